@@ -1,0 +1,56 @@
+# Flags and helpers shared by every target of the family.
+
+add_library(qlm_common INTERFACE)
+target_compile_features(qlm_common INTERFACE cxx_std_20)
+target_compile_options(qlm_common INTERFACE
+    -Wall -Wextra -Wnon-virtual-dtor -Wno-unused-parameter)
+target_compile_definitions(qlm_common INTERFACE
+    QT_NO_CAST_FROM_ASCII
+    QT_NO_CONTEXTLESS_CONNECT
+    QT_USE_QSTRINGBUILDER
+    QT_NO_KEYWORDS)
+if(QLM_ASAN)
+    target_compile_options(qlm_common INTERFACE -fsanitize=address -fno-omit-frame-pointer)
+    target_link_options(qlm_common INTERFACE -fsanitize=address)
+endif()
+
+# Private runtime folder for GUI tests: Qt warns (and some tests misbehave) without one.
+set(QLM_TEST_RUNTIME_DIR ${CMAKE_BINARY_DIR}/test-runtime)
+file(MAKE_DIRECTORY ${QLM_TEST_RUNTIME_DIR})
+file(CHMOD ${QLM_TEST_RUNTIME_DIR} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+# A fixed passphrase for tests only; installations get their own random one.
+set(QLM_TEST_PASSPHRASE_FILE ${CMAKE_BINARY_DIR}/test-passphrase.key)
+if(NOT EXISTS ${QLM_TEST_PASSPHRASE_FILE})
+    file(WRITE ${QLM_TEST_PASSPHRASE_FILE} "TestPassphrase-0123456789-abcdefghijklmnopqrstuvwx")
+    file(CHMOD ${QLM_TEST_PASSPHRASE_FILE} PERMISSIONS OWNER_READ OWNER_WRITE)
+endif()
+
+# qlm_add_test(NAME name SOURCES ... [LIBS ...] [ENV VAR=value ...] [LABELS ...])
+# Builds a QtTest executable and registers it in CTest with the offscreen platform.
+function(qlm_add_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE qlm_common Qt6::Test ${T_LIBS})
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${QLM_TEST_RUNTIME_DIR};QLM_PASSPHRASE_FILE=${QLM_TEST_PASSPHRASE_FILE};QT_LOGGING_RULES=qt.qpa.*=false;${T_ENV}"
+        TIMEOUT 300)
+    if(T_LABELS)
+        set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+endfunction()
+
+# Adds every direct subfolder that has a CMakeLists.txt, in name order. Target names are
+# resolved at generation time, so the order does not matter for linking.
+function(qlm_add_subdirectories)
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+         ${CMAKE_CURRENT_SOURCE_DIR}/*)
+    list(SORT children)
+    foreach(child ${children})
+        if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+           AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+            add_subdirectory(${child})
+        endif()
+    endforeach()
+endfunction()

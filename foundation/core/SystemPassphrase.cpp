@@ -1,0 +1,67 @@
+#include "SystemPassphrase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qlm {
+
+QString SystemPassphrase::locate()
+{
+    const QString fromEnv = qEnvironmentVariable("QLM_PASSPHRASE_FILE");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    if (!QCoreApplication::instance())
+        return {};
+    QDir dir(QCoreApplication::applicationDirPath());
+    for (int level = 0; level < 2; ++level) {
+        const QString candidate = dir.filePath(QString::fromLatin1(kFileName));
+        if (QFileInfo::exists(candidate))
+            return candidate;
+        if (!dir.cdUp())
+            break;
+    }
+    return {};
+}
+
+std::optional<QString> SystemPassphrase::readFile(const QString &path, QString *error)
+{
+    auto fail = [error](const QString &why) -> std::optional<QString> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("No se puede leer la clave del sistema: %1").arg(path));
+    const auto perms = file.permissions();
+    if (perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                 | QFileDevice::WriteOther))
+        return fail(QStringLiteral("La clave del sistema %1 solo debe poder leerla su propietario.")
+                        .arg(path));
+    QByteArray line = file.readLine(4096);
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    // Stored as UTF-8 so that any Windows-1252 character can be written in the file.
+    const QString value = QString::fromUtf8(line);
+    if (value.size() != kLength)
+        return fail(QStringLiteral("La clave del sistema %1 no tiene %2 caracteres.")
+                        .arg(path)
+                        .arg(kLength));
+    return value;
+}
+
+std::optional<QString> SystemPassphrase::load(QString *error)
+{
+    const QString path = locate();
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("No se encuentra la clave del sistema (%1).")
+                         .arg(QString::fromLatin1(kFileName));
+        return std::nullopt;
+    }
+    return readFile(path, error);
+}
+
+} // namespace qlm

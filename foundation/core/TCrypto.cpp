@@ -1,0 +1,354 @@
+#include "TCrypto.h"
+
+#include "AtomicFile.h"
+#include "SystemPassphrase.h"
+#include "Win1252.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QIODevice>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <array>
+#include <memory>
+
+#include <sys/file.h>
+
+namespace qlm {
+namespace {
+
+using Block = std::array<unsigned char, 16>;
+
+struct CtxDeleter
+{
+    void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
+};
+using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
+
+// Key material lives only in this object and is wiped when it goes.
+class Key
+{
+public:
+    Key(const QByteArray &salt, const QByteArray &passphrase)
+    {
+        QByteArray material = salt + passphrase;
+        unsigned int len = 0;
+        m_ok = EVP_Digest(material.constData(), static_cast<size_t>(material.size()), m_key.data(),
+                          &len, EVP_sha256(), nullptr) == 1;
+        OPENSSL_cleanse(material.data(), static_cast<size_t>(material.size()));
+    }
+    ~Key() { OPENSSL_cleanse(m_key.data(), m_key.size()); }
+    Key(const Key &) = delete;
+    Key &operator=(const Key &) = delete;
+
+    bool ok() const { return m_ok; }
+    const unsigned char *data() const { return m_key.data(); }
+
+private:
+    std::array<unsigned char, 32> m_key{};
+    bool m_ok = false;
+};
+
+// AES-encrypt one block: the tail rule uses the forward cipher in both directions.
+bool encryptBlock(const Key &key, const unsigned char *in, unsigned char *out)
+{
+    CipherCtx ctx(EVP_CIPHER_CTX_new());
+    int len = 0;
+    return ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr) == 1
+           && EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1
+           && EVP_EncryptUpdate(ctx.get(), out, &len, in, 16) == 1 && len == 16;
+}
+
+// CBC over the full blocks in bulk, then the tail rule for a final partial block.
+// Processing the whole buffer at once gives the same bytes as the 8192-byte chunks the
+// file format was defined with, since every chunk but the last is a whole number of blocks.
+bool cbcWithTail(const Key &key, const unsigned char *iv, const unsigned char *in, qsizetype size,
+                 unsigned char *out, bool encrypt)
+{
+    const qsizetype full = size - size % 16;
+    Block cv;
+    std::copy(iv, iv + 16, cv.begin());
+    if (full > 0) {
+        CipherCtx ctx(EVP_CIPHER_CTX_new());
+        if (!ctx)
+            return false;
+        const EVP_CIPHER *cipher = EVP_aes_256_cbc();
+        const int init = encrypt ? EVP_EncryptInit_ex(ctx.get(), cipher, nullptr, key.data(), iv)
+                                 : EVP_DecryptInit_ex(ctx.get(), cipher, nullptr, key.data(), iv);
+        if (init != 1 || EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
+            return false;
+        // The chaining value for the tail is the last cipher block, which in decryption is
+        // the input and may be overwritten when in and out alias.
+        const unsigned char *lastCipher = encrypt ? out + full - 16 : in + full - 16;
+        Block savedLast;
+        if (!encrypt)
+            std::copy(lastCipher, lastCipher + 16, savedLast.begin());
+        qsizetype done = 0;
+        while (done < full) {
+            const int step = static_cast<int>(std::min<qsizetype>(full - done, 1 << 30));
+            int len = 0;
+            const int r = encrypt ? EVP_EncryptUpdate(ctx.get(), out + done, &len, in + done, step)
+                                  : EVP_DecryptUpdate(ctx.get(), out + done, &len, in + done, step);
+            if (r != 1 || len != step)
+                return false;
+            done += step;
+        }
+        if (encrypt)
+            std::copy(lastCipher, lastCipher + 16, cv.begin());
+        else
+            cv = savedLast;
+    }
+    const qsizetype tail = size - full;
+    if (tail > 0) {
+        Block stream;
+        if (!encryptBlock(key, cv.data(), stream.data()))
+            return false;
+        for (qsizetype i = 0; i < tail; ++i)
+            out[full + i] = in[full + i] ^ stream[static_cast<size_t>(i)];
+        OPENSSL_cleanse(stream.data(), stream.size());
+    }
+    OPENSSL_cleanse(cv.data(), cv.size());
+    return true;
+}
+
+QByteArray randomBytes(int n)
+{
+    QByteArray out(n, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char *>(out.data()), n) != 1)
+        return {};
+    return out;
+}
+
+QString upperHex(const unsigned char *digest, unsigned int len)
+{
+    return QString::fromLatin1(
+        QByteArray(reinterpret_cast<const char *>(digest), static_cast<qsizetype>(len)).toHex().toUpper());
+}
+
+// Holds an advisory lock on a source while it is read, so that two programs running the
+// same file operation on the shared configuration do not both proceed.
+class SourceFile
+{
+public:
+    SourceFile(const QString &name, bool exclusive) : m_file(name)
+    {
+        if (!m_file.open(QIODevice::ReadOnly))
+            return;
+        if (::flock(m_file.handle(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+            m_file.close();
+            return;
+        }
+        m_open = true;
+    }
+    ~SourceFile()
+    {
+        if (m_open)
+            ::flock(m_file.handle(), LOCK_UN);
+    }
+    bool isOpen() const { return m_open; }
+    QByteArray readAll() { return m_file.readAll(); }
+    bool atError() const { return m_file.error() != QFileDevice::NoError; }
+
+private:
+    QFile m_file;
+    bool m_open = false;
+};
+
+std::optional<QByteArray> readSource(const QString &name, bool exclusive)
+{
+    SourceFile file(name, exclusive);
+    if (!file.isOpen())
+        return std::nullopt;
+    QByteArray data = file.readAll();
+    if (file.atError())
+        return std::nullopt;
+    return data;
+}
+
+} // namespace
+
+TCrypto::TCrypto() : m_passphrase(toWin1252(SystemPassphrase::load().value_or(QString()))) {}
+
+TCrypto::TCrypto(const QString &passphrase) : m_passphrase(toWin1252(passphrase)) {}
+
+TCrypto::~TCrypto()
+{
+    if (!m_passphrase.isEmpty())
+        OPENSSL_cleanse(m_passphrase.data(), static_cast<size_t>(m_passphrase.size()));
+}
+
+QByteArray TCrypto::Rellenar(const QByteArray &data)
+{
+    const int count = 16 - static_cast<int>(data.size() % 16);
+    return data + QByteArray(count, static_cast<char>(count));
+}
+
+QByteArray TCrypto::QuitarRelleno(const QByteArray &data)
+{
+    if (data.isEmpty())
+        return data;
+    // Only the last byte is examined: the format accepts any other pad bytes.
+    const int v = static_cast<unsigned char>(data.back());
+    if (v >= 1 && v <= 16 && v <= data.size())
+        return data.left(data.size() - v);
+    return data;
+}
+
+QByteArray TCrypto::cifrarCon(const QByteArray &plain, bool relleno, const QByteArray &salt,
+                              const QByteArray &iv) const
+{
+    if (m_passphrase.isEmpty() || salt.size() != kSaltSize || iv.size() != kIvSize)
+        return {};
+    const QByteArray input = relleno ? Rellenar(plain) : plain;
+    const Key key(salt, m_passphrase);
+    if (!key.ok())
+        return {};
+    QByteArray out(kHeaderSize + input.size(), Qt::Uninitialized);
+    std::copy(salt.cbegin(), salt.cend(), out.begin());
+    std::copy(iv.cbegin(), iv.cend(), out.begin() + kSaltSize);
+    auto *dst = reinterpret_cast<unsigned char *>(out.data()) + kHeaderSize;
+    if (!cbcWithTail(key, reinterpret_cast<const unsigned char *>(iv.constData()),
+                     reinterpret_cast<const unsigned char *>(input.constData()), input.size(), dst,
+                     true))
+        return {};
+    return out;
+}
+
+QByteArray TCrypto::cifrar(const QByteArray &plain, bool relleno) const
+{
+    const QByteArray salt = randomBytes(kSaltSize);
+    const QByteArray iv = randomBytes(kIvSize);
+    if (salt.isEmpty() || iv.isEmpty())
+        return {};
+    return cifrarCon(plain, relleno, salt, iv);
+}
+
+std::optional<QByteArray> TCrypto::descifrar(const QByteArray &encrypted, bool relleno) const
+{
+    if (m_passphrase.isEmpty() || encrypted.size() < kHeaderSize)
+        return std::nullopt;
+    const Key key(encrypted.left(kSaltSize), m_passphrase);
+    if (!key.ok())
+        return std::nullopt;
+    const qsizetype size = encrypted.size() - kHeaderSize;
+    QByteArray out(size, Qt::Uninitialized);
+    const auto *src = reinterpret_cast<const unsigned char *>(encrypted.constData());
+    if (!cbcWithTail(key, src + kSaltSize, src + kHeaderSize, size,
+                     reinterpret_cast<unsigned char *>(out.data()), false))
+        return std::nullopt;
+    return relleno ? QuitarRelleno(out) : out;
+}
+
+std::optional<QByteArray> TCrypto::CifrarStream(QIODevice &input) const
+{
+    const QByteArray plain = input.readAll();
+    QByteArray out = cifrar(plain, false);
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QByteArray> TCrypto::CifrarStreamRelleno(QIODevice &input) const
+{
+    const QByteArray plain = input.readAll();
+    QByteArray out = cifrar(plain, true);
+    if (out.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+std::optional<QByteArray> TCrypto::DescifrarStream(QIODevice &input) const
+{
+    return descifrar(input.readAll(), false);
+}
+
+std::optional<QByteArray> TCrypto::DescifrarStreamRelleno(QIODevice &input) const
+{
+    return descifrar(input.readAll(), true);
+}
+
+bool TCrypto::escribirCifrado(const QString &fileName, const QByteArray &plain, bool relleno) const
+{
+    const QByteArray encrypted = cifrar(plain, relleno);
+    if (encrypted.isEmpty())
+        return false;
+    return writeFileAtomically(fileName, encrypted);
+}
+
+bool TCrypto::CifrarFichero(const QString &source, const QString &destination) const
+{
+    const auto plain = readSource(source, true);
+    return plain && escribirCifrado(destination, *plain, false);
+}
+
+bool TCrypto::CifrarFicheroRelleno(const QString &source, const QString &destination) const
+{
+    const auto plain = readSource(source, false);
+    return plain && escribirCifrado(destination, *plain, true);
+}
+
+bool TCrypto::DescifrarFichero(const QString &source, const QString &destination) const
+{
+    const auto encrypted = readSource(source, true);
+    if (!encrypted)
+        return false;
+    const auto plain = descifrar(*encrypted, false);
+    return plain && writeFileAtomically(destination, *plain);
+}
+
+bool TCrypto::DescifrarFicheroRelleno(const QString &source, const QString &destination) const
+{
+    const auto encrypted = readSource(source, false);
+    if (!encrypted)
+        return false;
+    const auto plain = descifrar(*encrypted, true);
+    return plain && writeFileAtomically(destination, *plain);
+}
+
+std::optional<QByteArray> TCrypto::DescifrarFicheroAStream(const QString &fileName) const
+{
+    const auto encrypted = readSource(fileName, true);
+    return encrypted ? descifrar(*encrypted, false) : std::nullopt;
+}
+
+std::optional<QByteArray> TCrypto::DescifrarFicheroRellenoAStream(const QString &fileName) const
+{
+    const auto encrypted = readSource(fileName, true);
+    return encrypted ? descifrar(*encrypted, true) : std::nullopt;
+}
+
+QString TCrypto::ResumenMD5(QIODevice &input)
+{
+    return ResumenMD5(input.readAll());
+}
+
+QString TCrypto::ResumenMD5(const QByteArray &data)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(data.constData(), static_cast<size_t>(data.size()), digest, &len, EVP_md5(),
+                   nullptr) != 1)
+        return {};
+    QString text = upperHex(digest, len);
+    // The check value drops its leading zeros: the agency's server compares it that way.
+    qsizetype zeros = 0;
+    while (zeros < text.size() && text[zeros] == u'0')
+        ++zeros;
+    return text.mid(zeros);
+}
+
+QString TCrypto::ResumenSHA256Texto(const QString &text)
+{
+    const QByteArray bytes = toWin1252(text);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &len,
+                   EVP_sha256(), nullptr) != 1)
+        return {};
+    return upperHex(digest, len);
+}
+
+} // namespace qlm

@@ -1,0 +1,196 @@
+#include "XmlBinding.h"
+
+#include <QTextStream>
+
+namespace qlm::xml {
+
+XmlDocument XmlDocument::fromBytes(const QByteArray &text)
+{
+    XmlDocument doc;
+    QString error;
+    if (!doc.parse(text, &error))
+        throw XmlError(error);
+    return doc;
+}
+
+XmlDocument XmlDocument::withDeclaration()
+{
+    XmlDocument doc;
+    doc.m_doc.appendChild(doc.m_doc.createProcessingInstruction(
+        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    return doc;
+}
+
+bool XmlDocument::parse(const QByteArray &text, QString *error)
+{
+    QDomDocument doc;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!doc.setContent(text, false, &message, &line, &column)) {
+        if (error)
+            *error = QStringLiteral("%1 (línea %2, columna %3)").arg(message).arg(line).arg(column);
+        return false;
+    }
+    m_doc = doc;
+    return true;
+}
+
+QByteArray XmlDocument::toBytes() const
+{
+    return m_doc.toByteArray(-1);
+}
+
+QDomElement XmlDocument::bindRoot(const QString &rootName)
+{
+    QDomElement root = m_doc.documentElement();
+    if (root.isNull()) {
+        root = m_doc.createElement(rootName);
+        m_doc.appendChild(root);
+        return root;
+    }
+    if (root.tagName() != rootName)
+        throw XmlError(QStringLiteral("Interface not supported"));
+    return root;
+}
+
+QString XmlNode::xml() const
+{
+    QString out;
+    QTextStream stream(&out);
+    m_element.save(stream, -1);
+    return out;
+}
+
+QDomElement XmlNode::childElement(const QString &name) const
+{
+    QDomElement found = m_element.firstChildElement(name);
+    if (!found.isNull())
+        return found;
+    QDomElement parent = m_element;
+    QDomElement created = parent.ownerDocument().createElement(name);
+    parent.appendChild(created);
+    return created;
+}
+
+QString XmlNode::textOf(const QDomElement &element)
+{
+    QDomElement e = element;
+    if (!e.hasChildNodes())
+        e.appendChild(e.ownerDocument().createTextNode(QString()));
+    const QDomNodeList children = e.childNodes();
+    const QDomNode only = children.at(0);
+    if (children.count() != 1 || !(only.isText() || only.isCDATASection()))
+        throw XmlError(QStringLiteral("Element does not contain a single text node"));
+    return only.nodeValue();
+}
+
+void XmlNode::setTextOf(const QDomElement &element, const QString &value)
+{
+    textOf(element); // same check, and the empty text node when there is none
+    QDomNode only = element.firstChild();
+    only.setNodeValue(value);
+}
+
+QString XmlNode::childText(const QString &name) const
+{
+    return textOf(childElement(name));
+}
+
+void XmlNode::setChildText(const QString &name, const QString &value) const
+{
+    setTextOf(childElement(name), value);
+}
+
+QString XmlNode::attributeText(const QString &name) const
+{
+    return m_element.attribute(name);
+}
+
+void XmlNode::setAttributeText(const QString &name, const QString &value) const
+{
+    QDomElement e = m_element;
+    e.setAttribute(name, value);
+}
+
+void checkIndex(int index, int count)
+{
+    if (index < 0 || index >= count)
+        throw XmlError(QStringLiteral("List index out of bounds (%1)").arg(index));
+}
+
+int XmlCollectionBase::Count() const
+{
+    int n = 0;
+    for (QDomElement e = element().firstChildElement(m_itemTag); !e.isNull();
+         e = e.nextSiblingElement(m_itemTag))
+        ++n;
+    return n;
+}
+
+QDomElement XmlCollectionBase::itemElement(int index) const
+{
+    checkIndex(index, Count());
+    QDomElement e = element().firstChildElement(m_itemTag);
+    for (int i = 0; i < index; ++i)
+        e = e.nextSiblingElement(m_itemTag);
+    return e;
+}
+
+void XmlCollectionBase::Clear() const
+{
+    QDomElement parent = element();
+    QDomElement e = parent.firstChildElement(m_itemTag);
+    while (!e.isNull()) {
+        QDomElement next = e.nextSiblingElement(m_itemTag);
+        parent.removeChild(e);
+        e = next;
+    }
+}
+
+void XmlCollectionBase::Delete(int index) const
+{
+    removeItem(itemElement(index));
+}
+
+void XmlCollectionBase::removeItem(const QDomElement &item) const
+{
+    QDomElement parent = element();
+    parent.removeChild(item);
+}
+
+QDomElement XmlCollectionBase::appendItem() const
+{
+    QDomElement parent = element();
+    QDomElement item = parent.ownerDocument().createElement(m_itemTag);
+    parent.appendChild(item);
+    return item;
+}
+
+QDomElement XmlCollectionBase::insertItem(int index) const
+{
+    if (index < 0)
+        throw XmlError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    if (index >= Count())
+        return appendItem();
+    QDomElement parent = element();
+    QDomElement item = parent.ownerDocument().createElement(m_itemTag);
+    parent.insertBefore(item, itemElement(index));
+    return item;
+}
+
+QDomElement XmlTextCollection::Add(const QString &text) const
+{
+    QDomElement item = appendItem();
+    setTextOf(item, text);
+    return item;
+}
+
+QDomElement XmlTextCollection::Insert(int index, const QString &text) const
+{
+    QDomElement item = insertItem(index);
+    setTextOf(item, text);
+    return item;
+}
+
+} // namespace qlm::xml

@@ -41,6 +41,9 @@ function(qlm_add_test)
     endif()
 endfunction()
 
+# QLM_SKIP_DIRS: folder names to leave out of a local build (work in progress elsewhere).
+set(QLM_SKIP_DIRS "" CACHE STRING "Subfolder names not to add")
+
 # Adds every direct subfolder that has a CMakeLists.txt, in name order. Target names are
 # resolved at generation time, so the order does not matter for linking.
 function(qlm_add_subdirectories)
@@ -48,6 +51,9 @@ function(qlm_add_subdirectories)
          ${CMAKE_CURRENT_SOURCE_DIR}/*)
     list(SORT children)
     foreach(child ${children})
+        if(child IN_LIST QLM_SKIP_DIRS)
+            continue()
+        endif()
         if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
            AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
             add_subdirectory(${child})

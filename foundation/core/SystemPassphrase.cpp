@@ -36,8 +36,8 @@ std::optional<QString> SystemPassphrase::readFile(const QString &path, QString *
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("No se puede leer la clave del sistema: %1").arg(path));
     const auto perms = file.permissions();
-    if (perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                 | QFileDevice::WriteOther))
+    if (perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                 QFileDevice::WriteOther))
         return fail(QStringLiteral("La clave del sistema %1 solo debe poder leerla su propietario.")
                         .arg(path));
     QByteArray line = file.readLine(4096);

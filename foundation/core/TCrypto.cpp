@@ -57,9 +57,10 @@ bool encryptBlock(const Key &key, const unsigned char *in, unsigned char *out)
 {
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     int len = 0;
-    return ctx && EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr) == 1
-           && EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1
-           && EVP_EncryptUpdate(ctx.get(), out, &len, in, 16) == 1 && len == 16;
+    return ctx &&
+           EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr) == 1 &&
+           EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1 &&
+           EVP_EncryptUpdate(ctx.get(), out, &len, in, 16) == 1 && len == 16;
 }
 
 // CBC over the full blocks in bulk, then the tail rule for a final partial block.
@@ -125,7 +126,9 @@ QByteArray randomBytes(int n)
 QString upperHex(const unsigned char *digest, unsigned int len)
 {
     return QString::fromLatin1(
-        QByteArray(reinterpret_cast<const char *>(digest), static_cast<qsizetype>(len)).toHex().toUpper());
+        QByteArray(reinterpret_cast<const char *>(digest), static_cast<qsizetype>(len))
+            .toHex()
+            .toUpper());
 }
 
 // Holds an advisory lock on a source while it is read, so that two programs running the
@@ -345,8 +348,8 @@ QString TCrypto::ResumenSHA256Texto(const QString &text)
     const QByteArray bytes = toWin1252(text);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &len,
-                   EVP_sha256(), nullptr) != 1)
+    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &len, EVP_sha256(),
+                   nullptr) != 1)
         return {};
     return upperHex(digest, len);
 }

@@ -1,5 +1,7 @@
 #include "XmlBinding.h"
 
+#include "Win1252.h"
+
 #include <QTextStream>
 
 namespace qlm::xml {
@@ -16,8 +18,7 @@ XmlDocument XmlDocument::fromBytes(const QByteArray &text)
 XmlDocument XmlDocument::withDeclaration()
 {
     XmlDocument doc;
-    doc.m_doc.appendChild(doc.m_doc.createProcessingInstruction(
-        QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    doc.m_declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     return doc;
 }
 
@@ -33,12 +34,35 @@ bool XmlDocument::parse(const QByteArray &text, QString *error)
         return false;
     }
     m_doc = doc;
+    // The declaration is kept as it was read: Qt would rewrite its quotes and always
+    // write UTF-8 whatever it declares.
+    m_declaration.clear();
+    qsizetype start = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (text.mid(start, 5) == "<?xml") {
+        const qsizetype end = text.indexOf("?>", start);
+        if (end > 0)
+            m_declaration = text.mid(start, end + 2 - start);
+    }
     return true;
+}
+
+bool XmlDocument::declaresWindowsCodePage() const
+{
+    const QByteArray lower = m_declaration.toLower();
+    return lower.contains("windows-1252") || lower.contains("iso-8859-1");
 }
 
 QByteArray XmlDocument::toBytes() const
 {
-    return m_doc.toByteArray(-1);
+    QString body;
+    QTextStream stream(&body);
+    for (QDomNode n = m_doc.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.isProcessingInstruction() && n.nodeName() == u"xml")
+            continue;
+        n.save(stream, -1);
+    }
+    stream.flush();
+    return m_declaration + (declaresWindowsCodePage() ? toWin1252(body) : body.toUtf8());
 }
 
 QDomElement XmlDocument::bindRoot(const QString &rootName)

@@ -14,7 +14,8 @@ class XmlError : public std::runtime_error
 public:
     explicit XmlError(const QString &message)
         : std::runtime_error(message.toStdString()), m_message(message)
-    {}
+    {
+    }
     QString message() const { return m_message; }
 
 private:
@@ -43,7 +44,10 @@ public:
     QDomElement bindRoot(const QString &rootName);
 
 private:
+    bool declaresWindowsCodePage() const;
+
     QDomDocument m_doc;
+    QByteArray m_declaration; // as read, or the one of a new document; empty when none
 };
 
 // A view on one element. Children are found by name, first match; a child that is missing
@@ -90,7 +94,8 @@ public:
     XmlCollectionBase() = default;
     XmlCollectionBase(QDomElement element, QString itemTag)
         : XmlNode(std::move(element)), m_itemTag(std::move(itemTag))
-    {}
+    {
+    }
 
     int Count() const;
     void Clear() const;
@@ -113,7 +118,8 @@ public:
     XmlCollection() = default;
     XmlCollection(QDomElement element, const QString &itemTag)
         : XmlCollectionBase(std::move(element), itemTag)
-    {}
+    {
+    }
 
     Item Items(int index) const { return Item(itemElement(index)); }
     void Remove(const Item &item) const { removeItem(item.element()); }
@@ -128,7 +134,8 @@ public:
     XmlTextCollection() = default;
     XmlTextCollection(QDomElement element, const QString &itemTag)
         : XmlCollectionBase(std::move(element), itemTag)
-    {}
+    {
+    }
 
     QString Items(int index) const { return textOf(itemElement(index)); }
     QDomElement Add(const QString &text) const;

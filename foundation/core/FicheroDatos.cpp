@@ -1,0 +1,10 @@
+#include "FicheroDatos.h"
+
+namespace qlm::FicheroDatos {
+
+TXMLSolicitudType Getsolicitud(xml::XmlDocument &doc)
+{
+    return TXMLSolicitudType(doc.bindRoot(QStringLiteral("solicitud")));
+}
+
+} // namespace qlm::FicheroDatos

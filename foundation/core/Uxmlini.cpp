@@ -1,0 +1,10 @@
+#include "Uxmlini.h"
+
+namespace qlm::Uxmlini {
+
+TXMLIniType Getini(xml::XmlDocument &doc)
+{
+    return TXMLIniType(doc.bindRoot(QStringLiteral("ini")));
+}
+
+} // namespace qlm::Uxmlini

@@ -1,0 +1,159 @@
+#include "RegistryStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+
+#include <memory>
+#include <mutex>
+
+namespace qlm::platform {
+namespace {
+
+std::unique_ptr<RegistryStore> g_instance;
+std::mutex g_mutex;
+
+const QString kRootName = QStringLiteral("HKEY_LOCAL_MACHINE");
+
+} // namespace
+
+static QString cleanPath(const QString &path)
+{
+    QString p = path;
+    p.replace(u'/', u'\\');
+    while (p.startsWith(u'\\'))
+        p.remove(0, 1);
+    while (p.endsWith(u'\\'))
+        p.chop(1);
+    return p;
+}
+
+QString RegistryStore::normalise(const QString &path)
+{
+    return cleanPath(path).toLower();
+}
+
+QString RegistryStore::locate()
+{
+    const QString fromEnv = qEnvironmentVariable("QLM_REGISTRY_FILE");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    if (!QCoreApplication::instance())
+        return {};
+    QDir dir(QCoreApplication::applicationDirPath());
+    for (int level = 0; level < 3; ++level) {
+        const QString candidate = dir.filePath(QString::fromLatin1(kFileName));
+        if (QFileInfo::exists(candidate))
+            return candidate;
+        if (!dir.cdUp())
+            break;
+    }
+    return {};
+}
+
+RegistryStore RegistryStore::load(const QString &fileName)
+{
+    RegistryStore store;
+    QFile file(fileName);
+    if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return store;
+    const QJsonObject roots = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject keys = roots.value(kRootName).toObject();
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        const QString norm = normalise(it.key());
+        if (!store.m_keyNames.contains(norm)) {
+            store.m_keyOrder.append(norm);
+            store.m_keyNames.insert(norm, cleanPath(it.key()));
+        }
+        auto &values = store.m_values[norm];
+        const QJsonObject vals = it.value().toObject();
+        for (auto v = vals.begin(); v != vals.end(); ++v)
+            values.insert(v.key().toLower(), v.value().toObject());
+    }
+    return store;
+}
+
+const RegistryStore &RegistryStore::instance()
+{
+    std::lock_guard lock(g_mutex);
+    if (!g_instance)
+        g_instance = std::make_unique<RegistryStore>(load(locate()));
+    return *g_instance;
+}
+
+void RegistryStore::reset()
+{
+    std::lock_guard lock(g_mutex);
+    g_instance.reset();
+}
+
+bool RegistryStore::keyExists(Root, const QString &keyPath) const
+{
+    const QString norm = normalise(keyPath);
+    if (m_keyNames.contains(norm))
+        return true;
+    // A key that only has subkeys exists too.
+    const QString prefix = norm + u'\\';
+    for (const QString &k : m_keyOrder) {
+        if (k.startsWith(prefix))
+            return true;
+    }
+    return false;
+}
+
+std::optional<RegistryStore::Value> RegistryStore::value(Root, const QString &keyPath,
+                                                         const QString &name) const
+{
+    const auto key = m_values.constFind(normalise(keyPath));
+    if (key == m_values.constEnd())
+        return std::nullopt;
+    const auto raw = key->constFind(name.toLower());
+    if (raw == key->constEnd())
+        return std::nullopt;
+    const QString type = raw->value(QStringLiteral("type")).toString();
+    const QJsonValue data = raw->value(QStringLiteral("data"));
+    Value v;
+    if (type == u"REG_SZ" || type == u"REG_EXPAND_SZ") {
+        if (!data.isString())
+            throw Error("registry value is not text");
+        v.kind = type == u"REG_SZ" ? Kind::String : Kind::ExpandString;
+        v.text = data.toString();
+    } else if (type == u"REG_DWORD") {
+        if (!data.isDouble())
+            throw Error("registry value is not a number");
+        v.kind = Kind::DWord;
+        v.number = static_cast<qint32>(static_cast<quint32>(data.toInteger()));
+    } else if (type == u"REG_BINARY") {
+        const QByteArray hex = data.toString().toLatin1();
+        v.kind = Kind::Binary;
+        v.bytes = QByteArray::fromHex(hex);
+        if (!data.isString() || v.bytes.size() * 2 != hex.size())
+            throw Error("registry value is not hexadecimal");
+    } else {
+        v.kind = Kind::Other;
+    }
+    return v;
+}
+
+QStringList RegistryStore::subkeys(Root, const QString &keyPath) const
+{
+    const QString norm = normalise(keyPath);
+    const QString prefix = norm.isEmpty() ? QString() : norm + u'\\';
+    QStringList names;
+    QStringList seen;
+    for (const QString &k : m_keyOrder) {
+        if (!k.startsWith(prefix) || k == norm)
+            continue;
+        // The written form keeps its case and has the same length as the normalised one.
+        const QString child = m_keyNames.value(k).mid(prefix.size()).section(u'\\', 0, 0);
+        if (!child.isEmpty() && !seen.contains(child.toLower())) {
+            seen.append(child.toLower());
+            names.append(child);
+        }
+    }
+    return names;
+}
+
+} // namespace qlm::platform

@@ -1,0 +1,159 @@
+#include "Progreso.h"
+#include "RegistryStore.h"
+#include "UEventos.h"
+#include "UUtilB64.h"
+#include "UutilsRegistre.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace qlm;
+
+class TstHelpers : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void base64_data();
+    void base64();
+    void registryValues();
+    void registrySubkeys();
+    void euroKeys_data();
+    void euroKeys();
+    void progressCaption();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TstHelpers::initTestCase()
+{
+    const QString file = m_dir.filePath(QStringLiteral("registro.json"));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(R"({"HKEY_LOCAL_MACHINE": {
+        "SOFTWARE\\KORVENAT\\QUELM07": {
+            "Version": {"type": "REG_SZ", "data": "1.2.3"},
+            "Ruta": {"type": "REG_EXPAND_SZ", "data": "%ProgramFiles%\\x"},
+            "Numero": {"type": "REG_DWORD", "data": 4294967295},
+            "Bytes": {"type": "REG_BINARY", "data": "41e942"},
+            "Mal": {"type": "REG_DWORD", "data": "x"},
+            "Lista": {"type": "REG_MULTI_SZ", "data": "a"}},
+        "SOFTWARE\\KORVENAT\\QUELM07\\Paths": {
+            "Aplicacion": {"type": "REG_SZ", "data": "/opt/k/QUELM07"}},
+        "SOFTWARE\\KORVENAT\\Rivido\\Paths": {}
+    }})");
+    f.close();
+    qputenv("QLM_REGISTRY_FILE", file.toLocal8Bit());
+    platform::RegistryStore::reset();
+}
+
+void TstHelpers::base64_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("abc") << QByteArray("abc") << QStringLiteral("YWJj");
+    QTest::newRow("zero byte") << QByteArray(1, '\0') << QStringLiteral("AA==");
+    QTest::newRow("two bytes") << QByteArray("ab") << QStringLiteral("YWI=");
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TstHelpers::base64()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, expected);
+    QBuffer buffer;
+    buffer.setData(input);
+    buffer.open(QIODevice::ReadOnly);
+    buffer.seek(input.size());
+    QCOMPARE(UUtilB64::StreamABase64(buffer), expected);
+    QCOMPARE(UUtilB64::StreamATexto(buffer).size(), input.size());
+    QCOMPARE(buffer.pos(), 0);
+}
+
+void TstHelpers::registryValues()
+{
+    using namespace UutilsRegistre;
+    const auto hk = HKEY::LOCAL_MACHINE;
+    const QString key = QStringLiteral("\\SOFTWARE\\KORVENAT\\QUELM07");
+    QCOMPARE(texto(LeerValorRegistro(hk, key, QStringLiteral("Version"))), QStringLiteral("1.2.3"));
+    // Keys and value names compare without regard to case.
+    QCOMPARE(texto(LeerValorRegistro(hk, QStringLiteral("software\\korvenat\\quelm07\\paths"),
+                                     QStringLiteral("APLICACION"))),
+             QStringLiteral("/opt/k/QUELM07"));
+    QCOMPARE(texto(LeerValorRegistro(hk, key, QStringLiteral("Ruta"))),
+             QStringLiteral("%ProgramFiles%\\x"));
+    QCOMPARE(std::get<qint32>(LeerValorRegistro(hk, key, QStringLiteral("Numero"))), -1);
+    QCOMPARE(texto(LeerValorRegistro(hk, key, QStringLiteral("Bytes"))), QString::fromLatin1("A\xE9"
+                                                                                             "B"));
+    QVERIFY(vacio(LeerValorRegistro(hk, key, QStringLiteral("Lista"))));
+    QVERIFY(vacio(LeerValorRegistro(hk, key, QStringLiteral("NoExiste"))));
+    QVERIFY(vacio(LeerValorRegistro(hk, QStringLiteral("SOFTWARE\\Nada"), QStringLiteral("x"))));
+    QVERIFY_THROWS_EXCEPTION(platform::RegistryStore::Error,
+                             LeerValorRegistro(hk, key, QStringLiteral("Mal")));
+}
+
+void TstHelpers::registrySubkeys()
+{
+    using namespace UutilsRegistre;
+    const auto hk = HKEY::LOCAL_MACHINE;
+    QCOMPARE(ListarSubclaves(hk, QStringLiteral("SOFTWARE\\KORVENAT")),
+             QStringList({QStringLiteral("QUELM07"), QStringLiteral("Rivido")}));
+    QCOMPARE(ListarSubclaves(hk, QStringLiteral("SOFTWARE\\KORVENAT\\QUELM07\\Paths")),
+             QStringList());
+    QCOMPARE(ListarSubclaves(hk, QStringLiteral("SOFTWARE\\Nada")), QStringList());
+}
+
+void TstHelpers::euroKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QChar>("key");
+    QTest::addColumn<bool>("passes");
+    QTest::newRow("digit") << QString() << QChar(u'7') << true;
+    QTest::newRow("first comma") << QStringLiteral("12") << QChar(u',') << true;
+    QTest::newRow("second comma") << QStringLiteral("12,5") << QChar(u',') << false;
+    QTest::newRow("dot") << QStringLiteral("12") << QChar(u'.') << false;
+    QTest::newRow("letter") << QString() << QChar(u'a') << false;
+    QTest::newRow("backspace") << QStringLiteral("1") << QChar(8) << true;
+    QTest::newRow("backspace after comma") << QStringLiteral("1,2") << QChar(8) << true;
+    QTest::newRow("digit after comma") << QStringLiteral("1,2") << QChar(u'3') << true;
+}
+
+void TstHelpers::euroKeys()
+{
+    QFETCH(QString, text);
+    QFETCH(QChar, key);
+    QFETCH(bool, passes);
+    QLineEdit edit;
+    edit.setText(text);
+    QCOMPARE(TFEventos::ValidaTeclasEuros(&edit, key), passes);
+
+    // Through real key events as well.
+    TFEventos filtro;
+    filtro.instalar(&edit);
+    edit.setCursorPosition(text.size());
+    if (key == QChar(8))
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(&edit, QString(key));
+    QCOMPARE(edit.text() != text, passes);
+}
+
+void TstHelpers::progressCaption()
+{
+    QWidget window;
+    auto *label = new QLabel(QStringLiteral("Inicializando ..."), &window);
+    label->setObjectName(QStringLiteral("etiqueta"));
+    MostrarProgreso(&window, QStringLiteral("Cargando listas"));
+    QCOMPARE(label->text(), QStringLiteral("Cargando listas ..."));
+    MostrarProgreso(&window, QString());
+    QCOMPARE(label->text(), QStringLiteral("Cargando listas ..."));
+    MostrarProgreso(nullptr, QStringLiteral("x")); // no window: nothing happens
+}
+
+QTEST_MAIN(TstHelpers)
+#include "tst_helpers.moc"

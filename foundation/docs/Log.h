@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace qlm {
+
+// Plain text of the log beyond which it is thrown away and started again (0x40300).
+inline constexpr qsizetype kLogTamanyoMaximo = 262912;
+
+// "dd/mm/yyyy hh:mm:ss", the stamp in front of every log entry.
+QString FechaHoraLog(const QDateTime &momento);
+
+// Appends "<stamp>: <message>" to the encrypted log `fichero` in the program's folder
+// (entries separated by CR LF, Windows-1252 text, unpadded cipher form). The plain text
+// exists only in memory; the file is replaced atomically. False on any failure, silently.
+bool EscribirLog(const QString &mensaje, const QString &fichero);
+// The same in a given folder.
+bool EscribirLog(const QString &mensaje, const QString &fichero, const QString &carpeta);
+
+} // namespace qlm

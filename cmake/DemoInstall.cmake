@@ -1,1 +1,34 @@
-# Lays out the demo installation (see data/README.md); filled in as the programs arrive.
+# Lays out the demo installation under ${QLM_DEMO_ROOT} from the plain sources in data/.
+# Programs and libraries that the build puts in ${CMAKE_BINARY_DIR}/bin are copied into the
+# folders where the installation keeps them.
+
+set(QLM_DEMO_ROOT ${CMAKE_BINARY_DIR}/demo/KORVENAT CACHE PATH "Demo installation root")
+file(GLOB_RECURSE QLM_DATA_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/KORVENAT/*)
+
+# Deliverables register themselves with qlm_demo_program(target folder) before this runs.
+get_property(QLM_DEMO_ITEMS GLOBAL PROPERTY QLM_DEMO_ITEMS)
+set(demo_copy_args "")
+set(demo_targets "")
+foreach(item ${QLM_DEMO_ITEMS})
+    string(REPLACE "|" ";" parts "${item}")
+    list(GET parts 0 tgt)
+    list(GET parts 1 folder)
+    list(APPEND demo_copy_args "$<TARGET_FILE:${tgt}>|${folder}")
+    list(APPEND demo_targets ${tgt})
+endforeach()
+string(REPLACE ";" "," demo_copy_list "${demo_copy_args}")
+
+add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/demo/.stamp
+    COMMAND ${CMAKE_COMMAND}
+        -DQLMCRYPT=$<TARGET_FILE:qlmcrypt>
+        -DDATA_DIR=${CMAKE_SOURCE_DIR}/data/KORVENAT
+        -DROOT=${QLM_DEMO_ROOT}
+        -DVERSION=${PROJECT_VERSION}
+        "-DCOPY=${demo_copy_list}"
+        -P ${CMAKE_SOURCE_DIR}/cmake/LayDemo.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/demo/.stamp
+    DEPENDS ${QLM_DATA_FILES} qlmcrypt ${demo_targets} ${CMAKE_SOURCE_DIR}/cmake/LayDemo.cmake
+    COMMENT "Laying out the demo installation in ${QLM_DEMO_ROOT}"
+    VERBATIM)
+add_custom_target(demo_install ALL DEPENDS ${CMAKE_BINARY_DIR}/demo/.stamp)

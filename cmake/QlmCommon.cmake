@@ -60,3 +60,9 @@ function(qlm_add_subdirectories)
         endif()
     endforeach()
 endfunction()
+
+# qlm_demo_program(target folder): the demo installation carries the target's file in
+# `folder` (relative to the installation root; "." for the root itself).
+function(qlm_demo_program target folder)
+    set_property(GLOBAL APPEND PROPERTY QLM_DEMO_ITEMS "${target}|${folder}")
+endfunction()

@@ -63,57 +63,71 @@ bool encryptBlock(const Key &key, const unsigned char *in, unsigned char *out)
            EVP_EncryptUpdate(ctx.get(), out, &len, in, 16) == 1 && len == 16;
 }
 
-// CBC over the full blocks in bulk, then the tail rule for a final partial block.
-// Processing the whole buffer at once gives the same bytes as the 8192-byte chunks the
-// file format was defined with, since every chunk but the last is a whole number of blocks.
-bool cbcWithTail(const Key &key, const unsigned char *iv, const unsigned char *in, qsizetype size,
-                 unsigned char *out, bool encrypt)
+// AES-CBC that can be fed in several pieces of whole blocks and finished by the tail rule.
+// Feeding the whole buffer at once gives the same bytes as the 8192-byte chunks the file
+// format was defined with, since every chunk but the last is a whole number of blocks.
+class Cbc
 {
-    const qsizetype full = size - size % 16;
-    Block cv;
-    std::copy(iv, iv + 16, cv.begin());
-    if (full > 0) {
-        CipherCtx ctx(EVP_CIPHER_CTX_new());
-        if (!ctx)
-            return false;
+public:
+    Cbc(const Key &key, const unsigned char *iv, bool encrypt) : m_key(key), m_encrypt(encrypt)
+    {
+        std::copy(iv, iv + 16, m_cv.begin());
         const EVP_CIPHER *cipher = EVP_aes_256_cbc();
-        const int init = encrypt ? EVP_EncryptInit_ex(ctx.get(), cipher, nullptr, key.data(), iv)
-                                 : EVP_DecryptInit_ex(ctx.get(), cipher, nullptr, key.data(), iv);
-        if (init != 1 || EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1)
-            return false;
-        // The chaining value for the tail is the last cipher block, which in decryption is
-        // the input and may be overwritten when in and out alias.
-        const unsigned char *lastCipher = encrypt ? out + full - 16 : in + full - 16;
-        Block savedLast;
-        if (!encrypt)
-            std::copy(lastCipher, lastCipher + 16, savedLast.begin());
+        m_ok = m_ctx
+               && (encrypt ? EVP_EncryptInit_ex(m_ctx.get(), cipher, nullptr, key.data(), iv)
+                           : EVP_DecryptInit_ex(m_ctx.get(), cipher, nullptr, key.data(), iv))
+                      == 1
+               && EVP_CIPHER_CTX_set_padding(m_ctx.get(), 0) == 1;
+    }
+    ~Cbc() { OPENSSL_cleanse(m_cv.data(), m_cv.size()); }
+
+    // `size` must be a multiple of 16.
+    bool blocks(const unsigned char *in, qsizetype size, unsigned char *out)
+    {
+        if (!m_ok || size == 0)
+            return m_ok;
+        // The chaining value for a later tail is the last cipher block: the output when
+        // encrypting, the input (which may alias the output) when decrypting.
+        if (!m_encrypt)
+            std::copy(in + size - 16, in + size, m_cv.begin());
         qsizetype done = 0;
-        while (done < full) {
-            const int step = static_cast<int>(std::min<qsizetype>(full - done, 1 << 30));
+        while (done < size) {
+            const int step = static_cast<int>(std::min<qsizetype>(size - done, 1 << 30));
             int len = 0;
-            const int r = encrypt ? EVP_EncryptUpdate(ctx.get(), out + done, &len, in + done, step)
-                                  : EVP_DecryptUpdate(ctx.get(), out + done, &len, in + done, step);
+            const int r = m_encrypt
+                              ? EVP_EncryptUpdate(m_ctx.get(), out + done, &len, in + done, step)
+                              : EVP_DecryptUpdate(m_ctx.get(), out + done, &len, in + done, step);
             if (r != 1 || len != step)
-                return false;
+                return m_ok = false;
             done += step;
         }
-        if (encrypt)
-            std::copy(lastCipher, lastCipher + 16, cv.begin());
-        else
-            cv = savedLast;
+        if (m_encrypt)
+            std::copy(out + size - 16, out + size, m_cv.begin());
+        return true;
     }
-    const qsizetype tail = size - full;
-    if (tail > 0) {
+
+    // The final partial block: plain or cipher bytes XOR the encrypted chaining value, in
+    // both directions.
+    bool tail(const unsigned char *in, qsizetype size, unsigned char *out)
+    {
+        if (!m_ok || size == 0)
+            return m_ok;
         Block stream;
-        if (!encryptBlock(key, cv.data(), stream.data()))
+        if (!encryptBlock(m_key, m_cv.data(), stream.data()))
             return false;
-        for (qsizetype i = 0; i < tail; ++i)
-            out[full + i] = in[full + i] ^ stream[static_cast<size_t>(i)];
+        for (qsizetype i = 0; i < size; ++i)
+            out[i] = in[i] ^ stream[static_cast<size_t>(i)];
         OPENSSL_cleanse(stream.data(), stream.size());
+        return true;
     }
-    OPENSSL_cleanse(cv.data(), cv.size());
-    return true;
-}
+
+private:
+    const Key &m_key;
+    CipherCtx m_ctx{EVP_CIPHER_CTX_new()};
+    Block m_cv;
+    bool m_encrypt;
+    bool m_ok = false;
+};
 
 QByteArray randomBytes(int n)
 {
@@ -189,15 +203,20 @@ QByteArray TCrypto::Rellenar(const QByteArray &data)
     return data + QByteArray(count, static_cast<char>(count));
 }
 
-QByteArray TCrypto::QuitarRelleno(const QByteArray &data)
+qsizetype TCrypto::QuitarRelleno(QByteArrayView data)
 {
     if (data.isEmpty())
-        return data;
+        return 0;
     // Only the last byte is examined: the format accepts any other pad bytes.
     const int v = static_cast<unsigned char>(data.back());
     if (v >= 1 && v <= 16 && v <= data.size())
-        return data.left(data.size() - v);
-    return data;
+        return data.size() - v;
+    return data.size();
+}
+
+QByteArray TCrypto::QuitarRelleno(const QByteArray &data)
+{
+    return data.left(QuitarRelleno(QByteArrayView(data)));
 }
 
 QByteArray TCrypto::cifrarCon(const QByteArray &plain, bool relleno, const QByteArray &salt,
@@ -205,18 +224,32 @@ QByteArray TCrypto::cifrarCon(const QByteArray &plain, bool relleno, const QByte
 {
     if (m_passphrase.isEmpty() || salt.size() != kSaltSize || iv.size() != kIvSize)
         return {};
-    const QByteArray input = relleno ? Rellenar(plain) : plain;
     const Key key(salt, m_passphrase);
     if (!key.ok())
         return {};
-    QByteArray out(kHeaderSize + input.size(), Qt::Uninitialized);
+    const qsizetype full = plain.size() - plain.size() % 16;
+    const qsizetype rest = plain.size() - full;
+    const qsizetype size = relleno ? full + 16 : plain.size();
+    QByteArray out(kHeaderSize + size, Qt::Uninitialized);
     std::copy(salt.cbegin(), salt.cend(), out.begin());
     std::copy(iv.cbegin(), iv.cend(), out.begin() + kSaltSize);
     auto *dst = reinterpret_cast<unsigned char *>(out.data()) + kHeaderSize;
-    if (!cbcWithTail(key, reinterpret_cast<const unsigned char *>(iv.constData()),
-                     reinterpret_cast<const unsigned char *>(input.constData()), input.size(), dst,
-                     true))
+    const auto *src = reinterpret_cast<const unsigned char *>(plain.constData());
+    Cbc cbc(key, reinterpret_cast<const unsigned char *>(iv.constData()), true);
+    if (!cbc.blocks(src, full, dst))
         return {};
+    if (relleno) {
+        // The last block carries the remaining bytes and the pad; the input is not copied.
+        Block last;
+        last.fill(static_cast<unsigned char>(16 - rest));
+        std::copy(src + full, src + full + rest, last.begin());
+        const bool ok = cbc.blocks(last.data(), 16, dst + full);
+        OPENSSL_cleanse(last.data(), last.size());
+        if (!ok)
+            return {};
+    } else if (!cbc.tail(src + full, rest, dst + full)) {
+        return {};
+    }
     return out;
 }
 
@@ -237,12 +270,17 @@ std::optional<QByteArray> TCrypto::descifrar(const QByteArray &encrypted, bool r
     if (!key.ok())
         return std::nullopt;
     const qsizetype size = encrypted.size() - kHeaderSize;
+    const qsizetype full = size - size % 16;
     QByteArray out(size, Qt::Uninitialized);
     const auto *src = reinterpret_cast<const unsigned char *>(encrypted.constData());
-    if (!cbcWithTail(key, src + kSaltSize, src + kHeaderSize, size,
-                     reinterpret_cast<unsigned char *>(out.data()), false))
+    auto *dst = reinterpret_cast<unsigned char *>(out.data());
+    Cbc cbc(key, src + kSaltSize, false);
+    if (!cbc.blocks(src + kHeaderSize, full, dst)
+        || !cbc.tail(src + kHeaderSize + full, size - full, dst + full))
         return std::nullopt;
-    return relleno ? QuitarRelleno(out) : out;
+    if (relleno)
+        out.chop(out.size() - QuitarRelleno(QByteArrayView(out)));
+    return out;
 }
 
 std::optional<QByteArray> TCrypto::CifrarStream(QIODevice &input) const

@@ -44,6 +44,8 @@ public:
 
     static QByteArray Rellenar(const QByteArray &data);
     static QByteArray QuitarRelleno(const QByteArray &data);
+    // Length of the data once its pad is removed.
+    static qsizetype QuitarRelleno(QByteArrayView data);
 
     // Files: true when the destination was written whole. Source and destination may be
     // the same file: it is replaced in place. The destination is always written through a

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, lays out the demo installation and starts the report
+# editor on it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+build=${BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLM_SKIP_DIRS=""
+cmake --build "$build" -j "$(nproc)"
+
+root="$build/demo/KORVENAT"
+program="$root/QUELM07/QUELM07"
+if [ ! -x "$program" ]; then
+    echo "The demo installation is laid out in $root; the report editor is not built yet."
+    exit 0
+fi
+exec "$program" "$@"

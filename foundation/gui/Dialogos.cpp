@@ -1,0 +1,131 @@
+#include "Dialogos.h"
+
+#include <QFileDialog>
+#include <QQueue>
+
+namespace qlm::dialogos {
+namespace {
+
+struct Estado
+{
+    bool modoPrueba = qEnvironmentVariableIntValue("QLM_TEST_DIALOGS") == 1;
+    QQueue<QMessageBox::StandardButton> respuestas;
+    QQueue<QString> ficheros;
+    QList<Mostrado> mostrados;
+};
+
+Estado &estado()
+{
+    static Estado e;
+    return e;
+}
+
+QMessageBox::Icon iconoQt(Icono icono)
+{
+    switch (icono) {
+    case Icono::Informacion:
+        return QMessageBox::Information;
+    case Icono::Aviso:
+        return QMessageBox::Warning;
+    case Icono::Error:
+        return QMessageBox::Critical;
+    case Icono::Pregunta:
+        return QMessageBox::Question;
+    case Icono::Ninguno:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton primerBoton(QMessageBox::StandardButtons botones)
+{
+    for (int b = QMessageBox::FirstButton; b <= QMessageBox::LastButton; b <<= 1) {
+        if (botones.testFlag(QMessageBox::StandardButton(b)))
+            return QMessageBox::StandardButton(b);
+    }
+    return QMessageBox::NoButton;
+}
+
+QString ficheroDePrueba()
+{
+    auto &e = estado();
+    e.mostrados.append({QStringLiteral("file dialog"), QString(), Icono::Ninguno});
+    return e.ficheros.isEmpty() ? QString() : e.ficheros.dequeue();
+}
+
+} // namespace
+
+QMessageBox::StandardButton mensaje(QWidget *padre, const QString &titulo, const QString &texto,
+                                    Icono icono, QMessageBox::StandardButtons botones,
+                                    QMessageBox::StandardButton porDefecto)
+{
+    auto &e = estado();
+    if (e.modoPrueba) {
+        e.mostrados.append({titulo, texto, icono});
+        if (!e.respuestas.isEmpty())
+            return e.respuestas.dequeue();
+        return porDefecto != QMessageBox::NoButton ? porDefecto : primerBoton(botones);
+    }
+    QMessageBox box(iconoQt(icono), titulo, texto, botones, padre);
+    if (porDefecto != QMessageBox::NoButton)
+        box.setDefaultButton(porDefecto);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+QString abrirFichero(QWidget *padre, const QString &titulo, const QString &carpeta,
+                     const QString &filtro)
+{
+    if (estado().modoPrueba)
+        return ficheroDePrueba();
+    return QFileDialog::getOpenFileName(padre, titulo, carpeta, filtro);
+}
+
+QString guardarFichero(QWidget *padre, const QString &titulo, const QString &carpeta,
+                       const QString &filtro)
+{
+    if (estado().modoPrueba)
+        return ficheroDePrueba();
+    return QFileDialog::getSaveFileName(padre, titulo, carpeta, filtro);
+}
+
+QString elegirCarpeta(QWidget *padre, const QString &titulo, const QString &carpeta)
+{
+    if (estado().modoPrueba)
+        return ficheroDePrueba();
+    return QFileDialog::getExistingDirectory(padre, titulo, carpeta);
+}
+
+void setModoPrueba(bool activo)
+{
+    estado().modoPrueba = activo;
+}
+
+bool modoPrueba()
+{
+    return estado().modoPrueba;
+}
+
+void responderSiguiente(QMessageBox::StandardButton respuesta)
+{
+    estado().respuestas.enqueue(respuesta);
+}
+
+void responderFichero(const QString &ruta)
+{
+    estado().ficheros.enqueue(ruta);
+}
+
+QList<Mostrado> mostrados()
+{
+    return estado().mostrados;
+}
+
+void limpiar()
+{
+    auto &e = estado();
+    e.respuestas.clear();
+    e.ficheros.clear();
+    e.mostrados.clear();
+}
+
+} // namespace qlm::dialogos

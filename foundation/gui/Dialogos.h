@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Every message box and file dialog of the programs goes through here, so that a test can
+// answer them and read what was shown without a person at the screen.
+namespace qlm::dialogos {
+
+enum class Icono { Informacion, Aviso, Error, Pregunta, Ninguno };
+
+struct Mostrado
+{
+    QString titulo;
+    QString texto;
+    Icono icono;
+};
+
+// Shows a modal message box and returns the button pressed. In test mode nothing is shown:
+// the next queued answer is returned (or `porDefecto`, or the first button, when none is
+// queued) and the box is recorded.
+QMessageBox::StandardButton mensaje(QWidget *padre, const QString &titulo, const QString &texto,
+                                    Icono icono = Icono::Informacion,
+                                    QMessageBox::StandardButtons botones = QMessageBox::Ok,
+                                    QMessageBox::StandardButton porDefecto = QMessageBox::NoButton);
+
+// File dialogs; an empty text means the user cancelled.
+QString abrirFichero(QWidget *padre, const QString &titulo, const QString &carpeta,
+                     const QString &filtro);
+QString guardarFichero(QWidget *padre, const QString &titulo, const QString &carpeta,
+                       const QString &filtro);
+QString elegirCarpeta(QWidget *padre, const QString &titulo, const QString &carpeta);
+
+// Test mode: set by tests (and by QLM_TEST_DIALOGS=1 in the environment).
+void setModoPrueba(bool activo);
+bool modoPrueba();
+void responderSiguiente(QMessageBox::StandardButton respuesta);
+void responderFichero(const QString &ruta);
+QList<Mostrado> mostrados();
+void limpiar();
+
+} // namespace qlm::dialogos

@@ -39,9 +39,12 @@ QString sortAttributes(const QString &text)
     return out + text.mid(last);
 }
 
+// Whether a line break follows the declaration is the document writer's business.
 QString bodyOf(const XmlDocument &doc)
 {
-    return sortAttributes(QString::fromUtf8(doc.toBytes()).trimmed());
+    QString text = QString::fromUtf8(doc.toBytes()).trimmed();
+    text.replace(u"?>\n"_s, u"?>"_s);
+    return sortAttributes(text);
 }
 
 template <class F> QString errorOf(F &&f)
@@ -52,6 +55,13 @@ template <class F> QString errorOf(F &&f)
         return e.message();
     }
     return {};
+}
+
+// The sample as the document writes it back: no white space between elements.
+QString compact(const char *sample)
+{
+    static const QRegularExpression between(u">\\s+<"_s);
+    return sortAttributes(QString::fromUtf8(sample).trimmed().replace(between, u"><"_s));
 }
 
 void writeFile(const QString &path, const QByteArray &content)
@@ -83,15 +93,17 @@ private Q_SLOTS:
     void tiposVia();
 };
 
+static const char kCamposLectora[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><datoslectora><codigopuntos>"
+    "<codpunto num=\"1\" tipo=\"fijo\"><campo><nombre>numerooi</nombre><tipo>0</tipo>"
+    "<descripcion/></campo><campo><nombre>fechaac</nombre><tipo>0</tipo>"
+    "<descripcion>Fecha</descripcion></campo></codpunto>"
+    "<codpunto num=\"50\" tipo=\"variable\" campoempresa=\"nifemp\"/>"
+    "</codigopuntos></datoslectora>";
+
 void TstDocs::camposLectoraRead()
 {
-    XmlDocument doc = XmlDocument::fromBytes(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><datoslectora><codigopuntos>"
-        "<codpunto num=\"1\" tipo=\"fijo\"><campo><nombre>numerooi</nombre><tipo>0</tipo>"
-        "<descripcion/></campo><campo><nombre>fechaac</nombre><tipo>0</tipo>"
-        "<descripcion>Fecha</descripcion></campo></codpunto>"
-        "<codpunto num=\"50\" tipo=\"variable\" campoempresa=\"nifemp\"/>"
-        "</codigopuntos></datoslectora>");
+    XmlDocument doc = XmlDocument::fromBytes(kCamposLectora);
     using namespace qlm::UCamposLectora;
     const IXMLDatoslectoraType root = Getdatoslectora(doc);
     const IXMLCodigopuntosType puntos = root.Get_codigopuntos();
@@ -108,6 +120,11 @@ void TstDocs::camposLectoraRead()
     QCOMPARE(puntos.Get_codpunto(1).Get_campoempresa(), u"nifemp"_s);
     QCOMPARE(puntos.Get_codpunto(1).Count(), 0);
     QCOMPARE(errorOf([&] { primero.Get_campo(2); }), u"List index out of bounds (2)"_s);
+
+    // Written back unchanged but for the text node that reading gave the empty element.
+    QCOMPARE(
+        bodyOf(doc),
+        compact(kCamposLectora).replace(u"<descripcion/>"_s, u"<descripcion></descripcion>"_s));
 }
 
 void TstDocs::camposLectoraWrite()
@@ -131,7 +148,7 @@ void TstDocs::camposLectoraWrite()
     p50.Set_tipo(u"variable"_s);
 
     const QString expected =
-        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<datoslectora><codigopuntos>"
+        u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><datoslectora><codigopuntos>"
         "<codpunto num=\"1\" tipo=\"fijo\"><campo><nombre>numerooi</nombre><tipo>0</tipo>"
         "<descripcion>Nº &amp; &lt;orden></descripcion></campo></codpunto>"
         "<codpunto num=\"50\" tipo=\"variable\"><campo><nombre>a</nombre></campo>"
@@ -179,6 +196,7 @@ void TstDocs::navegadorRead()
     QCOMPARE(a.Get_Nodos().Get_Nodo(1).Get_Referencia(), u"horaac"_s);
     QCOMPARE(f.Get_Paginas().Get_Pagina(1).Get_Apartados().Count(), 0);
     QCOMPARE(nav.Get_Formulario(1).Get_Paginas().Count(), 0);
+    QCOMPARE(bodyOf(doc), compact(kNavegacion));
 }
 
 void TstDocs::navegadorWrite()
@@ -200,7 +218,7 @@ void TstDocs::navegadorWrite()
     a.Get_Nodos().Insert(0).Set_Referencia(u"c0"_s);
 
     QCOMPARE(bodyOf(doc),
-             u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Navegador><Formulario>"
+             u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><Navegador><Formulario>"
              "<Tipo>TFSolProgramas</Tipo><Nombre>Form</Nombre><Paginas><Pagina>"
              "<Nombre>Página 1</Nombre><Apartados><Apartado><Nombre>Apartado</Nombre><Nodos>"
              "<Nodo><Referencia>c0</Referencia></Nodo>"
@@ -280,21 +298,23 @@ void TstDocs::wrongRoot()
     QCOMPARE(error, u"Interface not supported"_s);
 }
 
+static const char kSeleccion[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<form>\n<config>\n"
+    "<caption>Municipios</caption><idioma>cat</idioma><duplicados>s</duplicados>\n"
+    "<columnas>\n"
+    "<columna><nombre>Código</nombre><tamanyo>50</tamanyo><exportacion>s</exportacion>"
+    "<busqueda>S</busqueda><oculto>n</oculto></columna>\n"
+    "<columna><nombre>Nombre</nombre><tamanyo>200</tamanyo><exportacion>S</exportacion>"
+    "<busqueda>S</busqueda><oculto>N</oculto></columna>\n"
+    "</columnas>\n</config>\n<datos>\n"
+    "<fila><col>46001</col><col>Ademuz</col></fila>\n"
+    "<fila><col>46002</col></fila>\n"
+    "<fila><col>(vacio)</col><col/></fila>\n"
+    "</datos>\n</form>\n";
+
 void TstDocs::seleccionRead()
 {
-    XmlDocument doc = XmlDocument::fromBytes(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<form>\n<config>\n"
-        "<caption>Municipios</caption><idioma>cat</idioma><duplicados>s</duplicados>\n"
-        "<columnas>\n"
-        "<columna><nombre>Código</nombre><tamanyo>50</tamanyo><exportacion>s</exportacion>"
-        "<busqueda>S</busqueda><oculto>n</oculto></columna>\n"
-        "<columna><nombre>Nombre</nombre><tamanyo>200</tamanyo><exportacion>S</exportacion>"
-        "<busqueda>S</busqueda><oculto>N</oculto></columna>\n"
-        "</columnas>\n</config>\n<datos>\n"
-        "<fila><col>46001</col><col>Ademuz</col></fila>\n"
-        "<fila><col>46002</col></fila>\n"
-        "<fila><col>(vacio)</col><col/></fila>\n"
-        "</datos>\n</form>\n");
+    XmlDocument doc = XmlDocument::fromBytes(kSeleccion);
     using namespace qlm::UXMLseleccion;
     const IXMLFormType form = Getform(doc);
     const auto config = form.Get_config();
@@ -317,6 +337,7 @@ void TstDocs::seleccionRead()
     QCOMPARE(errorOf([&] { datos.Get_fila(1).Get_col(1); }), u"List index out of bounds (1)"_s);
     QCOMPARE(datos.Get_fila(2).Get_col(0), u"(vacio)"_s);
     QCOMPARE(datos.Get_fila(2).Get_col(1), QString());
+    QCOMPARE(bodyOf(doc), compact(kSeleccion).replace(u"<col/>"_s, u"<col></col>"_s));
 }
 
 void TstDocs::seleccionWrite()
@@ -342,7 +363,7 @@ void TstDocs::seleccionWrite()
     datos.Insert(0).Add(u"AG"_s);
 
     QCOMPARE(bodyOf(doc),
-             u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<form><config><caption>Vías</caption>"
+             u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><form><config><caption>Vías</caption>"
              "<idioma>es</idioma><duplicados>S</duplicados><columnas><columna>"
              "<nombre>Código</nombre><tamanyo>60</tamanyo><exportacion>S</exportacion>"
              "<busqueda>S</busqueda><oculto>N</oculto></columna></columnas></config><datos>"
@@ -405,6 +426,9 @@ void TstDocs::informesdevRead()
     QCOMPARE(added.xml(), u"<INFORMEDEV><codigo>C3</codigo><estado>Presentadac</estado>"
                           "<retorno>x</retorno></INFORMEDEV>"_s);
     QCOMPARE(EstadoDevuelto(lista, u"C3"_s), u"Presentadac"_s);
+    QCOMPARE(bodyOf(doc), compact(kResultadoXml)
+                              .replace(u"<retorno/>"_s, u"<retorno></retorno>"_s)
+                              .replace(u"</INFORMESDEV>"_s, added.xml() + u"</INFORMESDEV>"));
 }
 
 void TstDocs::resultadoFile()

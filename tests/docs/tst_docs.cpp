@@ -468,7 +468,7 @@ void TstDocs::resultadoFile()
 
 void TstDocs::tiposVia()
 {
-    QFile file(QStringLiteral(QLM_DATA_DIR "/Listas/Tipos_via.xml"));
+    QFile file(QStringLiteral(QLM_DATA_DIR "/KORVENAT/QUELM07/Listas/Tipos_via.xml"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     XmlDocument doc = XmlDocument::fromBytes(file.readAll());
     using namespace qlm::UXMLseleccion;

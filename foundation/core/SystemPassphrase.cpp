@@ -1,28 +1,15 @@
 #include "SystemPassphrase.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "InstallFiles.h"
+
 #include <QFile>
-#include <QFileInfo>
 
 namespace qlm {
 
 QString SystemPassphrase::locate()
 {
-    const QString fromEnv = qEnvironmentVariable("QLM_PASSPHRASE_FILE");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    if (!QCoreApplication::instance())
-        return {};
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int level = 0; level < 2; ++level) {
-        const QString candidate = dir.filePath(QString::fromLatin1(kFileName));
-        if (QFileInfo::exists(candidate))
-            return candidate;
-        if (!dir.cdUp())
-            break;
-    }
-    return {};
+    return platform::findInstallationFile("QLM_PASSPHRASE_FILE", QString::fromLatin1(kFileName),
+                                          1);
 }
 
 std::optional<QString> SystemPassphrase::readFile(const QString &path, QString *error)

@@ -1,9 +1,8 @@
 #include "RegistryStore.h"
 
-#include <QCoreApplication>
-#include <QDir>
+#include "InstallFiles.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <memory>
@@ -37,20 +36,7 @@ QString RegistryStore::normalise(const QString &path)
 
 QString RegistryStore::locate()
 {
-    const QString fromEnv = qEnvironmentVariable("QLM_REGISTRY_FILE");
-    if (!fromEnv.isEmpty())
-        return fromEnv;
-    if (!QCoreApplication::instance())
-        return {};
-    QDir dir(QCoreApplication::applicationDirPath());
-    for (int level = 0; level < 3; ++level) {
-        const QString candidate = dir.filePath(QString::fromLatin1(kFileName));
-        if (QFileInfo::exists(candidate))
-            return candidate;
-        if (!dir.cdUp())
-            break;
-    }
-    return {};
+    return findInstallationFile("QLM_REGISTRY_FILE", QString::fromLatin1(kFileName), 2);
 }
 
 RegistryStore RegistryStore::load(const QString &fileName)

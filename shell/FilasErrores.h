@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// The arithmetic of the error list's rows, apart from the grid that shows them.
+namespace qlm::filaserrores {
+
+inline constexpr int kAltoLinea = 15;
+inline constexpr char kSeparadorInforme[] = "-Informe: ";
+
+// "[Error] " + message + "-Informe: " + report.
+QString LineaError(const QString &informe, const QString &mensaje);
+
+// The report a line names: everything after the first "-Informe: " (empty when absent).
+QString InformeDeLinea(const QString &linea);
+
+// Characters that fit on one line of a grid this wide: whole part of (width - 25) / 7.2.
+int CaracteresPorLinea(int anchoRejilla);
+
+// Breaks a text into lines of at most `maxColumnas` characters, after a blank, a comma, a
+// hyphen or a full stop; blanks after a break do not start the next line. A stretch with no
+// place to break stays whole even when it is longer. Existing line breaks are kept.
+QString EnvolverTexto(const QString &texto, int maxColumnas, const QString &salto);
+
+// Lines a row needs in a grid this wide (quotes count like any other character).
+int LineasDeFila(const QString &texto, int anchoRejilla);
+
+inline int AltoDeFila(const QString &texto, int anchoRejilla)
+{
+    return LineasDeFila(texto, anchoRejilla) * kAltoLinea;
+}
+
+} // namespace qlm::filaserrores

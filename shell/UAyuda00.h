@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+
+class QTextBrowser;
+class QPushButton;
+class QToolBar;
+class QAction;
+
+namespace qlm {
+
+// The modal help window: a text from the folder "ayuda" beside the program and an accept
+// button. The texts are HTML pages; a name given with the original's ".rvf" extension is
+// looked up as the ".html" page of the same name.
+class TFAyuda00 : public QDialog
+{
+    Q_OBJECT
+public:
+    // `carpetaPrograma` empty: the main window's program folder.
+    explicit TFAyuda00(QWidget *parent = nullptr, const QString &carpetaPrograma = {});
+
+    // Sizes the window, loads the page (a missing page leaves the window empty, silently)
+    // and centres the accept button under the text.
+    void MostrarAyuda(int alto, int ancho, const QString &fichero);
+
+    QTextBrowser *Memo() const { return m_memo; }
+    QAction *Action1() const { return m_action1; }
+    // The file MostrarAyuda found, empty when none.
+    QString FicheroCargado() const { return m_fichero; }
+
+    static QString RutaAyuda(const QString &carpetaPrograma, const QString &fichero);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void CentrarBarra();
+
+    QString m_carpeta;
+    QString m_fichero;
+    QTextBrowser *m_memo;
+    QWidget *m_panelInferior;
+    QToolBar *m_barra;
+    QAction *m_action1;
+};
+
+} // namespace qlm

@@ -1,0 +1,258 @@
+#include "UFprincipal.h"
+
+#include "AceptStatusBar.h"
+#include "Dialogos.h"
+#include "DockPanel.h"
+#include "IdiomaCompartido.h"
+#include "Instalacion.h"
+#include "RegistryStore.h"
+#include "TextosInterfaz.h"
+#include "UHint.h"
+#include "UInfoErrores2.h"
+#include "UutilsRegistre.h"
+#include "VentanaClase.h"
+#include "VentanaInforme.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace qlm {
+
+using textos::porIdioma;
+
+TFPrincipal::TFPrincipal(const QString &carpetaPrograma, QWidget *parent)
+    : QMainWindow(parent),
+      m_carpeta(carpetaPrograma.isEmpty() ? QCoreApplication::applicationDirPath()
+                                          : carpetaPrograma),
+      m_clase(std::make_unique<VentanaClase>())
+{
+    while (m_carpeta.size() > 1 && (m_carpeta.endsWith(u'/') || m_carpeta.endsWith(u'\\')))
+        m_carpeta.chop(1);
+    m_carpeta += u'/';
+    setObjectName(QStringLiteral("FPrincipal"));
+    setWindowTitle(QStringLiteral("KORVENAT - QUELM"));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    CrearComponentes();
+    setFPrincipal(this);
+}
+
+TFPrincipal::~TFPrincipal()
+{
+    m_destruyendo = true;
+    if (FPrincipal() == this)
+        setFPrincipal(nullptr);
+}
+
+IErrores *TFPrincipal::Errores()
+{
+    return m_errores.data();
+}
+
+TFErrores *TFPrincipal::FErrores() const
+{
+    return m_errores.data();
+}
+
+TDockableForm *TFPrincipal::Navegacion() const
+{
+    return m_navegacion.data();
+}
+
+bool TFPrincipal::FormCreate()
+{
+    // 1. The installation: one missing file ends the program.
+    if (!compruebaficheros()) {
+        dialogos::mensaje(this, Titulo(),
+                          QStringLiteral("Hay ficheros corruptos reinstale la aplicación"),
+                          dialogos::Icono::Informacion, QMessageBox::Ok);
+        return false;
+    }
+
+    // 2. The installed version; a missing key or value leaves it empty.
+    try {
+        SetVersion(UutilsRegistre::texto(UutilsRegistre::LeerValorRegistro(
+            UutilsRegistre::HKEY::LOCAL_MACHINE, QStringLiteral("\\SOFTWARE\\KORVENAT\\QUELM07\\"),
+            QStringLiteral("Version"))));
+    } catch (const platform::RegistryStore::Error &e) {
+        qWarning("%s", e.what());
+        SetVersion(QString());
+    }
+
+    // 3. The language shared by the family.
+    const QString codigo = idioma::LeerCodigo(idioma::FicheroCompartido(m_carpeta));
+
+    // 4-6.
+    m_panelAbierto = false;
+    TGraphicHintWindow::Instalar();
+    ActivarTraduccion(codigo);
+
+    // 7. Docking: the error list floats on top until the user docks it at the bottom.
+    TDockHandler *handler = DockHandler(this);
+    connect(handler, &TDockHandler::OnChange, this, &TFPrincipal::ActualizarVista);
+    handler->Grips = false;
+    handler->SetTabStyle(1);
+    m_errores = new TFErrores(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_errores);
+    m_errores->setFloating(true);
+    m_errores->resize(TFErrores::kAnchoInicial, TFErrores::kAltoInicial);
+    m_errores->show();
+    m_errores->hide();
+    connect(m_errores, &TFErrores::IrAlError, this, &TFPrincipal::IrAlError);
+    ActualizarVista();
+
+    // 8.
+    m_barra->SetPanel(0, QStringLiteral("QUELM"));
+    m_barra->SetPanel(1, QStringLiteral("Versión: ") + m_version);
+
+    // 9. Applying the language also writes it back into the shared configuration.
+    ForzarIdioma = true;
+    if (codigo == u"es")
+        Accion(QStringLiteral("Castellano"))->trigger();
+    else
+        Accion(QStringLiteral("Valenciano"))->trigger();
+
+    // 10.
+    m_label1->clear();
+    m_label1->setAutoFillBackground(true);
+    QPalette paleta = m_label1->palette();
+    paleta.setColor(QPalette::Window, palette().color(QPalette::Button));
+    m_label1->setPalette(paleta);
+
+    // 11.
+    ComprobarJava();
+
+    if (!m_clase->Registrar(windowTitle()))
+        qInfo("%s", qPrintable(m_clase->Error()));
+    return true;
+}
+
+void TFPrincipal::ComprobarJava()
+{
+    // Not built yet: the search for a Java runtime, its path in the program's own
+    // configuration and the notice when none is installed come with the document
+    // conversion. Until then the start neither looks nor claims anything.
+    qInfo("QUELM07: Java runtime search not available yet");
+}
+
+bool TFPrincipal::compruebaficheros()
+{
+    QStringList faltan;
+    const bool completa = instalacion::compruebaficheros(m_carpeta, GetRutaListas(), &faltan);
+    if (!completa)
+        qWarning("QUELM07: installation incomplete: %s", qPrintable(faltan.join(u", ")));
+    return completa;
+}
+
+void TFPrincipal::ActualizarVista()
+{
+    if (m_destruyendo)
+        return;
+    if (QAction *vista = Accion(QStringLiteral("Vista")))
+        vista->setChecked(m_navegacion && m_navegacion->EstaVisible());
+}
+
+QList<QWidget *> TFPrincipal::VentanasHijas() const
+{
+    QList<QWidget *> hijas;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->widget())
+            hijas.append(sub->widget());
+    }
+    return hijas;
+}
+
+QMdiSubWindow *TFPrincipal::AnadirVentana(QWidget *ventana)
+{
+    QMdiSubWindow *sub = m_mdi->addSubWindow(ventana);
+    sub->show();
+    connect(sub, &QObject::destroyed, this, [this] {
+        if (!m_destruyendo)
+            QMetaObject::invokeMethod(this, &TFPrincipal::ActualizarAccionesVentana,
+                                      Qt::QueuedConnection);
+    });
+    ActualizarAccionesVentana();
+    return sub;
+}
+
+bool TFPrincipal::CerrarVentanas()
+{
+    const QList<QMdiSubWindow *> todas = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    QList<QPointer<QMdiSubWindow>> anexos;
+    QList<QPointer<QMdiSubWindow>> otras;
+    for (QMdiSubWindow *sub : todas) {
+        const auto *informe = dynamic_cast<const IVentanaInforme *>(sub->widget());
+        (informe && informe->EnModoAnexo() ? anexos : otras).append(sub);
+    }
+    bool rechazada = false;
+    for (const auto &sub : anexos + otras) {
+        if (sub && !sub->close())
+            rechazada = true;
+    }
+    // A window that stays open must stop the program from closing over it, whether or not
+    // it said so itself.
+    if (rechazada)
+        CancelarCierre = true;
+    return !todas.isEmpty();
+}
+
+void TFPrincipal::closeEvent(QCloseEvent *event)
+{
+    const auto respuesta =
+        dialogos::mensaje(this, Titulo(),
+                          porIdioma(m_idioma, QStringLiteral("¿Quiere salir de la aplicación?"),
+                                    QStringLiteral("Desitja eixir de l'aplicació?")),
+                          dialogos::Icono::Informacion, QMessageBox::Yes | QMessageBox::No);
+    if (respuesta != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    CerrarVentanas();
+    const bool cancelar = CancelarCierre;
+    CancelarCierre = false;
+    if (cancelar) {
+        event->ignore();
+        return;
+    }
+    if (m_errores)
+        m_errores->hide();
+    event->accept();
+}
+
+bool TFPrincipal::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QMainWindow::event(event);
+}
+
+void TFPrincipal::FormActivate()
+{
+    if (m_panelAbierto)
+        return;
+    m_panelAbierto = true;
+    // Opened once the activation is over: the report manager is modal.
+    QMetaObject::invokeMethod(Accion(QStringLiteral("Panel")), &QAction::trigger,
+                              Qt::QueuedConnection);
+}
+
+void TFPrincipal::IrAlError(const QString &informe, const QString &campo)
+{
+    IVentanaInforme *ventana = nullptr;
+    for (QWidget *hija : VentanasHijas()) {
+        auto *candidata = dynamic_cast<IVentanaInforme *>(hija);
+        if (candidata && candidata->InformeAbierto() == informe) {
+            ventana = candidata;
+            break;
+        }
+    }
+    if (!ventana && CrearVentanaInforme)
+        ventana = CrearVentanaInforme(informe);
+    if (ventana)
+        ventana->MostrarCampo(campo);
+}
+
+} // namespace qlm

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "Principal.h"
+#include "XmlBinding.h"
+
+#include <QDomElement>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class QTranslator;
+
+namespace qlm {
+
+class IVentanaInforme;
+class TAceptStatusBar;
+class TDockPanel;
+class TDockableForm;
+class TFErrores;
+class VentanaClase;
+
+// The report editor's main window: parent of every report window, holder of the menus,
+// tool bars and status bar, of the interface texts of the current language, of the docked
+// error list, and the one place where the settings of the running program live.
+class TFPrincipal : public QMainWindow, public IPrincipal
+{
+    Q_OBJECT
+public:
+    // Every folder of the program hangs from `carpetaPrograma`; empty means the folder of
+    // the executable. Builds the components only: FormCreate() starts the program.
+    explicit TFPrincipal(const QString &carpetaPrograma = {}, QWidget *parent = nullptr);
+    ~TFPrincipal() override;
+
+    // The start: installation check, version, language, error list, texts. False when the
+    // installation is incomplete: the user has been told and the program must end.
+    bool FormCreate();
+
+    // --- settings read by the report windows -------------------------------------------
+    int Idioma() const override { return m_idioma; }
+    QString GetRutaListas() const override { return QStringLiteral("Listas/"); }
+    QString GetRutaSolicitudes() const override { return QStringLiteral("Solicitudes/"); }
+    bool GetCifrado() const override { return true; }
+    QString GetProyecto() const override { return QStringLiteral("KORVENAT_2007"); }
+    QString GetExtension() const override { return QStringLiteral(".qlm"); }
+    QString GetAplicacion() const override { return QStringLiteral("QUELM07"); }
+    QString GetFechaVersion() const override { return QStringLiteral("06/09/2007"); }
+    QString GetVersion() const override { return m_version; }
+    QString CarpetaPrograma() const override { return m_carpeta; }
+    xml::XmlDocument &TextosInterfaz() override { return m_textos; }
+    IErrores *Errores() override;
+
+    void SetIdioma(int idioma) { m_idioma = idioma; }
+    void SetVersion(const QString &version) { m_version = version; }
+
+    // The application's title, also the title of its message boxes.
+    static QString Titulo() { return QStringLiteral("KORVENAT - QUELM"); }
+
+    // --- operations ----------------------------------------------------------------------
+    bool compruebaficheros();
+    // Keeps the view tick in step with the section tree; runs after every docking change.
+    void ActualizarVista();
+    // Asks every report window to close, annex windows first; true when there was one.
+    bool CerrarVentanas();
+    // Loads the texts of the current language and re-captions this window and every open
+    // report window.
+    void CargarTextos();
+    QDomElement obNodoElement(const QString &nombre, const QDomNode &nodo) const;
+    QString obTextoElemento(const QString &nombre, const QDomNode &nodo) const;
+    // The language actions (also run from their actions).
+    void CastellanoExecute();
+    void ValencianoExecute();
+    // First activation: opens the report manager once.
+    void FormActivate();
+    // A double click in the error list: shows the field of that report, opening it first
+    // when no window shows it.
+    void IrAlError(const QString &informe, const QString &campo);
+    // The developer's dump of the current texts, in the layout of the interface-text files.
+    QByteArray VolcarTextos() const;
+
+    // Set once at start by the program when report windows exist: creates a report window
+    // for the named report, opens it and shows it (null when it cannot be opened).
+    std::function<IVentanaInforme *(const QString &informe)> CrearVentanaInforme;
+
+    // Shows a window as a child of the document area.
+    QMdiSubWindow *AnadirVentana(QWidget *ventana);
+    QList<QWidget *> VentanasHijas() const;
+
+    // --- components ----------------------------------------------------------------------
+    QAction *Accion(const QString &nombre) const;
+    // The actions in their component order.
+    QList<QAction *> Acciones() const { return m_acciones; }
+    QList<QMenu *> Menus() const { return m_menus; }
+    QToolBar *BarraHerramientas(const QString &nombre) const;
+    TAceptStatusBar *barra() const { return m_barra; }
+    QLabel *Label1() const { return m_label1; }
+    QMdiArea *AreaDocumentos() const { return m_mdi; }
+    TDockPanel *DockPanel1() const { return m_dockPanel1; }
+    TFErrores *FErrores() const;
+    TDockableForm *Navegacion() const;
+
+    bool PanelAbierto() const { return m_panelAbierto; }
+    // Set by the start just before it runs a language action, so that the action applies
+    // the language even when it is already the current one.
+    bool ForzarIdioma = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    void CrearComponentes();
+    void CrearAcciones();
+    void CrearMenus();
+    void CrearBarras();
+    QAction *NuevaAccion(const QString &nombre, const QString &caption, const QString &categoria,
+                         const QKeySequence &atajo = {});
+    void ActualizarAccionesVentana();
+    void Mosaico(Qt::Orientation orientacion);
+    void EditarFoco(const char *metodo);
+    void AcercadeExecute();
+    void TextosFijos();
+    void ActivarTraduccion(const QString &codigo);
+    void EscribirIdiomaCompartido(const QString &codigo);
+    // Looking for a Java runtime belongs to the document conversion, not built yet.
+    void ComprobarJava();
+
+    QString m_carpeta;
+    int m_idioma = 0;
+    QString m_version;
+    bool m_panelAbierto = false;
+    bool m_destruyendo = false;
+    xml::XmlDocument m_textos;
+
+    QList<QAction *> m_acciones;
+    QList<QMenu *> m_menus;
+    QList<QToolBar *> m_barras;
+    QMdiArea *m_mdi = nullptr;
+    TAceptStatusBar *m_barra = nullptr;
+    QLabel *m_label1 = nullptr;
+    TDockPanel *m_dockPanel1 = nullptr;
+    QPointer<TFErrores> m_errores;
+    QPointer<TDockableForm> m_navegacion;
+    QTranslator *m_traductor = nullptr;
+    std::unique_ptr<VentanaClase> m_clase;
+};
+
+} // namespace qlm

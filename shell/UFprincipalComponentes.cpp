@@ -1,0 +1,323 @@
+// The main window's components: actions, menus, tool bars, document area and status bar.
+
+#include "UFprincipal.h"
+
+#include "AceptStatusBar.h"
+#include "DockPanel.h"
+#include "UInfoErrores2.h"
+#include "UQuant.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace qlm {
+namespace {
+
+QIcon icono(QStyle::StandardPixmap estandar, const char *tema = nullptr)
+{
+    if (tema) {
+        const QIcon deTema = QIcon::fromTheme(QString::fromLatin1(tema));
+        if (!deTema.isNull())
+            return deTema;
+    }
+    return QApplication::style()->standardIcon(estandar);
+}
+
+} // namespace
+
+QAction *TFPrincipal::NuevaAccion(const QString &nombre, const QString &caption,
+                                  const QString &categoria, const QKeySequence &atajo)
+{
+    auto *accion = new QAction(caption, this);
+    accion->setObjectName(nombre);
+    accion->setProperty("Category", categoria);
+    if (!atajo.isEmpty()) {
+        accion->setShortcut(atajo);
+        addAction(accion);
+    }
+    m_acciones.append(accion);
+    return accion;
+}
+
+QAction *TFPrincipal::Accion(const QString &nombre) const
+{
+    for (QAction *a : m_acciones) {
+        if (a->objectName() == nombre)
+            return a;
+    }
+    return nullptr;
+}
+
+QToolBar *TFPrincipal::BarraHerramientas(const QString &nombre) const
+{
+    for (QToolBar *b : m_barras) {
+        if (b->objectName() == nombre)
+            return b;
+    }
+    return nullptr;
+}
+
+void TFPrincipal::CrearComponentes()
+{
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("AreaDocumentos"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &TFPrincipal::ActualizarAccionesVentana);
+
+    CrearAcciones();
+    CrearMenus();
+    CrearBarras();
+
+    m_barra = new TAceptStatusBar({110, 100, 50}, this);
+    m_barra->setObjectName(QStringLiteral("barra"));
+    setStatusBar(m_barra);
+    m_label1 = new QLabel(m_barra);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    QFont letra(QStringLiteral("Arial"), 8);
+    letra.setBold(true);
+    m_label1->setFont(letra);
+    QPalette amarillo = m_label1->palette();
+    amarillo.setColor(QPalette::WindowText, Qt::yellow);
+    m_label1->setPalette(amarillo);
+    m_barra->addPermanentWidget(m_label1);
+
+    // The one dock site, at the bottom edge, with its tabs at the bottom.
+    m_dockPanel1 = new TDockPanel(this, Qt::BottomDockWidgetArea, QStringLiteral("DockPanel1"));
+    m_dockPanel1->SetTabPosition(QTabWidget::South);
+    ActualizarAccionesVentana();
+}
+
+void TFPrincipal::CrearAcciones()
+{
+    const QString archivo = QStringLiteral("Archivo");
+    const QString edicion = QStringLiteral("Edición");
+    const QString solicitud = QStringLiteral("Solicitud");
+    const QString ayuda = QStringLiteral("Ayuda");
+    const QString ventana = QStringLiteral("Ventana");
+    const QString vistas = QStringLiteral("Vistas");
+
+    // Component order: the interface texts and the developer's dump follow it.
+    NuevaAccion(QStringLiteral("Nueva"), QStringLiteral("Nueva"), archivo)
+        ->setIcon(icono(QStyle::SP_FileIcon, "document-new"));
+    NuevaAccion(QStringLiteral("Panel"), QStringLiteral("Panel de control"), archivo)
+        ->setIcon(icono(QStyle::SP_FileDialogDetailedView));
+    NuevaAccion(QStringLiteral("Guardar"), QStringLiteral("Guardar"), archivo)
+        ->setIcon(icono(QStyle::SP_DialogSaveButton, "document-save"));
+    QAction *salir = NuevaAccion(QStringLiteral("Salir"), QStringLiteral("Salir"), archivo);
+    salir->setIcon(icono(QStyle::SP_DialogCloseButton, "application-exit"));
+    QAction *cortar = NuevaAccion(QStringLiteral("EditCut1"), QStringLiteral("Cortar"), edicion,
+                                  QKeySequence(Qt::CTRL | Qt::Key_X));
+    cortar->setIcon(icono(QStyle::SP_DialogDiscardButton, "edit-cut"));
+    QAction *copiar = NuevaAccion(QStringLiteral("EditCopy1"), QStringLiteral("Copiar"), edicion,
+                                  QKeySequence(Qt::CTRL | Qt::Key_C));
+    copiar->setIcon(icono(QStyle::SP_FileLinkIcon, "edit-copy"));
+    QAction *pegar = NuevaAccion(QStringLiteral("EditPaste1"), QStringLiteral("Pegar"), edicion,
+                                 QKeySequence(Qt::CTRL | Qt::Key_V));
+    pegar->setIcon(icono(QStyle::SP_DialogResetButton, "edit-paste"));
+    NuevaAccion(QStringLiteral("Borrador"), QStringLiteral("Generar borrador"), solicitud,
+                QKeySequence(Qt::CTRL | Qt::Key_B))
+        ->setIcon(icono(QStyle::SP_FileDialogContentsView));
+    NuevaAccion(QStringLiteral("Validar"), QStringLiteral("Validar documento"), solicitud,
+                QKeySequence(Qt::CTRL | Qt::Key_A))
+        ->setIcon(icono(QStyle::SP_DialogApplyButton));
+    NuevaAccion(QStringLiteral("Contenidos"), QStringLiteral("Ayuda y Soporte"), ayuda)
+        ->setIcon(icono(QStyle::SP_DialogHelpButton, "help-contents"));
+    QAction *acercade =
+        NuevaAccion(QStringLiteral("Acercade"), QStringLiteral("Acerca de ..."), ayuda);
+    acercade->setIcon(icono(QStyle::SP_MessageBoxInformation, "help-about"));
+    QAction *cascada =
+        NuevaAccion(QStringLiteral("WindowCascade1"), QStringLiteral("Cascada"), ventana);
+    cascada->setIcon(icono(QStyle::SP_TitleBarNormalButton));
+    QAction *horizontal = NuevaAccion(QStringLiteral("WindowTileHorizontal1"),
+                                      QStringLiteral("Mosaico horitzontal"), ventana);
+    horizontal->setIcon(icono(QStyle::SP_ToolBarVerticalExtensionButton));
+    QAction *vertical = NuevaAccion(QStringLiteral("WindowTileVertical1"),
+                                    QStringLiteral("Mosaico vertical"), ventana);
+    vertical->setIcon(icono(QStyle::SP_ToolBarHorizontalExtensionButton));
+    NuevaAccion(QStringLiteral("ConfInt"), QStringLiteral("Conf. Internet"), solicitud,
+                QKeySequence(Qt::CTRL | Qt::Key_I))
+        ->setIcon(icono(QStyle::SP_DriveNetIcon));
+    NuevaAccion(QStringLiteral("Action1"), QStringLiteral("Imprimir Errores"), solicitud)
+        ->setVisible(false);
+    QAction *vista = NuevaAccion(QStringLiteral("Vista"), QStringLiteral("Vista"), vistas);
+    vista->setProperty("Hint", QStringLiteral("Explorar los Formularios"));
+    vista->setCheckable(true);
+    NuevaAccion(QStringLiteral("Asistente"), QStringLiteral("Asistente"), vistas)
+        ->setProperty("Hint", QStringLiteral("Asistente datos iniciales"));
+    QAction *castellano = NuevaAccion(QStringLiteral("Castellano"), QStringLiteral("Castellano"),
+                                      QStringLiteral("Idioma"));
+    castellano->setVisible(false);
+    QAction *valenciano = NuevaAccion(QStringLiteral("Valenciano"), QStringLiteral("Valenciano"),
+                                      QStringLiteral("Idioma"));
+    valenciano->setVisible(false);
+    NuevaAccion(QStringLiteral("Actualizar"), QStringLiteral("Actualizar"), vistas);
+    NuevaAccion(QStringLiteral("Imprimir"), QStringLiteral("&Imprimir Solicitud"), solicitud)
+        ->setIcon(icono(QStyle::SP_FileDialogInfoView, "document-print"));
+    QAction *enviar =
+        NuevaAccion(QStringLiteral("Enviar"), QStringLiteral("&Obtenir Codi KORVENAT"), solicitud);
+    enviar->setProperty("Hint",
+                        QStringLiteral("Obtener Codigo KORVENAT (Número único  de solicitud)"));
+    enviar->setIcon(icono(QStyle::SP_ArrowRight, "mail-send"));
+
+    for (QAction *a : std::as_const(m_acciones)) {
+        if (a->property("Hint").isValid())
+            a->setToolTip(a->property("Hint").toString());
+    }
+
+    // What these actions do arrives with the report windows, the report manager, the
+    // configuration and the submission; until then they are shown disabled.
+    for (const char *pendiente : {"Nueva", "Panel", "Guardar", "Borrador", "Validar", "Contenidos",
+                                  "ConfInt", "Action1", "Actualizar", "Imprimir", "Enviar"})
+        Accion(QString::fromLatin1(pendiente))->setEnabled(false);
+
+    connect(salir, &QAction::triggered, this, &QWidget::close);
+    connect(cortar, &QAction::triggered, this, [this] { EditarFoco("cut"); });
+    connect(copiar, &QAction::triggered, this, [this] { EditarFoco("copy"); });
+    connect(pegar, &QAction::triggered, this, [this] { EditarFoco("paste"); });
+    connect(acercade, &QAction::triggered, this, &TFPrincipal::AcercadeExecute);
+    connect(cascada, &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
+    connect(horizontal, &QAction::triggered, this, [this] { Mosaico(Qt::Horizontal); });
+    connect(vertical, &QAction::triggered, this, [this] { Mosaico(Qt::Vertical); });
+    connect(castellano, &QAction::triggered, this, &TFPrincipal::CastellanoExecute);
+    connect(valenciano, &QAction::triggered, this, &TFPrincipal::ValencianoExecute);
+}
+
+void TFPrincipal::CrearMenus()
+{
+    QMenuBar *menu = menuBar();
+    menu->setObjectName(QStringLiteral("Menu"));
+    menu->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    const QList<QStringList> contenido = {
+        {QStringLiteral("Nueva"), QStringLiteral("Panel"), QStringLiteral("Guardar"),
+         QStringLiteral("Salir")},
+        {QStringLiteral("EditCut1"), QStringLiteral("EditCopy1"), QStringLiteral("EditPaste1")},
+        {QStringLiteral("Borrador"), QStringLiteral("Validar"), QStringLiteral("Enviar"),
+         QStringLiteral("Imprimir"), QStringLiteral("Action1"), QStringLiteral("ConfInt")},
+        {QStringLiteral("Contenidos"), QStringLiteral("Acercade")},
+        {QStringLiteral("WindowCascade1"), QStringLiteral("WindowTileHorizontal1"),
+         QStringLiteral("WindowTileVertical1")},
+    };
+    const QStringList titulos = {QStringLiteral("Archivo"), QStringLiteral("Edición"),
+                                 QStringLiteral("Informe"), QStringLiteral("Ayuda"),
+                                 QStringLiteral("Ventana")};
+    for (qsizetype i = 0; i < contenido.size(); ++i) {
+        QMenu *m = menu->addMenu(titulos[i]);
+        m->setObjectName(QStringLiteral("Menu%1").arg(i + 1));
+        for (const QString &nombre : contenido[i])
+            m->addAction(Accion(nombre));
+        m_menus.append(m);
+    }
+}
+
+void TFPrincipal::CrearBarras()
+{
+    struct Barra
+    {
+        const char *nombre;
+        QStringList acciones;
+        QStringList conCaption;
+    };
+    // File buttons first, then edit, validation, printing, configuration and windows.
+    const QList<Barra> barras = {
+        {"MArchivo",
+         {QStringLiteral("Salir"), QStringLiteral("Nueva"), QStringLiteral("Panel"),
+          QStringLiteral("Guardar")},
+         {}},
+        {"ActionToolBar1",
+         {QStringLiteral("EditPaste1"), QStringLiteral("EditCopy1"), QStringLiteral("EditCut1")},
+         {}},
+        {"MValidar",
+         {QStringLiteral("Validar"), QStringLiteral("Enviar")},
+         {QStringLiteral("Validar")}},
+        {"MImprimir",
+         {QStringLiteral("Imprimir"), QStringLiteral("Borrador")},
+         {QStringLiteral("Borrador")}},
+        {"Merrores", {QStringLiteral("ConfInt")}, {QStringLiteral("ConfInt")}},
+        {"MVentana",
+         {QStringLiteral("WindowTileVertical1"), QStringLiteral("WindowTileHorizontal1"),
+          QStringLiteral("WindowCascade1")},
+         {}},
+        {"MAyuda", {}, {}},
+    };
+    for (const Barra &b : barras) {
+        QToolBar *barra = addToolBar(QString::fromLatin1(b.nombre));
+        barra->setObjectName(QString::fromLatin1(b.nombre));
+        barra->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        barra->setMovable(true);
+        for (const QString &nombre : b.acciones) {
+            QAction *a = Accion(nombre);
+            barra->addAction(a);
+            if (b.conCaption.contains(nombre)) {
+                if (auto *boton = qobject_cast<QToolButton *>(barra->widgetForAction(a)))
+                    boton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            }
+        }
+        if (b.acciones.isEmpty())
+            barra->setVisible(false);
+        m_barras.append(barra);
+    }
+}
+
+void TFPrincipal::ActualizarAccionesVentana()
+{
+    if (m_destruyendo || !m_mdi)
+        return;
+    const bool hay = !m_mdi->subWindowList().isEmpty();
+    for (const char *nombre : {"WindowCascade1", "WindowTileHorizontal1", "WindowTileVertical1"}) {
+        if (QAction *a = Accion(QString::fromLatin1(nombre)))
+            a->setEnabled(hay);
+    }
+}
+
+void TFPrincipal::Mosaico(Qt::Orientation orientacion)
+{
+    // Horizontal: full-width strips one above the other; vertical: columns side by side.
+    QList<QMdiSubWindow *> visibles;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::StackingOrder)) {
+        if (sub->isVisible() && !sub->isMinimized())
+            visibles.append(sub);
+    }
+    if (visibles.isEmpty())
+        return;
+    const QRect area = m_mdi->viewport()->rect();
+    const int n = int(visibles.size());
+    for (int i = 0; i < n; ++i) {
+        QMdiSubWindow *sub = visibles[i];
+        sub->showNormal();
+        if (orientacion == Qt::Horizontal) {
+            const int alto = area.height() / n;
+            sub->setGeometry(0, i * alto, area.width(), alto);
+        } else {
+            const int ancho = area.width() / n;
+            sub->setGeometry(i * ancho, 0, ancho, area.height());
+        }
+    }
+}
+
+void TFPrincipal::EditarFoco(const char *metodo)
+{
+    QWidget *foco = QApplication::focusWidget();
+    if (qobject_cast<QLineEdit *>(foco) || qobject_cast<QTextEdit *>(foco) ||
+        qobject_cast<QPlainTextEdit *>(foco))
+        QMetaObject::invokeMethod(foco, metodo);
+}
+
+void TFPrincipal::AcercadeExecute()
+{
+    TFQuant quant(this);
+    quant.exec();
+}
+
+} // namespace qlm

@@ -1,0 +1,187 @@
+#include "UInfoErrores2.h"
+
+#include "FilasErrores.h"
+
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMainWindow>
+#include <QResizeEvent>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace qlm {
+namespace {
+
+// The platform's cream: red 255, green 251, blue 240.
+const QColor kCrema(255, 251, 240);
+
+QTableWidgetItem *celda(QTableWidget *grid, int fila, int columna)
+{
+    QTableWidgetItem *item = grid->item(fila, columna);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        grid->setItem(fila, columna, item);
+    }
+    return item;
+}
+
+} // namespace
+
+THintConFont::THintConFont(QWidget *parent)
+    : QLabel(parent, Qt::ToolTip | Qt::FramelessWindowHint), m_temporizador(new QTimer(this))
+{
+    QFont letra(QStringLiteral("Arial"), 10);
+    letra.setItalic(true);
+    setFont(letra);
+    setAutoFillBackground(true);
+    QPalette paleta = palette();
+    paleta.setColor(QPalette::Window, Qt::yellow);
+    paleta.setColor(QPalette::WindowText, Qt::black);
+    setPalette(paleta);
+    setMargin(2);
+    setFrameShape(QFrame::Box);
+    m_temporizador->setSingleShot(true);
+    connect(m_temporizador, &QTimer::timeout, this, &QWidget::hide);
+}
+
+void THintConFont::Mostrar(const QString &texto, const QPoint &cursorGlobal, int duracionMs)
+{
+    setText(texto);
+    adjustSize();
+    move(cursorGlobal + QPoint(10, 20));
+    show();
+    m_temporizador->start(duracionMs);
+}
+
+TFErrores::TFErrores(QMainWindow *host)
+    : TDockableForm(QStringLiteral("Errores"), host), m_grid(new QTableWidget(1, 2, this)),
+      m_hint(new THintConFont(this))
+{
+    setObjectName(QStringLiteral("FErrores"));
+    QFont letra(QStringLiteral("Courier New"), 8);
+    letra.setBold(true);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setFont(letra);
+    m_grid->setFrameShape(QFrame::NoFrame);
+    m_grid->horizontalHeader()->hide();
+    m_grid->verticalHeader()->hide();
+    m_grid->verticalHeader()->setMinimumSectionSize(1);
+    m_grid->verticalHeader()->setDefaultSectionSize(filaserrores::kAltoLinea);
+    m_grid->setColumnHidden(1, true);
+    m_grid->setColumnWidth(0, 471);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setWordWrap(true);
+    m_grid->setShowGrid(true);
+    m_grid->viewport()->setCursor(Qt::PointingHandCursor);
+    m_grid->viewport()->installEventFilter(this);
+    m_grid->setRowHeight(0, filaserrores::kAltoLinea);
+    setWidget(m_grid);
+    resize(kAnchoInicial, kAltoInicial);
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { gridDblClick(); });
+    AjustarFilas();
+}
+
+int TFErrores::Filas() const
+{
+    return m_grid->rowCount();
+}
+
+QString TFErrores::TextoFila(int fila) const
+{
+    const QTableWidgetItem *item = m_grid->item(fila, 0);
+    return item ? item->text() : QString();
+}
+
+QString TFErrores::CampoFila(int fila) const
+{
+    const QTableWidgetItem *item = m_grid->item(fila, 1);
+    return item ? item->text() : QString();
+}
+
+bool TFErrores::PrimeraCeldaVacia() const
+{
+    return TextoFila(0).isEmpty();
+}
+
+bool TFErrores::TieneErrores() const
+{
+    return !PrimeraCeldaVacia();
+}
+
+void TFErrores::AnadirError(const QString &informe, const QString &mensaje, const QString &campo)
+{
+    int fila = 0;
+    if (!(m_grid->rowCount() == 1 && PrimeraCeldaVacia())) {
+        fila = m_grid->rowCount();
+        m_grid->insertRow(fila);
+    }
+    celda(m_grid, fila, 0)->setText(filaserrores::LineaError(informe, mensaje));
+    celda(m_grid, fila, 1)->setText(campo);
+    AjustarFilas();
+}
+
+void TFErrores::Limpiar()
+{
+    m_grid->clearContents();
+    m_grid->setRowCount(1);
+    m_grid->setRowHeight(0, filaserrores::kAltoLinea);
+    m_hint->hide();
+    AjustarFilas();
+}
+
+void TFErrores::AjustarFilas()
+{
+    const int ancho = m_grid->width();
+    for (int fila = 0; fila < m_grid->rowCount(); ++fila) {
+        m_grid->setRowHeight(fila, filaserrores::AltoDeFila(TextoFila(fila), ancho));
+        celda(m_grid, fila, 0)->setBackground(fila % 2 == 0 ? kCrema : QColor(Qt::white));
+    }
+}
+
+void TFErrores::resizeEvent(QResizeEvent *event)
+{
+    TDockableForm::resizeEvent(event);
+    if (width() > 300)
+        m_grid->setColumnWidth(0, m_grid->width() - 25);
+    AjustarFilas();
+    m_grid->viewport()->update();
+}
+
+void TFErrores::gridDblClick()
+{
+    if (PrimeraCeldaVacia())
+        return;
+    const int fila = m_grid->currentRow();
+    if (fila < 0)
+        return;
+    Q_EMIT IrAlError(filaserrores::InformeDeLinea(TextoFila(fila)), CampoFila(fila));
+}
+
+QString TFErrores::HintDeFila(int fila) const
+{
+    if (fila < 0 || TextoFila(fila).isEmpty())
+        return {};
+    return CodIdioma == u"es" ? QStringLiteral("Haga doble click para ir al error.")
+                              : QStringLiteral("Faci doble click per anar a l'error.");
+}
+
+bool TFErrores::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid->viewport() && event->type() == QEvent::ToolTip) {
+        const auto *ayuda = static_cast<QHelpEvent *>(event);
+        const QString texto = HintDeFila(m_grid->rowAt(ayuda->pos().y()));
+        if (texto.isEmpty())
+            m_hint->hide();
+        else
+            m_hint->Mostrar(texto, ayuda->globalPos(), kDuracionHintMs);
+        return true;
+    }
+    if (watched == m_grid->viewport() && event->type() == QEvent::Leave)
+        m_hint->hide();
+    return TDockableForm::eventFilter(watched, event);
+}
+
+} // namespace qlm

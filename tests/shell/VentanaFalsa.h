@@ -1,0 +1,48 @@
+#pragma once
+
+// A report window as the main window sees it, recording what is asked of it.
+
+#include "Principal.h"
+#include "VentanaInforme.h"
+
+#include <QCloseEvent>
+#include <QStringList>
+#include <QWidget>
+
+class VentanaFalsa : public QWidget, public qlm::IVentanaInforme
+{
+public:
+    VentanaFalsa(const QString &nombre, bool anexo, QStringList *cierres)
+        : m_nombre(nombre), m_anexo(anexo), m_cierres(cierres)
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+
+    QString InformeAbierto() const override { return m_nombre; }
+    bool EnModoAnexo() const override { return m_anexo; }
+    void AplicarIdioma(const QString &codigo) override { codigos.append(codigo); }
+    void MostrarCampo(const QString &campo) override { controles.append(campo); }
+
+    bool rechazar = false;
+    QStringList codigos;
+    QStringList controles;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_cierres)
+            m_cierres->append(m_nombre);
+        if (rechazar) {
+            // What a report window does when its user keeps an edited field.
+            qlm::FPrincipal()->CancelarCierre = true;
+            event->ignore();
+            return;
+        }
+        event->accept();
+    }
+
+private:
+    QString m_nombre;
+    bool m_anexo;
+    QStringList *m_cierres;
+};

@@ -1,0 +1,409 @@
+#include "DockPanel.h"
+#include "FilasErrores.h"
+#include "UBarraP.h"
+#include "UConUsuario.h"
+#include "UHint.h"
+#include "UInfoErrores2.h"
+#include "UNivelAccion.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMainWindow>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <cmath>
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Words of five letters and a blank: breaks every six characters.
+QString palabras(int caracteres)
+{
+    QString t;
+    while (t.size() < caracteres)
+        t += (t.size() % 6 == 5) ? u' ' : u'a';
+    return t;
+}
+
+} // namespace
+
+class TstShellVentanas : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void lineasDeFila_data();
+    void lineasDeFila();
+    void informeDeLinea_data();
+    void informeDeLinea();
+    void filasDeLaLista();
+    void hintDeLaLista();
+    void estrecharLaLista();
+    void redondeoBarra_data();
+    void redondeoBarra();
+    void nivelAccion();
+    void barraReiniciaAlMostrar();
+    void rectanguloHint_data();
+    void rectanguloHint();
+    void ventanaHint();
+    void confirmacion_data();
+    void confirmacion();
+    void acoplarYPlegar();
+    void pestanas();
+};
+
+void TstShellVentanas::lineasDeFila_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("ancho");
+    QTest::addColumn<int>("lineas");
+
+    QCOMPARE(qlm::filaserrores::CaracteresPorLinea(742), 99);
+    QTest::newRow("empty") << QString() << 742 << 1;
+    QTest::newRow("100 characters fit") << palabras(100) << 742 << 1;
+    QTest::newRow("101 characters wrap once") << palabras(101) << 742 << 2;
+    QTest::newRow("250 characters") << palabras(250) << 742 << 3;
+    QTest::newRow("no place to break") << QString(250, u'x') << 742 << 1;
+    QTest::newRow("break after comma") << QString(95, u'x') + u",yyyyyyyyyy"_s << 742 << 2;
+    QTest::newRow("quotes count like letters") << u"\""_s + palabras(99) << 742 << 1;
+    QTest::newRow("narrow grid") << palabras(100) << 300 << 3;
+}
+
+void TstShellVentanas::lineasDeFila()
+{
+    QFETCH(QString, texto);
+    QFETCH(int, ancho);
+    QFETCH(int, lineas);
+    QCOMPARE(qlm::filaserrores::LineasDeFila(texto, ancho), lineas);
+    QCOMPARE(qlm::filaserrores::AltoDeFila(texto, ancho), lineas * 15);
+}
+
+void TstShellVentanas::informeDeLinea_data()
+{
+    QTest::addColumn<QString>("linea");
+    QTest::addColumn<QString>("informe");
+    QTest::newRow("plain") << u"[Error] Falta.-Informe: acc1"_s << u"acc1"_s;
+    QTest::newRow("cut at the first")
+        << u"[Error] Ver -Informe: x-Informe: acc1"_s << u"x-Informe: acc1"_s;
+    QTest::newRow("none") << u"[Error] nada"_s << QString();
+}
+
+void TstShellVentanas::informeDeLinea()
+{
+    QFETCH(QString, linea);
+    QFETCH(QString, informe);
+    QCOMPARE(qlm::filaserrores::InformeDeLinea(linea), informe);
+}
+
+void TstShellVentanas::filasDeLaLista()
+{
+    QMainWindow host;
+    qlm::TFErrores errores(&host);
+    errores.setFloating(true);
+    errores.resize(qlm::TFErrores::kAnchoInicial, qlm::TFErrores::kAltoInicial);
+    errores.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&errores));
+    QCOMPARE(errores.grid()->width(), 742);
+
+    errores.AnadirError(u"r"_s, u"a"_s, u"c1"_s);
+    QCOMPARE(errores.Filas(), 1);
+    errores.AnadirError(u"r"_s, palabras(120), u"c2"_s);
+    errores.AnadirError(u"r"_s, u"c"_s, u"c3"_s);
+    QCOMPARE(errores.Filas(), 3);
+    QCOMPARE(errores.grid()->rowHeight(0), 15);
+    QCOMPARE(errores.grid()->rowHeight(1), 30);
+    QCOMPARE(errores.grid()->rowHeight(2), 15);
+    // Cream, white, cream.
+    const QColor crema(255, 251, 240);
+    QCOMPARE(errores.grid()->item(0, 0)->background().color(), crema);
+    QCOMPARE(errores.grid()->item(1, 0)->background().color(), QColor(Qt::white));
+    QCOMPARE(errores.grid()->item(2, 0)->background().color(), crema);
+    QVERIFY(errores.grid()->isColumnHidden(1));
+    QCOMPARE(errores.grid()->columnWidth(0), 742 - 25);
+}
+
+void TstShellVentanas::hintDeLaLista()
+{
+    QMainWindow host;
+    qlm::TFErrores errores(&host);
+    QCOMPARE(errores.HintDeFila(0), QString());
+    errores.AnadirError(u"r"_s, u"m"_s, u"c"_s);
+    QCOMPARE(errores.HintDeFila(0), u"Haga doble click para ir al error."_s);
+    for (const QString &codigo : {u"cat"_s, u"val"_s}) {
+        errores.CodIdioma = codigo;
+        QCOMPARE(errores.HintDeFila(0), u"Faci doble click per anar a l'error."_s);
+    }
+    QCOMPARE(errores.HintDeFila(5), QString());
+
+    // Shown 10 px right of and 20 px below the cursor, in its own font.
+    errores.setFloating(true);
+    errores.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&errores));
+    QWidget *vista = errores.grid()->viewport();
+    const QPoint punto = errores.grid()->visualRect(errores.grid()->model()->index(0, 0)).center();
+    QHelpEvent ayuda(QEvent::ToolTip, punto, vista->mapToGlobal(punto));
+    QCoreApplication::sendEvent(vista, &ayuda);
+    QVERIFY(errores.Hint()->isVisible());
+    QCOMPARE(errores.Hint()->text(), u"Faci doble click per anar a l'error."_s);
+    QCOMPARE(errores.Hint()->pos(), vista->mapToGlobal(punto) + QPoint(10, 20));
+    QVERIFY(errores.Hint()->font().italic());
+
+    errores.Limpiar();
+    QCoreApplication::sendEvent(vista, &ayuda);
+    QVERIFY(!errores.Hint()->isVisible());
+}
+
+void TstShellVentanas::estrecharLaLista()
+{
+    QMainWindow host;
+    qlm::TFErrores errores(&host);
+    errores.setFloating(true);
+    errores.resize(600, 194);
+    errores.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&errores));
+    errores.AnadirError(u"r"_s, palabras(100), u"c"_s);
+    const int columna = errores.grid()->columnWidth(0);
+    QCOMPARE(columna, 600 - 25);
+    const int alto = errores.grid()->rowHeight(0);
+
+    // At 300 px or less the column keeps its width, but the rows are counted again.
+    errores.resize(280, 194);
+    QTRY_COMPARE(errores.grid()->width(), 280);
+    QCOMPARE(errores.grid()->columnWidth(0), columna);
+    QVERIFY(errores.grid()->rowHeight(0) > alto);
+}
+
+void TstShellVentanas::redondeoBarra_data()
+{
+    QTest::addColumn<double>("valor");
+    QTest::addColumn<int>("redondeado");
+    QTest::newRow("98.5 up") << 98.5 << 99;
+    QTest::newRow("98.49 down") << 98.49 << 98;
+    QTest::newRow("whole") << 322.0 << 322;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << -1;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << -1;
+}
+
+void TstShellVentanas::redondeoBarra()
+{
+    QFETCH(double, valor);
+    QFETCH(int, redondeado);
+    QCOMPARE(qlm::RedondeoBarra(valor), redondeado);
+}
+
+void TstShellVentanas::nivelAccion()
+{
+    qlm::TNivelAccion nivel;
+    QCOMPARE(nivel.Accion, u"Inicializando acción..."_s);
+    QCOMPARE(nivel.Rango(), 100);
+    QCOMPARE(nivel.Color, QColor(0xFF, 0x99, 0x33));
+    nivel.SetRango(4);
+    const QList<int> completos = {99, 173, 248, 322};
+    const QList<int> parciales = {100, 174, 249, 323};
+    for (int i = 0; i < 4; ++i) {
+        nivel.Incrementar(1);
+        QCOMPARE(nivel.Posicion(), i + 1);
+        QCOMPARE(nivel.Porcentaje(), 25.0 * (i + 1));
+        QCOMPARE(qlm::BordeBarra(nivel.Porcentaje(), false), completos[i]);
+        QCOMPARE(qlm::BordeBarra(nivel.Porcentaje(), true), parciales[i]);
+    }
+
+    // A full paint draws the bar in its colour up to its edge, the white field after it.
+    QImage imagen(nivel.size(), QImage::Format_RGB32);
+    imagen.fill(Qt::gray);
+    nivel.SetRango(2);
+    nivel.SetPosicion(1);
+    nivel.render(&imagen, {}, {}, QWidget::DrawChildren);
+    QCOMPARE(nivel.BordePintado(), qlm::BordeBarra(50, false));
+    QCOMPARE(imagen.pixelColor(100, 40), nivel.Color);
+    QCOMPARE(imagen.pixelColor(250, 40), QColor(Qt::white));
+
+    // Without label and numbers nothing is written outside the bar's frame.
+    nivel.Ver_Etiqueta = false;
+    nivel.Ver_numeros = false;
+    imagen.fill(Qt::gray);
+    nivel.render(&imagen, {}, {}, QWidget::DrawChildren);
+    for (int x = 0; x < 23; ++x)
+        QCOMPARE(imagen.pixelColor(x, 40), QColor(Qt::gray));
+    for (int y = 0; y < 30; ++y)
+        QCOMPARE(imagen.pixelColor(100, y), QColor(Qt::gray));
+}
+
+void TstShellVentanas::barraReiniciaAlMostrar()
+{
+    qlm::TFbarra barra;
+    QVERIFY(barra.NivelAccion1()->Accion.contains(u"Generando Formulario"_s));
+    barra.NivelAccion1()->SetRango(10);
+    barra.NivelAccion1()->SetPosicion(5);
+    barra.show();
+    QCOMPARE(barra.NivelAccion1()->Porcentaje(), 0.0);
+    QCOMPARE(barra.NivelAccion1()->Rango(), 100);
+    // The position is kept: the report window sets it again before each use.
+    QCOMPARE(barra.NivelAccion1()->Posicion(), 5);
+    QCOMPARE(barra.size(), QSize(350, 73));
+}
+
+void TstShellVentanas::rectanguloHint_data()
+{
+    QTest::addColumn<QRect>("pedido");
+    QTest::addColumn<QRect>("resultado");
+    const QRect escritorio(0, 0, 1024, 768);
+    Q_UNUSED(escritorio);
+    QTest::newRow("inside") << QRect(100, 100, 80, 10) << QRect(100, 100, 100, 24);
+    QTest::newRow("bottom-right corner") << QRect(1000, 760, 80, 10) << QRect(924, 744, 100, 24);
+    QTest::newRow("above the top") << QRect(100, -30, 80, 10) << QRect(100, 0, 100, 24);
+    QTest::newRow("left of the desktop") << QRect(-50, 100, 80, 10) << QRect(0, 100, 100, 24);
+}
+
+void TstShellVentanas::rectanguloHint()
+{
+    QFETCH(QRect, pedido);
+    QFETCH(QRect, resultado);
+    QCOMPARE(qlm::AjustarRectanguloHint(pedido, QRect(0, 0, 1024, 768)), resultado);
+}
+
+void TstShellVentanas::ventanaHint()
+{
+    qlm::TGraphicHintWindow *hint = qlm::TGraphicHintWindow::Instalar();
+    QCOMPARE(qlm::TGraphicHintWindow::Instalar(), hint);
+    QWidget w;
+    w.setToolTip(u"Guardar el informe"_s);
+    w.resize(100, 50);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QHelpEvent ayuda(QEvent::ToolTip, QPoint(5, 5), w.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&w, &ayuda);
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->Caption(), u"Guardar el informe"_s);
+    QVERIFY(hint->font().bold());
+    // The white field and the button-face strip on the left.
+    const QImage imagen = hint->grab().toImage();
+    QCOMPARE(imagen.pixelColor(5, imagen.height() / 2), hint->palette().color(QPalette::Button));
+    QCOMPARE(imagen.pixelColor(imagen.width() - 2, 1), QColor(Qt::white));
+    QTest::mouseClick(&w, Qt::LeftButton);
+    QVERIFY(!hint->isVisible());
+}
+
+void TstShellVentanas::confirmacion_data()
+{
+    QTest::addColumn<int>("idioma");
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<QString>("aceptar");
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("es") << 0 << u"Confirmación de presentación del informe a KORVENAT."_s
+                        << u"Aceptar"_s << u"PULSE CANCELAR."_s;
+    QTest::newRow("val") << 1 << u"Confirmació de presentació de l'informe a KORVENAT."_s
+                         << u"Acceptar"_s << u"POLSANT CANCEL·LAR."_s;
+}
+
+void TstShellVentanas::confirmacion()
+{
+    QFETCH(int, idioma);
+    QFETCH(QString, titulo);
+    QFETCH(QString, aceptar);
+    QFETCH(QString, texto);
+    {
+        qlm::TFConfirmacion c(idioma);
+        QCOMPARE(c.windowTitle(), titulo);
+        QCOMPARE(c.AccionAceptar()->text(), aceptar);
+        QVERIFY(c.ayuda()->toPlainText().endsWith(texto));
+        QVERIFY(c.ayuda()->toPlainText().startsWith(u'\n'));
+        QVERIFY(!c.Aceptado);
+        c.show();
+        c.AccionCancelar()->trigger();
+        QVERIFY(!c.Aceptado);
+        QVERIFY(!c.isVisible());
+    }
+    qlm::TFConfirmacion c(idioma);
+    c.show();
+    c.AccionAceptar()->trigger();
+    QVERIFY(c.Aceptado);
+    QCOMPARE(c.result(), int(QDialog::Accepted));
+}
+
+void TstShellVentanas::acoplarYPlegar()
+{
+    QMainWindow host;
+    host.setCentralWidget(new QWidget);
+    host.resize(900, 700);
+    qlm::TDockPanel panel(&host, Qt::BottomDockWidgetArea, u"DockPanel1"_s);
+    int cambios = 0;
+    connect(qlm::DockHandler(&host), &qlm::TDockHandler::OnChange, this, [&] { ++cambios; });
+    qlm::TFErrores errores(&host);
+    errores.setFloating(true);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(qlm::DockHandler(&host)->DockableForms(), QList<qlm::TDockableForm *>{&errores});
+    QCOMPARE(errores.UltimoHost(), qlm::TDockableForm::Sitio::Ninguno);
+
+    // Docking into the empty site opens it at the remembered extent.
+    panel.Acoplar(&errores);
+    QTRY_COMPARE(panel.Extension(), 200);
+    QVERIFY(cambios > 0);
+    QCOMPARE(errores.UltimoHost(), qlm::TDockableForm::Sitio::Panel);
+    QVERIFY(errores.CabeceraVisible());
+    QVERIFY(errores.EstaVisible());
+
+    host.resizeDocks({&errores}, {150}, Qt::Vertical);
+    QTRY_COMPARE(errores.height(), 150);
+
+    // Hiding its only window collapses the site; showing it again restores the extent.
+    errores.Mostrar(false);
+    QVERIFY(panel.Colapsado());
+    QCOMPARE(panel.Extension(), 0);
+    QCOMPARE(panel.iWidth, 150);
+    QVERIFY(!errores.EstaVisible());
+    errores.Mostrar(true);
+    QTRY_COMPARE(panel.Extension(), 150);
+
+    // Floating out and docking back in gives the site its previous extent.
+    errores.setFloating(true);
+    QVERIFY(!errores.CabeceraVisible());
+    QVERIFY(panel.Colapsado());
+    QCOMPARE(errores.UltimoHost(), qlm::TDockableForm::Sitio::Ninguno);
+    errores.setFloating(false);
+    QTRY_COMPARE(panel.Extension(), 150);
+
+    // The site never shrinks below its minimum while it holds a window (the splitter
+    // stops there); a floating window has no such limit.
+    QCOMPARE(errores.minimumHeight(), panel.MinSize);
+    errores.setFloating(true);
+    QCOMPARE(errores.minimumHeight(), 0);
+}
+
+void TstShellVentanas::pestanas()
+{
+    QMainWindow host;
+    host.setCentralWidget(new QWidget);
+    host.resize(900, 700);
+    qlm::TDockPanel panel(&host, Qt::BottomDockWidgetArea, u"DockPanel1"_s);
+    panel.SetTabPosition(QTabWidget::South);
+    qlm::TFErrores a(&host);
+    qlm::TDockableForm b(u"Arbol"_s, &host);
+    b.setWidget(new QWidget);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    panel.Acoplar(&a);
+    panel.Apilar(&a, &b);
+    QCOMPARE(host.tabifiedDockWidgets(&a), QList<QDockWidget *>{&b});
+    QCOMPARE(b.UltimoHost(), qlm::TDockableForm::Sitio::Pestana);
+    QCOMPARE(panel.TabPosition(), QTabWidget::South);
+    // A tab that is not the current one still counts as showing; Mostrar brings it forward.
+    QVERIFY(a.EstaVisible());
+    QVERIFY(b.EstaVisible());
+    a.Mostrar(true);
+    QVERIFY(a.EstaVisible());
+
+    // Taking one out leaves the other docked on its own.
+    b.setFloating(true);
+    QCOMPARE(panel.ClientesVisibles(), QList<qlm::TDockableForm *>{&a});
+    QCOMPARE(b.UltimoHost(), qlm::TDockableForm::Sitio::Ninguno);
+    QVERIFY(!panel.Colapsado());
+}
+
+QTEST_MAIN(TstShellVentanas)
+#include "tst_shell_ventanas.moc"

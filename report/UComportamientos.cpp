@@ -1,0 +1,362 @@
+#include "UComportamientos.h"
+
+#include "Componentes.h"
+#include "Dialogos.h"
+#include "PlantillaHTML.h"
+#include "Principal.h"
+#include "UAvisos.h"
+#include "UControlesEx.h"
+#include "UFrame_base.h"
+#include "UValidaciones.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextCursor>
+#include <QWheelEvent>
+
+namespace qlm {
+
+namespace {
+
+bool esDigito(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+QString idiomaMensajes()
+{
+    const QString idioma = IdiomaValidacion();
+    if (!idioma.isEmpty())
+        return idioma;
+    const IPrincipal *p = FPrincipal();
+    return p && p->Idioma() != 0 ? QStringLiteral("cat") : QStringLiteral("es");
+}
+
+bool rechazar(QLineEdit *campo, const QString &numero)
+{
+    const IPrincipal *p = FPrincipal();
+    dialogos::mensaje(campo, p ? p->GetAplicacion() : QString(),
+                      ObtenerAviso(numero, idiomaMensajes()), dialogos::Icono::Informacion,
+                      QMessageBox::Ok);
+    campo->clear();
+    TFrame_base *pagina = nullptr;
+    for (QWidget *w = campo->parentWidget(); w && !pagina; w = w->parentWidget())
+        pagina = qobject_cast<TFrame_base *>(w);
+    if (pagina)
+        pagina->MostrarControl(campo);
+    else
+        mostrarControl(campo);
+    return false;
+}
+
+class FiltroDeTeclas : public QObject
+{
+public:
+    FiltroDeTeclas(FiltroTeclas filtro, QObject *parent) : QObject(parent), m_filtro(filtro) {}
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::KeyPress) {
+            const QString texto = static_cast<QKeyEvent *>(evento)->text();
+            // Only characters are filtered: moving, deleting and shortcuts stay free.
+            if (texto.size() == 1 && texto.at(0).isPrint() &&
+                !teclaPermitida(m_filtro, texto.at(0)))
+                return true;
+        }
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    FiltroTeclas m_filtro;
+};
+
+class FiltroRueda : public QObject
+{
+public:
+    FiltroRueda(QScrollArea *caja, TFrame_base *pagina)
+        : QObject(caja), m_caja(caja), m_pagina(pagina)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() != QEvent::Wheel || !m_caja || !m_pagina)
+            return QObject::eventFilter(objeto, evento);
+        QScrollBar *barra = m_caja->verticalScrollBar();
+        const int posicion = barra->value();
+        if (static_cast<QWheelEvent *>(evento)->angleDelta().y() < 0) {
+            if (posicion <= m_pagina->height())
+                barra->setValue(posicion + 5);
+        } else if (posicion >= 0) {
+            barra->setValue(posicion - 5);
+        }
+        return true;
+    }
+
+private:
+    QPointer<QScrollArea> m_caja;
+    QPointer<TFrame_base> m_pagina;
+};
+
+bool irAPagina(TFrame_base *pagina, int paso)
+{
+    for (QWidget *w = pagina; w && !w->isWindow(); w = w->parentWidget()) {
+        int indice = 0;
+        if (QTabWidget *pestanas = pestanaDe(w, &indice)) {
+            const int total = pestanas->count();
+            pestanas->setCurrentIndex((indice + paso + total) % total);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool esCorte(QChar c)
+{
+    return c == u' ' || c == u',' || c == u'-' || c == u'.';
+}
+
+} // namespace
+
+ResultadoComprobacion comprobarTexto(Comprobacion comprobacion, const QString &texto)
+{
+    ResultadoComprobacion r;
+    r.texto = texto;
+    if (texto.isEmpty())
+        return r;
+    QString copia = texto;
+    switch (comprobacion) {
+    case Comprobacion::Telefono:
+        r.valido = ValidaTelefono(texto, r.mensaje);
+        break;
+    case Comprobacion::CIF:
+        r.valido = ValidaCIF(copia, r.mensaje);
+        break;
+    case Comprobacion::NIF:
+        r.valido = ValidaNIF(copia, r.mensaje);
+        break;
+    case Comprobacion::NIFoCIF:
+        r.valido = ValidaNIFoCIF(copia, r.mensaje);
+        break;
+    case Comprobacion::Fecha:
+        r.valido = ValidaFecha(copia, r.mensaje);
+        break;
+    case Comprobacion::Email:
+        r.valido = ValidaEmail(texto, r.mensaje);
+        break;
+    case Comprobacion::CodigoPostal:
+        r.valido = ValidaCodigoPostal(texto, r.mensaje);
+        break;
+    case Comprobacion::Porcentaje:
+        r.valido = ValidaPorcentaje(texto, r.mensaje);
+        break;
+    case Comprobacion::Importe:
+        r.valido = ValidaImporte(copia, r.mensaje);
+        break;
+    case Comprobacion::IAE:
+        r.valido = ValidaIAE(texto, r.mensaje);
+        break;
+    case Comprobacion::Fax:
+        r.valido = ValidaFax(texto, r.mensaje);
+        break;
+    case Comprobacion::Cantidad:
+        r.valido = ValidaCantidad(copia, r.mensaje);
+        break;
+    }
+    if (!r.valido)
+        return r;
+    switch (comprobacion) {
+    case Comprobacion::CIF:
+    case Comprobacion::NIF:
+    case Comprobacion::NIFoCIF:
+        // The field keeps what the user typed, in upper case; the check's form without
+        // signs is only for the check.
+        r.texto = texto.toUpper();
+        break;
+    case Comprobacion::Fecha:
+    case Comprobacion::Importe:
+    case Comprobacion::Cantidad:
+        r.texto = copia;
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+bool ComprobarCampo(QLineEdit *campo, Comprobacion comprobacion)
+{
+    if (!campo || campo->text().isEmpty())
+        return true;
+    const ResultadoComprobacion r = comprobarTexto(comprobacion, campo->text());
+    if (!r.valido)
+        return rechazar(campo, r.mensaje);
+    if (r.texto != campo->text())
+        campo->setText(r.texto);
+    return true;
+}
+
+bool ComprobarCampo(QLineEdit *campo, const std::function<bool(QString &, QString &)> &comprobar)
+{
+    if (!campo || campo->text().isEmpty())
+        return true;
+    QString texto = campo->text();
+    QString mensaje;
+    if (!comprobar(texto, mensaje))
+        return rechazar(campo, mensaje);
+    if (texto != campo->text())
+        campo->setText(texto);
+    return true;
+}
+
+void InstalarComprobacion(TPBEditEx *campo, Comprobacion comprobacion)
+{
+    QObject::connect(campo, &TPBEditEx::salida, campo,
+                     [campo, comprobacion] { ComprobarCampo(campo, comprobacion); });
+}
+
+bool teclaPermitida(FiltroTeclas filtro, QChar tecla)
+{
+    if (tecla == u'\b' || esDigito(tecla))
+        return true;
+    return filtro == FiltroTeclas::Fecha && (tecla == u'-' || tecla == u'/');
+}
+
+void InstalarFiltroTeclas(QWidget *campo, FiltroTeclas filtro)
+{
+    campo->installEventFilter(new FiltroDeTeclas(filtro, campo));
+}
+
+void LimitarLineas(TMemoEx *memo, int limite)
+{
+    if (!memo || limite <= 0)
+        return;
+    const int corte = posicionTrasLineas(memo, limite);
+    if (corte >= 0 && lineasVisibles(memo).size() > limite) {
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(corte);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+    memo->SetAceptaRetornos(lineasVisibles(memo).size() < limite);
+}
+
+void InstalarLimiteLineas(TMemoEx *memo, int limite)
+{
+    const int tope = limite > 0 ? limite : plantilla::lineasMemo(memo->objectName());
+    if (tope <= 0)
+        return;
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo,
+                     [memo, tope] { LimitarLineas(memo, tope); });
+    LimitarLineas(memo, tope);
+}
+
+bool IrAPaginaAnterior(TFrame_base *pagina)
+{
+    return irAPagina(pagina, -1);
+}
+
+bool IrAPaginaSiguiente(TFrame_base *pagina)
+{
+    return irAPagina(pagina, 1);
+}
+
+void InstalarRueda(QScrollArea *caja, TFrame_base *pagina)
+{
+    caja->viewport()->installEventFilter(new FiltroRueda(caja, pagina));
+}
+
+int LineasTextoEnvuelto(const QString &texto, int columnas)
+{
+    columnas = std::max(columnas, 1);
+    int lineas = 1;
+    qsizetype inicio = 0; // first character of the current line
+    qsizetype corte = -1; // last break character of the current line
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < texto.size() && texto.at(i + 1) == u'\n')
+                ++i;
+            ++lineas;
+            inicio = i + 1;
+            corte = -1;
+            continue;
+        }
+        if (i - inicio + 1 > columnas && corte > inicio) {
+            ++lineas;
+            inicio = corte + 1;
+            corte = -1;
+        }
+        if (esCorte(c))
+            corte = i;
+    }
+    return lineas;
+}
+
+int LineasFila(const QTableWidget *tabla, int fila)
+{
+    int lineas = 1;
+    for (int c = 0; c < tabla->columnCount(); ++c) {
+        const int columnas = int(tabla->columnWidth(c) / 7.2) + 1;
+        lineas = std::max(lineas, LineasTextoEnvuelto(textoCelda(tabla, fila, c), columnas));
+    }
+    return lineas;
+}
+
+void AjustarFilas(QTableWidget *tabla)
+{
+    tabla->setWordWrap(true);
+    for (int f = 0; f < tabla->rowCount(); ++f)
+        tabla->setRowHeight(f, 18 * LineasFila(tabla, f));
+    QPalette paleta = tabla->palette();
+    paleta.setColor(QPalette::Text, Qt::black);
+    tabla->setPalette(paleta);
+}
+
+DelegadoTablaPagina::DelegadoTablaPagina(bool datosCourier, bool resaltarSeleccion, QObject *parent)
+    : QStyledItemDelegate(parent), m_datosCourier(datosCourier),
+      m_resaltarSeleccion(resaltarSeleccion)
+{
+}
+
+void DelegadoTablaPagina::paint(QPainter *pintor, const QStyleOptionViewItem &opcion,
+                                const QModelIndex &indice) const
+{
+    const bool titulo = indice.row() == 0;
+    pintor->save();
+    pintor->fillRect(opcion.rect, Qt::black);
+    const QRect dentro = opcion.rect.adjusted(indice.column() == 0 ? 1 : 0, titulo ? 1 : 0, -1, -1);
+    QFont fuente = opcion.font;
+    QColor fondo = Qt::white;
+    QColor tinta = Qt::black;
+    int alineacion = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+    if (titulo) {
+        fondo = opcion.palette.color(QPalette::Active, QPalette::Highlight);
+        tinta = Qt::white;
+        fuente.setFamily(QStringLiteral("Tahoma"));
+        fuente.setBold(true);
+        alineacion = Qt::AlignCenter | Qt::TextWordWrap;
+    } else {
+        if (m_datosCourier)
+            fuente.setFamily(QStringLiteral("Courier New"));
+        if (m_resaltarSeleccion && (opcion.state & QStyle::State_Selected)) {
+            fondo = colorFoco();
+            fuente.setBold(true);
+        }
+    }
+    pintor->fillRect(dentro, fondo);
+    pintor->setFont(fuente);
+    pintor->setPen(tinta);
+    pintor->drawText(dentro.adjusted(2, 1, -2, 0), alineacion, indice.data().toString());
+    pintor->restore();
+}
+
+} // namespace qlm

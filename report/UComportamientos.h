@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <QStyledItemDelegate>
+
+#include <functional>
+
+class QLineEdit;
+class QScrollArea;
+class QTableWidget;
+
+// Behaviours every report page shares: the check run when the user leaves a field, the key
+// filters, the line limit of the text memos, the row heights and drawing of the page grids,
+// the previous/next buttons and the mouse wheel.
+//
+// The barcode fill of the PDF forms (the pages' RellenarPDF) and the map of reader fields
+// (GenerarMapaLectora) come with the PDF form library and the reader-field map document;
+// the calendar buttons with the date picker.
+namespace qlm {
+
+class TFrame_base;
+class TMemoEx;
+class TPBEditEx;
+
+// The field checks a page hangs on a field's exit.
+enum class Comprobacion {
+    Telefono,
+    CIF,
+    NIF,
+    NIFoCIF,
+    Fecha,
+    Email,
+    CodigoPostal,
+    Porcentaje,
+    Importe,
+    IAE,
+    Fax,
+    Cantidad
+};
+
+struct ResultadoComprobacion
+{
+    bool valido = true;
+    QString texto;   // what the field holds afterwards when valid
+    QString mensaje; // message number when not valid
+};
+
+// The check on a text, without the field: an empty text is left alone; an accepted date,
+// amount or quantity comes back in its stored form, an accepted tax code in upper case.
+ResultadoComprobacion comprobarTexto(Comprobacion comprobacion, const QString &texto);
+
+// Runs a check on a field as the user leaves it. Refused: the message of its number is shown
+// (in the pages' language), the field is emptied and shown again with the focus on it.
+// Returns whether the field's value was accepted (an empty field is).
+bool ComprobarCampo(QLineEdit *campo, Comprobacion comprobacion);
+// The same with a check of the page's own (`bool check(QString &texto, QString &mensaje)`).
+bool ComprobarCampo(QLineEdit *campo, const std::function<bool(QString &, QString &)> &comprobar);
+// Hangs the check on the field's exit.
+void InstalarComprobacion(TPBEditEx *campo, Comprobacion comprobacion);
+
+// Key filters: a refused character never reaches the field.
+enum class FiltroTeclas {
+    Fecha,   // digits, "-", "/" and backspace
+    Telefono // digits and backspace
+};
+bool teclaPermitida(FiltroTeclas filtro, QChar tecla);
+void InstalarFiltroTeclas(QWidget *campo, FiltroTeclas filtro);
+
+// The line limit of a text memo (lines as shown, word wrap on): lines past the limit are
+// removed, and at the limit Enter starts no new line. `limite` 0 takes the memo's own limit
+// by name ("mem1" 30, "mem3" 45, "mem4" and "mem5" 16).
+void LimitarLineas(TMemoEx *memo, int limite);
+void InstalarLimiteLineas(TMemoEx *memo, int limite = 0);
+
+// Previous and next buttons: the page's tab sheet's neighbour on the page control of its own
+// window, wrapping from the last to the first and back. False when the page lies on no tab.
+bool IrAPaginaAnterior(TFrame_base *pagina);
+bool IrAPaginaSiguiente(TFrame_base *pagina);
+
+// The wheel moves the page's scroll box by 5 per step.
+void InstalarRueda(QScrollArea *caja, TFrame_base *pagina);
+
+// Lines of a text wrapped at `columnas` characters, breaking after a blank, ",", "-" or ".";
+// quote characters count as letters. A piece without any break character is not broken.
+int LineasTextoEnvuelto(const QString &texto, int columnas);
+// Lines the row needs: per column, its width / 7.2 characters (whole part) plus one.
+int LineasFila(const QTableWidget *tabla, int fila);
+// Every row (title row included) 18 px per line; word wrap on; black text.
+void AjustarFilas(QTableWidget *tabla);
+
+// Drawing of the page grids: black grid lines, a title row in the caption colour with white
+// bold centred text, white data rows wrapped from the top left.
+class DelegadoTablaPagina : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    DelegadoTablaPagina(bool datosCourier, bool resaltarSeleccion, QObject *parent = nullptr);
+    void paint(QPainter *pintor, const QStyleOptionViewItem &opcion,
+               const QModelIndex &indice) const override;
+
+private:
+    bool m_datosCourier;
+    bool m_resaltarSeleccion;
+};
+
+} // namespace qlm

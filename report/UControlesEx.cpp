@@ -1,0 +1,310 @@
+#include "UControlesEx.h"
+
+#include "Componentes.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace qlm {
+
+bool ColorDeFoco::esCambioDeCampo(Qt::FocusReason motivo)
+{
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
+
+void ColorDeFoco::entrar(QWidget *control, bool activo, const QColor &colorEdit)
+{
+    if (m_dentro)
+        return;
+    m_dentro = true;
+    if (activo) {
+        m_guardado = colorDe(control);
+        ponerColor(control, colorEdit);
+    }
+}
+
+void ColorDeFoco::salir(QWidget *control, bool activo)
+{
+    if (!m_dentro)
+        return;
+    m_dentro = false;
+    if (activo && m_guardado.isValid())
+        ponerColor(control, m_guardado);
+}
+
+TPBEdit::TPBEdit(QWidget *parent) : QLineEdit(parent) {}
+
+TPBEditEx::TPBEditEx(QWidget *parent) : TPBEdit(parent), m_colorEdit(colorFoco())
+{
+    ponerColor(this, colorActivo());
+    QFont fuente(QStringLiteral("Courier New"));
+    fuente.setPointSize(8);
+    setFont(fuente);
+    resize(width(), 14);
+    connect(this, &QLineEdit::textChanged, this, &TPBEditEx::aplicarCaracteres);
+}
+
+QAbstractButton *TPBEditEx::CompoFoco() const
+{
+    return m_compoFoco;
+}
+
+void TPBEditEx::SetCompoFoco(QAbstractButton *boton)
+{
+    m_compoFoco = boton;
+}
+
+TCodPuntos *TPBEditEx::CodPuntos() const
+{
+    return m_codPuntos;
+}
+
+void TPBEditEx::SetCodPuntos(TCodPuntos *grupo)
+{
+    if (m_codPuntos)
+        m_codPuntos->Quitar(this);
+    m_codPuntos = grupo;
+    if (grupo)
+        grupo->Anadir(this);
+}
+
+void TPBEditEx::SetCaracteres(TCaracteres c)
+{
+    m_caracteres = c;
+    aplicarCaracteres(text());
+}
+
+void TPBEditEx::SetTextDisabled(const QColor &c)
+{
+    m_textDisabled = c;
+    if (!isEnabled())
+        update();
+}
+
+void TPBEditEx::aplicarCaracteres(const QString &texto)
+{
+    if (m_convirtiendo)
+        return;
+    if (m_caracteres != tcNormal) {
+        const QString nuevo = m_caracteres == tcMayusculas ? texto.toUpper() : texto.toLower();
+        if (nuevo != texto) {
+            m_convirtiendo = true;
+            const int posicion = cursorPosition();
+            setText(nuevo);
+            setCursorPosition(posicion);
+            m_convirtiendo = false;
+        }
+    }
+    Q_EMIT cambio();
+}
+
+void TPBEditEx::focusInEvent(QFocusEvent *event)
+{
+    TPBEdit::focusInEvent(event);
+    if (!ColorDeFoco::esCambioDeCampo(event->reason()) && m_foco.dentro())
+        return;
+    m_foco.entrar(this, m_colorActivo, m_colorEdit);
+    Q_EMIT entrada();
+    selectAll();
+}
+
+void TPBEditEx::focusOutEvent(QFocusEvent *event)
+{
+    TPBEdit::focusOutEvent(event);
+    if (!ColorDeFoco::esCambioDeCampo(event->reason()) || !m_foco.dentro())
+        return;
+    m_foco.salir(this, m_colorActivo);
+    Q_EMIT salida();
+}
+
+// A disabled field keeps its own background and shows its text in TextDisabled (black by
+// default), not in the greyed style of the platform: the printed form stays readable.
+void TPBEditEx::paintEvent(QPaintEvent *event)
+{
+    if (isEnabled()) {
+        TPBEdit::paintEvent(event);
+        return;
+    }
+    QPainter p(this);
+    const QColor fondo = colorDe(this);
+    QRect area = rect();
+    if (hasFrame()) {
+        p.fillRect(area, Qt::black);
+        area.adjust(1, 1, -1, -1);
+    }
+    p.fillRect(area, fondo);
+
+    const QFontMetrics medidas(font());
+    QString texto = text();
+    bool recortado = false;
+    while (!texto.isEmpty() && medidas.horizontalAdvance(texto) > width()) {
+        texto.chop(1);
+        recortado = true;
+    }
+    const int ancho = medidas.horizontalAdvance(texto);
+    int x = 1;
+    const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;
+    if (horizontal & Qt::AlignRight)
+        x = width() - ancho - 1;
+    else if (horizontal & Qt::AlignHCenter)
+        x = width() / 2 - ancho / 2;
+    if (recortado)
+        p.fillRect(QRect(x, 1, ancho, medidas.height()), fondo);
+    p.setFont(font());
+    p.setPen(m_textDisabled);
+    p.drawText(x, 1 + medidas.ascent(), texto);
+}
+
+TMemoEx::TMemoEx(QWidget *parent) : QPlainTextEdit(parent), m_colorEdit(colorFoco())
+{
+    ponerColor(this, colorActivo());
+}
+
+TCodPuntos *TMemoEx::CodPuntos() const
+{
+    return m_codPuntos;
+}
+
+void TMemoEx::SetCodPuntos(TCodPuntos *grupo)
+{
+    if (m_codPuntos)
+        m_codPuntos->Quitar(this);
+    m_codPuntos = grupo;
+    if (grupo)
+        grupo->Anadir(this);
+}
+
+QString TMemoEx::Texto() const
+{
+    return textoMemo(this);
+}
+
+void TMemoEx::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    if (!ColorDeFoco::esCambioDeCampo(event->reason()) && m_foco.dentro())
+        return;
+    m_foco.entrar(this, m_colorActivo, m_colorEdit);
+    Q_EMIT entrada();
+}
+
+void TMemoEx::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    if (!ColorDeFoco::esCambioDeCampo(event->reason()) || !m_foco.dentro())
+        return;
+    m_foco.salir(this, m_colorActivo);
+    Q_EMIT salida();
+}
+
+void TMemoEx::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_aceptaRetornos && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        event->ignore();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+TCheckBoxEx::TCheckBoxEx(QWidget *parent) : QCheckBox(parent), m_colorEdit(colorFoco())
+{
+    ponerColor(this, colorActivo());
+}
+
+TGrupoEx *TCheckBoxEx::Grupo() const
+{
+    return m_grupo;
+}
+
+void TCheckBoxEx::SetGrupo(TGrupoEx *grupo)
+{
+    if (m_grupo)
+        m_grupo->Quitar(this);
+    m_grupo = grupo;
+    if (grupo)
+        grupo->Anadir(this);
+}
+
+void TCheckBoxEx::focusInEvent(QFocusEvent *event)
+{
+    QCheckBox::focusInEvent(event);
+    if (!ColorDeFoco::esCambioDeCampo(event->reason()) && m_foco.dentro())
+        return;
+    m_foco.entrar(this, m_colorActivo, m_colorEdit);
+    Q_EMIT entrada();
+}
+
+void TCheckBoxEx::focusOutEvent(QFocusEvent *event)
+{
+    QCheckBox::focusOutEvent(event);
+    if (!ColorDeFoco::esCambioDeCampo(event->reason()) || !m_foco.dentro())
+        return;
+    m_foco.salir(this, m_colorActivo);
+    Q_EMIT salida();
+}
+
+TGrupoEx::TGrupoEx(QObject *parent) : QObject(parent) {}
+
+TCodPuntos *TGrupoEx::CodPuntos() const
+{
+    return m_codPuntos;
+}
+
+void TGrupoEx::SetCodPuntos(TCodPuntos *grupo)
+{
+    if (m_codPuntos)
+        m_codPuntos->Quitar(this);
+    m_codPuntos = grupo;
+    if (grupo)
+        grupo->Anadir(this);
+}
+
+QList<TCheckBoxEx *> TGrupoEx::Miembros() const
+{
+    QList<TCheckBoxEx *> vivos;
+    for (const auto &m : m_miembros) {
+        if (m)
+            vivos.append(m);
+    }
+    return vivos;
+}
+
+void TGrupoEx::Anadir(TCheckBoxEx *casilla)
+{
+    if (casilla && !m_miembros.contains(casilla))
+        m_miembros.append(casilla);
+}
+
+void TGrupoEx::Quitar(TCheckBoxEx *casilla)
+{
+    m_miembros.removeAll(casilla);
+}
+
+TCodPuntos::TCodPuntos(QObject *parent) : QObject(parent) {}
+
+QList<QObject *> TCodPuntos::Miembros() const
+{
+    QList<QObject *> vivos;
+    for (const auto &m : m_miembros) {
+        if (m)
+            vivos.append(m);
+    }
+    return vivos;
+}
+
+void TCodPuntos::Anadir(QObject *miembro)
+{
+    if (miembro && !m_miembros.contains(miembro))
+        m_miembros.append(miembro);
+}
+
+void TCodPuntos::Quitar(QObject *miembro)
+{
+    m_miembros.removeAll(miembro);
+}
+
+TImagen::TImagen(QWidget *parent) : QLabel(parent) {}
+
+} // namespace qlm

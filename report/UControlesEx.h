@@ -1,0 +1,258 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QColor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QList>
+#include <QObject>
+#include <QPlainTextEdit>
+#include <QPointer>
+
+class QAbstractButton;
+
+// The field controls of the report pages. They carry the metadata that the required-field
+// check, the dependent-field rule, the caption dump and the page checks read; by themselves
+// they only handle their colours, letter case and disabled painting.
+namespace qlm {
+
+class TCodPuntos;
+class TGrupoEx;
+
+// The focus colour that the three input controls share: the background in force when the
+// field is entered comes back when it is left.
+class ColorDeFoco
+{
+public:
+    // False when the change of focus is only the window losing or regaining activation (a
+    // message box, another program): that is no entering or leaving of the field.
+    static bool esCambioDeCampo(Qt::FocusReason motivo);
+    void entrar(QWidget *control, bool activo, const QColor &colorEdit);
+    void salir(QWidget *control, bool activo);
+    bool dentro() const { return m_dentro; }
+
+private:
+    QColor m_guardado;
+    bool m_dentro = false;
+};
+
+// The platform edit with text alignment that the field edit is built on.
+class TPBEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit TPBEdit(QWidget *parent = nullptr);
+};
+
+enum TCaracteres { tcNormal, tcMayusculas, tcMinusculas };
+
+// Single-line field of a report page.
+class TPBEditEx : public TPBEdit
+{
+    Q_OBJECT
+public:
+    explicit TPBEditEx(QWidget *parent = nullptr);
+
+    bool Obligado() const { return m_obligado; }
+    void SetObligado(bool v) { m_obligado = v; }
+    QString NombreCampo() const { return m_nombreCampo; }
+    void SetNombreCampo(const QString &v) { m_nombreCampo = v; }
+    QString Apartado() const { return m_apartado; }
+    void SetApartado(const QString &v) { m_apartado = v; }
+    // The button that takes the focus for the field (a picker's) and is switched with it.
+    QAbstractButton *CompoFoco() const;
+    void SetCompoFoco(QAbstractButton *boton);
+    // The master: the field applies only while this control has text or is ticked.
+    QWidget *ObligadoSi() const { return m_obligadoSi; }
+    void SetObligadoSi(QWidget *maestro) { m_obligadoSi = maestro; }
+    TCodPuntos *CodPuntos() const;
+    void SetCodPuntos(TCodPuntos *grupo);
+    int CodOrden() const { return m_codOrden; }
+    void SetCodOrden(int v) { m_codOrden = v; }
+    QColor ColorEdit() const { return m_colorEdit; }
+    void SetColorEdit(const QColor &c) { m_colorEdit = c; }
+    bool ColorActivo() const { return m_colorActivo; }
+    void SetColorActivo(bool v) { m_colorActivo = v; }
+    TCaracteres Caracteres() const { return m_caracteres; }
+    void SetCaracteres(TCaracteres c);
+    QColor TextDisabled() const { return m_textDisabled; }
+    void SetTextDisabled(const QColor &c);
+
+Q_SIGNALS:
+    void entrada(); // the field was entered (after the focus colour)
+    void salida();  // the field was left (after the colour came back)
+    void cambio();  // the text changed (after the letter case was applied)
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void aplicarCaracteres(const QString &texto);
+
+    bool m_obligado = false;
+    QString m_nombreCampo;
+    QString m_apartado;
+    QPointer<QAbstractButton> m_compoFoco;
+    QPointer<QWidget> m_obligadoSi;
+    QPointer<TCodPuntos> m_codPuntos;
+    int m_codOrden = 0;
+    QColor m_colorEdit;
+    bool m_colorActivo = true;
+    TCaracteres m_caracteres = tcNormal;
+    QColor m_textDisabled = Qt::black;
+    ColorDeFoco m_foco;
+    bool m_convirtiendo = false;
+};
+
+// Multi-line field of a report page.
+class TMemoEx : public QPlainTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TMemoEx(QWidget *parent = nullptr);
+
+    bool Obligado() const { return m_obligado; }
+    void SetObligado(bool v) { m_obligado = v; }
+    QString NombreCampo() const { return m_nombreCampo; }
+    void SetNombreCampo(const QString &v) { m_nombreCampo = v; }
+    QString Apartado() const { return m_apartado; }
+    void SetApartado(const QString &v) { m_apartado = v; }
+    QWidget *ObligadoSi() const { return m_obligadoSi; }
+    void SetObligadoSi(QWidget *maestro) { m_obligadoSi = maestro; }
+    TCodPuntos *CodPuntos() const;
+    void SetCodPuntos(TCodPuntos *grupo);
+    int CodOrden() const { return m_codOrden; }
+    void SetCodOrden(int v) { m_codOrden = v; }
+    QColor ColorEdit() const { return m_colorEdit; }
+    void SetColorEdit(const QColor &c) { m_colorEdit = c; }
+    bool ColorActivo() const { return m_colorActivo; }
+    void SetColorActivo(bool v) { m_colorActivo = v; }
+
+    // The lines joined by CR LF, as the report stores them.
+    QString Texto() const;
+    // When false, Enter starts no new line (the key goes on to the window).
+    bool AceptaRetornos() const { return m_aceptaRetornos; }
+    void SetAceptaRetornos(bool v) { m_aceptaRetornos = v; }
+
+Q_SIGNALS:
+    void entrada();
+    void salida();
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_obligado = false;
+    QString m_nombreCampo;
+    QString m_apartado;
+    QPointer<QWidget> m_obligadoSi;
+    QPointer<TCodPuntos> m_codPuntos;
+    int m_codOrden = 0;
+    QColor m_colorEdit;
+    bool m_colorActivo = true;
+    bool m_aceptaRetornos = true;
+    ColorDeFoco m_foco;
+};
+
+// Check box of a report page; never required by itself, only through its group.
+class TCheckBoxEx : public QCheckBox
+{
+    Q_OBJECT
+public:
+    explicit TCheckBoxEx(QWidget *parent = nullptr);
+
+    TGrupoEx *Grupo() const;
+    // Joins the group (at the end of its members).
+    void SetGrupo(TGrupoEx *grupo);
+    QWidget *ObligadoSi() const { return m_obligadoSi; }
+    void SetObligadoSi(QWidget *maestro) { m_obligadoSi = maestro; }
+    QColor ColorEdit() const { return m_colorEdit; }
+    void SetColorEdit(const QColor &c) { m_colorEdit = c; }
+    bool ColorActivo() const { return m_colorActivo; }
+    void SetColorActivo(bool v) { m_colorActivo = v; }
+
+Q_SIGNALS:
+    void entrada();
+    void salida();
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QPointer<TGrupoEx> m_grupo;
+    QPointer<QWidget> m_obligadoSi;
+    QColor m_colorEdit;
+    bool m_colorActivo = true;
+    ColorDeFoco m_foco;
+};
+
+// Check boxes answered together; the first member stands for the group in messages and focus.
+class TGrupoEx : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TGrupoEx(QObject *parent = nullptr);
+
+    QString Nombre() const { return m_nombre; }
+    void SetNombre(const QString &v) { m_nombre = v; }
+    QString Apartado() const { return m_apartado; }
+    void SetApartado(const QString &v) { m_apartado = v; }
+    bool Obligado() const { return m_obligado; }
+    void SetObligado(bool v) { m_obligado = v; }
+    TCodPuntos *CodPuntos() const;
+    void SetCodPuntos(TCodPuntos *grupo);
+    int CodOrden() const { return m_codOrden; }
+    void SetCodOrden(int v) { m_codOrden = v; }
+
+    // Members in the order in which they joined; members that are gone are left out.
+    QList<TCheckBoxEx *> Miembros() const;
+    void Anadir(TCheckBoxEx *casilla);
+    void Quitar(TCheckBoxEx *casilla);
+
+private:
+    QString m_nombre;
+    QString m_apartado;
+    bool m_obligado = false;
+    QPointer<TCodPuntos> m_codPuntos;
+    int m_codOrden = 0;
+    QList<QPointer<TCheckBoxEx>> m_miembros;
+};
+
+// The fields that feed one barcode data text; members are referenced, not owned.
+class TCodPuntos : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TCodPuntos(QObject *parent = nullptr);
+
+    QString Nombre() const { return m_nombre; }
+    void SetNombre(const QString &v) { m_nombre = v; }
+    // The picture field of the PDF form that shows the group's barcode.
+    QString ImagenPDF() const { return m_imagenPDF; }
+    void SetImagenPDF(const QString &v) { m_imagenPDF = v; }
+
+    // Edits, memos and check-box groups in the order they were attached.
+    QList<QObject *> Miembros() const;
+    void Anadir(QObject *miembro);
+    void Quitar(QObject *miembro);
+
+private:
+    QString m_nombre;
+    QString m_imagenPDF;
+    QList<QPointer<QObject>> m_miembros;
+};
+
+// A picture of a page (the barcode of the report number, notices).
+class TImagen : public QLabel
+{
+    Q_OBJECT
+public:
+    explicit TImagen(QWidget *parent = nullptr);
+};
+
+} // namespace qlm

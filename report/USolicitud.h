@@ -1,0 +1,113 @@
+#pragma once
+
+#include "FicheroDatos.h"
+#include "XmlBinding.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QTextStream;
+
+namespace qlm {
+
+class IPrincipal;
+class TCrypto;
+class TFrame_base;
+
+// The program's sub-folder named by a main-window setting ("Solicitudes/", "Listas/"), as an
+// absolute path; empty while there is no main window.
+QString carpetaSolicitudes();
+QString carpetaListas();
+
+// The abstract report window: an MDI child of the main window that holds one open report,
+// reads it from its encrypted file, writes it back, knows whether it changed and asks before
+// closing. The main window, the report manager, the error list and the submission drive it
+// only through the operations and fields below.
+class TFSolicitud : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TFSolicitud(QWidget *parent = nullptr);
+    ~TFSolicitud() override;
+
+    // The window edits one section (`anexo`) of a report instead of its main body.
+    bool ModoAnexo = false;
+    QString NombreAnexo;
+    QString CodigoIdioma; // "es", "cat" or "val": the captions' language
+    QString Estado;       // "Presentada", "Validada" or empty
+    QString Codigo;       // report number
+    QString NombreInforme;
+    xml::XmlDocument Documento;
+    FicheroDatos::TXMLSolicitudType Raiz;
+    QString VersionInforme;
+    QString Hash; // digest of the report as last opened or saved; empty when never saved
+
+    void SetModoAnexo(bool modo) { ModoAnexo = modo; }
+    // The report file of the open report (checked name); empty when the name is no file name.
+    QString RutaInforme() const;
+    // True once a report was opened into the window.
+    bool Abierto() const { return m_abierto; }
+
+    virtual void BloquearEdicion();
+    // Opens a report by name. Throws xml::XmlError when the file is missing or does not
+    // decipher to XML, EConversion when a stored combo value is no number.
+    virtual void Abrir(const QString &nombre);
+    virtual void GenerarInforme() = 0;
+    virtual void GenerarBorrador() = 0;
+    // Writes the report file (encrypted, atomically). A failed write tells the user, keeps
+    // the old file and returns false.
+    virtual bool Guardar();
+    virtual void Validar() = 0;
+    // One error-list line per empty required field of the list.
+    virtual void ValidarObligatorios(const QList<QWidget *> &controles);
+    // Every control inside the container, at any depth, in tab order.
+    virtual QList<QWidget *> ControlesEnOrden(QWidget *contenedor);
+    virtual void MostrarControl(QWidget *control);
+    virtual void EnfocarControl(QWidget *control);
+    // Moves the focus off the field being edited; false when a field kept it.
+    virtual bool ConfirmarEdicion() = 0;
+    // Finds a field by its control name and shows it; no match does nothing.
+    virtual void IrACampo(const QString &nombre);
+    virtual void BorrarDependientes(QWidget *control);
+    // True when the report is as it was last opened or saved; never throws.
+    virtual bool SinCambios();
+    virtual void VolcarTextos(QTextStream &salida);
+    virtual void CargarIdioma(const QString &codigo);
+
+    // The control of that name among the window's components and its pages' components.
+    QWidget *BuscarControl(const QString &nombre) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+    // The window's page control (the concrete window's `PCPrincipal`), null when none: a "No"
+    // to the closing question closes at once while it has the focus.
+    virtual QWidget *ControlPaginas() const { return nullptr; }
+
+    // For concrete windows: the page frames whose name contains "pag", in component order,
+    // stored into and loaded from their sections (`anexo` with the frame's name).
+    QList<TFrame_base *> Paginas() const;
+    void GuardarPaginas();
+    void CargarPaginas();
+
+    const TCrypto &Cifrado() const;
+
+private:
+    void guardarPropios(const FicheroDatos::TXMLCamposType &campos,
+                        const FicheroDatos::TXMLTablasType &tablas);
+    void cargarPropios(const FicheroDatos::TXMLCamposType &campos,
+                       const FicheroDatos::TXMLTablasType &tablas);
+    void guardarCuerpo();
+    void alMostrar();
+    bool decidirCierre();
+
+    std::unique_ptr<TCrypto> m_cifrado;
+    bool m_abierto = false;
+    bool m_mostrada = false;
+};
+
+} // namespace qlm

@@ -1,0 +1,275 @@
+// The field controls: focus colours, letter case, disabled painting and the membership of
+// check-box groups and barcode groups.
+
+#include "Componentes.h"
+#include "Soporte.h"
+#include "UControlesEx.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace qlm;
+
+class TstReportControles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void valoresIniciales();
+    void colorDeFoco_data();
+    void colorDeFoco();
+    void entrarSeleccionaTodo();
+    void letraForzada_data();
+    void letraForzada();
+    void pinturaDeshabilitada_data();
+    void pinturaDeshabilitada();
+    void grupos();
+    void codPuntos();
+    void memoSinRetornos();
+
+private:
+    QWidget *m_ventana = nullptr;
+    TPBEditEx *m_otro = nullptr;
+};
+
+void TstReportControles::init()
+{
+    m_ventana = new QWidget;
+    m_ventana->resize(400, 300);
+    m_otro = new TPBEditEx(m_ventana);
+    m_otro->setGeometry(10, 250, 100, 20);
+    m_ventana->show();
+    m_ventana->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_ventana));
+}
+
+void TstReportControles::cleanup()
+{
+    delete m_ventana;
+}
+
+void TstReportControles::valoresIniciales()
+{
+    TPBEditEx campo(m_ventana);
+    QCOMPARE(colorDe(&campo), QColor(254, 244, 205));
+    QCOMPARE(campo.ColorEdit(), QColor(216, 213, 249));
+    QCOMPARE(campo.height(), 14);
+    QCOMPARE(campo.font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(campo.font().pointSize(), 8);
+    QVERIFY(campo.ColorActivo());
+    QVERIFY(!campo.Obligado());
+    QCOMPARE(campo.Caracteres(), tcNormal);
+    QCOMPARE(campo.TextDisabled(), QColor(Qt::black));
+    TCheckBoxEx casilla(m_ventana);
+    QCOMPARE(colorDe(&casilla), colorActivo());
+    TMemoEx memo(m_ventana);
+    QCOMPARE(colorDe(&memo), colorActivo());
+}
+
+void TstReportControles::colorDeFoco_data()
+{
+    QTest::addColumn<int>("clase");
+    QTest::addColumn<bool>("colorActivo");
+    for (int clase = 0; clase < 3; ++clase) {
+        const char *nombres[] = {"edit", "memo", "check box"};
+        QTest::addRow("%s with focus colour", nombres[clase]) << clase << true;
+        QTest::addRow("%s without", nombres[clase]) << clase << false;
+    }
+}
+
+void TstReportControles::colorDeFoco()
+{
+    QFETCH(int, clase);
+    QFETCH(bool, colorActivo);
+    QWidget *control = nullptr;
+    if (clase == 0) {
+        auto *c = new TPBEditEx(m_ventana);
+        c->SetColorActivo(colorActivo);
+        c->SetColorEdit(Qt::cyan);
+        control = c;
+    } else if (clase == 1) {
+        auto *c = new TMemoEx(m_ventana);
+        c->SetColorActivo(colorActivo);
+        c->SetColorEdit(Qt::cyan);
+        control = c;
+    } else {
+        auto *c = new TCheckBoxEx(m_ventana);
+        c->SetColorActivo(colorActivo);
+        c->SetColorEdit(Qt::cyan);
+        control = c;
+    }
+    control->setGeometry(10, 10, 150, 60);
+    control->show();
+    const QColor propio(10, 20, 30);
+    ponerColor(control, propio);
+    QSignalSpy entradas(control, SIGNAL(entrada()));
+    QSignalSpy salidas(control, SIGNAL(salida()));
+
+    control->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(control->hasFocus());
+    QCOMPARE(colorDe(control), colorActivo ? QColor(Qt::cyan) : propio);
+    QCOMPARE(entradas.count(), 1);
+    // Losing the window's activation is no leaving of the field.
+    QFocusEvent desactivado(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(control, &desactivado);
+    QCOMPARE(salidas.count(), 0);
+
+    m_otro->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(m_otro->hasFocus());
+    QCOMPARE(colorDe(control), propio);
+    QCOMPARE(salidas.count(), 1);
+}
+
+void TstReportControles::entrarSeleccionaTodo()
+{
+    auto *campo = new TPBEditEx(m_ventana);
+    campo->show();
+    campo->setText(QStringLiteral("texto"));
+    campo->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(campo->hasFocus());
+    QCOMPARE(campo->selectedText(), QStringLiteral("texto"));
+}
+
+void TstReportControles::letraForzada_data()
+{
+    QTest::addColumn<int>("caracteres");
+    QTest::addColumn<QString>("tecleado");
+    QTest::addColumn<QString>("mostrado");
+    QTest::newRow("upper") << int(tcMayusculas) << QStringLiteral("añú b")
+                           << QStringLiteral("AÑÚ B");
+    QTest::newRow("lower") << int(tcMinusculas) << QStringLiteral("ÑANDÚ")
+                           << QStringLiteral("ñandú");
+    QTest::newRow("normal") << int(tcNormal) << QStringLiteral("Añú") << QStringLiteral("Añú");
+}
+
+void TstReportControles::letraForzada()
+{
+    QFETCH(int, caracteres);
+    QFETCH(QString, tecleado);
+    QFETCH(QString, mostrado);
+    auto *campo = new TPBEditEx(m_ventana);
+    campo->setGeometry(10, 10, 200, 20);
+    campo->show();
+    campo->SetCaracteres(TCaracteres(caracteres));
+    QSignalSpy cambios(campo, &TPBEditEx::cambio);
+    campo->setFocus();
+    prueba::teclear(campo, tecleado);
+    QCOMPARE(campo->text(), mostrado);
+    QCOMPARE(cambios.count(), tecleado.size());
+
+    // Typing in the middle keeps the caret where it was.
+    campo->setCursorPosition(1);
+    prueba::teclear(campo, QStringLiteral("ñ"));
+    QCOMPARE(campo->cursorPosition(), 2);
+    QCOMPARE(campo->text().at(1).toLower(), QChar(u'ñ'));
+}
+
+void TstReportControles::pinturaDeshabilitada_data()
+{
+    QTest::addColumn<QColor>("tinta");
+    QTest::addColumn<int>("alineacion");
+    QTest::newRow("black, left") << QColor(Qt::black) << int(Qt::AlignLeft);
+    QTest::newRow("red, right") << QColor(Qt::red) << int(Qt::AlignRight);
+    QTest::newRow("black, centred") << QColor(Qt::black) << int(Qt::AlignHCenter);
+}
+
+void TstReportControles::pinturaDeshabilitada()
+{
+    QFETCH(QColor, tinta);
+    QFETCH(int, alineacion);
+    auto *campo = new TPBEditEx(m_ventana);
+    campo->setGeometry(10, 10, 200, 20);
+    campo->setFrame(false);
+    campo->setAlignment(Qt::Alignment(alineacion) | Qt::AlignVCenter);
+    campo->setText(QStringLiteral("WWWW"));
+    campo->SetTextDisabled(tinta);
+    campo->setEnabled(false);
+    campo->show();
+    const QImage imagen = campo->grab().toImage();
+
+    int deTinta = 0;
+    int gris = 0;
+    int primera = imagen.width();
+    int ultima = -1;
+    for (int y = 0; y < imagen.height(); ++y) {
+        for (int x = 0; x < imagen.width(); ++x) {
+            const QColor c = imagen.pixelColor(x, y);
+            // Text edges are smoothed: near the ink colour counts as ink.
+            if (std::abs(c.red() - tinta.red()) < 60 && std::abs(c.green() - tinta.green()) < 60 &&
+                std::abs(c.blue() - tinta.blue()) < 60) {
+                ++deTinta;
+                primera = std::min(primera, x);
+                ultima = std::max(ultima, x);
+            } else if (c != colorActivo() && c.red() == c.green() && c.green() == c.blue()) {
+                ++gris; // the platform's greyed text would show here
+            }
+        }
+    }
+    QVERIFY(deTinta > 10);
+    QCOMPARE(gris, 0);
+    QCOMPARE(imagen.pixelColor(imagen.width() - 1, imagen.height() - 1), colorActivo());
+    if (alineacion == Qt::AlignLeft)
+        QVERIFY(primera < 10);
+    else if (alineacion == Qt::AlignRight)
+        QVERIFY(ultima > imagen.width() - 10);
+    else
+        QVERIFY(primera > 40 && ultima < imagen.width() - 40);
+
+    // A text wider than the field is cut at its end, never drawn over the edge.
+    campo->setText(QString(100, u'W'));
+    campo->setAlignment(Qt::AlignLeft);
+    const QImage cortada = campo->grab().toImage();
+    QCOMPARE(cortada.pixelColor(cortada.width() - 1, 2), colorActivo());
+}
+
+void TstReportControles::grupos()
+{
+    TGrupoEx grupo;
+    TGrupoEx otroGrupo;
+    auto *a = new TCheckBoxEx(m_ventana);
+    auto *b = new TCheckBoxEx(m_ventana);
+    auto *c = new TCheckBoxEx(m_ventana);
+    b->SetGrupo(&grupo);
+    a->SetGrupo(&grupo);
+    c->SetGrupo(&grupo);
+    QCOMPARE(grupo.Miembros(), (QList<TCheckBoxEx *>{b, a, c}));
+    QCOMPARE(b->Grupo(), &grupo);
+    b->SetGrupo(&otroGrupo);
+    QCOMPARE(grupo.Miembros(), (QList<TCheckBoxEx *>{a, c}));
+    QCOMPARE(otroGrupo.Miembros(), (QList<TCheckBoxEx *>{b}));
+    delete a;
+    QCOMPARE(grupo.Miembros(), (QList<TCheckBoxEx *>{c}));
+}
+
+void TstReportControles::codPuntos()
+{
+    TCodPuntos puntos;
+    TGrupoEx grupo;
+    auto *campo = new TPBEditEx(m_ventana);
+    auto *memo = new TMemoEx(m_ventana);
+    memo->SetCodPuntos(&puntos);
+    grupo.SetCodPuntos(&puntos);
+    campo->SetCodPuntos(&puntos);
+    QCOMPARE(puntos.Miembros(), (QList<QObject *>{memo, &grupo, campo}));
+    delete memo;
+    QCOMPARE(puntos.Miembros(), (QList<QObject *>{&grupo, campo}));
+}
+
+void TstReportControles::memoSinRetornos()
+{
+    auto *memo = new TMemoEx(m_ventana);
+    memo->show();
+    memo->setFocus();
+    QTest::keyClicks(memo, QStringLiteral("a"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(memo->blockCount(), 2);
+    memo->SetAceptaRetornos(false);
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClick(memo, Qt::Key_Enter);
+    QCOMPARE(memo->blockCount(), 2);
+    QCOMPARE(memo->Texto(), QStringLiteral("a\r\n"));
+}
+
+QTEST_MAIN(TstReportControles)
+#include "tst_report_controles.moc"

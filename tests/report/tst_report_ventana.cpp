@@ -1,0 +1,582 @@
+// The report window: a report opens, is edited through real widgets, is validated for its
+// required fields into the error list, is saved encrypted, reopens unchanged and asks its
+// question on closing.
+
+#include "Componentes.h"
+#include "Dialogos.h"
+#include "InformeFichero.h"
+#include "SeccionesInforme.h"
+#include "Soporte.h"
+#include "TCrypto.h"
+#include "UControlesEx.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextStream>
+
+using namespace qlm;
+using prueba::VentanaPrueba;
+
+namespace {
+
+QByteArray leer(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TstReportVentana : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void abrirEditarGuardarReabrir();
+    void sinCambios();
+    void abrirFallido();
+    void cierre_data();
+    void cierre();
+    void guardadoFallido();
+    void obligatoriosEnOrden_data();
+    void obligatoriosEnOrden();
+    void irACampo();
+    void enfocarControl();
+    void borrarDependientes();
+    void textosDeLaVentana();
+    void modoAnexo();
+    void bloquearEdicion();
+
+private:
+    VentanaPrueba *abrir(const QString &nombre);
+    void rellenarObligatorios(VentanaPrueba *v);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<prueba::PrincipalPrueba> m_principal;
+    QList<QPointer<VentanaPrueba>> m_ventanas;
+};
+
+void TstReportVentana::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_principal = std::make_unique<prueba::PrincipalPrueba>(m_dir.path());
+    dialogos::setModoPrueba(true);
+}
+
+void TstReportVentana::init()
+{
+    dialogos::limpiar();
+    m_principal->idioma = 0;
+    m_principal->errores.Limpiar();
+    m_principal->CancelarCierre = false;
+    QDir(m_principal->carpetaSolicitudes()).removeRecursively();
+    QDir().mkpath(m_principal->carpetaSolicitudes());
+    QVERIFY(m_principal->crearInforme(QStringLiteral("R1")));
+}
+
+void TstReportVentana::cleanup()
+{
+    for (const auto &v : std::as_const(m_ventanas))
+        delete v.data();
+    m_ventanas.clear();
+}
+
+VentanaPrueba *TstReportVentana::abrir(const QString &nombre)
+{
+    auto *v = new VentanaPrueba;
+    m_ventanas.append(v);
+    v->Abrir(nombre);
+    v->show();
+    v->activateWindow();
+    if (!QTest::qWaitForWindowActive(v))
+        qWarning("window not active");
+    return v;
+}
+
+void TstReportVentana::rellenarObligatorios(VentanaPrueba *v)
+{
+    v->pag1->nombre->setText(QStringLiteral("Ana"));
+    v->pag1->fechaac->setText(QStringLiteral("01/02/2007"));
+    v->pag1->municipio->setText(QStringLiteral("Valencia"));
+    v->pag1->mem1->setPlainText(QStringLiteral("Caída"));
+    v->pag1->mujer->setChecked(true);
+    v->pag5->campo->setText(QStringLiteral("x"));
+    v->pag3->campo->setText(QStringLiteral("y"));
+}
+
+void TstReportVentana::abrirEditarGuardarReabrir()
+{
+    VentanaPrueba *v = abrir(QStringLiteral("R1"));
+    QCOMPARE(v->windowTitle(), QStringLiteral("Informe: R1"));
+    QCOMPARE(v->NombreInforme, QStringLiteral("R1"));
+    QVERIFY(v->Hash.isEmpty());
+    QVERIFY(!v->SinCambios()); // never saved
+
+    rellenarObligatorios(v);
+    v->pag1->nombre->clear();
+    v->pag1->nombre->setFocus();
+    prueba::teclear(v->pag1->nombre, QStringLiteral("José Pérez"));
+    v->pag1->nif->setFocus();
+    prueba::teclear(v->pag1->nif, QStringLiteral("12345678z"));
+    QVERIFY(v->ConfirmarEdicion());
+    QCOMPARE(v->pag1->nif->text(), QStringLiteral("12345678Z"));
+    v->pag1->mem1->setFocus();
+    v->pag1->mem1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(v->pag1->mem1, QStringLiteral(" Dos"));
+    QTest::keyClick(v->pag1->mem1, Qt::Key_Return);
+    QTest::keyClicks(v->pag1->mem1, QStringLiteral("lineas"));
+    v->pag1->tipovia->setCurrentIndex(2);
+    v->pag1->c2_ctf->setRowCount(2);
+    ponerCelda(v->pag1->c2_ctf, 1, 0, QStringLiteral("Parte"));
+    ponerCelda(v->pag1->c2_ctf, 1, 1, QStringLiteral("C:\\docs\\parte.pdf"));
+
+    m_principal->version = QStringLiteral("2.3.4");
+    QVERIFY(v->Guardar());
+    QCOMPARE(v->Estado, QStringLiteral("Validada"));
+    QCOMPARE(v->VersionInforme, QStringLiteral("2.3.4"));
+    QVERIFY(dialogos::mostrados().isEmpty());
+    QVERIFY(v->SinCambios());
+
+    // The file is enciphered (salt, vector, padded cipher text) and holds no plain copy.
+    const QString ruta = m_principal->rutaInforme(QStringLiteral("R1"));
+    const QByteArray bytes = leer(ruta);
+    QVERIFY(!bytes.contains("solicitud"));
+    QCOMPARE((bytes.size() - TCrypto::kHeaderSize) % 16, 0);
+    QCOMPARE(QDir(m_principal->carpetaSolicitudes()).entryList(QDir::Files),
+             QStringList{QStringLiteral("R1.qlm")});
+
+    TCrypto crypto;
+    xml::XmlDocument doc = informe::cargarInforme(ruta, crypto);
+    const auto raiz = FicheroDatos::Getsolicitud(doc);
+    const auto cabecera = raiz.Get_cabecera();
+    QCOMPARE(cabecera.Get_versionform(), QStringLiteral("QUELM07"));
+    QCOMPARE(cabecera.Get_versionproy(), QStringLiteral("06/09/2007"));
+    QCOMPARE(cabecera.Get_version(), QStringLiteral("2.3.4"));
+    QCOMPARE(cabecera.Get_estado(), QStringLiteral("Validada"));
+    const QString hash = cabecera.Get_hash();
+    QCOMPARE(hash, v->Hash);
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{64}$")).match(hash).hasMatch());
+    QStringList hijos;
+    for (QDomElement e = cabecera.element().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement())
+        hijos << e.tagName();
+    QCOMPARE(hijos, (QStringList{QStringLiteral("versionform"), QStringLiteral("versionproy"),
+                                 QStringLiteral("version"), QStringLiteral("estado"),
+                                 QStringLiteral("codigoKORVENAT"), QStringLiteral("hash")}));
+    const auto datos = raiz.Get_datos();
+    QCOMPARE(datos.Get_campos().Count(), 0);
+    QCOMPARE(datos.Get_tablas().Count(), 0);
+    const auto anexos = datos.Get_anexos();
+    QCOMPARE(anexos.Count(), 3);
+    QCOMPARE(anexos.Get_anexo(0).Get_id(), QStringLiteral("Frame_pag11"));
+    QCOMPARE(anexos.Get_anexo(1).Get_id(), QStringLiteral("Frame_pag51"));
+    QCOMPARE(anexos.Get_anexo(2).Get_id(), QStringLiteral("Frame_pag31"));
+    const auto campos = seccion::leerCampos(anexos.Get_anexo(0).Get_datos_anexo().Get_campos());
+    QVERIFY(campos.contains(
+        seccion::ValorCampo{QStringLiteral("mem1"), QStringLiteral("Caída Dos\r\nlineas")}));
+    QVERIFY(campos.contains(
+        seccion::ValorCampo{QStringLiteral("nombre"), QStringLiteral("José Pérez")}));
+    QVERIFY(campos.contains(seccion::ValorCampo{QStringLiteral("mujer"), QStringLiteral("S")}));
+    QVERIFY(campos.contains(seccion::ValorCampo{QStringLiteral("tipovia"), QStringLiteral("2")}));
+
+    // Reopened in a new window: the same values, unchanged, closes without a question.
+    v->close();
+    VentanaPrueba *otra = abrir(QStringLiteral("R1"));
+    QCOMPARE(otra->pag1->nombre->text(), QStringLiteral("José Pérez"));
+    QCOMPARE(otra->pag1->mem1->toPlainText(), QStringLiteral("Caída Dos\nlineas"));
+    QVERIFY(otra->pag1->mujer->isChecked());
+    QCOMPARE(otra->pag1->tipovia->currentIndex(), 2);
+    QCOMPARE(textoCelda(otra->pag1->c2_ctf, 1, 1),
+             m_principal->carpetaSolicitudes() + QStringLiteral("R1/parte.pdf"));
+    QCOMPARE(otra->Estado, QStringLiteral("Validada"));
+    QCOMPARE(otra->Hash, hash);
+    QVERIFY(otra->SinCambios());
+    const QByteArray antes = leer(ruta);
+    QPointer<VentanaPrueba> vigilada = otra;
+    QVERIFY(otra->close());
+    QVERIFY(dialogos::mostrados().isEmpty());
+    QCOMPARE(leer(ruta), antes);
+    QTRY_VERIFY(vigilada.isNull()); // closed windows are freed
+}
+
+void TstReportVentana::sinCambios()
+{
+    VentanaPrueba *v = abrir(QStringLiteral("R1"));
+    rellenarObligatorios(v);
+    QVERIFY(v->Guardar());
+    v->close();
+
+    VentanaPrueba *w = abrir(QStringLiteral("R1"));
+    QVERIFY(w->SinCambios());
+    // Typing a character and deleting it again leaves the report as it was.
+    w->pag1->nombre->setFocus();
+    w->pag1->nombre->end(false);
+    QTest::keyClicks(w->pag1->nombre, QStringLiteral("x"));
+    QVERIFY(!w->SinCambios());
+    w->pag1->nombre->setFocus();
+    w->pag1->nombre->end(false);
+    QTest::keyClick(w->pag1->nombre, Qt::Key_Backspace);
+    QVERIFY(w->SinCambios());
+    // Any kind of field counts.
+    w->pag5->memo->setPlainText(QStringLiteral("nota"));
+    QVERIFY(!w->SinCambios());
+    w->pag5->memo->clear();
+    w->pag1->c2_ctf->setRowCount(3);
+    QVERIFY(!w->SinCambios());
+}
+
+void TstReportVentana::abrirFallido()
+{
+    auto *v = new VentanaPrueba;
+    QPointer<VentanaPrueba> vigilada = v;
+    QVERIFY_THROWS_EXCEPTION(xml::XmlError, v->Abrir(QStringLiteral("NoExiste")));
+    QVERIFY_THROWS_EXCEPTION(xml::XmlError, v->Abrir(QStringLiteral("../R1")));
+    QFile basura(m_principal->rutaInforme(QStringLiteral("Basura")));
+    QVERIFY(basura.open(QIODevice::WriteOnly));
+    basura.write(QByteArray(64, 'x'));
+    basura.close();
+    QVERIFY_THROWS_EXCEPTION(xml::XmlError, v->Abrir(QStringLiteral("Basura")));
+    // A window whose report never opened closes without asking and writes nothing.
+    const QByteArray antes = leer(basura.fileName());
+    v->show();
+    QVERIFY(v->close());
+    QVERIFY(dialogos::mostrados().isEmpty());
+    QCOMPARE(leer(basura.fileName()), antes);
+    QTRY_VERIFY(vigilada.isNull());
+}
+
+void TstReportVentana::cierre_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<int>("respuesta"); // queued answer, NoButton for none expected
+    QTest::addColumn<bool>("cierra");
+    QTest::addColumn<bool>("guarda");
+    QTest::newRow("unchanged") << QStringLiteral("sin cambios") << int(QMessageBox::NoButton)
+                               << true << false;
+    QTest::newRow("presented, even changed")
+        << QStringLiteral("presentada") << int(QMessageBox::NoButton) << true << false;
+    QTest::newRow("yes saves") << QStringLiteral("cambiado") << int(QMessageBox::Yes) << true
+                               << true;
+    QTest::newRow("no, page control focused")
+        << QStringLiteral("cambiado") << int(QMessageBox::No) << true << false;
+    QTest::newRow("no, edit with text focused")
+        << QStringLiteral("foco en campo") << int(QMessageBox::No) << false << false;
+    QTest::newRow("no, empty edit focused")
+        << QStringLiteral("foco en campo vacío") << int(QMessageBox::No) << true << false;
+    QTest::newRow("no, memo focused")
+        << QStringLiteral("foco en memo") << int(QMessageBox::No) << true << false;
+}
+
+void TstReportVentana::cierre()
+{
+    QFETCH(QString, caso);
+    QFETCH(int, respuesta);
+    QFETCH(bool, cierra);
+    QFETCH(bool, guarda);
+
+    VentanaPrueba *v = abrir(QStringLiteral("R1"));
+    if (caso == u"presentada") {
+        v->Estado = QStringLiteral("Presentada");
+        QVERIFY(v->Guardar());
+    } else {
+        QVERIFY(v->Guardar());
+    }
+    const QString ruta = m_principal->rutaInforme(QStringLiteral("R1"));
+    const QByteArray antes = leer(ruta);
+    if (caso != u"sin cambios")
+        v->pag1->nombre->setText(QStringLiteral("cambio"));
+    if (caso.startsWith(u"foco en")) {
+        v->moverFocoAlComprobar = false;
+        QWidget *foco =
+            caso == u"foco en memo" ? static_cast<QWidget *>(v->pag1->mem1) : v->pag1->nombre;
+        if (caso == u"foco en campo vacío")
+            v->pag1->telefono->setFocus(), foco = v->pag1->telefono;
+        foco->setFocus();
+        QTRY_VERIFY(foco->hasFocus());
+    }
+    m_principal->errores.mostrada = true;
+    if (respuesta != QMessageBox::NoButton)
+        dialogos::responderSiguiente(QMessageBox::StandardButton(respuesta));
+
+    QPointer<VentanaPrueba> vigilada = v;
+    QCOMPARE(v->close(), cierra);
+    const auto mostrados = dialogos::mostrados();
+    if (respuesta == QMessageBox::NoButton) {
+        QVERIFY(mostrados.isEmpty());
+    } else {
+        QCOMPARE(mostrados.size(), 1);
+        QCOMPARE(mostrados.first().texto, QStringLiteral("¿Desea guardar los datos de R1?"));
+        QCOMPARE(mostrados.first().icono, dialogos::Icono::Informacion);
+    }
+    QCOMPARE(m_principal->CancelarCierre, !cierra);
+    QVERIFY(!m_principal->errores.mostrada); // the error list is hidden in every case
+    QCOMPARE(leer(ruta) != antes, guarda);
+    if (cierra)
+        QTRY_VERIFY(vigilada.isNull());
+    else
+        QVERIFY(v->isVisible());
+}
+
+void TstReportVentana::guardadoFallido()
+{
+    VentanaPrueba *v = abrir(QStringLiteral("R1"));
+    QVERIFY(v->Guardar());
+    const QString ruta = m_principal->rutaInforme(QStringLiteral("R1"));
+    const QByteArray antes = leer(ruta);
+    const QString hash = v->Hash;
+    // An immutable file cannot be replaced, not even by the superuser.
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), ruta}) != 0)
+        QSKIP("chattr is not available here");
+    auto quitar = qScopeGuard([&] {
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), ruta});
+    });
+
+    v->pag1->nombre->setText(QStringLiteral("nuevo"));
+    m_principal->idioma = 1;
+    QVERIFY(!v->Guardar());
+    QCOMPARE(dialogos::mostrados().size(), 1);
+    QCOMPARE(dialogos::mostrados().first().icono, dialogos::Icono::Error);
+    QVERIFY(dialogos::mostrados().first().texto.startsWith(u"No s'ha pogut guardar l'informe R1"));
+    QCOMPARE(leer(ruta), antes);
+    QCOMPARE(v->Hash, hash); // the window still knows it differs from its file
+    QVERIFY(!v->SinCambios());
+
+    // Answering Yes on closing when the save fails keeps the window and its changes.
+    dialogos::limpiar();
+    dialogos::responderSiguiente(QMessageBox::Yes);
+    QVERIFY(!v->close());
+    QVERIFY(m_principal->CancelarCierre);
+    QCOMPARE(dialogos::mostrados().size(), 2);
+    QCOMPARE(dialogos::mostrados().first().texto,
+             QStringLiteral("Desitja guardar les dades de R1?"));
+    QCOMPARE(v->pag1->nombre->text(), QStringLiteral("nuevo"));
+    QDir carpeta(m_principal->carpetaSolicitudes());
+    QCOMPARE(carpeta.entryList(QDir::Files), QStringList{QStringLiteral("R1.qlm")});
+}
+
+void TstReportVentana::obligatoriosEnOrden_data()
+{
+    QTest::addColumn<int>("idioma");
+    QTest::addColumn<QString>("prefijo");
+    QTest::newRow("Spanish") << 0 << QStringLiteral("El campo \"");
+    QTest::newRow("Valencian") << 1 << QStringLiteral("El camp \"");
+}
+
+void TstReportVentana::obligatoriosEnOrden()
+{
+    QFETCH(int, idioma);
+    QFETCH(QString, prefijo);
+    m_principal->idioma = idioma;
+    VentanaPrueba *v = abrir(QStringLiteral("R1"));
+    auto faltas = [this, v] {
+        m_principal->errores.Limpiar();
+        v->Validar();
+        QStringList campos;
+        for (const auto &l : std::as_const(m_principal->errores.lineas)) {
+            if (l.informe != u"R1")
+                return QStringList{QStringLiteral("bad report name")};
+            campos << l.campo;
+        }
+        return campos;
+    };
+    // Empty report: every required field that applies, page by page, in tab order. The
+    // dependent fields do not apply while their masters are empty; the white town does.
+    QCOMPARE(faltas(), (QStringList{QStringLiteral("nombre"), QStringLiteral("fechaac"),
+                                    QStringLiteral("municipio"), QStringLiteral("mem1"),
+                                    QStringLiteral("hombre"), QStringLiteral("p5campo"),
+                                    QStringLiteral("p3campo")}));
+    const auto &lineas = m_principal->errores.lineas;
+    QCOMPARE(lineas.first().mensaje, prefijo + QStringLiteral("Nombre del trabajador") +
+                                         (idioma ? QStringLiteral("\" no pot estar buit.")
+                                                 : QStringLiteral("\" no puede estar vacío.")));
+    QCOMPARE(lineas.at(4).mensaje.mid(prefijo.size(), 4), QStringLiteral("Sexo"));
+
+    // Tab order, not creation order, decides.
+    QWidget::setTabOrder(v->pag1->municipio, v->pag1->nombre);
+    QCOMPARE(faltas().mid(0, 3),
+             (QStringList{QStringLiteral("fechaac"), QStringLiteral("municipio"),
+                          QStringLiteral("nombre")}));
+
+    rellenarObligatorios(v);
+    QVERIFY(faltas().isEmpty());
+    // Masters with a value make their dependents required; the picker button takes the focus.
+    v->pag1->empresa->setText(QStringLiteral("ACME"));
+    v->pag1->baja->setChecked(true);
+    QCOMPARE(faltas(), (QStringList{QStringLiteral("Bcif"), QStringLiteral("diasbaja"),
+                                    QStringLiteral("obsbaja")}));
+    v->pag1->mujer->setChecked(false);
+    QCOMPARE(faltas().last(), QStringLiteral("hombre"));
+
+    // A validation with errors leaves the state empty on saving.
+    QVERIFY(v->Guardar());
+    QCOMPARE(v->Estado, QString());
+}
+
+void TstReportVentana::irACampo()
+{
+    VentanaPrueba *v = abrir(QStringLiteral("R1"));
+    v->IrACampo(QStringLiteral("p3campo"));
+    QCOMPARE(v->PCPrincipal->currentIndex(), 2);
+    QTRY_VERIFY(v->pag3->campo->hasFocus());
+
+    v->IrACampo(QStringLiteral("noexiste"));
+    QCOMPARE(v->PCPrincipal->currentIndex(), 2);
+
+    // A field far down its page is scrolled into view.
+    v->IrACampo(QStringLiteral("Btsiguiente"));
+    QCOMPARE(v->PCPrincipal->currentIndex(), 0);
+    QVERIFY(v->pag1->caja->verticalScrollBar()->value() > 0);
+    QTRY_VERIFY(v->pag1->Btsiguiente->hasFocus());
+    // Names are matched exactly.
+    v->IrACampo(QStringLiteral("P3CAMPO"));
+    QCOMPARE(v->PCPrincipal->currentIndex(), 0);
+    // What the error list keeps is the name: it finds the field again.
+    QCOMPARE(v->BuscarControl(QStringLiteral("mem1")), v->pag1->mem1);
+}
+
+void TstReportVentana::enfocarControl()
+{
+    VentanaPrueba *v = abrir(QStringLiteral("R1"));
+    v->PCPrincipal->setCurrentIndex(2);
+    // Switched off with its button: the master takes the focus.
+    v->EnfocarControl(v->pag1->cifempresa);
+    QCOMPARE(v->PCPrincipal->currentIndex(), 0);
+    QTRY_VERIFY(v->pag1->empresa->hasFocus());
+    // Switched on: its picker button does.
+    v->pag1->empresa->setText(QStringLiteral("ACME"));
+    v->EnfocarControl(v->pag1->cifempresa);
+    QTRY_VERIFY(v->pag1->Bcif->hasFocus());
+    // A plain enabled field takes it itself; a disabled memo gives it to its master.
+    v->EnfocarControl(v->pag1->nombre);
+    QTRY_VERIFY(v->pag1->nombre->hasFocus());
+    v->EnfocarControl(v->pag1->obsbaja);
+    QTRY_VERIFY(v->pag1->baja->hasFocus());
+}
+
+void TstReportVentana::borrarDependientes()
+{
+    VentanaPrueba *v = abrir(QStringLiteral("R1"));
+    v->pag1->empresa->setText(QStringLiteral("ACME"));
+    v->pag1->cifempresa->setText(QStringLiteral("B12345678"));
+    v->pag1->nombre->setText(QStringLiteral("Ana"));
+    v->BorrarDependientes(v->pag1->mem1); // not a field edit: nothing
+    v->BorrarDependientes(v->pag1->empresa);
+    QVERIFY(v->pag1->empresa->text().isEmpty());
+    QVERIFY(v->pag1->cifempresa->text().isEmpty());
+    QCOMPARE(v->pag1->nombre->text(), QStringLiteral("Ana"));
+}
+
+void TstReportVentana::textosDeLaVentana()
+{
+    m_principal->textos = xml::XmlDocument::fromBytes(
+        "<xml><Principal><AdvTabS1_caption>No</AdvTabS1_caption></Principal><Solicitud>"
+        "<Guardar_Caption>Guardar</Guardar_Caption><Guardar_Hint>Guarda el informe</Guardar_Hint>"
+        "<AdvTabS1_caption>Accidente</AdvTabS1_caption><AdvTabS5_caption>Anexos</AdvTabS5_caption>"
+        "</Solicitud></xml>");
+    auto *v = new VentanaPrueba;
+    m_ventanas.append(v);
+    auto *accion = new QAction(v);
+    accion->setObjectName(QStringLiteral("Guardar"));
+    accion->setProperty("categoria", QStringLiteral("Archivo"));
+    v->PCPrincipal->setTabVisible(2, false);
+    v->PCPrincipal->setTabText(2, QStringLiteral("oculta"));
+    v->Abrir(QStringLiteral("R1"));
+    QCOMPARE(v->CodigoIdioma, QStringLiteral("es"));
+    QCOMPARE(IdiomaValidacion(), QStringLiteral("es"));
+    QCOMPARE(accion->text(), QStringLiteral("Guardar"));
+    QCOMPARE(accion->toolTip(), QStringLiteral("Guarda el informe"));
+    QCOMPARE(v->PCPrincipal->tabText(0), QStringLiteral("Accidente"));
+    QCOMPARE(v->PCPrincipal->tabText(1), QStringLiteral("Anexos"));
+    QCOMPARE(v->PCPrincipal->tabText(2), QStringLiteral("oculta"));
+    v->CargarIdioma(QStringLiteral("cat"));
+    QCOMPARE(IdiomaValidacion(), QStringLiteral("cat"));
+
+    QString texto;
+    QTextStream salida(&texto);
+    v->VolcarTextos(salida);
+    salida.flush();
+    QVERIFY(texto.contains(QStringLiteral("<Guardar_Caption>Guardar</Guardar_Caption>\n"
+                                          "<Guardar_Hint>Guarda el informe</Guardar_Hint>\n"
+                                          "<Guardar_Seccion>Archivo</Guardar_Seccion>\n")));
+    QVERIFY(texto.contains(QStringLiteral("<AdvTabS1_caption>Accidente</AdvTabS1_caption>\n")));
+    QVERIFY(texto.contains(QStringLiteral("<Frame_pag11>\n")));
+    QVERIFY(texto.contains(
+        QStringLiteral("<fechaac_nombrecampo>Fecha del accidente</fechaac_nombrecampo>\n")));
+    QVERIFY(texto.indexOf(u"<Frame_pag11>") < texto.indexOf(u"<nombre_nombrecampo>"));
+    QVERIFY(texto.indexOf(u"<nombre_nombrecampo>") < texto.indexOf(u"</Frame_pag11>"));
+    QVERIFY(texto.contains(
+        QStringLiteral("<Frame_pag51>\n<p5campo_nombrecampo>Campo p5</p5campo_nombrecampo>\n")));
+    m_principal->textos = xml::XmlDocument::withDeclaration();
+}
+
+void TstReportVentana::modoAnexo()
+{
+    // A section window loads and stores one section; values taken from the main body ("v_")
+    // are read-only there.
+    auto *v = new VentanaPrueba;
+    m_ventanas.append(v);
+    auto *propio = new TPBEditEx(v);
+    propio->setObjectName(QStringLiteral("v_empresa"));
+    auto *otro = new TPBEditEx(v);
+    otro->setObjectName(QStringLiteral("presupuesto"));
+    v->SetModoAnexo(true);
+    v->NombreAnexo = QStringLiteral("Anexo1");
+    v->Abrir(QStringLiteral("R1"));
+    QCOMPARE(v->windowTitle(), QStringLiteral("Informe: Anexo1"));
+    v->show();
+    QVERIFY(!propio->isEnabled());
+    QCOMPARE(colorDe(propio), colorBlanco());
+    QVERIFY(otro->isEnabled());
+    otro->setText(QStringLiteral("1.000,00"));
+    QVERIFY(v->Guardar());
+    QVERIFY(v->SinCambios());
+
+    TCrypto crypto;
+    xml::XmlDocument doc =
+        informe::cargarInforme(m_principal->rutaInforme(QStringLiteral("R1")), crypto);
+    const auto datos = FicheroDatos::Getsolicitud(doc).Get_datos();
+    QCOMPARE(datos.Get_campos().Count(), 0);
+    const auto anexo = seccion::buscarAnexo(datos.Get_anexos(), QStringLiteral("Anexo1"));
+    QVERIFY(!anexo.isNull());
+    QVERIFY(seccion::leerCampos(anexo.Get_datos_anexo().Get_campos())
+                .contains(seccion::ValorCampo{QStringLiteral("presupuesto"),
+                                              QStringLiteral("1.000,00")}));
+
+    auto *w = new VentanaPrueba;
+    m_ventanas.append(w);
+    auto *leido = new TPBEditEx(w);
+    leido->setObjectName(QStringLiteral("presupuesto"));
+    w->SetModoAnexo(true);
+    w->NombreAnexo = QStringLiteral("Anexo1");
+    w->Abrir(QStringLiteral("R1"));
+    QCOMPARE(leido->text(), QStringLiteral("1.000,00"));
+}
+
+void TstReportVentana::bloquearEdicion()
+{
+    VentanaPrueba *v = abrir(QStringLiteral("R1"));
+    auto *conIcono = new QPushButton(QIcon(QPixmap(8, 8)), QString(), v->pag5);
+    v->BloquearEdicion();
+    for (QWidget *w :
+         QList<QWidget *>{v->pag1->nombre, v->pag1->mem1, v->pag1->hombre, v->pag5->campo}) {
+        QVERIFY(!w->isEnabled());
+        QCOMPARE(colorDe(w), colorBlanco());
+    }
+    QVERIFY(!conIcono->isEnabled());
+    QVERIFY(v->pag5->Btsiguiente->isEnabled());
+}
+
+QTEST_MAIN(TstReportVentana)
+#include "tst_report_ventana.moc"

@@ -116,7 +116,10 @@ void TPBEditEx::focusOutEvent(QFocusEvent *event)
     if (!ColorDeFoco::esCambioDeCampo(event->reason()) || !m_foco.dentro())
         return;
     m_foco.salir(this, m_colorActivo);
-    Q_EMIT salida();
+    // A field whose window is being hidden or closed is not left by the user: its checks
+    // must not run (nor show the window again).
+    if (isVisible())
+        Q_EMIT salida();
 }
 
 // A disabled field keeps its own background and shows its text in TextDisabled (black by
@@ -196,7 +199,10 @@ void TMemoEx::focusOutEvent(QFocusEvent *event)
     if (!ColorDeFoco::esCambioDeCampo(event->reason()) || !m_foco.dentro())
         return;
     m_foco.salir(this, m_colorActivo);
-    Q_EMIT salida();
+    // A field whose window is being hidden or closed is not left by the user: its checks
+    // must not run (nor show the window again).
+    if (isVisible())
+        Q_EMIT salida();
 }
 
 void TMemoEx::keyPressEvent(QKeyEvent *event)
@@ -242,7 +248,10 @@ void TCheckBoxEx::focusOutEvent(QFocusEvent *event)
     if (!ColorDeFoco::esCambioDeCampo(event->reason()) || !m_foco.dentro())
         return;
     m_foco.salir(this, m_colorActivo);
-    Q_EMIT salida();
+    // A field whose window is being hidden or closed is not left by the user: its checks
+    // must not run (nor show the window again).
+    if (isVisible())
+        Q_EMIT salida();
 }
 
 TGrupoEx::TGrupoEx(QObject *parent) : QObject(parent) {}

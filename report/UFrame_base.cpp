@@ -5,7 +5,7 @@
 #include "Dialogos.h"
 #include "PlantillaHTML.h"
 #include "SeccionesInforme.h"
-#include "TextosSolicitud.h"
+#include "TextosInterfaz.h"
 #include "UControlesEx.h"
 #include "UConversiones.h"
 #include "USolicitud.h"
@@ -261,14 +261,14 @@ void TFrame_base::VolcarTextos(QTextStream &salida)
 
 void TFrame_base::CargarIdioma(const QString &, const QDomElement &elemento)
 {
-    const QDomElement propio = textos_solicitud::obNodoElement(objectName(), elemento);
+    const QDomElement propio = obNodoElement(objectName(), elemento);
     for (QObject *o : Componentes()) {
         auto *hoja = qobject_cast<QWidget *>(o);
         int indice = 0;
         QTabWidget *pestanas = hoja ? pestanaDe(hoja, &indice) : nullptr;
         if (pestanas && pestanas->isTabVisible(indice))
-            pestanas->setTabText(indice, textos_solicitud::obTextoElemento(
-                                             o->objectName() + QStringLiteral("_caption"), propio));
+            pestanas->setTabText(
+                indice, obTextoElemento(o->objectName() + QStringLiteral("_caption"), propio));
     }
 }
 

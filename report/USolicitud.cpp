@@ -9,7 +9,7 @@
 #include "Principal.h"
 #include "SeccionesInforme.h"
 #include "TCrypto.h"
-#include "TextosSolicitud.h"
+#include "TextosInterfaz.h"
 #include "UControlesEx.h"
 #include "UFrame_base.h"
 
@@ -126,6 +126,18 @@ QString carpetaListas()
 {
     const IPrincipal *p = FPrincipal();
     return p ? carpetaDe(p->GetRutaListas()) : QString();
+}
+
+informe::Formato ComprobarFormatoFichero(QWidget *, const QString &nombre)
+{
+    const IPrincipal *p = FPrincipal();
+    if (!p)
+        return informe::Formato::NoExiste;
+    const auto ruta = informe::rutaInforme(carpetaSolicitudes(), nombre, p->GetExtension());
+    if (!ruta)
+        return informe::Formato::NoExiste;
+    const TCrypto crypto;
+    return informe::ComprobarFormatoFichero(*ruta, crypto);
 }
 
 TFSolicitud::TFSolicitud(QWidget *parent) : QWidget(parent)
@@ -419,15 +431,13 @@ void TFSolicitud::CargarIdioma(const QString &codigo)
     IPrincipal *p = FPrincipal();
     if (!p)
         return;
-    const QDomElement seccionTextos = textos_solicitud::obNodoElement(
-        QStringLiteral("Solicitud"), p->TextosInterfaz().dom().documentElement());
+    const QDomElement seccionTextos =
+        obNodoElement(QStringLiteral("Solicitud"), p->TextosInterfaz().dom().documentElement());
     for (QObject *o : componentesDe(this)) {
         const QString nombre = o->objectName();
         if (auto *accion = qobject_cast<QAction *>(o)) {
-            accion->setText(textos_solicitud::obTextoElemento(nombre + QStringLiteral("_Caption"),
-                                                              seccionTextos));
-            accion->setToolTip(
-                textos_solicitud::obTextoElemento(nombre + QStringLiteral("_Hint"), seccionTextos));
+            accion->setText(obTextoElemento(nombre + QStringLiteral("_Caption"), seccionTextos));
+            accion->setToolTip(obTextoElemento(nombre + QStringLiteral("_Hint"), seccionTextos));
         } else if (auto *marco = qobject_cast<TFrame_base *>(o)) {
             marco->CargarIdioma(codigo, seccionTextos);
         } else if (o->isWidgetType()) {
@@ -435,8 +445,7 @@ void TFSolicitud::CargarIdioma(const QString &codigo)
             QTabWidget *pestanas = pestanaDe(static_cast<QWidget *>(o), &indice);
             if (pestanas && pestanas->isTabVisible(indice))
                 pestanas->setTabText(
-                    indice, textos_solicitud::obTextoElemento(nombre + QStringLiteral("_caption"),
-                                                              seccionTextos));
+                    indice, obTextoElemento(nombre + QStringLiteral("_caption"), seccionTextos));
         }
     }
 }

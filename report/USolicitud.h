@@ -1,6 +1,8 @@
 #pragma once
 
 #include "FicheroDatos.h"
+#include "InformeFichero.h"
+#include "VentanaInforme.h"
 #include "XmlBinding.h"
 
 #include <QList>
@@ -22,11 +24,15 @@ class TFrame_base;
 QString carpetaSolicitudes();
 QString carpetaListas();
 
+// Checks a listed report's file and upgrades one enciphered in the older form in place (see
+// informe::ComprobarFormatoFichero). The window argument is not used.
+informe::Formato ComprobarFormatoFichero(QWidget *ventana, const QString &nombre);
+
 // The abstract report window: an MDI child of the main window that holds one open report,
 // reads it from its encrypted file, writes it back, knows whether it changed and asks before
 // closing. The main window, the report manager, the error list and the submission drive it
 // only through the operations and fields below.
-class TFSolicitud : public QWidget
+class TFSolicitud : public QWidget, public IVentanaInforme
 {
     Q_OBJECT
 public:
@@ -79,6 +85,12 @@ public:
 
     // The control of that name among the window's components and its pages' components.
     QWidget *BuscarControl(const QString &nombre) const;
+
+    // What the main window and the error list ask of a report window.
+    QString InformeAbierto() const override { return NombreInforme; }
+    bool EnModoAnexo() const override { return ModoAnexo; }
+    void AplicarIdioma(const QString &codigo) override { CargarIdioma(codigo); }
+    void MostrarCampo(const QString &nombreControl) override { IrACampo(nombreControl); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

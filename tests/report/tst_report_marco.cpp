@@ -15,6 +15,7 @@
 #include "UConversiones.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -51,6 +52,7 @@ private Q_SLOTS:
     void limiteDeLineas();
     void alturaDeFilas_data();
     void alturaDeFilas();
+    void dibujoDeTabla();
     void comprobacionAlSalir_data();
     void comprobacionAlSalir();
     void filtroDeTeclas();
@@ -506,6 +508,30 @@ void TstReportMarco::alturaDeFilas()
     QCOMPARE(rejilla->rowHeight(1), alto);
     QVERIFY(rejilla->wordWrap());
     QCOMPARE(LineasFila(rejilla, 1) * 18, alto);
+}
+
+void TstReportMarco::dibujoDeTabla()
+{
+    QTableWidget *rejilla = m_pagina->c2_ctf;
+    rejilla->setItemDelegate(new DelegadoTablaPagina(false, true, rejilla));
+    rejilla->setShowGrid(false);
+    rejilla->horizontalHeader()->hide();
+    rejilla->verticalHeader()->hide();
+    rejilla->setRowCount(3);
+    for (int f = 0; f < 3; ++f)
+        rejilla->setRowHeight(f, 18);
+    rejilla->selectRow(2);
+    const QImage imagen = rejilla->viewport()->grab().toImage();
+    const QRect titulo = rejilla->visualRect(rejilla->model()->index(0, 1));
+    const QRect dato = rejilla->visualRect(rejilla->model()->index(1, 1));
+    const QRect elegida = rejilla->visualRect(rejilla->model()->index(2, 1));
+    const qreal escala = imagen.devicePixelRatio();
+    auto pixel = [&](QPoint p) { return imagen.pixelColor((QPointF(p) * escala).toPoint()); };
+    QCOMPARE(pixel(titulo.topLeft() + QPoint(2, 2)),
+             rejilla->palette().color(QPalette::Active, QPalette::Highlight));
+    QCOMPARE(pixel(dato.topLeft() + QPoint(2, 2)), QColor(Qt::white));
+    QCOMPARE(pixel(dato.bottomRight()), QColor(Qt::black)); // grid line
+    QCOMPARE(pixel(elegida.topLeft() + QPoint(2, 2)), colorFoco());
 }
 
 void TstReportMarco::comprobacionAlSalir_data()

@@ -4,7 +4,6 @@
 #include "Obligatorios.h"
 #include "PlantillaHTML.h"
 #include "SeccionesInforme.h"
-#include "TextosSolicitud.h"
 #include "UAvisos.h"
 #include "UComportamientos.h"
 
@@ -77,7 +76,6 @@ private Q_SLOTS:
     void comprobaciones();
     void teclas_data();
     void teclas();
-    void textosInterfaz();
 };
 
 void TstReportReglas::obligatorios_data()
@@ -413,28 +411,6 @@ void TstReportReglas::teclas()
             dejadas += c;
     }
     QCOMPARE(dejadas, pasan);
-}
-
-void TstReportReglas::textosInterfaz()
-{
-    const auto doc = xml::XmlDocument::fromBytes(
-        "<xml><Solicitud><Guardar_Caption>Uno</Guardar_Caption><Frame_pag11>"
-        "<AdvTab_caption>Hoja</AdvTab_caption></Frame_pag11>"
-        "<Guardar_Caption>Dos</Guardar_Caption><Vacio_Caption/></Solicitud></xml>");
-    const QDomElement raiz = doc.dom().documentElement();
-    const QDomElement seccion = textos_solicitud::obNodoElement(QStringLiteral("Solicitud"), raiz);
-    QVERIFY(!seccion.isNull());
-    QCOMPARE(textos_solicitud::obTextoElemento(QStringLiteral("Guardar_Caption"), seccion),
-             QStringLiteral("Dos"));
-    QCOMPARE(textos_solicitud::obTextoElemento(QStringLiteral("Vacio_Caption"), seccion),
-             QString());
-    QCOMPARE(textos_solicitud::obTextoElemento(QStringLiteral("Frame_pag11"), seccion), QString());
-    QVERIFY(textos_solicitud::obNodoElement(QStringLiteral("Guardar_Caption"), seccion).isNull());
-    QCOMPARE(textos_solicitud::obTextoElemento(
-                 QStringLiteral("AdvTab_caption"),
-                 textos_solicitud::obNodoElement(QStringLiteral("Frame_pag11"), seccion)),
-             QStringLiteral("Hoja"));
-    QCOMPARE(textos_solicitud::obTextoElemento(QStringLiteral("x"), QDomElement()), QString());
 }
 
 QTEST_MAIN(TstReportReglas)

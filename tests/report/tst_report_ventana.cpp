@@ -9,10 +9,13 @@
 #include "Soporte.h"
 #include "TCrypto.h"
 #include "UControlesEx.h"
+#include "VentanaInforme.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
@@ -58,6 +61,8 @@ private Q_SLOTS:
     void textosDeLaVentana();
     void modoAnexo();
     void bloquearEdicion();
+    void formatoAntiguo();
+    void enElAreaDeDocumentos();
 
 private:
     VentanaPrueba *abrir(const QString &nombre);
@@ -576,6 +581,92 @@ void TstReportVentana::bloquearEdicion()
     }
     QVERIFY(!conIcono->isEnabled());
     QVERIFY(v->pag5->Btsiguiente->isEnabled());
+}
+
+void TstReportVentana::formatoAntiguo()
+{
+    // A current report is left byte for byte as it is.
+    const QString actual = m_principal->rutaInforme(QStringLiteral("R1"));
+    const QByteArray antes = leer(actual);
+    QCOMPARE(ComprobarFormatoFichero(nullptr, QStringLiteral("R1")), informe::Formato::Actual);
+    QCOMPARE(leer(actual), antes);
+
+    // A report of the older, unpadded form is turned into the padded form and then opens.
+    TCrypto crypto;
+    const QByteArray plano = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><solicitud><cabecera>"
+                             "<versionform>QUELM07</versionform><estado>Validada</estado>"
+                             "</cabecera><datos><anexos><anexo><id>Frame_pag51</id><datos_anexo>"
+                             "<campos><campo><nombre>p5campo</nombre><valor>viejo</valor></campo>"
+                             "</campos></datos_anexo></anexo></anexos></datos></solicitud>";
+    const QString viejo = m_principal->rutaInforme(QStringLiteral("Viejo"));
+    QVERIFY(crypto.escribirCifrado(viejo, plano, false));
+    QCOMPARE(ComprobarFormatoFichero(nullptr, QStringLiteral("Viejo")),
+             informe::Formato::Convertido);
+    QCOMPARE(leer(viejo).size() % 16, (TCrypto::kHeaderSize) % 16);
+    VentanaPrueba *v = abrir(QStringLiteral("Viejo"));
+    QCOMPARE(v->Estado, QStringLiteral("Validada"));
+    QCOMPARE(v->pag5->campo->text(), QStringLiteral("viejo"));
+    QCOMPARE(ComprobarFormatoFichero(nullptr, QStringLiteral("NoExiste")),
+             informe::Formato::NoExiste);
+    QCOMPARE(ComprobarFormatoFichero(nullptr, QStringLiteral("../R1")), informe::Formato::NoExiste);
+}
+
+void TstReportVentana::enElAreaDeDocumentos()
+{
+    // As the main window holds it: a child of its document area, found as a report window.
+    QMdiArea area;
+    area.resize(900, 700);
+    auto *v = new VentanaPrueba;
+    v->Abrir(QStringLiteral("R1"));
+    QVERIFY(v->Guardar());
+    QMdiSubWindow *sub = area.addSubWindow(v);
+    QPointer<QMdiSubWindow> vigilada = sub;
+    area.show();
+    area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&area));
+
+    auto *informe = dynamic_cast<IVentanaInforme *>(sub->widget());
+    QVERIFY(informe);
+    QCOMPARE(informe->InformeAbierto(), QStringLiteral("R1"));
+    QVERIFY(!informe->EnModoAnexo());
+    informe->MostrarCampo(QStringLiteral("p5campo"));
+    QCOMPARE(v->PCPrincipal->currentIndex(), 1);
+    QTRY_VERIFY(v->pag5->campo->hasFocus());
+
+    // Closing the sub-window asks the window; a refusal keeps both.
+    v->pag5->campo->setText(QStringLiteral("cambio"));
+    v->moverFocoAlComprobar = false;
+    dialogos::responderSiguiente(QMessageBox::No);
+    QVERIFY(!sub->close());
+    QVERIFY(m_principal->CancelarCierre);
+    QVERIFY(vigilada);
+    dialogos::responderSiguiente(QMessageBox::Yes);
+    QVERIFY(sub->close());
+    QTRY_VERIFY(vigilada.isNull());
+    QCOMPARE(dialogos::mostrados().size(), 2);
+
+    // A refused value keeps the focus, so the edit cannot be confirmed; a window closing
+    // with such a value in a field does not check it again on its way out.
+    dialogos::limpiar();
+    auto *w = new VentanaPrueba;
+    w->Abrir(QStringLiteral("R1"));
+    QMdiSubWindow *otra = area.addSubWindow(w);
+    QPointer<QMdiSubWindow> vigilada2 = otra;
+    otra->show();
+    area.setActiveSubWindow(otra);
+    w->pag1->nif->setFocus();
+    QTRY_VERIFY(w->pag1->nif->hasFocus());
+    prueba::teclear(w->pag1->nif, QStringLiteral("123"));
+    QVERIFY(!w->ConfirmarEdicion());
+    QCOMPARE(dialogos::mostrados().size(), 1);
+    QVERIFY(w->pag1->nif->hasFocus());
+    QVERIFY(w->pag1->nif->text().isEmpty());
+    prueba::teclear(w->pag1->nif, QStringLiteral("123"));
+    w->Estado = QStringLiteral("Presentada");
+    w->Raiz.Get_cabecera().Set_estado(QStringLiteral("Presentada"));
+    QVERIFY(otra->close());
+    QTRY_VERIFY(vigilada2.isNull());
+    QCOMPARE(dialogos::mostrados().size(), 1);
 }
 
 QTEST_MAIN(TstReportVentana)

@@ -151,7 +151,7 @@ TFSolicitud::~TFSolicitud() = default;
 const TCrypto &TFSolicitud::Cifrado() const
 {
     if (!m_cifrado)
-        const_cast<TFSolicitud *>(this)->m_cifrado = std::make_unique<TCrypto>();
+        m_cifrado = std::make_unique<TCrypto>();
     return *m_cifrado;
 }
 

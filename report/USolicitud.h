@@ -117,7 +117,7 @@ private:
     void alMostrar();
     bool decidirCierre();
 
-    std::unique_ptr<TCrypto> m_cifrado;
+    mutable std::unique_ptr<TCrypto> m_cifrado; // made on first use
     bool m_abierto = false;
     bool m_mostrada = false;
 };

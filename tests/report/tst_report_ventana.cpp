@@ -304,10 +304,11 @@ void TstReportVentana::cierre()
         v->pag1->nombre->setText(QStringLiteral("cambio"));
     if (caso.startsWith(u"foco en")) {
         v->moverFocoAlComprobar = false;
-        QWidget *foco =
-            caso == u"foco en memo" ? static_cast<QWidget *>(v->pag1->mem1) : v->pag1->nombre;
-        if (caso == u"foco en campo vacío")
-            v->pag1->telefono->setFocus(), foco = v->pag1->telefono;
+        QWidget *foco = v->pag1->nombre;
+        if (caso == u"foco en memo")
+            foco = v->pag1->mem1;
+        else if (caso == u"foco en campo vacío")
+            foco = v->pag1->telefono;
         foco->setFocus();
         QTRY_VERIFY(foco->hasFocus());
     }

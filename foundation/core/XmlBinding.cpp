@@ -2,9 +2,98 @@
 
 #include "Win1252.h"
 
+#include <QStringList>
 #include <QTextStream>
 
 namespace qlm::xml {
+namespace {
+
+void escapeInto(QString &out, const QString &text, bool attribute)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        switch (c.unicode()) {
+        case u'&':
+            out += QStringLiteral("&amp;");
+            break;
+        case u'<':
+            out += QStringLiteral("&lt;");
+            break;
+        case u'>':
+            // In text only "]]>" needs it; escaping every one would change the bytes of
+            // files that other programs wrote.
+            if (attribute || (i >= 2 && text[i - 1] == u']' && text[i - 2] == u']'))
+                out += QStringLiteral("&gt;");
+            else
+                out += c;
+            break;
+        case u'\r':
+            // A bare CR would come back as a line feed from any parser.
+            out += QStringLiteral("&#xd;");
+            break;
+        case u'"':
+            out += attribute ? QStringLiteral("&quot;") : QStringLiteral("\"");
+            break;
+        case u'\n':
+            out += attribute ? QStringLiteral("&#xa;") : QStringLiteral("\n");
+            break;
+        case u'\t':
+            out += attribute ? QStringLiteral("&#x9;") : QStringLiteral("\t");
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+// Our own serialisation, so that the same tree always gives the same text: an empty element
+// is written as a start and an end tag whether or not it holds an empty text node (a file
+// read back then hashes the same as the tree it was written from), and attributes come in
+// name order (Qt keeps them in a hash whose order changes from run to run).
+void writeNode(QString &out, const QDomNode &node)
+{
+    switch (node.nodeType()) {
+    case QDomNode::ElementNode: {
+        const QDomElement e = node.toElement();
+        out += u'<' + e.tagName();
+        const QDomNamedNodeMap attrs = e.attributes();
+        QStringList names;
+        for (int i = 0; i < attrs.count(); ++i)
+            names << attrs.item(i).nodeName();
+        names.sort();
+        for (const QString &name : names) {
+            out += u' ' + name + QStringLiteral("=\"");
+            escapeInto(out, e.attribute(name), true);
+            out += u'"';
+        }
+        out += u'>';
+        for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling())
+            writeNode(out, c);
+        out += QStringLiteral("</") + e.tagName() + u'>';
+        break;
+    }
+    case QDomNode::TextNode:
+        escapeInto(out, node.nodeValue(), false);
+        break;
+    case QDomNode::CDATASectionNode:
+        out += QStringLiteral("<![CDATA[") + node.nodeValue() + QStringLiteral("]]>");
+        break;
+    case QDomNode::CommentNode:
+        out += QStringLiteral("<!--") + node.nodeValue() + QStringLiteral("-->");
+        break;
+    case QDomNode::ProcessingInstructionNode:
+        out +=
+            QStringLiteral("<?") + node.nodeName() + u' ' + node.nodeValue() + QStringLiteral("?>");
+        break;
+    default: {
+        QTextStream stream(&out);
+        node.save(stream, -1);
+        break;
+    }
+    }
+}
+
+} // namespace
 
 XmlDocument XmlDocument::fromBytes(const QByteArray &text)
 {
@@ -55,13 +144,11 @@ bool XmlDocument::declaresWindowsCodePage() const
 QByteArray XmlDocument::toBytes() const
 {
     QString body;
-    QTextStream stream(&body);
     for (QDomNode n = m_doc.firstChild(); !n.isNull(); n = n.nextSibling()) {
         if (n.isProcessingInstruction() && n.nodeName() == u"xml")
             continue;
-        n.save(stream, -1);
+        writeNode(body, n);
     }
-    stream.flush();
     return m_declaration + (declaresWindowsCodePage() ? toWin1252(body) : body.toUtf8());
 }
 
@@ -81,8 +168,7 @@ QDomElement XmlDocument::bindRoot(const QString &rootName)
 QString XmlNode::xml() const
 {
     QString out;
-    QTextStream stream(&out);
-    m_element.save(stream, -1);
+    writeNode(out, m_element);
     return out;
 }
 

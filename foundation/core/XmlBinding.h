@@ -63,7 +63,8 @@ public:
     bool isNull() const { return m_element.isNull(); }
 
     // The element and its subtree as XML: no declaration, no added white space. The same
-    // tree always gives the same text (the report digest depends on it).
+    // tree always gives the same text, and so does the same tree written and read back (the
+    // report digest depends on it): empty elements are always written as start and end tag.
     QString xml() const;
 
     // Direct access for the few callers that work on children generically.

@@ -57,11 +57,16 @@ template <class F> QString errorOf(F &&f)
     return {};
 }
 
-// The sample as the document writes it back: no white space between elements.
+// The sample as the document writes it back: no white space between elements, empty
+// elements as start and end tag.
 QString compact(const char *sample)
 {
     static const QRegularExpression between(u">\\s+<"_s);
-    return sortAttributes(QString::fromUtf8(sample).trimmed().replace(between, u"><"_s));
+    static const QRegularExpression emptyTag(u"<([\\w:.-]+)([^<>]*?)\\s*/>"_s);
+    return sortAttributes(QString::fromUtf8(sample)
+                              .trimmed()
+                              .replace(between, u"><"_s)
+                              .replace(emptyTag, u"<\\1\\2></\\1>"_s));
 }
 
 void writeFile(const QString &path, const QByteArray &content)

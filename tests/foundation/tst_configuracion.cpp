@@ -52,10 +52,13 @@ void TstConfiguracion::writeKeepsEverythingElseAndNoPlainCopy()
     }));
     QByteArray expected = kConf;
     expected.replace("<valor>java.exe</valor>", "<valor>/usr/bin/java</valor>");
+    for (const QByteArray name : {"server", "pport", "user"})
+        expected.replace(QByteArray('<' + name + "/>"),
+                         QByteArray('<' + name + "></" + name + '>'));
     // Unpadded form: as long as the text plus the header.
     QCOMPARE(QFileInfo(conf).size(), 24 + expected.size());
     QByteArray plain = *TCrypto().DescifrarFicheroAStream(conf);
-    // Empty elements parsed as <server/> come back the same way.
+    // Empty elements come back as start and end tag, the form every write uses.
     QCOMPARE(plain, expected);
     const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(files, QStringList{QStringLiteral("conf.bd")});

@@ -115,6 +115,10 @@ void TstInforme::roundTripKeepsOrderAndCarriedElements()
     }
     XmlDocument doc = informe::cargarInforme(path, crypto);
     const auto raiz = Getsolicitud(doc);
+    // A stored report hashes, untouched, to the digest it carries.
+    const QString stored = raiz.Get_cabecera().Get_hash();
+    QCOMPARE(informe::calcularResumen(raiz), stored);
+    raiz.Get_cabecera().Set_hash(stored);
     QCOMPARE(raiz.Get_cabecera().Get_fcregistro(), QStringLiteral("carried"));
     const auto anexos = raiz.Get_datos().Get_anexos();
     QCOMPARE(anexos.Count(), 5);
@@ -127,7 +131,7 @@ void TstInforme::roundTripKeepsOrderAndCarriedElements()
     QVERIFY(plain.contains("<cabecera><versionform>QUELM07</versionform><versionproy>06/09/2007"
                            "</versionproy><version>1.0.0</version><estado></estado>"
                            "<codigoKORVENAT></codigoKORVENAT><hash>"));
-    QVERIFY(plain.contains("<datos><campos/><tablas/><anexos>"));
+    QVERIFY(plain.contains("<datos><campos></campos><tablas></tablas><anexos>"));
 }
 
 void TstInforme::digestIgnoresStoredHash()

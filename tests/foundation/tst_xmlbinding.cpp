@@ -118,20 +118,22 @@ void TstXmlBinding::escapingRoundTrip()
     QVERIFY(doc.toBytes().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
 }
 
+// The digest is taken over this text: it must not change when a tree is written and read
+// back, whether or not its empty elements were touched, nor with the attributes' order.
 void TstXmlBinding::serialisationIsStable()
 {
     XmlDocument doc = XmlDocument::fromBytes(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><solicitud><cabecera><version/></cabecera>"
-        "</solicitud>");
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><solicitud><cabecera><version/><hash/>"
+        "</cabecera><datos b=\"2\" a=\"1 &amp; &quot;x&quot;\"/></solicitud>");
     const auto raiz = Getsolicitud(doc);
+    const QString untouched = raiz.xml();
     raiz.Get_cabecera().Get_version(); // gives the element its empty text node
-    const QString once = raiz.xml();
-    QCOMPARE(once,
-             QStringLiteral("<solicitud><cabecera><version></version></cabecera></solicitud>"));
+    QCOMPARE(raiz.xml(), untouched);
+    QCOMPARE(untouched, QStringLiteral("<solicitud><cabecera><version></version><hash></hash>"
+                                       "</cabecera><datos a=\"1 &amp; &quot;x&quot;\" b=\"2\">"
+                                       "</datos></solicitud>"));
     XmlDocument again = XmlDocument::fromBytes(doc.toBytes());
-    auto raiz2 = Getsolicitud(again);
-    raiz2.Get_cabecera().Get_version();
-    QCOMPARE(raiz2.xml(), once);
+    QCOMPARE(Getsolicitud(again).xml(), untouched);
 }
 
 void TstXmlBinding::windowsDeclarationKeepsItsBytes()

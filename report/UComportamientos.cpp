@@ -1,5 +1,7 @@
 #include "UComportamientos.h"
 
+#include "UCadenas.h"
+
 #include "Componentes.h"
 #include "Dialogos.h"
 #include "PlantillaHTML.h"
@@ -117,11 +119,6 @@ bool irAPagina(TFrame_base *pagina, int paso)
         }
     }
     return false;
-}
-
-bool esCorte(QChar c)
-{
-    return c == u' ' || c == u',' || c == u'-' || c == u'.';
 }
 
 } // namespace
@@ -272,33 +269,6 @@ bool IrAPaginaSiguiente(TFrame_base *pagina)
 void InstalarRueda(QScrollArea *caja, TFrame_base *pagina)
 {
     caja->viewport()->installEventFilter(new FiltroRueda(caja, pagina));
-}
-
-int LineasTextoEnvuelto(const QString &texto, int columnas)
-{
-    columnas = std::max(columnas, 1);
-    int lineas = 1;
-    qsizetype inicio = 0; // first character of the current line
-    qsizetype corte = -1; // last break character of the current line
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        if (c == u'\r' || c == u'\n') {
-            if (c == u'\r' && i + 1 < texto.size() && texto.at(i + 1) == u'\n')
-                ++i;
-            ++lineas;
-            inicio = i + 1;
-            corte = -1;
-            continue;
-        }
-        if (i - inicio + 1 > columnas && corte > inicio) {
-            ++lineas;
-            inicio = corte + 1;
-            corte = -1;
-        }
-        if (esCorte(c))
-            corte = i;
-    }
-    return lineas;
 }
 
 int LineasFila(const QTableWidget *tabla, int fila)

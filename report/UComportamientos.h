@@ -80,9 +80,6 @@ bool IrAPaginaSiguiente(TFrame_base *pagina);
 // The wheel moves the page's scroll box by 5 per step.
 void InstalarRueda(QScrollArea *caja, TFrame_base *pagina);
 
-// Lines of a text wrapped at `columnas` characters, breaking after a blank, ",", "-" or ".";
-// quote characters count as letters. A piece without any break character is not broken.
-int LineasTextoEnvuelto(const QString &texto, int columnas);
 // Lines the row needs: per column, its width / 7.2 characters (whole part) plus one.
 int LineasFila(const QTableWidget *tabla, int fila);
 // Every row (title row included) 18 px per line; word wrap on; black text.

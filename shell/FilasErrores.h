@@ -17,11 +17,6 @@ QString InformeDeLinea(const QString &linea);
 // Characters that fit on one line of a grid this wide: whole part of (width - 25) / 7.2.
 int CaracteresPorLinea(int anchoRejilla);
 
-// Breaks a text into lines of at most `maxColumnas` characters, after a blank, a comma, a
-// hyphen or a full stop; blanks after a break do not start the next line. A stretch with no
-// place to break stays whole even when it is longer. Existing line breaks are kept.
-QString EnvolverTexto(const QString &texto, int maxColumnas, const QString &salto);
-
 // Lines a row needs in a grid this wide (quotes count like any other character).
 int LineasDeFila(const QString &texto, int anchoRejilla);
 

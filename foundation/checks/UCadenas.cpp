@@ -83,4 +83,70 @@ QString MayusculasAscii(QStringView texto)
     return out;
 }
 
+namespace {
+
+bool esRuptura(QChar c)
+{
+    return c == u' ' || c == u',' || c == u'-' || c == u'.';
+}
+
+} // namespace
+
+QString EnvolverTexto(const QString &texto, int maxColumnas, const QString &salto)
+{
+    maxColumnas = qMax(1, maxColumnas);
+    QString resultado;
+    const qsizetype n = texto.size();
+    qsizetype pos = 0;
+    while (pos < n) {
+        // A line break already in the text ends the line where it stands.
+        qsizetype fin = pos;
+        while (fin < n && texto[fin] != u'\n' && texto[fin] != u'\r')
+            ++fin;
+        if (fin - pos <= maxColumnas) {
+            resultado += texto.mid(pos, fin - pos);
+            pos = fin;
+            if (pos < n) {
+                resultado += salto;
+                if (texto[pos] == u'\r' && pos + 1 < n && texto[pos + 1] == u'\n')
+                    ++pos;
+                ++pos;
+            }
+            continue;
+        }
+        // The last break that keeps the line within the limit, else the first one beyond.
+        qsizetype corte = -1;
+        for (qsizetype i = pos; i < pos + maxColumnas; ++i) {
+            if (esRuptura(texto[i]))
+                corte = i;
+        }
+        if (corte < 0) {
+            for (qsizetype i = pos + maxColumnas; i < fin; ++i) {
+                if (esRuptura(texto[i])) {
+                    corte = i;
+                    break;
+                }
+            }
+        }
+        if (corte < 0 || corte + 1 >= fin) {
+            resultado += texto.mid(pos, fin - pos);
+            pos = fin;
+            continue;
+        }
+        resultado += texto.mid(pos, corte + 1 - pos);
+        pos = corte + 1;
+        while (pos < fin && texto[pos] == u' ')
+            ++pos;
+        if (pos < fin)
+            resultado += salto;
+    }
+    return resultado;
+}
+
+int LineasTextoEnvuelto(const QString &texto, int columnas)
+{
+    const QString salto = QStringLiteral("\r\n");
+    return int(EnvolverTexto(texto, columnas, salto).count(salto)) + 1;
+}
+
 } // namespace qlm

@@ -5,6 +5,7 @@
 #include "PlantillaHTML.h"
 #include "SeccionesInforme.h"
 #include "UAvisos.h"
+#include "UCadenas.h"
 #include "UComportamientos.h"
 
 #include <QTest>

@@ -36,7 +36,21 @@ void ColorDeFoco::salir(QWidget *control, bool activo)
 
 TPBEdit::TPBEdit(QWidget *parent) : QLineEdit(parent) {}
 
-TPBEditEx::TPBEditEx(QWidget *parent) : TPBEdit(parent), m_colorEdit(colorFoco())
+TCodPuntos *MiembroCodPuntos::CodPuntos() const
+{
+    return m_codPuntos;
+}
+
+void MiembroCodPuntos::SetCodPuntos(TCodPuntos *grupo)
+{
+    if (m_codPuntos)
+        m_codPuntos->Quitar(m_miembro);
+    m_codPuntos = grupo;
+    if (grupo)
+        grupo->Anadir(m_miembro);
+}
+
+TPBEditEx::TPBEditEx(QWidget *parent) : TPBEdit(parent), PropiedadesCampo(this, colorFoco())
 {
     ponerColor(this, colorActivo());
     QFont fuente(QStringLiteral("Courier New"));
@@ -54,20 +68,6 @@ QAbstractButton *TPBEditEx::CompoFoco() const
 void TPBEditEx::SetCompoFoco(QAbstractButton *boton)
 {
     m_compoFoco = boton;
-}
-
-TCodPuntos *TPBEditEx::CodPuntos() const
-{
-    return m_codPuntos;
-}
-
-void TPBEditEx::SetCodPuntos(TCodPuntos *grupo)
-{
-    if (m_codPuntos)
-        m_codPuntos->Quitar(this);
-    m_codPuntos = grupo;
-    if (grupo)
-        grupo->Anadir(this);
 }
 
 void TPBEditEx::SetCaracteres(TCaracteres c)
@@ -160,23 +160,9 @@ void TPBEditEx::paintEvent(QPaintEvent *event)
     p.drawText(x, 1 + medidas.ascent(), texto);
 }
 
-TMemoEx::TMemoEx(QWidget *parent) : QPlainTextEdit(parent), m_colorEdit(colorFoco())
+TMemoEx::TMemoEx(QWidget *parent) : QPlainTextEdit(parent), PropiedadesCampo(this, colorFoco())
 {
     ponerColor(this, colorActivo());
-}
-
-TCodPuntos *TMemoEx::CodPuntos() const
-{
-    return m_codPuntos;
-}
-
-void TMemoEx::SetCodPuntos(TCodPuntos *grupo)
-{
-    if (m_codPuntos)
-        m_codPuntos->Quitar(this);
-    m_codPuntos = grupo;
-    if (grupo)
-        grupo->Anadir(this);
 }
 
 QString TMemoEx::Texto() const
@@ -254,21 +240,7 @@ void TCheckBoxEx::focusOutEvent(QFocusEvent *event)
         Q_EMIT salida();
 }
 
-TGrupoEx::TGrupoEx(QObject *parent) : QObject(parent) {}
-
-TCodPuntos *TGrupoEx::CodPuntos() const
-{
-    return m_codPuntos;
-}
-
-void TGrupoEx::SetCodPuntos(TCodPuntos *grupo)
-{
-    if (m_codPuntos)
-        m_codPuntos->Quitar(this);
-    m_codPuntos = grupo;
-    if (grupo)
-        grupo->Anadir(this);
-}
+TGrupoEx::TGrupoEx(QObject *parent) : QObject(parent), MiembroCodPuntos(this) {}
 
 QList<TCheckBoxEx *> TGrupoEx::Miembros() const
 {

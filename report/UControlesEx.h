@@ -44,35 +44,71 @@ public:
     explicit TPBEdit(QWidget *parent = nullptr);
 };
 
-enum TCaracteres { tcNormal, tcMayusculas, tcMinusculas };
-
-// Single-line field of a report page.
-class TPBEditEx : public TPBEdit
+// Membership in a barcode group, which the edit, the memo and the check-box group share.
+class MiembroCodPuntos
 {
-    Q_OBJECT
 public:
-    explicit TPBEditEx(QWidget *parent = nullptr);
+    TCodPuntos *CodPuntos() const;
+    // Leaves the old group and joins the new one (at the end of its members).
+    void SetCodPuntos(TCodPuntos *grupo);
+    int CodOrden() const { return m_codOrden; }
+    void SetCodOrden(int v) { m_codOrden = v; }
 
+protected:
+    explicit MiembroCodPuntos(QObject *miembro) : m_miembro(miembro) {}
+    ~MiembroCodPuntos() = default;
+
+private:
+    QObject *m_miembro;
+    QPointer<TCodPuntos> m_codPuntos;
+    int m_codOrden = 0;
+};
+
+// The validation metadata that the edit and the memo carry alike.
+class PropiedadesCampo : public MiembroCodPuntos
+{
+public:
     bool Obligado() const { return m_obligado; }
     void SetObligado(bool v) { m_obligado = v; }
     QString NombreCampo() const { return m_nombreCampo; }
     void SetNombreCampo(const QString &v) { m_nombreCampo = v; }
     QString Apartado() const { return m_apartado; }
     void SetApartado(const QString &v) { m_apartado = v; }
-    // The button that takes the focus for the field (a picker's) and is switched with it.
-    QAbstractButton *CompoFoco() const;
-    void SetCompoFoco(QAbstractButton *boton);
     // The master: the field applies only while this control has text or is ticked.
     QWidget *ObligadoSi() const { return m_obligadoSi; }
     void SetObligadoSi(QWidget *maestro) { m_obligadoSi = maestro; }
-    TCodPuntos *CodPuntos() const;
-    void SetCodPuntos(TCodPuntos *grupo);
-    int CodOrden() const { return m_codOrden; }
-    void SetCodOrden(int v) { m_codOrden = v; }
     QColor ColorEdit() const { return m_colorEdit; }
     void SetColorEdit(const QColor &c) { m_colorEdit = c; }
     bool ColorActivo() const { return m_colorActivo; }
     void SetColorActivo(bool v) { m_colorActivo = v; }
+
+protected:
+    PropiedadesCampo(QObject *campo, const QColor &colorEdit)
+        : MiembroCodPuntos(campo), m_colorEdit(colorEdit)
+    {
+    }
+    ~PropiedadesCampo() = default;
+
+    bool m_obligado = false;
+    QString m_nombreCampo;
+    QString m_apartado;
+    QPointer<QWidget> m_obligadoSi;
+    QColor m_colorEdit;
+    bool m_colorActivo = true;
+};
+
+enum TCaracteres { tcNormal, tcMayusculas, tcMinusculas };
+
+// Single-line field of a report page.
+class TPBEditEx : public TPBEdit, public PropiedadesCampo
+{
+    Q_OBJECT
+public:
+    explicit TPBEditEx(QWidget *parent = nullptr);
+
+    // The button that takes the focus for the field (a picker's) and is switched with it.
+    QAbstractButton *CompoFoco() const;
+    void SetCompoFoco(QAbstractButton *boton);
     TCaracteres Caracteres() const { return m_caracteres; }
     void SetCaracteres(TCaracteres c);
     QColor TextDisabled() const { return m_textDisabled; }
@@ -91,15 +127,7 @@ protected:
 private:
     void aplicarCaracteres(const QString &texto);
 
-    bool m_obligado = false;
-    QString m_nombreCampo;
-    QString m_apartado;
     QPointer<QAbstractButton> m_compoFoco;
-    QPointer<QWidget> m_obligadoSi;
-    QPointer<TCodPuntos> m_codPuntos;
-    int m_codOrden = 0;
-    QColor m_colorEdit;
-    bool m_colorActivo = true;
     TCaracteres m_caracteres = tcNormal;
     QColor m_textDisabled = Qt::black;
     ColorDeFoco m_foco;
@@ -107,28 +135,11 @@ private:
 };
 
 // Multi-line field of a report page.
-class TMemoEx : public QPlainTextEdit
+class TMemoEx : public QPlainTextEdit, public PropiedadesCampo
 {
     Q_OBJECT
 public:
     explicit TMemoEx(QWidget *parent = nullptr);
-
-    bool Obligado() const { return m_obligado; }
-    void SetObligado(bool v) { m_obligado = v; }
-    QString NombreCampo() const { return m_nombreCampo; }
-    void SetNombreCampo(const QString &v) { m_nombreCampo = v; }
-    QString Apartado() const { return m_apartado; }
-    void SetApartado(const QString &v) { m_apartado = v; }
-    QWidget *ObligadoSi() const { return m_obligadoSi; }
-    void SetObligadoSi(QWidget *maestro) { m_obligadoSi = maestro; }
-    TCodPuntos *CodPuntos() const;
-    void SetCodPuntos(TCodPuntos *grupo);
-    int CodOrden() const { return m_codOrden; }
-    void SetCodOrden(int v) { m_codOrden = v; }
-    QColor ColorEdit() const { return m_colorEdit; }
-    void SetColorEdit(const QColor &c) { m_colorEdit = c; }
-    bool ColorActivo() const { return m_colorActivo; }
-    void SetColorActivo(bool v) { m_colorActivo = v; }
 
     // The lines joined by CR LF, as the report stores them.
     QString Texto() const;
@@ -146,14 +157,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    bool m_obligado = false;
-    QString m_nombreCampo;
-    QString m_apartado;
-    QPointer<QWidget> m_obligadoSi;
-    QPointer<TCodPuntos> m_codPuntos;
-    int m_codOrden = 0;
-    QColor m_colorEdit;
-    bool m_colorActivo = true;
     bool m_aceptaRetornos = true;
     ColorDeFoco m_foco;
 };
@@ -192,7 +195,7 @@ private:
 };
 
 // Check boxes answered together; the first member stands for the group in messages and focus.
-class TGrupoEx : public QObject
+class TGrupoEx : public QObject, public MiembroCodPuntos
 {
     Q_OBJECT
 public:
@@ -204,10 +207,6 @@ public:
     void SetApartado(const QString &v) { m_apartado = v; }
     bool Obligado() const { return m_obligado; }
     void SetObligado(bool v) { m_obligado = v; }
-    TCodPuntos *CodPuntos() const;
-    void SetCodPuntos(TCodPuntos *grupo);
-    int CodOrden() const { return m_codOrden; }
-    void SetCodOrden(int v) { m_codOrden = v; }
 
     // Members in the order in which they joined; members that are gone are left out.
     QList<TCheckBoxEx *> Miembros() const;
@@ -218,8 +217,6 @@ private:
     QString m_nombre;
     QString m_apartado;
     bool m_obligado = false;
-    QPointer<TCodPuntos> m_codPuntos;
-    int m_codOrden = 0;
     QList<QPointer<TCheckBoxEx>> m_miembros;
 };
 

@@ -53,7 +53,8 @@ public:
     void Set_Anyo(const QString &v) const { setChildText(QStringLiteral("Anyo"), v); }
 };
 
-class TXMLUpdateType : public xml::XmlNode
+// The five settings of an update server, which `update` and `install` both hold.
+class TXMLServidorType : public xml::XmlNode
 {
 public:
     using XmlNode::XmlNode;
@@ -69,20 +70,16 @@ public:
     void Set_p_descarga(const QString &v) const { setChildText(QStringLiteral("p_descarga"), v); }
 };
 
-class TXMLInstallType : public xml::XmlNode
+class TXMLUpdateType : public TXMLServidorType
 {
 public:
-    using XmlNode::XmlNode;
-    QString Get_servidor() const { return childText(QStringLiteral("servidor")); }
-    QString Get_puerto() const { return childText(QStringLiteral("puerto")); }
-    QString Get_url() const { return childText(QStringLiteral("url")); }
-    QString Get_p_comprobar() const { return childText(QStringLiteral("p_comprobar")); }
-    QString Get_p_descarga() const { return childText(QStringLiteral("p_descarga")); }
-    void Set_servidor(const QString &v) const { setChildText(QStringLiteral("servidor"), v); }
-    void Set_puerto(const QString &v) const { setChildText(QStringLiteral("puerto"), v); }
-    void Set_url(const QString &v) const { setChildText(QStringLiteral("url"), v); }
-    void Set_p_comprobar(const QString &v) const { setChildText(QStringLiteral("p_comprobar"), v); }
-    void Set_p_descarga(const QString &v) const { setChildText(QStringLiteral("p_descarga"), v); }
+    using TXMLServidorType::TXMLServidorType;
+};
+
+class TXMLInstallType : public TXMLServidorType
+{
+public:
+    using TXMLServidorType::TXMLServidorType;
 };
 
 class TXMLServletType : public xml::XmlNode

@@ -1,5 +1,7 @@
 #include "UAyuda00.h"
 
+#include "AceptarConIntro.h"
+
 #include "Principal.h"
 #include "Rutas.h"
 
@@ -31,7 +33,7 @@ TFAyuda00::TFAyuda00(QWidget *parent, const QString &carpetaPrograma)
     m_memo->setObjectName(QStringLiteral("Memo"));
     m_memo->setOpenExternalLinks(false);
     m_memo->setFont(QFont(QStringLiteral("Tahoma")));
-    m_memo->installEventFilter(this);
+    new AceptarConIntro(this, m_memo);
 
     m_action1->setObjectName(QStringLiteral("Action1"));
     m_barra->addAction(m_action1);
@@ -86,18 +88,6 @@ void TFAyuda00::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
     CentrarBarra();
-}
-
-bool TFAyuda00::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_memo && event->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent *>(event)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            accept();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace qlm

@@ -31,7 +31,6 @@ public:
     static QString RutaAyuda(const QString &carpetaPrograma, const QString &fichero);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

@@ -1,5 +1,7 @@
 #include "UQuant.h"
 
+#include "AceptarConIntro.h"
+
 #include "Principal.h"
 #include "TextosInterfaz.h"
 
@@ -42,7 +44,7 @@ TFQuant::TFQuant(QWidget *parent)
     QFont negrita(QStringLiteral("Tahoma"));
     negrita.setBold(true);
     m_memo->setFont(negrita);
-    m_memo->installEventFilter(this);
+    new AceptarConIntro(this, m_memo);
 
     auto *capasSuperior = new QVBoxLayout(superior);
     capasSuperior->addWidget(producto, 0, Qt::AlignHCenter);
@@ -79,18 +81,6 @@ void TFQuant::showEvent(QShowEvent *event)
         m_memo->setPlainText(textos::Texto(textos, seccion, QStringLiteral("memo")));
     }
     QDialog::showEvent(event);
-}
-
-bool TFQuant::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_memo && event->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent *>(event)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            accept();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace qlm

@@ -48,13 +48,4 @@ QByteArray toWin1252(QStringView text)
     return out;
 }
 
-bool fitsWin1252(QStringView text)
-{
-    for (QChar c : text) {
-        if (byteFor(c.unicode()) < 0)
-            return false;
-    }
-    return true;
-}
-
 } // namespace qlm

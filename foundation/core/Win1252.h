@@ -14,7 +14,4 @@ namespace qlm {
 QString fromWin1252(const QByteArray &bytes);
 QByteArray toWin1252(QStringView text);
 
-// True when every character of the text has a byte in the code page.
-bool fitsWin1252(QStringView text);
-
 } // namespace qlm

@@ -75,20 +75,6 @@ void RegistryStore::reset()
     g_instance.reset();
 }
 
-bool RegistryStore::keyExists(Root, const QString &keyPath) const
-{
-    const QString norm = normalise(keyPath);
-    if (m_keyNames.contains(norm))
-        return true;
-    // A key that only has subkeys exists too.
-    const QString prefix = norm + u'\\';
-    for (const QString &k : m_keyOrder) {
-        if (k.startsWith(prefix))
-            return true;
-    }
-    return false;
-}
-
 std::optional<RegistryStore::Value> RegistryStore::value(Root, const QString &keyPath,
                                                          const QString &name) const
 {

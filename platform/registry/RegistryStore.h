@@ -51,7 +51,6 @@ public:
     // For tests: forget the cached instance so the next call reads the file again.
     static void reset();
 
-    bool keyExists(Root root, const QString &keyPath) const;
     // Nothing when the key or value is missing; throws Error on a malformed value.
     std::optional<Value> value(Root root, const QString &keyPath, const QString &name) const;
     // Names of the direct subkeys, in the order first seen in the file.

@@ -3,6 +3,7 @@
 #include "UEventos.h"
 #include "UUtilB64.h"
 #include "UutilsRegistre.h"
+#include "Win1252.h"
 
 #include <QBuffer>
 #include <QLabel>
@@ -18,6 +19,9 @@ class TstHelpers : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void win1252_data();
+    void win1252();
+    void win1252Unmappable();
     void base64_data();
     void base64();
     void registryValues();
@@ -52,6 +56,29 @@ void TstHelpers::initTestCase()
     platform::RegistryStore::reset();
 }
 
+void TstHelpers::win1252_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ascii") << QByteArray("Informe 7") << QStringLiteral("Informe 7");
+    QTest::newRow("latin") << QByteArray("Presentaci\xF3 \xE0\xE7\xD1")
+                           << QStringLiteral("Presentació àçÑ");
+    QTest::newRow("euro and quotes")
+        << QByteArray("\x80 \x93x\x94 \x85") << QStringLiteral("€ “x” …");
+    // Bytes without a character in the code page stay the C1 control of the same value,
+    // so every byte survives a round trip.
+    QTest::newRow("undefined bytes")
+        << QByteArray("\x81\x8D\x8F\x90\x9D") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
+}
+
+void TstHelpers::win1252()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(fromWin1252(bytes), text);
+    QCOMPARE(toWin1252(text), bytes);
+}
+
 void TstHelpers::base64_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -73,6 +100,12 @@ void TstHelpers::base64()
     QCOMPARE(UUtilB64::StreamABase64(buffer), expected);
     QCOMPARE(UUtilB64::StreamATexto(buffer).size(), input.size());
     QCOMPARE(buffer.pos(), 0);
+}
+
+void TstHelpers::win1252Unmappable()
+{
+    // Characters outside the code page become '?'.
+    QCOMPARE(toWin1252(QStringLiteral("a\u4E2Db")), QByteArray("a?b"));
 }
 
 void TstHelpers::registryValues()

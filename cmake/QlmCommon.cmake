@@ -2,6 +2,10 @@
 
 add_library(qlm_common INTERFACE)
 target_compile_features(qlm_common INTERFACE cxx_std_20)
+# Headers are named with their folder ("core/TCrypto.h", "winmsg/WindowDirectory.h",
+# "report/USolicitud.h"), so a reader sees which layer a name comes from.
+target_include_directories(qlm_common INTERFACE
+    ${CMAKE_SOURCE_DIR}/foundation ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR})
 target_compile_options(qlm_common INTERFACE
     -Wall -Wextra -Wnon-virtual-dtor -Wno-unused-parameter)
 target_compile_definitions(qlm_common INTERFACE

@@ -5,7 +5,7 @@
 #include "Dialogos.h"
 #include "PlantillaHTML.h"
 #include "SeccionesInforme.h"
-#include "TextosInterfaz.h"
+#include "textos/TextosInterfaz.h"
 #include "UControlesEx.h"
 #include "UConversiones.h"
 #include "USolicitud.h"

@@ -9,7 +9,7 @@
 #include "Principal.h"
 #include "SeccionesInforme.h"
 #include "TCrypto.h"
-#include "TextosInterfaz.h"
+#include "textos/TextosInterfaz.h"
 #include "UControlesEx.h"
 #include "UFrame_base.h"
 

@@ -2,7 +2,7 @@
 
 #include "FicheroDatos.h"
 #include "InformeFichero.h"
-#include "VentanaInforme.h"
+#include "report/VentanaInforme.h"
 #include "XmlBinding.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 #include "AceptarConIntro.h"
 
 #include "Principal.h"
-#include "Rutas.h"
+#include "instalacion/Rutas.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "UConUsuario.h"
 
-#include "TextosInterfaz.h"
+#include "textos/TextosInterfaz.h"
 
 #include <QAction>
 #include <QFrame>

@@ -3,15 +3,15 @@
 #include "AceptStatusBar.h"
 #include "Dialogos.h"
 #include "DockPanel.h"
-#include "IdiomaCompartido.h"
-#include "Instalacion.h"
+#include "instalacion/IdiomaCompartido.h"
+#include "instalacion/Instalacion.h"
 #include "RegistryStore.h"
-#include "TextosInterfaz.h"
+#include "textos/TextosInterfaz.h"
 #include "UHint.h"
 #include "UInfoErrores2.h"
 #include "UutilsRegistre.h"
 #include "VentanaClase.h"
-#include "VentanaInforme.h"
+#include "report/VentanaInforme.h"
 
 #include <QAction>
 #include <QCloseEvent>

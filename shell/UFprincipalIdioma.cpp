@@ -3,12 +3,12 @@
 #include "UFprincipal.h"
 
 #include "AceptStatusBar.h"
-#include "IdiomaCompartido.h"
-#include "TextosInterfaz.h"
+#include "instalacion/IdiomaCompartido.h"
+#include "textos/TextosInterfaz.h"
 #include "UConversiones.h"
 #include "UInfoErrores2.h"
 #include "VentanaClase.h"
-#include "VentanaInforme.h"
+#include "report/VentanaInforme.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "AceptarConIntro.h"
 
 #include "Principal.h"
-#include "TextosInterfaz.h"
+#include "textos/TextosInterfaz.h"
 
 #include <QAction>
 #include <QKeyEvent>

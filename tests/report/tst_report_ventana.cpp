@@ -9,7 +9,7 @@
 #include "Soporte.h"
 #include "TCrypto.h"
 #include "UControlesEx.h"
-#include "VentanaInforme.h"
+#include "report/VentanaInforme.h"
 
 #include <QAction>
 #include <QComboBox>

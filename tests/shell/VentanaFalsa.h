@@ -3,7 +3,7 @@
 // A report window as the main window sees it, recording what is asked of it.
 
 #include "Principal.h"
-#include "VentanaInforme.h"
+#include "report/VentanaInforme.h"
 
 #include <QCloseEvent>
 #include <QStringList>

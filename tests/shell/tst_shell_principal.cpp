@@ -3,7 +3,7 @@
 
 #include "AceptStatusBar.h"
 #include "Dialogos.h"
-#include "TextosInterfaz.h"
+#include "textos/TextosInterfaz.h"
 #include "UAyuda00.h"
 #include "UFprincipal.h"
 #include "UInfoErrores2.h"

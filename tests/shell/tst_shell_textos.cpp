@@ -1,9 +1,9 @@
 #include "InstalacionPrueba.h"
 
-#include "IdiomaCompartido.h"
-#include "Instalacion.h"
-#include "Rutas.h"
-#include "TextosInterfaz.h"
+#include "instalacion/IdiomaCompartido.h"
+#include "instalacion/Instalacion.h"
+#include "instalacion/Rutas.h"
+#include "textos/TextosInterfaz.h"
 #include "UFprincipal.h"
 
 #include <QAction>

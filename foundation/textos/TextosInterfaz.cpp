@@ -1,4 +1,4 @@
-#include "TextosInterfaz.h"
+#include "textos/TextosInterfaz.h"
 
 #include "TCrypto.h"
 

@@ -1,7 +1,7 @@
-#include "IdiomaCompartido.h"
+#include "instalacion/IdiomaCompartido.h"
 
 #include "Configuracion.h"
-#include "Rutas.h"
+#include "instalacion/Rutas.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "Rutas.h"
+#include "instalacion/Rutas.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "Instalacion.h"
+#include "instalacion/Instalacion.h"
 
-#include "Rutas.h"
+#include "instalacion/Rutas.h"
 #include "TCrypto.h"
 #include "Win1252.h"
 

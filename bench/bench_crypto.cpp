@@ -1,6 +1,6 @@
 // Throughput of the file cipher against OpenSSL's own AES-256-CBC on the same buffer.
 
-#include "TCrypto.h"
+#include "core/TCrypto.h"
 
 #include <QElapsedTimer>
 

@@ -1,5 +1,5 @@
-#include "Avisos.h"
-#include "TablaAvisos.h"
+#include "messages/Avisos.h"
+#include "messages/TablaAvisos.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "Componentes.h"
+#include "report/Componentes.h"
 
-#include "CustomTabla.h"
-#include "UControlesEx.h"
-#include "UConversiones.h"
-#include "UFrame_base.h"
+#include "report/CustomTabla.h"
+#include "report/UControlesEx.h"
+#include "checks/UConversiones.h"
+#include "report/UFrame_base.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

@@ -1,6 +1,6 @@
-#include "CustomTabla.h"
+#include "report/CustomTabla.h"
 
-#include "Componentes.h"
+#include "report/Componentes.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

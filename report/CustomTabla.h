@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FicheroDatos.h"
+#include "core/FicheroDatos.h"
 
 #include <QColor>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "Obligatorios.h"
+#include "report/Obligatorios.h"
 
 #include <algorithm>
 

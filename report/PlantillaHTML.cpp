@@ -1,6 +1,6 @@
-#include "PlantillaHTML.h"
+#include "report/PlantillaHTML.h"
 
-#include "UConversiones.h"
+#include "checks/UConversiones.h"
 
 namespace qlm::plantilla {
 

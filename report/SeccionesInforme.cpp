@@ -1,4 +1,4 @@
-#include "SeccionesInforme.h"
+#include "report/SeccionesInforme.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FicheroDatos.h"
-#include "InformeFichero.h"
+#include "core/FicheroDatos.h"
+#include "core/InformeFichero.h"
 
 #include <QList>
 #include <QString>

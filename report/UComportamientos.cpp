@@ -1,15 +1,15 @@
-#include "UComportamientos.h"
+#include "report/UComportamientos.h"
 
-#include "UCadenas.h"
+#include "checks/UCadenas.h"
 
-#include "Componentes.h"
-#include "Dialogos.h"
-#include "PlantillaHTML.h"
-#include "Principal.h"
-#include "UAvisos.h"
-#include "UControlesEx.h"
-#include "UFrame_base.h"
-#include "UValidaciones.h"
+#include "report/Componentes.h"
+#include "gui/Dialogos.h"
+#include "report/PlantillaHTML.h"
+#include "report/Principal.h"
+#include "checks/UAvisos.h"
+#include "report/UControlesEx.h"
+#include "report/UFrame_base.h"
+#include "checks/UValidaciones.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "UControlesEx.h"
+#include "report/UControlesEx.h"
 
-#include "Componentes.h"
+#include "report/Componentes.h"
 
 #include <QAbstractButton>
 #include <QFocusEvent>

@@ -1,14 +1,14 @@
-#include "UFrame_base.h"
+#include "report/UFrame_base.h"
 
-#include "Componentes.h"
-#include "CustomTabla.h"
-#include "Dialogos.h"
-#include "PlantillaHTML.h"
-#include "SeccionesInforme.h"
+#include "report/Componentes.h"
+#include "report/CustomTabla.h"
+#include "gui/Dialogos.h"
+#include "report/PlantillaHTML.h"
+#include "report/SeccionesInforme.h"
 #include "textos/TextosInterfaz.h"
-#include "UControlesEx.h"
-#include "UConversiones.h"
-#include "USolicitud.h"
+#include "report/UControlesEx.h"
+#include "checks/UConversiones.h"
+#include "report/USolicitud.h"
 
 #include <QAction>
 #include <QComboBox>

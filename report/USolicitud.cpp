@@ -1,17 +1,17 @@
-#include "USolicitud.h"
+#include "report/USolicitud.h"
 
-#include "AtomicFile.h"
-#include "Componentes.h"
-#include "CustomTabla.h"
-#include "Dialogos.h"
-#include "InformeFichero.h"
-#include "Obligatorios.h"
-#include "Principal.h"
-#include "SeccionesInforme.h"
-#include "TCrypto.h"
+#include "core/AtomicFile.h"
+#include "report/Componentes.h"
+#include "report/CustomTabla.h"
+#include "gui/Dialogos.h"
+#include "core/InformeFichero.h"
+#include "report/Obligatorios.h"
+#include "report/Principal.h"
+#include "report/SeccionesInforme.h"
+#include "core/TCrypto.h"
 #include "textos/TextosInterfaz.h"
-#include "UControlesEx.h"
-#include "UFrame_base.h"
+#include "report/UControlesEx.h"
+#include "report/UFrame_base.h"
 
 #include <QAction>
 #include <QApplication>
@@ -528,6 +528,7 @@ bool TFSolicitud::decidirCierre()
         p->CancelarCierre = !cerrar;
         if (IErrores *errores = p->Errores())
             errores->Mostrar(false);
+        p->MostrarNavegacion(false);
     }
     return cerrar;
 }

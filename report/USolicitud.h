@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FicheroDatos.h"
-#include "InformeFichero.h"
+#include "core/FicheroDatos.h"
+#include "core/InformeFichero.h"
 #include "report/VentanaInforme.h"
-#include "XmlBinding.h"
+#include "core/XmlBinding.h"
 
 #include <QList>
 #include <QString>

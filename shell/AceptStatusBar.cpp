@@ -1,4 +1,4 @@
-#include "AceptStatusBar.h"
+#include "shell/AceptStatusBar.h"
 
 #include <QLabel>
 

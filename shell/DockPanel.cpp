@@ -1,4 +1,4 @@
-#include "DockPanel.h"
+#include "shell/DockPanel.h"
 
 #include <QMainWindow>
 #include <QResizeEvent>

@@ -1,6 +1,6 @@
-#include "FilasErrores.h"
+#include "shell/FilasErrores.h"
 
-#include "UCadenas.h"
+#include "checks/UCadenas.h"
 
 #include <QtMath>
 

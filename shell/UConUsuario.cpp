@@ -1,4 +1,4 @@
-#include "UConUsuario.h"
+#include "shell/UConUsuario.h"
 
 #include "textos/TextosInterfaz.h"
 

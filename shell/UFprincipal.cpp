@@ -1,16 +1,17 @@
-#include "UFprincipal.h"
+#include "shell/UFprincipal.h"
 
-#include "AceptStatusBar.h"
-#include "Dialogos.h"
-#include "DockPanel.h"
+#include "shell/AceptStatusBar.h"
+#include "shell/BuscarJava.h"
+#include "gui/Dialogos.h"
+#include "shell/DockPanel.h"
 #include "instalacion/IdiomaCompartido.h"
 #include "instalacion/Instalacion.h"
-#include "RegistryStore.h"
+#include "registry/RegistryStore.h"
 #include "textos/TextosInterfaz.h"
-#include "UHint.h"
-#include "UInfoErrores2.h"
-#include "UutilsRegistre.h"
-#include "VentanaClase.h"
+#include "shell/UHint.h"
+#include "shell/UInfoErrores2.h"
+#include "core/UutilsRegistre.h"
+#include "shell/VentanaClase.h"
 #include "report/VentanaInforme.h"
 
 #include <QAction>
@@ -60,6 +61,28 @@ TFErrores *TFPrincipal::FErrores() const
 TDockableForm *TFPrincipal::Navegacion() const
 {
     return m_navegacion.data();
+}
+
+void TFPrincipal::HabilitarEnvio(bool habilitado)
+{
+    if (QAction *enviar = Accion(QStringLiteral("Enviar")))
+        enviar->setEnabled(habilitado);
+}
+
+void TFPrincipal::MostrarNavegacion(bool visible)
+{
+    if (m_navegacion)
+        m_navegacion->Mostrar(visible);
+}
+
+QString TFPrincipal::BuscarJava() const
+{
+    return java::BuscarJava();
+}
+
+QString TFPrincipal::VersionAcrobat() const
+{
+    return java::VersionAcrobat();
 }
 
 bool TFPrincipal::FormCreate()

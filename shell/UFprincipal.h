@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Principal.h"
-#include "XmlBinding.h"
+#include "report/Principal.h"
+#include "core/XmlBinding.h"
 
 #include <QDomElement>
 #include <QMainWindow>
@@ -44,17 +44,14 @@ public:
 
     // --- settings read by the report windows -------------------------------------------
     int Idioma() const override { return m_idioma; }
-    QString GetRutaListas() const override { return QStringLiteral("Listas/"); }
-    QString GetRutaSolicitudes() const override { return QStringLiteral("Solicitudes/"); }
-    bool GetCifrado() const override { return true; }
-    QString GetProyecto() const override { return QStringLiteral("KORVENAT_2007"); }
-    QString GetExtension() const override { return QStringLiteral(".qlm"); }
-    QString GetAplicacion() const override { return QStringLiteral("QUELM07"); }
-    QString GetFechaVersion() const override { return QStringLiteral("06/09/2007"); }
     QString GetVersion() const override { return m_version; }
     QString CarpetaPrograma() const override { return m_carpeta; }
     xml::XmlDocument &TextosInterfaz() override { return m_textos; }
     IErrores *Errores() override;
+    void HabilitarEnvio(bool habilitado) override;
+    void MostrarNavegacion(bool visible) override;
+    QString BuscarJava() const override;
+    QString VersionAcrobat() const override;
 
     void SetIdioma(int idioma) { m_idioma = idioma; }
     void SetVersion(const QString &version) { m_version = version; }

@@ -1,11 +1,11 @@
 // The main window's components: actions, menus, tool bars, document area and status bar.
 
-#include "UFprincipal.h"
+#include "shell/UFprincipal.h"
 
-#include "AceptStatusBar.h"
-#include "DockPanel.h"
-#include "UInfoErrores2.h"
-#include "UQuant.h"
+#include "shell/AceptStatusBar.h"
+#include "shell/DockPanel.h"
+#include "shell/UInfoErrores2.h"
+#include "shell/UQuant.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,13 +1,13 @@
 // Interface texts and the language switch of the main window.
 
-#include "UFprincipal.h"
+#include "shell/UFprincipal.h"
 
-#include "AceptStatusBar.h"
+#include "shell/AceptStatusBar.h"
 #include "instalacion/IdiomaCompartido.h"
 #include "textos/TextosInterfaz.h"
-#include "UConversiones.h"
-#include "UInfoErrores2.h"
-#include "VentanaClase.h"
+#include "checks/UConversiones.h"
+#include "shell/UInfoErrores2.h"
+#include "shell/VentanaClase.h"
 #include "report/VentanaInforme.h"
 
 #include <QAction>

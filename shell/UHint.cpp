@@ -1,4 +1,4 @@
-#include "UHint.h"
+#include "shell/UHint.h"
 
 #include <QApplication>
 #include <QHelpEvent>

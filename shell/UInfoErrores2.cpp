@@ -1,6 +1,6 @@
-#include "UInfoErrores2.h"
+#include "shell/UInfoErrores2.h"
 
-#include "FilasErrores.h"
+#include "shell/FilasErrores.h"
 
 #include <QHeaderView>
 #include <QHelpEvent>

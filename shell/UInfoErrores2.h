@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DockPanel.h"
-#include "Principal.h"
+#include "shell/DockPanel.h"
+#include "report/Principal.h"
 
 #include <QLabel>
 

@@ -1,8 +1,8 @@
-#include "UQuant.h"
+#include "shell/UQuant.h"
 
-#include "AceptarConIntro.h"
+#include "gui/AceptarConIntro.h"
 
-#include "Principal.h"
+#include "report/Principal.h"
 #include "textos/TextosInterfaz.h"
 
 #include <QAction>

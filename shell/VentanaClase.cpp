@@ -1,6 +1,6 @@
-#include "VentanaClase.h"
+#include "shell/VentanaClase.h"
 
-#include "MessageWindow.h"
+#include "winmsg/MessageWindow.h"
 
 namespace qlm {
 

@@ -1,8 +1,8 @@
 // QUELM07, the report editor.
 
-#include "UConUsuario.h"
-#include "UEventos.h"
-#include "UFprincipal.h"
+#include "shell/UConUsuario.h"
+#include "gui/UEventos.h"
+#include "shell/UFprincipal.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "Code128.h"
+#include "barcode/Code128.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "PDF32.h"
+#include "barcode/PDF32.h"
 
-#include <Win1252.h>
+#include "core/Win1252.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <pdfenc32.h>
+#include "pdfenc/pdfenc32.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "UCodbarras.h"
+#include "barcode/UCodbarras.h"
 
-#include "Code128.h"
+#include "barcode/Code128.h"
 
 #include <QPainter>
 

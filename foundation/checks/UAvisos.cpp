@@ -1,9 +1,9 @@
-#include "UAvisos.h"
+#include "checks/UAvisos.h"
 
-#include "UConversiones.h"
-#include "Win1252.h"
+#include "checks/UConversiones.h"
+#include "core/Win1252.h"
 
-#include <Avisos.h>
+#include "messages/Avisos.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "UCadenas.h"
+#include "checks/UCadenas.h"
 
 namespace qlm {
 

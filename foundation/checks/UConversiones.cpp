@@ -1,6 +1,6 @@
-#include "UConversiones.h"
+#include "checks/UConversiones.h"
 
-#include "UCadenas.h"
+#include "checks/UCadenas.h"
 
 #include <QLocale>
 #include <QStringList>

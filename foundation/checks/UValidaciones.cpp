@@ -1,7 +1,7 @@
-#include "UValidaciones.h"
+#include "checks/UValidaciones.h"
 
-#include "UCadenas.h"
-#include "UConversiones.h"
+#include "checks/UCadenas.h"
+#include "checks/UConversiones.h"
 
 #include <cmath>
 #include <optional>

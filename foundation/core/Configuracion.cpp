@@ -1,6 +1,6 @@
-#include "Configuracion.h"
+#include "core/Configuracion.h"
 
-#include "TCrypto.h"
+#include "core/TCrypto.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Uxmlini.h"
+#include "core/Uxmlini.h"
 
 #include <QString>
 

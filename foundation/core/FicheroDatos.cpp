@@ -1,4 +1,4 @@
-#include "FicheroDatos.h"
+#include "core/FicheroDatos.h"
 
 namespace qlm::FicheroDatos {
 

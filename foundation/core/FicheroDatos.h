@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XmlBinding.h"
+#include "core/XmlBinding.h"
 
 // Typed bindings of the report document (root `solicitud`).
 namespace qlm::FicheroDatos {

@@ -1,7 +1,7 @@
-#include "InformeFichero.h"
+#include "core/InformeFichero.h"
 
-#include "TCrypto.h"
-#include "Win1252.h"
+#include "core/TCrypto.h"
+#include "core/Win1252.h"
 
 #include <QDir>
 #include <QFile>

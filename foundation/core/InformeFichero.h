@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FicheroDatos.h"
-#include "XmlBinding.h"
+#include "core/FicheroDatos.h"
+#include "core/XmlBinding.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "SystemPassphrase.h"
+#include "core/SystemPassphrase.h"
 
-#include "InstallFiles.h"
+#include "registry/InstallFiles.h"
 
 #include <QFile>
 

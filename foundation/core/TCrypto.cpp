@@ -1,8 +1,8 @@
-#include "TCrypto.h"
+#include "core/TCrypto.h"
 
-#include "AtomicFile.h"
-#include "SystemPassphrase.h"
-#include "Win1252.h"
+#include "core/AtomicFile.h"
+#include "core/SystemPassphrase.h"
+#include "core/Win1252.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "UUtilB64.h"
+#include "core/UUtilB64.h"
 
-#include "Win1252.h"
+#include "core/Win1252.h"
 
 #include <QBuffer>
 

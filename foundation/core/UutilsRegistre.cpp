@@ -1,6 +1,6 @@
-#include "UutilsRegistre.h"
+#include "core/UutilsRegistre.h"
 
-#include "RegistryStore.h"
+#include "registry/RegistryStore.h"
 
 namespace qlm::UutilsRegistre {
 
@@ -28,6 +28,11 @@ ValorRegistro LeerValorRegistro(HKEY, const QString &clave, const QString &valor
 QStringList ListarSubclaves(HKEY, const QString &clave)
 {
     return RegistryStore::instance().subkeys(RegistryStore::Root::LocalMachine, clave);
+}
+
+bool ExisteClave(HKEY, const QString &clave)
+{
+    return RegistryStore::instance().exists(RegistryStore::Root::LocalMachine, clave);
 }
 
 } // namespace qlm::UutilsRegistre

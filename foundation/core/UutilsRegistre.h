@@ -29,5 +29,6 @@ inline QString texto(const ValorRegistro &v)
 // that cannot be read raises RegistryStore::Error to the caller.
 ValorRegistro LeerValorRegistro(HKEY root, const QString &clave, const QString &valor);
 QStringList ListarSubclaves(HKEY root, const QString &clave);
+bool ExisteClave(HKEY root, const QString &clave);
 
 } // namespace qlm::UutilsRegistre

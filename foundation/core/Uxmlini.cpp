@@ -1,4 +1,4 @@
-#include "Uxmlini.h"
+#include "core/Uxmlini.h"
 
 namespace qlm::Uxmlini {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XmlBinding.h"
+#include "core/XmlBinding.h"
 
 // Typed bindings of the configuration document (root `ini`), shared by every program.
 namespace qlm::Uxmlini {

@@ -1,6 +1,6 @@
-#include "XmlBinding.h"
+#include "core/XmlBinding.h"
 
-#include "Win1252.h"
+#include "core/Win1252.h"
 
 #include <QStringList>
 #include <QTextStream>

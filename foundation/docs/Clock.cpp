@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "docs/Clock.h"
 
 namespace qlm {
 

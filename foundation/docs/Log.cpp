@@ -1,8 +1,8 @@
-#include "Log.h"
+#include "docs/Log.h"
 
-#include "Clock.h"
-#include "TCrypto.h"
-#include "Win1252.h"
+#include "docs/Clock.h"
+#include "core/TCrypto.h"
+#include "core/Win1252.h"
 
 #include <QCoreApplication>
 #include <QDir>

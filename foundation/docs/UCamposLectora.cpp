@@ -1,4 +1,4 @@
-#include "UCamposLectora.h"
+#include "docs/UCamposLectora.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XmlBinding.h"
+#include "core/XmlBinding.h"
 
 // Map of the barcode groups of a report and the form fields each carries, written for
 // barcode readers ("CamposVUMREntidades2006.xml").

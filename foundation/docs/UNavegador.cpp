@@ -1,6 +1,6 @@
-#include "UNavegador.h"
+#include "docs/UNavegador.h"
 
-#include "TCrypto.h"
+#include "core/TCrypto.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XmlBinding.h"
+#include "core/XmlBinding.h"
 
 #include <optional>
 

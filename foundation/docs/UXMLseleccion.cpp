@@ -1,4 +1,4 @@
-#include "UXMLseleccion.h"
+#include "docs/UXMLseleccion.h"
 
 using namespace Qt::StringLiterals;
 

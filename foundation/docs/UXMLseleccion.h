@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XmlBinding.h"
+#include "core/XmlBinding.h"
 
 // A pick list described completely by its document: caption, button language, columns
 // (shown, searched, handed back) and rows ("Tipos_via.xml", "Municipios.xml").

@@ -1,4 +1,4 @@
-#include "Uinformes.h"
+#include "docs/Uinformes.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "XmlBinding.h"
+#include "core/XmlBinding.h"
 
 // List of presented reports: number, injured worker's NIF, accident date.
 namespace qlm::Uinformes {

@@ -1,4 +1,4 @@
-#include "Uinformesdev.h"
+#include "docs/Uinformesdev.h"
 
 #include <QDir>
 #include <QFile>

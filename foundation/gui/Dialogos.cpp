@@ -1,4 +1,4 @@
-#include "Dialogos.h"
+#include "gui/Dialogos.h"
 
 #include <QFileDialog>
 #include <QQueue>

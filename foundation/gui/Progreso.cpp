@@ -1,4 +1,4 @@
-#include "Progreso.h"
+#include "gui/Progreso.h"
 
 #include <QLabel>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "UEventos.h"
+#include "gui/UEventos.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

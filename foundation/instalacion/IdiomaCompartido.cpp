@@ -1,6 +1,6 @@
 #include "instalacion/IdiomaCompartido.h"
 
-#include "Configuracion.h"
+#include "core/Configuracion.h"
 #include "instalacion/Rutas.h"
 
 #include <QDir>

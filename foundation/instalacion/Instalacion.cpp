@@ -1,8 +1,8 @@
 #include "instalacion/Instalacion.h"
 
 #include "instalacion/Rutas.h"
-#include "TCrypto.h"
-#include "Win1252.h"
+#include "core/TCrypto.h"
+#include "core/Win1252.h"
 
 #include <QFileInfo>
 

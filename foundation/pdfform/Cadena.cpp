@@ -1,7 +1,7 @@
-#include "Cadena.h"
+#include "pdfform/Cadena.h"
 
-#include "UtilPDF.h"
-#include "Win1252.h"
+#include "pdfform/UtilPDF.h"
+#include "core/Win1252.h"
 
 namespace qlm::pdf {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ObjetoPDF.h"
+#include "pdfform/ObjetoPDF.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "Diccionario.h"
+#include "pdfform/Diccionario.h"
 
-#include "Nombre.h"
+#include "pdfform/Nombre.h"
 
 namespace qlm::pdf {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListaObj.h"
+#include "pdfform/ListaObj.h"
 
 namespace qlm::pdf {
 

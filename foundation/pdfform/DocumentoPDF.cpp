@@ -1,13 +1,13 @@
-#include "DocumentoPDF.h"
+#include "pdfform/DocumentoPDF.h"
 
-#include "Cadena.h"
-#include "Flujo.h"
-#include "Nombre.h"
-#include "Numero.h"
-#include "PDFRect.h"
-#include "Referencia.h"
-#include "UtilPDF.h"
-#include "Vector.h"
+#include "pdfform/Cadena.h"
+#include "pdfform/Flujo.h"
+#include "pdfform/Nombre.h"
+#include "pdfform/Numero.h"
+#include "pdfform/PDFRect.h"
+#include "pdfform/Referencia.h"
+#include "pdfform/UtilPDF.h"
+#include "pdfform/Vector.h"
 
 #include <QBuffer>
 #include <QImage>

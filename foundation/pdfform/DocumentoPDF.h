@@ -1,7 +1,7 @@
 #pragma once
 
-#include "InfoImagenPDF.h"
-#include "TablaNombres.h"
+#include "pdfform/InfoImagenPDF.h"
+#include "pdfform/TablaNombres.h"
 
 #include <QString>
 

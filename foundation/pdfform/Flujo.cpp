@@ -1,4 +1,4 @@
-#include "Flujo.h"
+#include "pdfform/Flujo.h"
 
 namespace qlm::pdf {
 

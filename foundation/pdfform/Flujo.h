@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Diccionario.h"
+#include "pdfform/Diccionario.h"
 
 namespace qlm::pdf {
 

@@ -1,6 +1,6 @@
-#include "InfoImagenPDF.h"
+#include "pdfform/InfoImagenPDF.h"
 
-#include "UtilPDF.h"
+#include "pdfform/UtilPDF.h"
 
 namespace qlm::pdf {
 

@@ -1,4 +1,4 @@
-#include "ListaObj.h"
+#include "pdfform/ListaObj.h"
 
 #include <stdexcept>
 

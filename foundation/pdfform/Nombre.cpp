@@ -1,6 +1,6 @@
-#include "Nombre.h"
+#include "pdfform/Nombre.h"
 
-#include "UtilPDF.h"
+#include "pdfform/UtilPDF.h"
 
 namespace qlm::pdf {
 

@@ -1,4 +1,4 @@
-#include "Numero.h"
+#include "pdfform/Numero.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "ObjetoPDF.h"
+#include "pdfform/ObjetoPDF.h"
 
-#include "UtilPDF.h"
+#include "pdfform/UtilPDF.h"
 
 #include <QBuffer>
 

@@ -1,7 +1,7 @@
-#include "PDFRect.h"
+#include "pdfform/PDFRect.h"
 
-#include "Numero.h"
-#include "Vector.h"
+#include "pdfform/Numero.h"
+#include "pdfform/Vector.h"
 
 namespace qlm::pdf {
 

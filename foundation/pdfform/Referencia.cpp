@@ -1,4 +1,4 @@
-#include "Referencia.h"
+#include "pdfform/Referencia.h"
 
 namespace qlm::pdf {
 

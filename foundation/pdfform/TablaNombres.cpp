@@ -1,6 +1,6 @@
-#include "TablaNombres.h"
+#include "pdfform/TablaNombres.h"
 
-#include "Win1252.h"
+#include "core/Win1252.h"
 
 #include <algorithm>
 #include <cstdint>

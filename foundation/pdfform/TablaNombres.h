@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CampoPDF.h"
+#include "pdfform/CampoPDF.h"
 
 #include <QByteArrayView>
 

@@ -1,6 +1,6 @@
-#include "UtilPDF.h"
+#include "pdfform/UtilPDF.h"
 
-#include "Win1252.h"
+#include "core/Win1252.h"
 
 #include <algorithm>
 #include <array>

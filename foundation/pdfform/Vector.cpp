@@ -1,4 +1,4 @@
-#include "Vector.h"
+#include "pdfform/Vector.h"
 
 namespace qlm::pdf {
 

@@ -3,9 +3,9 @@
 //
 // Without --passphrase-file the installation's own passphrase setting is used.
 
-#include "AtomicFile.h"
-#include "SystemPassphrase.h"
-#include "TCrypto.h"
+#include "core/AtomicFile.h"
+#include "core/SystemPassphrase.h"
+#include "core/TCrypto.h"
 
 #include <QCoreApplication>
 #include <QFile>

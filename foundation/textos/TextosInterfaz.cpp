@@ -1,6 +1,6 @@
 #include "textos/TextosInterfaz.h"
 
-#include "TCrypto.h"
+#include "core/TCrypto.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "Clipboard.h"
+#include "pdfenc/Clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

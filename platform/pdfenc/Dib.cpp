@@ -1,4 +1,4 @@
-#include "Dib.h"
+#include "pdfenc/Dib.h"
 
 #include <cmath>
 

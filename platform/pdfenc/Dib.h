@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Pdf417Symbol.h"
+#include "pdfenc/Pdf417Symbol.h"
 
 #include <cstdint>
 #include <vector>

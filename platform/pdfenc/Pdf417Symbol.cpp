@@ -1,6 +1,6 @@
-#include "Pdf417Symbol.h"
+#include "pdfenc/Pdf417Symbol.h"
 
-#include "pdfenc32.h"
+#include "pdfenc/pdfenc32.h"
 
 #include <zint.h>
 

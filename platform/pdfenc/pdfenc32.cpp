@@ -1,8 +1,8 @@
-#include "pdfenc32.h"
+#include "pdfenc/pdfenc32.h"
 
-#include "Clipboard.h"
-#include "Dib.h"
-#include "Pdf417Symbol.h"
+#include "pdfenc/Clipboard.h"
+#include "pdfenc/Dib.h"
+#include "pdfenc/Pdf417Symbol.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "InstallFiles.h"
+#include "registry/InstallFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

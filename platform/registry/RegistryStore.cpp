@@ -1,6 +1,6 @@
-#include "RegistryStore.h"
+#include "registry/RegistryStore.h"
 
-#include "InstallFiles.h"
+#include "registry/InstallFiles.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -107,6 +107,11 @@ std::optional<RegistryStore::Value> RegistryStore::value(Root, const QString &ke
         v.kind = Kind::Other;
     }
     return v;
+}
+
+bool RegistryStore::exists(Root root, const QString &keyPath) const
+{
+    return m_keyNames.contains(normalise(keyPath)) || !subkeys(root, keyPath).isEmpty();
 }
 
 QStringList RegistryStore::subkeys(Root, const QString &keyPath) const

@@ -53,6 +53,8 @@ public:
 
     // Nothing when the key or value is missing; throws Error on a malformed value.
     std::optional<Value> value(Root root, const QString &keyPath, const QString &name) const;
+    // True when the key is in the file itself or as the parent of one that is.
+    bool exists(Root root, const QString &keyPath) const;
     // Names of the direct subkeys, in the order first seen in the file.
     QStringList subkeys(Root root, const QString &keyPath) const;
 

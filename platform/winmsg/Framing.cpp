@@ -1,4 +1,4 @@
-#include "Framing.h"
+#include "winmsg/Framing.h"
 
 #include <QtEndian>
 

@@ -1,4 +1,4 @@
-#include "LocalSecurity.h"
+#include "winmsg/LocalSecurity.h"
 
 #include <QFile>
 #include <QLocalServer>

@@ -1,8 +1,8 @@
-#include "MessageWindow.h"
+#include "winmsg/MessageWindow.h"
 
-#include "Framing.h"
-#include "LocalSecurity.h"
-#include "WindowRegistry_p.h"
+#include "winmsg/Framing.h"
+#include "winmsg/LocalSecurity.h"
+#include "winmsg/WindowRegistry_p.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowMessages.h"
+#include "winmsg/WindowMessages.h"
 
 #include <QByteArray>
 #include <QObject>

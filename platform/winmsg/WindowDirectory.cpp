@@ -1,8 +1,8 @@
-#include "WindowDirectory.h"
+#include "winmsg/WindowDirectory.h"
 
-#include "Framing.h"
-#include "LocalSecurity.h"
-#include "WindowRegistry_p.h"
+#include "winmsg/Framing.h"
+#include "winmsg/LocalSecurity.h"
+#include "winmsg/WindowRegistry_p.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -2,8 +2,8 @@
 
 // Shared between the finding side and the window side; not for programs.
 
-#include "MessageWindow.h"
-#include "WindowDirectory.h"
+#include "winmsg/MessageWindow.h"
+#include "winmsg/WindowDirectory.h"
 
 #include <optional>
 

@@ -1,9 +1,9 @@
-#include "LecturaCodigos.h"
+#include "tests/barcode/LecturaCodigos.h"
 
-#include <Code128.h>
-#include <PDF32.h>
-#include <UCodbarras.h>
-#include <Win1252.h>
+#include "barcode/Code128.h"
+#include "barcode/PDF32.h"
+#include "barcode/UCodbarras.h"
+#include "core/Win1252.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

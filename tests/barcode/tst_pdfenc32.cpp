@@ -1,8 +1,8 @@
-#include "LecturaCodigos.h"
+#include "tests/barcode/LecturaCodigos.h"
 
-#include <Dib.h>
-#include <Pdf417Symbol.h>
-#include <pdfenc32.h>
+#include "pdfenc/Dib.h"
+#include "pdfenc/Pdf417Symbol.h"
+#include "pdfenc/pdfenc32.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "UAvisos.h"
+#include "checks/UAvisos.h"
 
-#include <Avisos.h>
+#include "messages/Avisos.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "UCadenas.h"
-#include "UConversiones.h"
+#include "checks/UCadenas.h"
+#include "checks/UConversiones.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "UValidaciones.h"
+#include "checks/UValidaciones.h"
 
 #include <QtTest>
 

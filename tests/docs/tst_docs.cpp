@@ -1,10 +1,10 @@
-#include "UCamposLectora.h"
-#include "UNavegador.h"
-#include "UXMLseleccion.h"
-#include "Uinformes.h"
-#include "Uinformesdev.h"
+#include "docs/UCamposLectora.h"
+#include "docs/UNavegador.h"
+#include "docs/UXMLseleccion.h"
+#include "docs/Uinformes.h"
+#include "docs/Uinformesdev.h"
 
-#include "TCrypto.h"
+#include "core/TCrypto.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "Clock.h"
-#include "Log.h"
+#include "docs/Clock.h"
+#include "docs/Log.h"
 
-#include "TCrypto.h"
-#include "Win1252.h"
+#include "core/TCrypto.h"
+#include "core/Win1252.h"
 
 #include <QDir>
 #include <QFile>

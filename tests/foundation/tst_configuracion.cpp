@@ -1,5 +1,5 @@
-#include "Configuracion.h"
-#include "TCrypto.h"
+#include "core/Configuracion.h"
+#include "core/TCrypto.h"
 
 #include <QDir>
 #include <QFile>

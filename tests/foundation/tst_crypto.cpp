@@ -1,5 +1,5 @@
-#include "TCrypto.h"
-#include "Win1252.h"
+#include "core/TCrypto.h"
+#include "core/Win1252.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

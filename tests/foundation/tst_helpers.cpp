@@ -1,9 +1,9 @@
-#include "Progreso.h"
-#include "RegistryStore.h"
-#include "UEventos.h"
-#include "UUtilB64.h"
-#include "UutilsRegistre.h"
-#include "Win1252.h"
+#include "gui/Progreso.h"
+#include "registry/RegistryStore.h"
+#include "gui/UEventos.h"
+#include "core/UUtilB64.h"
+#include "core/UutilsRegistre.h"
+#include "core/Win1252.h"
 
 #include <QBuffer>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "FicheroDatos.h"
-#include "InformeFichero.h"
-#include "TCrypto.h"
+#include "core/FicheroDatos.h"
+#include "core/InformeFichero.h"
+#include "core/TCrypto.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "FicheroDatos.h"
-#include "Uxmlini.h"
-#include "XmlBinding.h"
+#include "core/FicheroDatos.h"
+#include "core/Uxmlini.h"
+#include "core/XmlBinding.h"
 
 #include <QTest>
 

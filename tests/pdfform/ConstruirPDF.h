@@ -2,13 +2,13 @@
 
 // Small builders for PDF object graphs in tests.
 
-#include "Cadena.h"
-#include "Diccionario.h"
-#include "Flujo.h"
-#include "Nombre.h"
-#include "Numero.h"
-#include "Referencia.h"
-#include "Vector.h"
+#include "pdfform/Cadena.h"
+#include "pdfform/Diccionario.h"
+#include "pdfform/Flujo.h"
+#include "pdfform/Nombre.h"
+#include "pdfform/Numero.h"
+#include "pdfform/Referencia.h"
+#include "pdfform/Vector.h"
 
 #include <utility>
 

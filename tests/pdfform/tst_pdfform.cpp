@@ -1,11 +1,11 @@
 // The object model and the text encodings of the PDF form library.
 
-#include "ConstruirPDF.h"
-#include "InfoImagenPDF.h"
-#include "PDFRect.h"
-#include "TablaNombres.h"
-#include "UtilPDF.h"
-#include "Win1252.h"
+#include "tests/pdfform/ConstruirPDF.h"
+#include "pdfform/InfoImagenPDF.h"
+#include "pdfform/PDFRect.h"
+#include "pdfform/TablaNombres.h"
+#include "pdfform/UtilPDF.h"
+#include "core/Win1252.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The six fill operations of TDocumentoPDF on small forms built in memory.
 
-#include "ConstruirPDF.h"
-#include "DocumentoPDF.h"
-#include "UtilPDF.h"
+#include "tests/pdfform/ConstruirPDF.h"
+#include "pdfform/DocumentoPDF.h"
+#include "pdfform/UtilPDF.h"
 
 #include <QImage>
 #include <QPainter>

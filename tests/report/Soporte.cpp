@@ -1,11 +1,11 @@
-#include "Soporte.h"
+#include "tests/report/Soporte.h"
 
-#include "Componentes.h"
-#include "CustomTabla.h"
-#include "Dialogos.h"
-#include "InformeFichero.h"
-#include "UComportamientos.h"
-#include "UControlesEx.h"
+#include "report/Componentes.h"
+#include "report/CustomTabla.h"
+#include "gui/Dialogos.h"
+#include "core/InformeFichero.h"
+#include "report/UComportamientos.h"
+#include "report/UControlesEx.h"
 
 #include <QComboBox>
 #include <QDir>

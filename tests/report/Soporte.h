@@ -4,10 +4,10 @@
 // window tells them, a test page that holds every kind of field control, and a small report
 // window built on the base the way the concrete one is.
 
-#include "Principal.h"
-#include "UFrame_base.h"
-#include "USolicitud.h"
-#include "XmlBinding.h"
+#include "report/Principal.h"
+#include "report/UFrame_base.h"
+#include "report/USolicitud.h"
+#include "core/XmlBinding.h"
 
 #include <QStringList>
 #include <QTabWidget>
@@ -69,17 +69,14 @@ public:
     ~PrincipalPrueba() override;
 
     int Idioma() const override { return idioma; }
-    QString GetRutaListas() const override { return QStringLiteral("Listas/"); }
-    QString GetRutaSolicitudes() const override { return QStringLiteral("Solicitudes/"); }
-    bool GetCifrado() const override { return true; }
-    QString GetProyecto() const override { return QStringLiteral("KORVENAT_2007"); }
-    QString GetExtension() const override { return QStringLiteral(".qlm"); }
-    QString GetAplicacion() const override { return QStringLiteral("QUELM07"); }
-    QString GetFechaVersion() const override { return QStringLiteral("06/09/2007"); }
     QString GetVersion() const override { return version; }
     QString CarpetaPrograma() const override { return carpeta; }
     qlm::xml::XmlDocument &TextosInterfaz() override { return textos; }
     qlm::IErrores *Errores() override { return &errores; }
+    void HabilitarEnvio(bool habilitado) override { envioHabilitado = habilitado; }
+    void MostrarNavegacion(bool visible) override { navegacionVisible = visible; }
+    QString BuscarJava() const override { return java; }
+    QString VersionAcrobat() const override { return lectorPdf; }
 
     QString carpetaSolicitudes() const { return carpeta + QStringLiteral("Solicitudes/"); }
     QString rutaInforme(const QString &nombre) const
@@ -94,6 +91,10 @@ public:
     QString version = QStringLiteral("1.0.0");
     qlm::xml::XmlDocument textos;
     ErroresPrueba errores;
+    bool envioHabilitado = false;
+    bool navegacionVisible = false;
+    QString java;
+    QString lectorPdf = QStringLiteral("0");
 };
 
 // Every kind of field a page can hold, placed at fixed positions in a scroll box, with the

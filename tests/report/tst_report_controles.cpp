@@ -1,9 +1,9 @@
 // The field controls: focus colours, letter case, disabled painting and the membership of
 // check-box groups and barcode groups.
 
-#include "Componentes.h"
-#include "Soporte.h"
-#include "UControlesEx.h"
+#include "report/Componentes.h"
+#include "tests/report/Soporte.h"
+#include "report/UControlesEx.h"
 
 #include <QSignalSpy>
 #include <QTest>

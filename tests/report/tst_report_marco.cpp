@@ -3,16 +3,16 @@
 // the caption dump, page tables, line limits, row heights, exit checks, key filters and
 // page navigation.
 
-#include "Componentes.h"
-#include "CustomTabla.h"
-#include "Dialogos.h"
-#include "PlantillaHTML.h"
-#include "SeccionesInforme.h"
-#include "Soporte.h"
-#include "UAvisos.h"
-#include "UComportamientos.h"
-#include "UControlesEx.h"
-#include "UConversiones.h"
+#include "report/Componentes.h"
+#include "report/CustomTabla.h"
+#include "gui/Dialogos.h"
+#include "report/PlantillaHTML.h"
+#include "report/SeccionesInforme.h"
+#include "tests/report/Soporte.h"
+#include "checks/UAvisos.h"
+#include "report/UComportamientos.h"
+#include "report/UControlesEx.h"
+#include "checks/UConversiones.h"
 
 #include <QComboBox>
 #include <QHeaderView>

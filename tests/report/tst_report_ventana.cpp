@@ -2,13 +2,13 @@
 // required fields into the error list, is saved encrypted, reopens unchanged and asks its
 // question on closing.
 
-#include "Componentes.h"
-#include "Dialogos.h"
-#include "InformeFichero.h"
-#include "SeccionesInforme.h"
-#include "Soporte.h"
-#include "TCrypto.h"
-#include "UControlesEx.h"
+#include "report/Componentes.h"
+#include "gui/Dialogos.h"
+#include "core/InformeFichero.h"
+#include "report/SeccionesInforme.h"
+#include "tests/report/Soporte.h"
+#include "core/TCrypto.h"
+#include "report/UControlesEx.h"
 #include "report/VentanaInforme.h"
 
 #include <QAction>

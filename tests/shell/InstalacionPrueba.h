@@ -4,11 +4,11 @@
 // shared configuration and the key store, and the editor's folder with its interface texts,
 // help pages and installation list, all enciphered with the test passphrase.
 
-#include "Configuracion.h"
-#include "RegistryStore.h"
-#include "TCrypto.h"
-#include "Uxmlini.h"
-#include "Win1252.h"
+#include "core/Configuracion.h"
+#include "registry/RegistryStore.h"
+#include "core/TCrypto.h"
+#include "core/Uxmlini.h"
+#include "core/Win1252.h"
 
 #include <QDir>
 #include <QDirIterator>

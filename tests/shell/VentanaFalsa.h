@@ -2,7 +2,7 @@
 
 // A report window as the main window sees it, recording what is asked of it.
 
-#include "Principal.h"
+#include "report/Principal.h"
 #include "report/VentanaInforme.h"
 
 #include <QCloseEvent>

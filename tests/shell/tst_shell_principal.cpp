@@ -1,15 +1,15 @@
-#include "InstalacionPrueba.h"
-#include "VentanaFalsa.h"
+#include "tests/shell/InstalacionPrueba.h"
+#include "tests/shell/VentanaFalsa.h"
 
-#include "AceptStatusBar.h"
-#include "Dialogos.h"
+#include "shell/AceptStatusBar.h"
+#include "gui/Dialogos.h"
 #include "textos/TextosInterfaz.h"
-#include "UAyuda00.h"
-#include "UFprincipal.h"
-#include "UInfoErrores2.h"
-#include "UQuant.h"
+#include "gui/UAyuda00.h"
+#include "shell/UFprincipal.h"
+#include "shell/UInfoErrores2.h"
+#include "shell/UQuant.h"
 
-#include "WindowDirectory.h"
+#include "winmsg/WindowDirectory.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -441,7 +441,7 @@ void TstShellPrincipal::ayuda()
 {
     auto p = arrancar();
     QVERIFY(p);
-    qlm::TFAyuda00 ayuda(p.get());
+    qlm::TFAyuda00 ayuda(p.get(), p->CarpetaPrograma());
     ayuda.MostrarAyuda(250, 450, u"salir.rvf"_s);
     QCOMPARE(ayuda.size(), QSize(450, 250));
     QVERIFY(ayuda.FicheroCargado().endsWith(u"/ayuda/salir.html"_s));

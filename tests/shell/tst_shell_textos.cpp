@@ -1,10 +1,10 @@
-#include "InstalacionPrueba.h"
+#include "tests/shell/InstalacionPrueba.h"
 
 #include "instalacion/IdiomaCompartido.h"
 #include "instalacion/Instalacion.h"
 #include "instalacion/Rutas.h"
 #include "textos/TextosInterfaz.h"
-#include "UFprincipal.h"
+#include "shell/UFprincipal.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "Framing.h"
-#include "LocalSecurity.h"
-#include "MessageWindow.h"
-#include "WindowDirectory.h"
+#include "winmsg/Framing.h"
+#include "winmsg/LocalSecurity.h"
+#include "winmsg/MessageWindow.h"
+#include "winmsg/WindowDirectory.h"
 
 #include <QDir>
 #include <QElapsedTimer>

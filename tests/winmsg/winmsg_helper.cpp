@@ -7,8 +7,8 @@
 //   post <handle> <msg> <w> <l>      prints "POSTED" or "FAIL <why>"
 //   postmany <handle> <msg> <count>  posts count messages with wParam 0..count-1
 //   send <handle> <w> <text>         sends text + NUL, prints "RESULT <n>" or "FAIL <why>"
-#include "MessageWindow.h"
-#include "WindowDirectory.h"
+#include "winmsg/MessageWindow.h"
+#include "winmsg/WindowDirectory.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -16,7 +16,8 @@ class TFAyuda00 : public QDialog
 {
     Q_OBJECT
 public:
-    // `carpetaPrograma` empty: the main window's program folder.
+    // `carpetaPrograma` empty: the folder of the executable. Windows of the report editor
+    // pass the main window's program folder.
     explicit TFAyuda00(QWidget *parent = nullptr, const QString &carpetaPrograma = {});
 
     // Sizes the window, loads the page (a missing page leaves the window empty, silently)

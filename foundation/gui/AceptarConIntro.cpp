@@ -1,4 +1,4 @@
-#include "AceptarConIntro.h"
+#include "gui/AceptarConIntro.h"
 
 #include <QDialog>
 #include <QKeyEvent>

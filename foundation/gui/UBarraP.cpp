@@ -1,6 +1,6 @@
-#include "UBarraP.h"
+#include "gui/UBarraP.h"
 
-#include "UNivelAccion.h"
+#include "gui/UNivelAccion.h"
 
 #include <QGuiApplication>
 #include <QLabel>

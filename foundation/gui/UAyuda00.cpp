@@ -1,8 +1,7 @@
-#include "UAyuda00.h"
+#include "gui/UAyuda00.h"
 
-#include "AceptarConIntro.h"
+#include "gui/AceptarConIntro.h"
 
-#include "Principal.h"
 #include "instalacion/Rutas.h"
 
 #include <QAction>
@@ -22,8 +21,7 @@ TFAyuda00::TFAyuda00(QWidget *parent, const QString &carpetaPrograma)
       m_action1(new QAction(QStringLiteral("Accepta"), this))
 {
     if (m_carpeta.isEmpty())
-        m_carpeta =
-            FPrincipal() ? FPrincipal()->CarpetaPrograma() : QCoreApplication::applicationDirPath();
+        m_carpeta = QCoreApplication::applicationDirPath();
     setObjectName(QStringLiteral("FAyuda00"));
     setWindowTitle(QStringLiteral("Ajuda"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowContextHelpButtonHint |

@@ -1,4 +1,4 @@
-#include "Principal.h"
+#include "report/Principal.h"
 
 namespace qlm {
 namespace {

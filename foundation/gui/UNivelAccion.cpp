@@ -1,4 +1,4 @@
-#include "UNivelAccion.h"
+#include "gui/UNivelAccion.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,0 +1,3 @@
+#include "report/Bajo.h"
+
+#include <QString>

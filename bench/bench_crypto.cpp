@@ -57,7 +57,8 @@ int main()
 
     const double sslEnc = mibPerSecond(opensslRun(plain, scratch, true));
     const double sslDec = mibPerSecond(opensslRun(scratch, plain, false));
-    std::printf("OpenSSL AES-256-CBC     encrypt %8.1f MiB/s  decrypt %8.1f MiB/s\n", sslEnc, sslDec);
+    std::printf("OpenSSL AES-256-CBC     encrypt %8.1f MiB/s  decrypt %8.1f MiB/s\n", sslEnc,
+                sslDec);
 
     for (bool padded : {false, true}) {
         QByteArray enc;

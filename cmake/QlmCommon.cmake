@@ -7,8 +7,10 @@ target_compile_features(qlm_common INTERFACE cxx_std_20)
 target_include_directories(qlm_common INTERFACE
     ${CMAKE_SOURCE_DIR}/foundation ${CMAKE_SOURCE_DIR}/platform ${CMAKE_SOURCE_DIR})
 target_compile_options(qlm_common INTERFACE
-    -Wall -Wextra -Wnon-virtual-dtor -Wno-unused-parameter)
+    -Wall -Wextra -Wnon-virtual-dtor -Wold-style-cast -Wshadow -Wunused-parameter
+    -Woverloaded-virtual -Wcast-qual -pedantic)
 target_compile_definitions(qlm_common INTERFACE
+    QT_DISABLE_DEPRECATED_UP_TO=0x060400
     QT_NO_CAST_FROM_ASCII
     QT_NO_CONTEXTLESS_CONNECT
     QT_USE_QSTRINGBUILDER

@@ -1,8 +1,8 @@
 #include "report/Componentes.h"
 
+#include "checks/UConversiones.h"
 #include "report/CustomTabla.h"
 #include "report/UControlesEx.h"
-#include "checks/UConversiones.h"
 #include "report/UFrame_base.h"
 
 #include <QAbstractButton>

@@ -2,14 +2,14 @@
 
 #include "checks/UCadenas.h"
 
-#include "report/Componentes.h"
+#include "checks/UAvisos.h"
+#include "checks/UValidaciones.h"
 #include "gui/Dialogos.h"
+#include "report/Componentes.h"
 #include "report/PlantillaHTML.h"
 #include "report/Principal.h"
-#include "checks/UAvisos.h"
 #include "report/UControlesEx.h"
 #include "report/UFrame_base.h"
-#include "checks/UValidaciones.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,14 +1,14 @@
 #include "report/UFrame_base.h"
 
+#include "checks/UConversiones.h"
+#include "gui/Dialogos.h"
 #include "report/Componentes.h"
 #include "report/CustomTabla.h"
-#include "gui/Dialogos.h"
 #include "report/PlantillaHTML.h"
 #include "report/SeccionesInforme.h"
-#include "textos/TextosInterfaz.h"
 #include "report/UControlesEx.h"
-#include "checks/UConversiones.h"
 #include "report/USolicitud.h"
+#include "textos/TextosInterfaz.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,17 +1,17 @@
 #include "report/USolicitud.h"
 
 #include "core/AtomicFile.h"
+#include "core/InformeFichero.h"
+#include "core/TCrypto.h"
+#include "gui/Dialogos.h"
 #include "report/Componentes.h"
 #include "report/CustomTabla.h"
-#include "gui/Dialogos.h"
-#include "core/InformeFichero.h"
 #include "report/Obligatorios.h"
 #include "report/Principal.h"
 #include "report/SeccionesInforme.h"
-#include "core/TCrypto.h"
-#include "textos/TextosInterfaz.h"
 #include "report/UControlesEx.h"
 #include "report/UFrame_base.h"
+#include "textos/TextosInterfaz.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "core/FicheroDatos.h"
 #include "core/InformeFichero.h"
-#include "report/VentanaInforme.h"
 #include "core/XmlBinding.h"
+#include "report/VentanaInforme.h"
 
 #include <QList>
 #include <QString>

@@ -8,6 +8,7 @@ build=${BUILD_DIR:-build-tests}
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLM_SKIP_DIRS=""
 cmake --build "$build" -j "$jobs"
+cmake --build "$build" --target format-check
 export XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300

@@ -25,8 +25,8 @@ QString javaDe(const QString &clave)
     const QString version = MayorSubclave(ListarSubclaves(HKEY::LOCAL_MACHINE, clave));
     if (version.isEmpty())
         return {};
-    const auto hogar = LeerValorRegistro(HKEY::LOCAL_MACHINE, clave + u'\\' + version,
-                                         QStringLiteral("JavaHome"));
+    const auto hogar =
+        LeerValorRegistro(HKEY::LOCAL_MACHINE, clave + u'\\' + version, QStringLiteral("JavaHome"));
     return texto(hogar) + QStringLiteral("\\bin\\java.exe");
 }
 

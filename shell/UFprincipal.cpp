@@ -1,18 +1,18 @@
 #include "shell/UFprincipal.h"
 
-#include "shell/AceptStatusBar.h"
-#include "shell/BuscarJava.h"
+#include "core/UutilsRegistre.h"
 #include "gui/Dialogos.h"
-#include "shell/DockPanel.h"
 #include "instalacion/IdiomaCompartido.h"
 #include "instalacion/Instalacion.h"
 #include "registry/RegistryStore.h"
-#include "textos/TextosInterfaz.h"
+#include "report/VentanaInforme.h"
+#include "shell/AceptStatusBar.h"
+#include "shell/BuscarJava.h"
+#include "shell/DockPanel.h"
 #include "shell/UHint.h"
 #include "shell/UInfoErrores2.h"
-#include "core/UutilsRegistre.h"
 #include "shell/VentanaClase.h"
-#include "report/VentanaInforme.h"
+#include "textos/TextosInterfaz.h"
 
 #include <QAction>
 #include <QCloseEvent>

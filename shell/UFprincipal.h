@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/Principal.h"
 #include "core/XmlBinding.h"
+#include "report/Principal.h"
 
 #include <QDomElement>
 #include <QMainWindow>

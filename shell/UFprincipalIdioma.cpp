@@ -2,13 +2,13 @@
 
 #include "shell/UFprincipal.h"
 
-#include "shell/AceptStatusBar.h"
-#include "instalacion/IdiomaCompartido.h"
-#include "textos/TextosInterfaz.h"
 #include "checks/UConversiones.h"
+#include "instalacion/IdiomaCompartido.h"
+#include "report/VentanaInforme.h"
+#include "shell/AceptStatusBar.h"
 #include "shell/UInfoErrores2.h"
 #include "shell/VentanaClase.h"
-#include "report/VentanaInforme.h"
+#include "textos/TextosInterfaz.h"
 
 #include <QAction>
 #include <QApplication>

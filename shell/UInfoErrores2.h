@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/DockPanel.h"
 #include "report/Principal.h"
+#include "shell/DockPanel.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 // QUELM07, the report editor.
 
-#include "shell/UConUsuario.h"
 #include "gui/UEventos.h"
+#include "shell/UConUsuario.h"
 #include "shell/UFprincipal.h"
 
 #include <QApplication>

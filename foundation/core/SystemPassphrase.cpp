@@ -8,8 +8,7 @@ namespace qlm {
 
 QString SystemPassphrase::locate()
 {
-    return platform::findInstallationFile("QLM_PASSPHRASE_FILE", QString::fromLatin1(kFileName),
-                                          1);
+    return platform::findInstallationFile("QLM_PASSPHRASE_FILE", QString::fromLatin1(kFileName), 1);
 }
 
 std::optional<QString> SystemPassphrase::readFile(const QString &path, QString *error)

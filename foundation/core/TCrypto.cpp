@@ -73,11 +73,10 @@ public:
     {
         std::copy(iv, iv + 16, m_cv.begin());
         const EVP_CIPHER *cipher = EVP_aes_256_cbc();
-        m_ok = m_ctx
-               && (encrypt ? EVP_EncryptInit_ex(m_ctx.get(), cipher, nullptr, key.data(), iv)
-                           : EVP_DecryptInit_ex(m_ctx.get(), cipher, nullptr, key.data(), iv))
-                      == 1
-               && EVP_CIPHER_CTX_set_padding(m_ctx.get(), 0) == 1;
+        m_ok = m_ctx &&
+               (encrypt ? EVP_EncryptInit_ex(m_ctx.get(), cipher, nullptr, key.data(), iv)
+                        : EVP_DecryptInit_ex(m_ctx.get(), cipher, nullptr, key.data(), iv)) == 1 &&
+               EVP_CIPHER_CTX_set_padding(m_ctx.get(), 0) == 1;
     }
     ~Cbc() { OPENSSL_cleanse(m_cv.data(), m_cv.size()); }
 
@@ -275,8 +274,8 @@ std::optional<QByteArray> TCrypto::descifrar(const QByteArray &encrypted, bool r
     const auto *src = reinterpret_cast<const unsigned char *>(encrypted.constData());
     auto *dst = reinterpret_cast<unsigned char *>(out.data());
     Cbc cbc(key, src + kSaltSize, false);
-    if (!cbc.blocks(src + kHeaderSize, full, dst)
-        || !cbc.tail(src + kHeaderSize + full, size - full, dst + full))
+    if (!cbc.blocks(src + kHeaderSize, full, dst) ||
+        !cbc.tail(src + kHeaderSize + full, size - full, dst + full))
         return std::nullopt;
     if (relleno)
         out.chop(out.size() - QuitarRelleno(QByteArrayView(out)));

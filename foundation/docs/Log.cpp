@@ -1,8 +1,8 @@
 #include "docs/Log.h"
 
-#include "docs/Clock.h"
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
+#include "docs/Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "instalacion/Instalacion.h"
 
-#include "instalacion/Rutas.h"
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
+#include "instalacion/Rutas.h"
 
 #include <QFileInfo>
 

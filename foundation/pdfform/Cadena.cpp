@@ -1,7 +1,7 @@
 #include "pdfform/Cadena.h"
 
-#include "pdfform/UtilPDF.h"
 #include "core/Win1252.h"
+#include "pdfform/UtilPDF.h"
 
 namespace qlm::pdf {
 

@@ -26,9 +26,9 @@ int fail(const QString &message)
 
 int usage()
 {
-    return fail(QStringLiteral(
-        "usage: qlmcrypt enc|dec [--padded] [--passphrase-file FILE] IN OUT\n"
-        "       qlmcrypt genkey FILE"));
+    return fail(
+        QStringLiteral("usage: qlmcrypt enc|dec [--padded] [--passphrase-file FILE] IN OUT\n"
+                       "       qlmcrypt genkey FILE"));
 }
 
 // A new installation passphrase: 50 characters drawn from a strong source, owner-only.

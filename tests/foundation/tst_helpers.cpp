@@ -1,9 +1,9 @@
-#include "gui/Progreso.h"
-#include "registry/RegistryStore.h"
-#include "gui/UEventos.h"
 #include "core/UUtilB64.h"
 #include "core/UutilsRegistre.h"
 #include "core/Win1252.h"
+#include "gui/Progreso.h"
+#include "gui/UEventos.h"
+#include "registry/RegistryStore.h"
 
 #include <QBuffer>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The object model and the text encodings of the PDF form library.
 
-#include "tests/pdfform/ConstruirPDF.h"
+#include "core/Win1252.h"
 #include "pdfform/InfoImagenPDF.h"
 #include "pdfform/PDFRect.h"
 #include "pdfform/TablaNombres.h"
 #include "pdfform/UtilPDF.h"
-#include "core/Win1252.h"
+#include "tests/pdfform/ConstruirPDF.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The six fill operations of TDocumentoPDF on small forms built in memory.
 
-#include "tests/pdfform/ConstruirPDF.h"
 #include "pdfform/DocumentoPDF.h"
 #include "pdfform/UtilPDF.h"
+#include "tests/pdfform/ConstruirPDF.h"
 
 #include <QImage>
 #include <QPainter>

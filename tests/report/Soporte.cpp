@@ -1,9 +1,9 @@
 #include "tests/report/Soporte.h"
 
+#include "core/InformeFichero.h"
+#include "gui/Dialogos.h"
 #include "report/Componentes.h"
 #include "report/CustomTabla.h"
-#include "gui/Dialogos.h"
-#include "core/InformeFichero.h"
 #include "report/UComportamientos.h"
 #include "report/UControlesEx.h"
 

@@ -4,10 +4,10 @@
 // window tells them, a test page that holds every kind of field control, and a small report
 // window built on the base the way the concrete one is.
 
+#include "core/XmlBinding.h"
 #include "report/Principal.h"
 #include "report/UFrame_base.h"
 #include "report/USolicitud.h"
-#include "core/XmlBinding.h"
 
 #include <QStringList>
 #include <QTabWidget>

@@ -2,8 +2,8 @@
 // check-box groups and barcode groups.
 
 #include "report/Componentes.h"
-#include "tests/report/Soporte.h"
 #include "report/UControlesEx.h"
+#include "tests/report/Soporte.h"
 
 #include <QSignalSpy>
 #include <QTest>

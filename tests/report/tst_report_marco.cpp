@@ -3,16 +3,16 @@
 // the caption dump, page tables, line limits, row heights, exit checks, key filters and
 // page navigation.
 
+#include "checks/UAvisos.h"
+#include "checks/UConversiones.h"
+#include "gui/Dialogos.h"
 #include "report/Componentes.h"
 #include "report/CustomTabla.h"
-#include "gui/Dialogos.h"
 #include "report/PlantillaHTML.h"
 #include "report/SeccionesInforme.h"
-#include "tests/report/Soporte.h"
-#include "checks/UAvisos.h"
 #include "report/UComportamientos.h"
 #include "report/UControlesEx.h"
-#include "checks/UConversiones.h"
+#include "tests/report/Soporte.h"
 
 #include <QComboBox>
 #include <QHeaderView>

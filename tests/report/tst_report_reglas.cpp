@@ -1,11 +1,11 @@
 // The rules of the report pages that need no widget: required fields, the stored rows of a
 // grid, attachment names, template pieces, text wrapping, field checks and key filters.
 
+#include "checks/UAvisos.h"
+#include "checks/UCadenas.h"
 #include "report/Obligatorios.h"
 #include "report/PlantillaHTML.h"
 #include "report/SeccionesInforme.h"
-#include "checks/UAvisos.h"
-#include "checks/UCadenas.h"
 #include "report/UComportamientos.h"
 
 #include <QTest>

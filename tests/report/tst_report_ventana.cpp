@@ -2,14 +2,14 @@
 // required fields into the error list, is saved encrypted, reopens unchanged and asks its
 // question on closing.
 
-#include "report/Componentes.h"
-#include "gui/Dialogos.h"
 #include "core/InformeFichero.h"
-#include "report/SeccionesInforme.h"
-#include "tests/report/Soporte.h"
 #include "core/TCrypto.h"
+#include "gui/Dialogos.h"
+#include "report/Componentes.h"
+#include "report/SeccionesInforme.h"
 #include "report/UControlesEx.h"
 #include "report/VentanaInforme.h"
+#include "tests/report/Soporte.h"
 
 #include <QAction>
 #include <QComboBox>

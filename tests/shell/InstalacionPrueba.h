@@ -5,10 +5,10 @@
 // help pages and installation list, all enciphered with the test passphrase.
 
 #include "core/Configuracion.h"
-#include "registry/RegistryStore.h"
 #include "core/TCrypto.h"
 #include "core/Uxmlini.h"
 #include "core/Win1252.h"
+#include "registry/RegistryStore.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,13 +1,13 @@
 #include "tests/shell/InstalacionPrueba.h"
 #include "tests/shell/VentanaFalsa.h"
 
-#include "shell/AceptStatusBar.h"
 #include "gui/Dialogos.h"
-#include "textos/TextosInterfaz.h"
 #include "gui/UAyuda00.h"
+#include "shell/AceptStatusBar.h"
 #include "shell/UFprincipal.h"
 #include "shell/UInfoErrores2.h"
 #include "shell/UQuant.h"
+#include "textos/TextosInterfaz.h"
 
 #include "winmsg/WindowDirectory.h"
 

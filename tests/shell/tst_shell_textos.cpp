@@ -3,8 +3,8 @@
 #include "instalacion/IdiomaCompartido.h"
 #include "instalacion/Instalacion.h"
 #include "instalacion/Rutas.h"
-#include "textos/TextosInterfaz.h"
 #include "shell/UFprincipal.h"
+#include "textos/TextosInterfaz.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,10 +1,10 @@
+#include "gui/UBarraP.h"
+#include "gui/UNivelAccion.h"
 #include "shell/DockPanel.h"
 #include "shell/FilasErrores.h"
-#include "gui/UBarraP.h"
 #include "shell/UConUsuario.h"
 #include "shell/UHint.h"
 #include "shell/UInfoErrores2.h"
-#include "gui/UNivelAccion.h"
 
 #include <QAction>
 #include <QHeaderView>

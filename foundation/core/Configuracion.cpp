@@ -1,8 +1,6 @@
 #include "core/Configuracion.h"
 
-#include "core/TCrypto.h"
-
-#include <QFileInfo>
+#include "core/DocumentoCifrado.h"
 
 namespace qlm::configuracion {
 
@@ -13,18 +11,11 @@ std::optional<xml::XmlDocument> leer(const QString &fichero, QString *error)
             *error = why;
         return std::nullopt;
     };
-    if (!QFileInfo::exists(fichero))
-        return fail(QStringLiteral("No existe el fichero %1").arg(fichero));
-    TCrypto crypto;
-    const auto plano = crypto.DescifrarFicheroAStream(fichero);
-    if (!plano)
-        return fail(QStringLiteral("No se puede leer el fichero %1").arg(fichero));
-    xml::XmlDocument doc;
-    QString parseError;
-    if (!doc.parse(*plano, &parseError))
-        return fail(parseError);
+    auto doc = cifrado::cargar(fichero, cifrado::Forma::SinRelleno, error);
+    if (!doc)
+        return std::nullopt;
     try {
-        Uxmlini::Getini(doc);
+        Uxmlini::Getini(*doc);
     } catch (const xml::XmlError &e) {
         return fail(e.message());
     }
@@ -60,18 +51,12 @@ bool modificar(const QString &fichero,
             *error = e.message();
         return false;
     }
-    if (!escribir(fichero, *doc)) {
-        if (error)
-            *error = QStringLiteral("No se puede escribir el fichero %1").arg(fichero);
-        return false;
-    }
-    return true;
+    return escribir(fichero, *doc, error);
 }
 
-bool escribir(const QString &fichero, const xml::XmlDocument &doc)
+bool escribir(const QString &fichero, const xml::XmlDocument &doc, QString *error)
 {
-    TCrypto crypto;
-    return crypto.escribirCifrado(fichero, doc.toBytes(), false);
+    return cifrado::guardar(fichero, doc, cifrado::Forma::SinRelleno, error);
 }
 
 } // namespace qlm::configuracion

@@ -28,6 +28,6 @@ bool modificar(const QString &fichero,
                QString *error = nullptr);
 
 // Writes a whole document (used by the installation to lay out its files).
-bool escribir(const QString &fichero, const xml::XmlDocument &doc);
+bool escribir(const QString &fichero, const xml::XmlDocument &doc, QString *error = nullptr);
 
 } // namespace qlm::configuracion

@@ -1,5 +1,6 @@
 #include "core/InformeFichero.h"
 
+#include "core/DocumentoCifrado.h"
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
 
@@ -108,18 +109,17 @@ Formato ComprobarFormatoFichero(const QString &ruta, const TCrypto &crypto)
 
 xml::XmlDocument cargarInforme(const QString &ruta, const TCrypto &crypto)
 {
-    QFile file(ruta);
-    if (!file.open(QIODevice::ReadOnly))
-        throw xml::XmlError(QStringLiteral("No se puede abrir el informe %1").arg(ruta));
-    const auto plano = crypto.descifrar(file.readAll(), true);
-    if (!plano)
-        throw xml::XmlError(QStringLiteral("No se puede descifrar el informe %1").arg(ruta));
-    return xml::XmlDocument::fromBytes(*plano);
+    QString error;
+    auto documento = cifrado::cargar(ruta, cifrado::Forma::ConRelleno, &error, &crypto);
+    if (!documento)
+        throw xml::XmlError(error);
+    return std::move(*documento);
 }
 
-bool guardarInforme(const QString &ruta, const xml::XmlDocument &doc, const TCrypto &crypto)
+bool guardarInforme(const QString &ruta, const xml::XmlDocument &doc, const TCrypto &crypto,
+                    QString *error)
 {
-    return crypto.escribirCifrado(ruta, doc.toBytes(), true);
+    return cifrado::guardar(ruta, doc, cifrado::Forma::ConRelleno, error, &crypto);
 }
 
 } // namespace qlm::informe

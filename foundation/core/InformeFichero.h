@@ -62,6 +62,7 @@ Formato ComprobarFormatoFichero(const QString &ruta, const TCrypto &crypto);
 xml::XmlDocument cargarInforme(const QString &ruta, const TCrypto &crypto);
 // Serialises and enciphers (padded form) a report atomically. False when the file could not
 // be written; the old file then stays as it was.
-bool guardarInforme(const QString &ruta, const xml::XmlDocument &doc, const TCrypto &crypto);
+bool guardarInforme(const QString &ruta, const xml::XmlDocument &doc, const TCrypto &crypto,
+                    QString *error = nullptr);
 
 } // namespace qlm::informe

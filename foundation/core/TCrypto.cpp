@@ -15,8 +15,6 @@
 #include <array>
 #include <memory>
 
-#include <sys/file.h>
-
 namespace qlm {
 namespace {
 
@@ -144,42 +142,16 @@ QString upperHex(const unsigned char *digest, unsigned int len)
             .toUpper());
 }
 
-// Holds an advisory lock on a source while it is read, so that two programs running the
-// same file operation on the shared configuration do not both proceed.
-class SourceFile
+// Sources are read without a lock: the files of an installation are only ever replaced by an
+// atomic rename, so a reader sees a whole file, and another program that merely holds the file
+// open must not make this one fail.
+std::optional<QByteArray> readSource(const QString &name)
 {
-public:
-    SourceFile(const QString &name, bool exclusive) : m_file(name)
-    {
-        if (!m_file.open(QIODevice::ReadOnly))
-            return;
-        if (::flock(m_file.handle(), (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-            m_file.close();
-            return;
-        }
-        m_open = true;
-    }
-    ~SourceFile()
-    {
-        if (m_open)
-            ::flock(m_file.handle(), LOCK_UN);
-    }
-    bool isOpen() const { return m_open; }
-    QByteArray readAll() { return m_file.readAll(); }
-    bool atError() const { return m_file.error() != QFileDevice::NoError; }
-
-private:
-    QFile m_file;
-    bool m_open = false;
-};
-
-std::optional<QByteArray> readSource(const QString &name, bool exclusive)
-{
-    SourceFile file(name, exclusive);
-    if (!file.isOpen())
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     QByteArray data = file.readAll();
-    if (file.atError())
+    if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return data;
 }
@@ -320,19 +292,19 @@ bool TCrypto::escribirCifrado(const QString &fileName, const QByteArray &plain, 
 
 bool TCrypto::CifrarFichero(const QString &source, const QString &destination) const
 {
-    const auto plain = readSource(source, true);
+    const auto plain = readSource(source);
     return plain && escribirCifrado(destination, *plain, false);
 }
 
 bool TCrypto::CifrarFicheroRelleno(const QString &source, const QString &destination) const
 {
-    const auto plain = readSource(source, false);
+    const auto plain = readSource(source);
     return plain && escribirCifrado(destination, *plain, true);
 }
 
 bool TCrypto::DescifrarFichero(const QString &source, const QString &destination) const
 {
-    const auto encrypted = readSource(source, true);
+    const auto encrypted = readSource(source);
     if (!encrypted)
         return false;
     const auto plain = descifrar(*encrypted, false);
@@ -341,7 +313,7 @@ bool TCrypto::DescifrarFichero(const QString &source, const QString &destination
 
 bool TCrypto::DescifrarFicheroRelleno(const QString &source, const QString &destination) const
 {
-    const auto encrypted = readSource(source, false);
+    const auto encrypted = readSource(source);
     if (!encrypted)
         return false;
     const auto plain = descifrar(*encrypted, true);
@@ -350,13 +322,13 @@ bool TCrypto::DescifrarFicheroRelleno(const QString &source, const QString &dest
 
 std::optional<QByteArray> TCrypto::DescifrarFicheroAStream(const QString &fileName) const
 {
-    const auto encrypted = readSource(fileName, true);
+    const auto encrypted = readSource(fileName);
     return encrypted ? descifrar(*encrypted, false) : std::nullopt;
 }
 
 std::optional<QByteArray> TCrypto::DescifrarFicheroRellenoAStream(const QString &fileName) const
 {
-    const auto encrypted = readSource(fileName, true);
+    const auto encrypted = readSource(fileName);
     return encrypted ? descifrar(*encrypted, true) : std::nullopt;
 }
 

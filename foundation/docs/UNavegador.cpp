@@ -1,8 +1,6 @@
 #include "docs/UNavegador.h"
 
-#include "core/TCrypto.h"
-
-#include <QFileInfo>
+#include "core/DocumentoCifrado.h"
 
 using namespace Qt::StringLiterals;
 
@@ -96,24 +94,12 @@ TXMLNavegadorType GetNavegador(xml::XmlDocument &document)
 
 std::optional<xml::XmlDocument> CargarNavegacion(const QString &fileName, QString *error)
 {
-    const TCrypto crypto;
-    const auto plain = crypto.DescifrarFicheroAStream(fileName);
-    if (!plain) {
-        if (error)
-            *error = QFileInfo::exists(fileName) ? u"No se puede descifrar %1"_s.arg(fileName)
-                                                 : u"No existe %1"_s.arg(fileName);
-        return std::nullopt;
-    }
-    xml::XmlDocument document;
-    if (!document.parse(*plain, error))
-        return std::nullopt;
-    return document;
+    return cifrado::cargar(fileName, cifrado::Forma::SinRelleno, error);
 }
 
 bool GuardarNavegacion(const xml::XmlDocument &document, const QString &fileName)
 {
-    const TCrypto crypto;
-    return crypto.escribirCifrado(fileName, document.toBytes(), false);
+    return cifrado::guardar(fileName, document, cifrado::Forma::SinRelleno);
 }
 
 } // namespace qlm::UNavegador

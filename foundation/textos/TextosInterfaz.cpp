@@ -1,8 +1,6 @@
 #include "textos/TextosInterfaz.h"
 
-#include "core/TCrypto.h"
-
-#include <QFileInfo>
+#include "core/DocumentoCifrado.h"
 
 namespace qlm {
 namespace {
@@ -74,24 +72,7 @@ int IdiomaDeCodigo(const QString &codigo)
 
 std::optional<xml::XmlDocument> CargarDocumento(const QString &fichero, QString *error)
 {
-    auto fallo = [error](const QString &motivo) -> std::optional<xml::XmlDocument> {
-        if (error)
-            *error = motivo;
-        return std::nullopt;
-    };
-    if (!QFileInfo(fichero).isFile())
-        return fallo(QStringLiteral("No existe el fichero %1").arg(fichero));
-    // The texts are not secret, but there is no reason to leave a plain copy beside the
-    // program either: the document is deciphered and parsed in memory.
-    const TCrypto crypto;
-    const auto plano = crypto.DescifrarFicheroAStream(fichero);
-    if (!plano)
-        return fallo(QStringLiteral("No se puede leer el fichero %1").arg(fichero));
-    xml::XmlDocument documento;
-    QString motivo;
-    if (!documento.parse(*plano, &motivo))
-        return fallo(motivo);
-    return documento;
+    return cifrado::cargar(fichero, cifrado::Forma::SinRelleno, error);
 }
 
 QString Texto(const xml::XmlDocument &documento, const QString &seccion, const QString &nombre)

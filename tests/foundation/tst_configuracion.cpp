@@ -1,10 +1,14 @@
 #include "core/Configuracion.h"
+#include "core/DocumentoCifrado.h"
 #include "core/TCrypto.h"
+#include "instalacion/IdiomaCompartido.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/file.h>
 
 using namespace qlm;
 
@@ -24,6 +28,11 @@ private Q_SLOTS:
     void readsThroughBindings();
     void writeKeepsEverythingElseAndNoPlainCopy();
     void missingAndForeignFiles();
+    void readsWhileAnotherProgramHoldsIt_data();
+    void readsWhileAnotherProgramHoldsIt();
+    void unreadableDocuments_data();
+    void unreadableDocuments();
+    void saveThatWouldNotReadBackKeepsTheOldFile();
 };
 
 void TstConfiguracion::readsThroughBindings()
@@ -77,6 +86,86 @@ void TstConfiguracion::missingAndForeignFiles()
     QVERIFY(TCrypto().escribirCifrado(missing, "<solicitud/>", false));
     QVERIFY(!configuracion::leer(missing, &error));
     QCOMPARE(error, QStringLiteral("Interface not supported"));
+}
+
+void TstConfiguracion::readsWhileAnotherProgramHoldsIt_data()
+{
+    QTest::addColumn<int>("cerrojo");
+    QTest::newRow("shared") << LOCK_SH;
+    QTest::newRow("exclusive") << LOCK_EX;
+}
+
+// Another program of the installation (or `flock -s conf.bd sleep 3`) holds the shared file:
+// the language must still read as Valencian, and a change must still be written.
+void TstConfiguracion::readsWhileAnotherProgramHoldsIt()
+{
+    QFETCH(int, cerrojo);
+    QTemporaryDir dir;
+    const QString conf = dir.filePath(QStringLiteral("conf.bd"));
+    QVERIFY(TCrypto().escribirCifrado(conf, kConf, false));
+    QFile otro(conf);
+    QVERIFY(otro.open(QIODevice::ReadOnly));
+    QCOMPARE(::flock(otro.handle(), cerrojo | LOCK_NB), 0);
+
+    QString error;
+    QVERIFY2(configuracion::leer(conf, &error), qPrintable(error));
+    QCOMPARE(idioma::LeerCodigo(conf), QStringLiteral("val"));
+    QVERIFY(TCrypto().DescifrarFicheroAStream(conf));
+    QVERIFY(idioma::EscribirCodigo(conf, QStringLiteral("es")));
+    QCOMPARE(idioma::LeerCodigo(conf), QStringLiteral("es"));
+    ::flock(otro.handle(), LOCK_UN);
+}
+
+void TstConfiguracion::unreadableDocuments_data()
+{
+    QTest::addColumn<QByteArray>("contenido"); // written as is; empty: no file
+    QTest::addColumn<bool>("cifrar");
+    QTest::addColumn<QString>("comienzo");
+    QTest::newRow("missing") << QByteArray() << false << QStringLiteral("No existe el fichero ");
+    QTest::newRow("too short") << QByteArray(10, 'x') << false
+                               << QStringLiteral("No se puede descifrar el fichero ");
+    QTest::newRow("not xml") << QByteArray("ini sin etiquetas") << true
+                             << QStringLiteral("El fichero ");
+}
+
+// One set of texts for every document: configuration, interface texts, navigation, report.
+void TstConfiguracion::unreadableDocuments()
+{
+    QFETCH(QByteArray, contenido);
+    QFETCH(bool, cifrar);
+    QFETCH(QString, comienzo);
+    QTemporaryDir dir;
+    const QString fichero = dir.filePath(QStringLiteral("doc.bd"));
+    if (cifrar) {
+        QVERIFY(TCrypto().escribirCifrado(fichero, contenido, false));
+    } else if (!contenido.isEmpty()) {
+        QFile f(fichero);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(contenido);
+    }
+    QString error;
+    QVERIFY(!cifrado::cargar(fichero, cifrado::Forma::SinRelleno, &error));
+    QVERIFY2(error.startsWith(comienzo), qPrintable(error));
+    QVERIFY(error.contains(fichero));
+    QString errorConf;
+    QVERIFY(!configuracion::leer(fichero, &errorConf));
+    QCOMPARE(errorConf, error);
+}
+
+void TstConfiguracion::saveThatWouldNotReadBackKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString conf = dir.filePath(QStringLiteral("conf.bd"));
+    QVERIFY(TCrypto().escribirCifrado(conf, kConf, false));
+    QString error;
+    QVERIFY(!cifrado::guardarTexto(conf,
+                                   "<ini><pwd>a\x01"
+                                   "b</pwd></ini>",
+                                   cifrado::Forma::SinRelleno, &error));
+    QVERIFY2(error.contains(QStringLiteral("no se podría volver a leer")), qPrintable(error));
+    QCOMPARE(*TCrypto().DescifrarFicheroAStream(conf), kConf);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("conf.bd")});
 }
 
 QTEST_GUILESS_MAIN(TstConfiguracion)

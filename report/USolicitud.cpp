@@ -1,6 +1,5 @@
 #include "report/USolicitud.h"
 
-#include "core/AtomicFile.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "gui/Dialogos.h"
@@ -17,7 +16,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -143,17 +141,9 @@ informe::Formato ComprobarFormatoFichero(QWidget *, const QString &nombre)
 TFSolicitud::TFSolicitud(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    Hash.clear();
 }
 
 TFSolicitud::~TFSolicitud() = default;
-
-const TCrypto &TFSolicitud::Cifrado() const
-{
-    if (!m_cifrado)
-        m_cifrado = std::make_unique<TCrypto>();
-    return *m_cifrado;
-}
 
 QString TFSolicitud::RutaInforme() const
 {
@@ -190,25 +180,8 @@ void TFSolicitud::Abrir(const QString &nombre)
     const auto ruta = informe::rutaInforme(carpetaSolicitudes(), nombre, p->GetExtension(), &error);
     if (!ruta)
         throw xml::XmlError(error);
-    if (p->GetCifrado()) {
-        Documento = informe::cargarInforme(*ruta, Cifrado());
-    } else {
-        QFile fichero(*ruta);
-        if (!fichero.open(QIODevice::ReadOnly))
-            throw xml::XmlError(QStringLiteral("No se puede abrir el informe %1").arg(*ruta));
-        Documento = xml::XmlDocument::fromBytes(fichero.readAll());
-    }
-    Raiz = FicheroDatos::Getsolicitud(Documento);
-
-    // Elements missing from the file come into being in the order they are first read; the
-    // files this program writes have their header and body in that order.
-    const auto cabecera = Raiz.Get_cabecera();
-    const auto datos = Raiz.Get_datos();
-    datos.Get_campos();
-    Estado = cabecera.Get_estado();
-    Codigo = cabecera.Get_codigoKORVENAT();
-    Hash = cabecera.Get_hash();
-    cabecera.Get_version();
+    m_informe.cargar(*ruta, nombre, p->GetCifrado());
+    const auto datos = m_informe.raiz().Get_datos();
     cargarPropios(datos.Get_campos(), datos.Get_tablas());
     const auto anexos = datos.Get_anexos();
     if (ModoAnexo) {
@@ -268,7 +241,7 @@ void TFSolicitud::guardarPropios(const FicheroDatos::TXMLCamposType &campos,
 
 void TFSolicitud::guardarCuerpo()
 {
-    const auto datos = Raiz.Get_datos();
+    const auto datos = m_informe.raiz().Get_datos();
     if (!ModoAnexo) {
         guardarPropios(datos.Get_campos(), datos.Get_tablas());
         return;
@@ -282,18 +255,12 @@ bool TFSolicitud::Guardar()
     IPrincipal *p = FPrincipal();
     if (!p || !m_abierto)
         return false;
-    VersionInforme = p->GetVersion();
-    seccion::escribirCabecera(Raiz, {p->GetAplicacion(), p->GetFechaVersion(), VersionInforme},
-                              Estado, Codigo);
     guardarCuerpo();
-    const QString resumen = informe::actualizarResumen(Raiz);
-
     const QString ruta = RutaInforme();
-    bool escrito = false;
-    if (!ruta.isEmpty()) {
-        escrito = p->GetCifrado() ? informe::guardarInforme(ruta, Documento, Cifrado())
-                                  : writeFileAtomically(ruta, Documento.toBytes());
-    }
+    const bool escrito =
+        !ruta.isEmpty() &&
+        m_informe.guardar(ruta, {p->GetAplicacion(), p->GetFechaVersion(), p->GetVersion()},
+                          p->GetCifrado());
     if (!escrito) {
         const QString texto =
             p->Idioma() == 0
@@ -304,7 +271,6 @@ bool TFSolicitud::Guardar()
         dialogos::mensaje(this, p->GetAplicacion(), texto, dialogos::Icono::Error);
         return false;
     }
-    Hash = resumen;
     return true;
 }
 
@@ -408,14 +374,14 @@ void TFSolicitud::BorrarDependientes(QWidget *control)
 
 bool TFSolicitud::SinCambios()
 {
-    if (!m_abierto || Hash.isEmpty())
+    if (!m_abierto)
         return false;
     try {
         guardarCuerpo();
-        return informe::calcularResumen(Raiz) == Hash;
     } catch (...) {
         return false;
     }
+    return m_informe.sinCambios();
 }
 
 void TFSolicitud::VolcarTextos(QTextStream &salida)
@@ -463,7 +429,7 @@ QList<TFrame_base *> TFSolicitud::Paginas() const
 
 void TFSolicitud::GuardarPaginas()
 {
-    const auto anexos = Raiz.Get_datos().Get_anexos();
+    const auto anexos = m_informe.raiz().Get_datos().Get_anexos();
     for (TFrame_base *pagina : Paginas()) {
         const auto contenido = seccion::anexoPorId(anexos, pagina->objectName()).Get_datos_anexo();
         pagina->GuardarCampos(contenido.Get_campos(), true);
@@ -473,7 +439,7 @@ void TFSolicitud::GuardarPaginas()
 
 void TFSolicitud::CargarPaginas()
 {
-    const auto anexos = Raiz.Get_datos().Get_anexos();
+    const auto anexos = m_informe.raiz().Get_datos().Get_anexos();
     const QList<QObject *> propios = componentesDe(this);
     for (int i = 0; i < anexos.Count(); ++i) {
         const auto anexo = anexos.Get_anexo(i);
@@ -500,7 +466,7 @@ bool TFSolicitud::decidirCierre()
         // A report that never opened has nothing to save, and saving would overwrite the
         // file that failed to open.
         cerrar = true;
-    } else if (Raiz.Get_cabecera().Get_estado() == u"Presentada" || SinCambios()) {
+    } else if (m_informe.estadoGuardado() == u"Presentada" || SinCambios()) {
         cerrar = true;
     } else {
         const QString pregunta =

@@ -2,21 +2,18 @@
 
 #include "core/FicheroDatos.h"
 #include "core/InformeFichero.h"
-#include "core/XmlBinding.h"
+#include "report/Informe.h"
 #include "report/VentanaInforme.h"
 
 #include <QList>
 #include <QString>
 #include <QWidget>
 
-#include <memory>
-
 class QTextStream;
 
 namespace qlm {
 
 class IPrincipal;
-class TCrypto;
 class TFrame_base;
 
 // The program's sub-folder named by a main-window setting ("Solicitudes/", "Listas/"), as an
@@ -43,19 +40,18 @@ public:
     bool ModoAnexo = false;
     QString NombreAnexo;
     QString CodigoIdioma; // "es", "cat" or "val": the captions' language
-    QString Estado;       // "Presentada", "Validada" or empty
-    QString Codigo;       // report number
     QString NombreInforme;
-    xml::XmlDocument Documento;
-    FicheroDatos::TXMLSolicitudType Raiz;
-    QString VersionInforme;
-    QString Hash; // digest of the report as last opened or saved; empty when never saved
 
     void SetModoAnexo(bool modo) { ModoAnexo = modo; }
     // The report file of the open report (checked name); empty when the name is no file name.
     QString RutaInforme() const;
-    // True once a report was opened into the window.
+    // True once the whole opening has finished.
     bool Abierto() const { return m_abierto; }
+
+    // The open report: document, state, number and digest. The window's controls are stored
+    // into its document before every save and every unchanged test.
+    Informe &informe() { return m_informe; }
+    const Informe &informe() const { return m_informe; }
 
     virtual void BloquearEdicion();
     // Opens a report by name. Throws xml::XmlError when the file is missing or does not
@@ -106,8 +102,6 @@ protected:
     void GuardarPaginas();
     void CargarPaginas();
 
-    const TCrypto &Cifrado() const;
-
 private:
     void guardarPropios(const FicheroDatos::TXMLCamposType &campos,
                         const FicheroDatos::TXMLTablasType &tablas);
@@ -117,7 +111,7 @@ private:
     void alMostrar();
     bool decidirCierre();
 
-    mutable std::unique_ptr<TCrypto> m_cifrado; // made on first use
+    Informe m_informe;
     bool m_abierto = false;
     bool m_mostrada = false;
 };

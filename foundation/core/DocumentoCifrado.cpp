@@ -105,8 +105,8 @@ std::optional<xml::XmlDocument> cargar(const QString &fichero, Forma forma, QStr
     return documento;
 }
 
-bool guardar(const QString &fichero, const xml::XmlDocument &documento, Forma forma,
-             QString *error, const TCrypto *crypto)
+bool guardar(const QString &fichero, const xml::XmlDocument &documento, Forma forma, QString *error,
+             const TCrypto *crypto)
 {
     return guardarTexto(fichero, documento.toBytes(), forma, error, crypto);
 }

@@ -226,10 +226,10 @@ void VentanaPrueba::Abrir(const QString &nombre)
 bool VentanaPrueba::Guardar()
 {
     IErrores *errores = FPrincipal()->Errores();
-    if (Estado != u"Presentada") {
+    if (informe().estado() != u"Presentada") {
         errores->Limpiar();
         Validar();
-        Estado = errores->TieneErrores() ? QString() : QStringLiteral("Validada");
+        informe().setEstado(errores->TieneErrores() ? QString() : QStringLiteral("Validada"));
         errores->Mostrar(false);
     }
     GuardarPaginas();

@@ -126,7 +126,7 @@ void TstReportVentana::abrirEditarGuardarReabrir()
     VentanaPrueba *v = abrir(QStringLiteral("R1"));
     QCOMPARE(v->windowTitle(), QStringLiteral("Informe: R1"));
     QCOMPARE(v->NombreInforme, QStringLiteral("R1"));
-    QVERIFY(v->Hash.isEmpty());
+    QVERIFY(v->informe().hash().isEmpty());
     QVERIFY(!v->SinCambios()); // never saved
 
     rellenarObligatorios(v);
@@ -149,8 +149,8 @@ void TstReportVentana::abrirEditarGuardarReabrir()
 
     m_principal->version = QStringLiteral("2.3.4");
     QVERIFY(v->Guardar());
-    QCOMPARE(v->Estado, QStringLiteral("Validada"));
-    QCOMPARE(v->VersionInforme, QStringLiteral("2.3.4"));
+    QCOMPARE(v->informe().estado(), QStringLiteral("Validada"));
+    QCOMPARE(v->informe().version(), QStringLiteral("2.3.4"));
     QVERIFY(dialogos::mostrados().isEmpty());
     QVERIFY(v->SinCambios());
 
@@ -171,7 +171,7 @@ void TstReportVentana::abrirEditarGuardarReabrir()
     QCOMPARE(cabecera.Get_version(), QStringLiteral("2.3.4"));
     QCOMPARE(cabecera.Get_estado(), QStringLiteral("Validada"));
     const QString hash = cabecera.Get_hash();
-    QCOMPARE(hash, v->Hash);
+    QCOMPARE(hash, v->informe().hash());
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{64}$")).match(hash).hasMatch());
     QStringList hijos;
     for (QDomElement e = cabecera.element().firstChildElement(); !e.isNull();
@@ -205,8 +205,8 @@ void TstReportVentana::abrirEditarGuardarReabrir()
     QCOMPARE(otra->pag1->tipovia->currentIndex(), 2);
     QCOMPARE(textoCelda(otra->pag1->c2_ctf, 1, 1),
              m_principal->carpetaSolicitudes() + QStringLiteral("R1/parte.pdf"));
-    QCOMPARE(otra->Estado, QStringLiteral("Validada"));
-    QCOMPARE(otra->Hash, hash);
+    QCOMPARE(otra->informe().estado(), QStringLiteral("Validada"));
+    QCOMPARE(otra->informe().hash(), hash);
     QVERIFY(otra->SinCambios());
     const QByteArray antes = leer(ruta);
     QPointer<VentanaPrueba> vigilada = otra;
@@ -293,7 +293,7 @@ void TstReportVentana::cierre()
 
     VentanaPrueba *v = abrir(QStringLiteral("R1"));
     if (caso == u"presentada") {
-        v->Estado = QStringLiteral("Presentada");
+        v->informe().setEstado(QStringLiteral("Presentada"));
         QVERIFY(v->Guardar());
     } else {
         QVERIFY(v->Guardar());
@@ -341,7 +341,7 @@ void TstReportVentana::guardadoFallido()
     QVERIFY(v->Guardar());
     const QString ruta = m_principal->rutaInforme(QStringLiteral("R1"));
     const QByteArray antes = leer(ruta);
-    const QString hash = v->Hash;
+    const QString hash = v->informe().hash();
     // An immutable file cannot be replaced, not even by the superuser.
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), ruta}) != 0)
         QSKIP("chattr is not available here");
@@ -356,7 +356,7 @@ void TstReportVentana::guardadoFallido()
     QCOMPARE(dialogos::mostrados().first().icono, dialogos::Icono::Error);
     QVERIFY(dialogos::mostrados().first().texto.startsWith(u"No s'ha pogut guardar l'informe R1"));
     QCOMPARE(leer(ruta), antes);
-    QCOMPARE(v->Hash, hash); // the window still knows it differs from its file
+    QCOMPARE(v->informe().hash(), hash); // the window still knows it differs from its file
     QVERIFY(!v->SinCambios());
 
     // Answering Yes on closing when the save fails keeps the window and its changes.
@@ -427,7 +427,7 @@ void TstReportVentana::obligatoriosEnOrden()
 
     // A validation with errors leaves the state empty on saving.
     QVERIFY(v->Guardar());
-    QCOMPARE(v->Estado, QString());
+    QCOMPARE(v->informe().estado(), QString());
 }
 
 void TstReportVentana::irACampo()
@@ -605,7 +605,7 @@ void TstReportVentana::formatoAntiguo()
              informe::Formato::Convertido);
     QCOMPARE(leer(viejo).size() % 16, (TCrypto::kHeaderSize) % 16);
     VentanaPrueba *v = abrir(QStringLiteral("Viejo"));
-    QCOMPARE(v->Estado, QStringLiteral("Validada"));
+    QCOMPARE(v->informe().estado(), QStringLiteral("Validada"));
     QCOMPARE(v->pag5->campo->text(), QStringLiteral("viejo"));
     QCOMPARE(ComprobarFormatoFichero(nullptr, QStringLiteral("NoExiste")),
              informe::Formato::NoExiste);
@@ -663,8 +663,8 @@ void TstReportVentana::enElAreaDeDocumentos()
     QVERIFY(w->pag1->nif->hasFocus());
     QVERIFY(w->pag1->nif->text().isEmpty());
     prueba::teclear(w->pag1->nif, QStringLiteral("123"));
-    w->Estado = QStringLiteral("Presentada");
-    w->Raiz.Get_cabecera().Set_estado(QStringLiteral("Presentada"));
+    w->informe().setEstado(QStringLiteral("Presentada"));
+    w->informe().raiz().Get_cabecera().Set_estado(QStringLiteral("Presentada"));
     QVERIFY(otra->close());
     QTRY_VERIFY(vigilada2.isNull());
     QCOMPARE(dialogos::mostrados().size(), 1);

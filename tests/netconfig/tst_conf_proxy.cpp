@@ -113,8 +113,7 @@ void TstConfProxy::listaDeEntorno()
     QCOMPARE(PartirListaProxy(lista, QStringLiteral("http")), (ProxyEncontrado{host, puerto}));
 }
 
-// The process-wide lookup reads the real environment; with both schemes named there, the
-// desktop is not asked.
+// The process-wide lookup reads the real environment first.
 void TstConfProxy::sistemaLeeElEntorno()
 {
     for (const char *v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy",
@@ -125,6 +124,11 @@ void TstConfProxy::sistemaLeeElEntorno()
     QCOMPARE(ObtenerProxySistema(), QStringLiteral("proxy.prueba:3128"));
     QCOMPARE(ObtenerProxyHttp(), (ProxyEncontrado{QStringLiteral("proxy.prueba"), 3128}));
     QCOMPARE(ObtenerProxyProtocolo(QStringLiteral("https")).host, QStringLiteral("proxy.prueba"));
+
+    // With https left out of the environment, the desktop is asked for it; http still comes
+    // from the environment.
+    qunsetenv("https_proxy");
+    QCOMPARE(ObtenerProxyHttp(), (ProxyEncontrado{QStringLiteral("proxy.prueba"), 3128}));
 
     qputenv("no_proxy", "*");
     QCOMPARE(ObtenerProxySistema(), QString());

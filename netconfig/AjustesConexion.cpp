@@ -1,0 +1,90 @@
+#include "netconfig/AjustesConexion.h"
+
+#include <algorithm>
+
+namespace qlm::enlazador {
+namespace {
+
+bool esPuerto(const QString &texto)
+{
+    const bool cifras = !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+    if (!cifras || texto.size() > 5)
+        return false;
+    const int n = texto.toInt();
+    return n >= 1 && n <= 65535;
+}
+
+QString nombreCampo(Campo campo, bool valenciano)
+{
+    switch (campo) {
+    case Campo::Servidor:
+        return QStringLiteral("servidor");
+    case Campo::Puerto:
+        return valenciano ? QStringLiteral("port") : QStringLiteral("puerto");
+    case Campo::Usuario:
+        return valenciano ? QStringLiteral("usuari") : QStringLiteral("usuario");
+    case Campo::Clave:
+        return valenciano ? QStringLiteral("contrasenya") : QStringLiteral("contraseña");
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<Rechazo> Comprobar(const AjustesProxy &a, bool valenciano)
+{
+    if (!a.directo && (a.servidor.isEmpty() || a.puerto.isEmpty())) {
+        return Rechazo{valenciano ? QStringLiteral("Els camps servidor y port en la configuració "
+                                                   "del PROXY no poden estar buits.")
+                                  : QStringLiteral("Los campos servidor y puerto en la "
+                                                   "configuración del PROXY no pueden estar "
+                                                   "vacíos."),
+                       a.servidor.isEmpty() ? Campo::Servidor : Campo::Puerto};
+    }
+    const std::pair<Campo, const QString *> campos[] = {{Campo::Servidor, &a.servidor},
+                                                        {Campo::Puerto, &a.puerto},
+                                                        {Campo::Usuario, &a.usuario},
+                                                        {Campo::Clave, &a.clave}};
+    for (const auto &[campo, texto] : campos) {
+        if (!texto->contains(u';'))
+            continue;
+        const QString nombre = nombreCampo(campo, valenciano);
+        return Rechazo{valenciano ? QStringLiteral("El camp %1 de la configuració del PROXY no "
+                                                   "pot contindre el caràcter \";\".")
+                                        .arg(nombre)
+                                  : QStringLiteral("El campo %1 de la configuración del PROXY "
+                                                   "no puede contener el carácter \";\".")
+                                        .arg(nombre),
+                       campo};
+    }
+    if (!a.directo && !esPuerto(a.puerto)) {
+        return Rechazo{valenciano ? QStringLiteral("El port del PROXY ha de ser un número entre 1 "
+                                                   "i 65535.")
+                                  : QStringLiteral("El puerto del PROXY debe ser un número entre "
+                                                   "1 y 65535."),
+                       Campo::Puerto};
+    }
+    return std::nullopt;
+}
+
+QString TextoReinicio(bool espanol)
+{
+    return espanol ? QStringLiteral("Debe parar e iniciar la aplicación para que sus cambios "
+                                    "tengan efecto.")
+                   : QStringLiteral("Perquè tinguen efecte els canvis cal parar i iniciar "
+                                    "l'aplicació.");
+}
+
+QString TextoErrorLectura(const QString &motivo)
+{
+    return QStringLiteral("ERROR al leer el fichero de configuración:\r\n") + motivo;
+}
+
+QString TextoErrorEscritura(const QString &motivo)
+{
+    return QStringLiteral("ERROR al guardar el fichero de configuración:\r\n") + motivo;
+}
+
+} // namespace qlm::enlazador

@@ -1,0 +1,274 @@
+// A host program as the launcher is one: it loads libEnlazador.so from its own folder with
+// dlopen, calls the export by name and finds the user's choices in the "conf.bd" beside it.
+// The window and its message boxes are the library's real ones, driven through their
+// widgets while the call runs.
+
+#include "core/TCrypto.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <dlfcn.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Procedimiento = void (*)();
+
+const QString kClave = u"Cl4ve-Secreta"_s;
+
+QByteArray configuracion(const QString &idioma, const QString &activo, const QString &server,
+                         const QString &pport, const QString &user, const QString &pwd)
+{
+    return (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><ini><proxy><activo>"_s + activo +
+            u"</activo><server>"_s + server + u"</server><pport>"_s + pport +
+            u"</pport><autentificacion>basica</autentificacion><user>"_s + user +
+            u"</user><pwd>"_s + pwd +
+            u"</pwd></proxy><Configuracion><color>0</color><menu>menu</menu><nejecutables>0"
+            "</nejecutables><ejecutables></ejecutables><dllconfN>libEnlazador.so</dllconfN>"
+            "<dllconfF>abrirConfigurador</dllconfF><rutaBase>SOFTWARE\\KORVENAT</rutaBase>"
+            "<idioma>"_s +
+            idioma +
+            u"</idioma><Anyo>2007</Anyo></Configuracion><install><servidor>http://127.0.0.1"
+            "</servidor><puerto>1</puerto><url>/i</url><p_comprobar>/c</p_comprobar>"
+            "<p_descarga>/d</p_descarga></install><servlet><modo>False</modo></servlet>"
+            "<acrobat><valor></valor></acrobat><java><valor>java.exe</valor></java></ini>"_s)
+        .toUtf8();
+}
+
+#define EXIGIR(condicion, texto)                                                                   \
+    do {                                                                                           \
+        if (!(condicion))                                                                          \
+            return QStringLiteral(texto);                                                          \
+    } while (false)
+
+// Closes every open dialog, so that a failed drive still lets the call return.
+void cerrarTodo()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            d->reject();
+    }
+}
+
+// Runs `paso` on the first modal window that `es` recognises; polls every 10 ms and gives
+// up (closing everything) after `intentos` polls.
+void cuandoModal(std::function<bool(QWidget *)> es, std::function<void(QWidget *)> paso,
+                 int intentos = 1000)
+{
+    QTimer::singleShot(10, qApp, [=] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && es(w))
+            paso(w);
+        else if (intentos > 0)
+            cuandoModal(es, paso, intentos - 1);
+        else
+            cerrarTodo();
+    });
+}
+
+// Answers the next message box with OK, keeping its text.
+void responderCaja(QStringList *textos)
+{
+    cuandoModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+                [textos](QWidget *w) {
+                    auto *caja = static_cast<QMessageBox *>(w);
+                    *textos << caja->text();
+                    caja->button(QMessageBox::Ok)->click();
+                });
+}
+
+bool esVentana(QWidget *w)
+{
+    return w->objectName() == u"TFConexionInternet"_s;
+}
+
+template <typename W> W *hijo(QWidget *ventana, const char *nombre)
+{
+    return ventana->findChild<W *>(QString::fromLatin1(nombre));
+}
+
+void pulsar(QRadioButton *boton)
+{
+    QTest::mouseClick(boton, Qt::LeftButton, {}, QPoint(8, boton->height() / 2));
+}
+
+void escribirEn(QLineEdit *edit, const QString &texto)
+{
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClicks(edit, texto);
+}
+
+void aceptar(QWidget *ventana)
+{
+    auto *barra = ventana->findChild<QToolBar *>();
+    QTest::mouseClick(barra->widgetForAction(ventana->findChild<QAction *>(u"Action1"_s)),
+                      Qt::LeftButton);
+}
+
+} // namespace
+
+class TstEnlazadorAnfitrion : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void cambiaTodoYVuelve();
+    void cancelarNoEscribe();
+
+private:
+    QString abrir(const std::function<QString(QWidget *)> &conducir);
+    QByteArray plano() const { return qlm::TCrypto().DescifrarFicheroAStream(m_conf).value_or(""); }
+
+    Procedimiento m_abrirConfigurador = nullptr;
+    QString m_conf;
+    QStringList m_ficheros; // of the host's folder, before the window writes
+};
+
+void TstEnlazadorAnfitrion::initTestCase()
+{
+    const QString carpeta = QCoreApplication::applicationDirPath();
+    const QString biblioteca = carpeta + u'/' + QStringLiteral(QLM_ENLAZADOR_FICHERO);
+    // Loaded once and kept, as the launcher does.
+    void *modulo = dlopen(QFile::encodeName(biblioteca).constData(), RTLD_NOW | RTLD_LOCAL);
+    QVERIFY2(modulo, dlerror());
+    m_abrirConfigurador = reinterpret_cast<Procedimiento>(dlsym(modulo, "abrirConfigurador"));
+    QVERIFY2(m_abrirConfigurador, dlerror());
+    // Nothing of the foundation leaks out of the library.
+    QVERIFY(!dlsym(modulo, "_ZN3qlm7TCryptoC1Ev"));
+
+    m_conf = carpeta + u"/conf.bd"_s;
+    QFile::remove(m_conf);
+    m_ficheros = QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
+    m_ficheros << u"conf.bd"_s;
+    m_ficheros.sort();
+}
+
+void TstEnlazadorAnfitrion::cleanup()
+{
+    QStringList ahora =
+        QDir(QCoreApplication::applicationDirPath()).entryList(QDir::Files | QDir::Hidden);
+    ahora.sort();
+    QFile::remove(m_conf);
+    // Deciphered in memory only: no plain copy beside the configuration.
+    QCOMPARE(ahora, m_ficheros);
+}
+
+QString TstEnlazadorAnfitrion::abrir(const std::function<QString(QWidget *)> &conducir)
+{
+    QString fallo = u"the window did not open"_s;
+    cuandoModal(esVentana, [&](QWidget *ventana) {
+        fallo = conducir(ventana);
+        if (!fallo.isEmpty())
+            cerrarTodo();
+    });
+    m_abrirConfigurador();
+    return fallo;
+}
+
+void TstEnlazadorAnfitrion::cambiaTodoYVuelve()
+{
+    QVERIFY(qlm::TCrypto().escribirCifrado(m_conf, configuracion(u"es"_s, u"no"_s, {}, {}, {}, {}),
+                                           false));
+    QStringList cajas;
+
+    QString fallo = abrir([&](QWidget *v) {
+        EXIGIR(!v->parentWidget() && v->isModal(), "not an ownerless modal window");
+        EXIGIR(v->windowTitle() == u"Panel de configuración"_s, "not in Spanish");
+        EXIGIR(hijo<QRadioButton>(v, "RadioButton1")->isChecked(), "direct not chosen");
+
+        responderCaja(&cajas);
+        pulsar(hijo<QRadioButton>(v, "val"));
+        EXIGIR(cajas.value(0) ==
+                   u"Perquè tinguen efecte els canvis cal parar i iniciar l'aplicació."_s,
+               "no restart notice in Valencian");
+
+        pulsar(hijo<QRadioButton>(v, "RadioButton2"));
+        EXIGIR(hijo<QGroupBox>(v, "GroupBox2")->isEnabled(), "proxy fields not enabled");
+        escribirEn(hijo<QLineEdit>(v, "Edit1"), u"proxy.empresa.local"_s);
+        escribirEn(hijo<QLineEdit>(v, "Edit2"), u"3128"_s);
+        escribirEn(hijo<QLineEdit>(v, "usuario"), u"ana"_s);
+        escribirEn(hijo<QLineEdit>(v, "clave"), u"se;creta"_s);
+        responderCaja(&cajas);
+        aceptar(v);
+        EXIGIR(cajas.value(1) == u"El camp contrasenya de la configuració del PROXY no pot "
+                                 "contindre el caràcter \";\"."_s,
+               "semicolon not refused in Valencian");
+        EXIGIR(v->isVisible(), "closed after a refusal");
+
+        escribirEn(hijo<QLineEdit>(v, "clave"), kClave);
+        aceptar(v);
+        EXIGIR(!v->isVisible(), "not closed by Aceptar");
+        return QString();
+    });
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    QCOMPARE(cajas.size(), 2);
+    QCOMPARE(plano(), configuracion(u"val"_s, u"si"_s, u"proxy.empresa.local"_s, u"3128"_s,
+                                    u"ana"_s, kClave));
+
+    // Opened again, the window speaks Valencian and shows what was stored; back to Spanish
+    // and a direct connection, accepted with Enter.
+    cajas.clear();
+    fallo = abrir([&](QWidget *v) {
+        EXIGIR(v->windowTitle() == u"Tauler de Configuració"_s, "not in Valencian");
+        EXIGIR(hijo<QRadioButton>(v, "RadioButton2")->isChecked(), "proxy not chosen");
+        EXIGIR(hijo<QLineEdit>(v, "clave")->text() == kClave, "password not shown masked");
+        EXIGIR(hijo<QLineEdit>(v, "clave")->echoMode() == QLineEdit::Password, "not masked");
+
+        responderCaja(&cajas);
+        pulsar(hijo<QRadioButton>(v, "es"));
+        EXIGIR(cajas.value(0) ==
+                   u"Debe parar e iniciar la aplicación para que sus cambios tengan efecto."_s,
+               "no restart notice in Spanish");
+        pulsar(hijo<QRadioButton>(v, "RadioButton1"));
+        EXIGIR(!hijo<QGroupBox>(v, "GroupBox2")->isEnabled(), "proxy fields still enabled");
+        QTest::keyClick(v, Qt::Key_Return);
+        EXIGIR(!v->isVisible(), "not closed by Enter");
+        return QString();
+    });
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    QCOMPARE(plano(), configuracion(u"es"_s, u"no"_s, u"proxy.empresa.local"_s, u"3128"_s, u"ana"_s,
+                                    kClave));
+}
+
+void TstEnlazadorAnfitrion::cancelarNoEscribe()
+{
+    const QByteArray inicial = configuracion(u"val"_s, u"si"_s, u"p"_s, u"80"_s, {}, {});
+    QVERIFY(qlm::TCrypto().escribirCifrado(m_conf, inicial, false));
+    QFile f(m_conf);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray cifrado = f.readAll();
+    f.close();
+
+    const QString fallo = abrir([](QWidget *v) {
+        pulsar(hijo<QRadioButton>(v, "RadioButton1"));
+        escribirEn(hijo<QLineEdit>(v, "usuario"), u"otro"_s);
+        auto *barra = v->findChild<QToolBar *>();
+        QTest::mouseClick(barra->widgetForAction(v->findChild<QAction *>(u"Action2"_s)),
+                          Qt::LeftButton);
+        EXIGIR(!v->isVisible(), "not closed by Cancelar");
+        return QString();
+    });
+    QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), cifrado);
+}
+
+QTEST_MAIN(TstEnlazadorAnfitrion)
+#include "tst_enlazador_anfitrion.moc"

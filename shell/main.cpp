@@ -3,6 +3,8 @@
 #include "gui/UEventos.h"
 #include "shell/UConUsuario.h"
 #include "shell/UFprincipal.h"
+#include "gui/Dialogos.h"
+#include "report/solprogramas/UFSolProgramas.h"
 
 #include <QApplication>
 
@@ -15,6 +17,21 @@ int main(int argc, char *argv[])
     qlm::TFPrincipal principal;
     if (!principal.FormCreate())
         return 1;
+    // Every report opens in the investigation report's window.
+    principal.CrearVentanaInforme = [&principal](const QString &informe) -> qlm::IVentanaInforme * {
+        qlm::TFSolProgramas *ventana = qlm::CrearFSolProgramas();
+        try {
+            ventana->Abrir(informe);
+        } catch (const std::exception &e) {
+            delete ventana;
+            qlm::dialogos::mensaje(&principal, qlm::TFPrincipal::Titulo(),
+                                   QString::fromUtf8(e.what()), qlm::dialogos::Icono::Error);
+            return nullptr;
+        }
+        principal.AnadirVentana(ventana);
+        ventana->showMaximized();
+        return ventana;
+    };
     // Made at start and kept hidden until used.
     qlm::TFConfirmacion confirmacion(principal.Idioma(), &principal);
     qlm::TFEventos eventos(&principal);

@@ -1,0 +1,109 @@
+#include "report/paginas/AdjuntosInforme.h"
+
+#include "report/SeccionesInforme.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace qlm::adjuntos {
+
+namespace {
+
+bool mismoFichero(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+} // namespace
+
+Resultado copiarAdjunto(const QString &carpetaSolicitudes, const QString &informe,
+                        const QString &origen, const QStringList &otros)
+{
+    Resultado r;
+    const auto carpeta = seccion::carpetaAdjuntos(carpetaSolicitudes, informe);
+    const auto destino =
+        seccion::rutaAdjunto(carpetaSolicitudes, informe, QFileInfo(origen).fileName());
+    if (!carpeta || !destino) {
+        r.error = Error::NombreNoValido;
+        r.detalle = QFileInfo(origen).fileName();
+        return r;
+    }
+    r.destino = *destino;
+    const QString nombre = QFileInfo(*destino).fileName();
+    for (const QString &otro : otros) {
+        if (!otro.isEmpty() &&
+            seccion::nombreAdjunto(otro).compare(nombre, Qt::CaseInsensitive) == 0) {
+            r.error = Error::Duplicado;
+            r.detalle = nombre;
+            return r;
+        }
+    }
+    if (mismoFichero(origen, *destino))
+        return r;
+    if (!QDir().mkpath(*carpeta)) {
+        r.error = Error::Copia;
+        r.detalle = *carpeta;
+        return r;
+    }
+    QFile entrada(origen);
+    if (!entrada.open(QIODevice::ReadOnly) || !QFileInfo(origen).isFile()) {
+        r.error = Error::Copia;
+        r.detalle = entrada.errorString();
+        return r;
+    }
+    // Written beside the target and renamed over it at the end: a copy that fails halfway
+    // leaves the folder as it was.
+    QSaveFile salida(*destino);
+    if (!salida.open(QIODevice::WriteOnly)) {
+        r.error = Error::Copia;
+        r.detalle = salida.errorString();
+        return r;
+    }
+    while (!entrada.atEnd()) {
+        const QByteArray trozo = entrada.read(1 << 20);
+        if (trozo.isEmpty() && entrada.error() != QFileDevice::NoError)
+            break;
+        if (salida.write(trozo) != trozo.size())
+            break;
+    }
+    const bool leido = entrada.atEnd() && entrada.error() == QFileDevice::NoError;
+    if (!leido) {
+        salida.cancelWriting();
+        salida.commit();
+        r.error = Error::Copia;
+        r.detalle = entrada.errorString();
+        return r;
+    }
+    if (!salida.commit()) {
+        r.error = Error::Copia;
+        r.detalle = salida.errorString();
+    }
+    return r;
+}
+
+bool esAdjuntoDelInforme(const QString &carpetaSolicitudes, const QString &informe,
+                         const QString &ruta)
+{
+    const auto carpeta = seccion::carpetaAdjuntos(carpetaSolicitudes, informe);
+    if (!carpeta || ruta.isEmpty())
+        return false;
+    const QFileInfo fichero(ruta);
+    const QString dentro = QFileInfo(*carpeta).canonicalFilePath();
+    if (!fichero.isFile() || dentro.isEmpty())
+        return false;
+    return QFileInfo(fichero.canonicalFilePath()).absolutePath() == dentro;
+}
+
+bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe,
+                   const QString &ruta)
+{
+    if (!esAdjuntoDelInforme(carpetaSolicitudes, informe, ruta))
+        return false;
+    return QFile::remove(ruta);
+}
+
+} // namespace qlm::adjuntos

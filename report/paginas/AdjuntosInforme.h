@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The attached documents of a report as files: each is a copy kept in the report's own
+// folder inside the reports folder, named by the file name of the document the user chose.
+// Every name becomes a path only through the report-section routines that refuse names
+// that are no plain file name of that folder.
+namespace qlm::adjuntos {
+
+enum class Error {
+    Ninguno,
+    NombreNoValido, // the report's or the document's name cannot be a file of the folder
+    Duplicado,      // another attachment of the report already has that file name
+    Copia           // the folder or the copy could not be written
+};
+
+struct Resultado
+{
+    Error error = Error::Ninguno;
+    QString destino; // the copy in the report's folder
+    QString detalle; // what failed, for the message
+};
+
+// Copies `origen` into the report's folder under its own file name, creating the folder when
+// needed. `otros` are the paths (or names) of the report's other attachments: a second
+// attachment of the same file name would share their copy, and is refused. The copy is
+// written whole or not at all; when `origen` already is that copy nothing is written.
+Resultado copiarAdjunto(const QString &carpetaSolicitudes, const QString &informe,
+                        const QString &origen, const QStringList &otros);
+
+// True when `ruta` is a regular file inside the report's folder (links resolved).
+bool esAdjuntoDelInforme(const QString &carpetaSolicitudes, const QString &informe,
+                         const QString &ruta);
+
+// Deletes one copy; anything that is not a file of the report's folder is left alone.
+bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe,
+                   const QString &ruta);
+
+} // namespace qlm::adjuntos

@@ -1,0 +1,97 @@
+#include "report/paginas/PaginaInforme.h"
+
+#include "gui/Dialogos.h"
+#include "report/Principal.h"
+#include "report/UComportamientos.h"
+#include "report/paginas/PropiedadesForma.h"
+#include "textos/TextosInterfaz.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace qlm {
+
+TPaginaInforme::TPaginaInforme(QWidget *parent) : TFrame_base(parent) {}
+
+int TPaginaInforme::idioma()
+{
+    const IPrincipal *p = FPrincipal();
+    return p ? p->Idioma() : 0;
+}
+
+QString TPaginaInforme::segun(const QString &espanol, const QString &valenciano)
+{
+    return idioma() == 0 ? espanol : valenciano;
+}
+
+QList<QWidget *> TPaginaInforme::Selectores() const
+{
+    QList<QWidget *> botones;
+    for (QWidget *w : findChildren<QWidget *>()) {
+        if (w->property("Selector").toBool())
+            botones.append(w);
+    }
+    return botones;
+}
+
+void TPaginaInforme::prepararPagina(QScrollArea *caja)
+{
+    aplicarPropiedadesForma(this);
+    marcarObligatorios(this);
+    // The pickers and the calendar are dialogs of their own that this version does not
+    // have yet: their buttons stay where they belong, visibly out of use.
+    for (QWidget *boton : Selectores())
+        boton->setEnabled(false);
+    if (auto *anterior = findChild<QPushButton *>(QStringLiteral("btanterior")))
+        connect(anterior, &QPushButton::clicked, this, [this] { IrAPaginaAnterior(this); });
+    if (auto *siguiente = findChild<QPushButton *>(QStringLiteral("Btsiguiente")))
+        connect(siguiente, &QPushButton::clicked, this, [this] { IrAPaginaSiguiente(this); });
+    if (caja)
+        InstalarRueda(caja, this);
+}
+
+void TPaginaInforme::rechazarCampo(QLineEdit *campo, const QString &texto)
+{
+    const IPrincipal *p = FPrincipal();
+    dialogos::mensaje(campo, p ? p->GetAplicacion() : QString(), texto,
+                      dialogos::Icono::Informacion, QMessageBox::Ok);
+    campo->clear();
+    MostrarControl(campo);
+}
+
+void TPaginaInforme::CargarIdioma(const QString &codigo, const QDomElement &elemento)
+{
+    TFrame_base::CargarIdioma(codigo, elemento);
+    const QDomElement propio = obNodoElement(objectName(), elemento);
+    if (propio.isNull())
+        return;
+    auto texto = [&propio](const QString &nombre, const char *sufijo) {
+        return obTextoElemento(nombre + QString::fromLatin1(sufijo), propio);
+    };
+    for (QWidget *w : findChildren<QWidget *>()) {
+        const QString nombre = w->objectName();
+        if (nombre.isEmpty())
+            continue;
+        const QString caption = texto(nombre, "_caption");
+        const QString hint = texto(nombre, "_hint");
+        if (!hint.isEmpty())
+            w->setToolTip(hint);
+        if (caption.isEmpty())
+            continue;
+        if (auto *etiqueta = qobject_cast<QLabel *>(w)) {
+            etiqueta->setProperty("textoBase", caption);
+            etiqueta->setText(caption);
+        } else if (auto *grupo = qobject_cast<QGroupBox *>(w)) {
+            grupo->setTitle(caption);
+        } else if (auto *boton = qobject_cast<QAbstractButton *>(w)) {
+            boton->setText(caption);
+        }
+    }
+    marcarObligatorios(this);
+}
+
+} // namespace qlm

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "report/paginas/PaginaInforme.h"
+
+#include <memory>
+
+namespace Ui {
+class Pagina1;
+}
+
+namespace qlm {
+
+// Page 1 of the report: the injured worker, the dates of the accident, of the medical leave
+// and of the seniority in the trade, the classification of the accident, the company and the
+// description of the accident; it also shows the report number once the report is presented.
+class TFrame_entidadespag1 : public TPaginaInforme
+{
+    Q_OBJECT
+public:
+    explicit TFrame_entidadespag1(QWidget *parent = nullptr);
+    ~TFrame_entidadespag1() override;
+
+private:
+    void nifempexit();
+    void fechaacExit();
+    void fechabajaExit();
+    void cifempresaExit();
+
+    std::unique_ptr<Ui::Pagina1> m_ui;
+};
+
+} // namespace qlm

@@ -1,0 +1,160 @@
+#include "report/paginas/Uframe_entidadespag2.h"
+
+#include "ui_Uframe_entidadespag2.h"
+
+#include "report/UComportamientos.h"
+#include "report/UFrame_base.h"
+
+#include <QPainter>
+
+namespace qlm {
+
+namespace {
+
+QList<QStringList> soloCabecera()
+{
+    return {QStringList(Tframe_entidadespag2::kApartados, QString())};
+}
+
+QPixmap luz(const QColor &color)
+{
+    QPixmap dibujo(14, 14);
+    dibujo.fill(Qt::transparent);
+    QPainter p(&dibujo);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(color.darker(150));
+    p.setBrush(color);
+    p.drawEllipse(1, 1, 12, 12);
+    return dibujo;
+}
+
+} // namespace
+
+Tframe_entidadespag2::Tframe_entidadespag2(QWidget *parent)
+    : TPaginaInforme(parent), m_ui(std::make_unique<Ui::Pagina2>())
+{
+    auto *grupo = new TCodPuntos(this);
+    grupo->setObjectName(QStringLiteral("CodPuntos3"));
+    grupo->SetNombre(QStringLiteral("Cod3"));
+    grupo->SetImagenPDF(QStringLiteral("im3"));
+    m_ui->setupUi(this);
+    prepararPagina(m_ui->ScrollBox2);
+    QTableWidget *tabla = m_ui->mem2_2;
+    tabla->setItemDelegate(new DelegadoTablaPagina(true, false, tabla));
+    tabla->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: none; }"));
+    QFont fuente(QStringLiteral("Arial"));
+    fuente.setPointSize(8);
+    tabla->setFont(fuente);
+    tabla->setColumnWidth(0, 241);
+    tabla->setColumnWidth(1, 241);
+    tabla->setColumnWidth(2, 242);
+    tabla->setColumnWidth(3, 0);
+    for (int i = 0; i < kApartados; ++i)
+        CausasApartado[std::size_t(i)] = soloCabecera();
+    ActualizarEstados();
+}
+
+Tframe_entidadespag2::~Tframe_entidadespag2() = default;
+
+QTableWidget *Tframe_entidadespag2::Tabla() const
+{
+    return m_ui->mem2_2;
+}
+
+TImagen *Tframe_entidadespag2::Estado(int apartado) const
+{
+    switch (apartado) {
+    case 1:
+        return m_ui->causa1;
+    case 2:
+        return m_ui->causa2;
+    case 3:
+        return m_ui->causa3;
+    case 4:
+        return m_ui->causa4;
+    default:
+        return nullptr;
+    }
+}
+
+void Tframe_entidadespag2::SepararCausas()
+{
+    for (auto &lista : CausasApartado)
+        lista = soloCabecera();
+    QTableWidget *tabla = m_ui->mem2_2;
+    if (textoCelda(tabla, 1, Codigo).trimmed().isEmpty())
+        return;
+    for (int f = 1; f < tabla->rowCount(); ++f) {
+        const QString codigo = textoCelda(tabla, f, Codigo).trimmed();
+        if (codigo.isEmpty())
+            continue;
+        const int apartado = codigo.at(0).unicode() - u'0';
+        if (apartado < 1 || apartado > kApartados)
+            continue;
+        QStringList fila;
+        for (int c = 0; c < kApartados; ++c)
+            fila.append(textoCelda(tabla, f, c));
+        CausasApartado[std::size_t(apartado - 1)].append(fila);
+    }
+}
+
+void Tframe_entidadespag2::VaciarCausas()
+{
+    QTableWidget *tabla = m_ui->mem2_2;
+    for (int f = 1; f < tabla->rowCount(); ++f) {
+        for (int c = 0; c < tabla->columnCount(); ++c)
+            ponerCelda(tabla, f, c, QString());
+    }
+    tabla->setRowCount(2);
+}
+
+void Tframe_entidadespag2::AjustarFilas()
+{
+    qlm::AjustarFilas(m_ui->mem2_2);
+}
+
+void Tframe_entidadespag2::AplicarApartado(int apartado, const QList<QStringList> &causas)
+{
+    if (apartado < 1 || apartado > kApartados)
+        return;
+    auto &lista = CausasApartado[std::size_t(apartado - 1)];
+    lista = soloCabecera();
+    lista.append(causas);
+
+    QTableWidget *tabla = m_ui->mem2_2;
+    VaciarCausas();
+    for (const auto &seccion : CausasApartado) {
+        for (qsizetype k = 1; k < seccion.size(); ++k) {
+            int fila = 1;
+            if (!textoCelda(tabla, 1, Grupo).isEmpty()) {
+                fila = tabla->rowCount();
+                tabla->setRowCount(fila + 1);
+            }
+            const QStringList &celdas = seccion.at(k);
+            for (int c = 0; c < kApartados; ++c)
+                ponerCelda(tabla, fila, c, c < celdas.size() ? celdas.at(c).trimmed() : QString());
+        }
+    }
+    AjustarFilas();
+    tabla->viewport()->update();
+    ActualizarEstados();
+}
+
+bool Tframe_entidadespag2::ApartadoConCausas(int apartado) const
+{
+    if (apartado < 1 || apartado > kApartados)
+        return false;
+    return CausasApartado[std::size_t(apartado - 1)].size() > 1;
+}
+
+void Tframe_entidadespag2::ActualizarEstados()
+{
+    for (int i = 1; i <= kApartados; ++i) {
+        TImagen *imagen = Estado(i);
+        const bool verde = ApartadoConCausas(i);
+        imagen->setPixmap(luz(verde ? QColor(0, 160, 0) : QColor(210, 0, 0)));
+        imagen->setProperty("verde", verde);
+    }
+}
+
+} // namespace qlm

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "report/paginas/PaginaInforme.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class QTableWidget;
+
+namespace Ui {
+class Pagina2;
+}
+
+namespace qlm {
+
+class TImagen;
+
+// The causes page: the table of the causes of the accident, grouped in four sections by the
+// first digit of a cause's code, each with its "<<<" button and a red or green status
+// picture. The user never types into the table; the causes picker fills one section at a
+// time.
+class Tframe_entidadespag2 : public TPaginaInforme
+{
+    Q_OBJECT
+public:
+    static constexpr int kApartados = 4;
+    // Columns of the table and of the section lists.
+    enum Columna { Apartado = 0, Grupo = 1, Causa = 2, Codigo = 3 };
+
+    explicit Tframe_entidadespag2(QWidget *parent = nullptr);
+    ~Tframe_entidadespag2() override;
+
+    QTableWidget *Tabla() const;
+    // The section lists: a header row, then one row of four cells per cause of the section.
+    std::array<QList<QStringList>, kApartados> CausasApartado;
+
+    // Rebuilds the four section lists from the table.
+    void SepararCausas();
+    // The table back to its header and one empty row.
+    void VaciarCausas();
+    void AjustarFilas();
+    // What the page does once the causes picker accepted its choice for section `apartado`
+    // (1 to 4): that section list becomes `causas`, and the table is rebuilt from the four
+    // lists in section order, with the status pictures.
+    void AplicarApartado(int apartado, const QList<QStringList> &causas);
+    // Red for a section without causes, green otherwise.
+    void ActualizarEstados();
+    bool ApartadoConCausas(int apartado) const;
+    TImagen *Estado(int apartado) const;
+
+private:
+    std::unique_ptr<Ui::Pagina2> m_ui;
+};
+
+} // namespace qlm

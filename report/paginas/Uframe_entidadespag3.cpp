@@ -1,0 +1,23 @@
+#include "report/paginas/Uframe_entidadespag3.h"
+
+#include "ui_Uframe_entidadespag3.h"
+
+#include "report/UComportamientos.h"
+
+namespace qlm {
+
+TFrame_entidadespag3::TFrame_entidadespag3(QWidget *parent)
+    : TPaginaInforme(parent), m_ui(std::make_unique<Ui::Pagina3>())
+{
+    auto *grupo = new TCodPuntos(this);
+    grupo->setObjectName(QStringLiteral("CodPuntos5"));
+    grupo->SetNombre(QStringLiteral("Cod5"));
+    grupo->SetImagenPDF(QStringLiteral("im5"));
+    m_ui->setupUi(this);
+    prepararPagina(m_ui->ScrollBox3);
+    InstalarLimiteLineas(m_ui->mem3, 45);
+}
+
+TFrame_entidadespag3::~TFrame_entidadespag3() = default;
+
+} // namespace qlm

@@ -1,0 +1,32 @@
+#include "report/paginas/Uframe_entidadespag4.h"
+
+#include "ui_Uframe_entidadespag4.h"
+
+#include "report/UComportamientos.h"
+
+namespace qlm {
+
+TFrame_entidadespag4::TFrame_entidadespag4(QWidget *parent)
+    : TPaginaInforme(parent), m_ui(std::make_unique<Ui::Pagina4>())
+{
+    auto *grupo = new TCodPuntos(this);
+    grupo->setObjectName(QStringLiteral("CodPuntos5"));
+    grupo->SetNombre(QStringLiteral("Cod5"));
+    grupo->SetImagenPDF(QStringLiteral("im5"));
+    m_ui->setupUi(this);
+    prepararPagina(m_ui->ScrollBox3);
+
+    InstalarComprobacion(m_ui->fechainv, Comprobacion::Fecha);
+    InstalarFiltroTeclas(m_ui->fechainv, FiltroTeclas::Fecha);
+    InstalarComprobacion(m_ui->nifpres, Comprobacion::NIF);
+    InstalarComprobacion(m_ui->cifpres, Comprobacion::CIF);
+    InstalarComprobacion(m_ui->telefonopres, Comprobacion::Telefono);
+    InstalarFiltroTeclas(m_ui->telefonopres, FiltroTeclas::Telefono);
+    InstalarComprobacion(m_ui->emailpres, Comprobacion::Email);
+    InstalarLimiteLineas(m_ui->mem4, 16);
+    InstalarLimiteLineas(m_ui->mem5, 16);
+}
+
+TFrame_entidadespag4::~TFrame_entidadespag4() = default;
+
+} // namespace qlm

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "report/paginas/PaginaInforme.h"
+
+#include <memory>
+
+namespace Ui {
+class Pagina4;
+}
+
+namespace qlm {
+
+// The investigation page: its date, the persons interviewed, its authors, and the person or
+// company that presents the report.
+class TFrame_entidadespag4 : public TPaginaInforme
+{
+    Q_OBJECT
+public:
+    explicit TFrame_entidadespag4(QWidget *parent = nullptr);
+    ~TFrame_entidadespag4() override;
+
+private:
+    std::unique_ptr<Ui::Pagina4> m_ui;
+};
+
+} // namespace qlm

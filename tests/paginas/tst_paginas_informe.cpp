@@ -1,0 +1,631 @@
+// The investigation report through its real window: a new report filled on its five pages,
+// checked as a whole (every finding in its order and language), saved and reopened
+// unchanged; the activity-code rule; a presented report locked with its number and barcode;
+// the page keys and buttons; the page checks; the reader-field map.
+
+#include "InformePrueba.h"
+
+#include "barcode/LecturaCodigos.h"
+#include "core/InformeFichero.h"
+#include "core/TCrypto.h"
+#include "docs/UCamposLectora.h"
+#include "gui/Dialogos.h"
+#include "report/Componentes.h"
+#include "report/SeccionesInforme.h"
+#include "report/UControlesEx.h"
+#include "report/UFrame_base.h"
+#include "report/paginas/Uframe_entidadespag1.h"
+#include "report/paginas/Uframe_entidadespag2.h"
+#include "report/paginas/Uframe_entidadespag3.h"
+#include "report/paginas/Uframe_entidadespag4.h"
+#include "report/paginas/Uframe_entidadespag5.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+using namespace qlm;
+using prueba::control;
+using prueba::escribir;
+
+namespace {
+
+struct Esperado
+{
+    QString mensaje;
+    QString campo;
+};
+
+QList<QStringList> causas(int apartado, const QStringList &codigos)
+{
+    QList<QStringList> filas;
+    for (const QString &codigo : codigos)
+        filas.append({QStringLiteral("Apartado ") + QString::number(apartado),
+                      QStringLiteral("Grupo ") + codigo, QStringLiteral("Causa ") + codigo,
+                      codigo});
+    return filas;
+}
+
+QMap<QString, QString> valores(const TFrame_base *pagina)
+{
+    QMap<QString, QString> mapa;
+    for (QObject *o : pagina->Componentes()) {
+        if (claseCampo(o) != ClaseCampo::Ninguna)
+            mapa.insert(o->objectName(), valorCampo(o));
+    }
+    return mapa;
+}
+
+QList<QStringList> filas(const QTableWidget *tabla)
+{
+    QList<QStringList> todas;
+    for (int f = 1; f < tabla->rowCount(); ++f) {
+        QStringList celdas;
+        for (int c = 0; c < tabla->columnCount(); ++c)
+            celdas.append(textoCelda(tabla, f, c));
+        todas.append(celdas);
+    }
+    return todas;
+}
+
+} // namespace
+
+class TstPaginasInforme : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void rellenarValidarGuardarReabrir();
+    void erroresEnOrden_data();
+    void erroresEnOrden();
+    void adjuntoYNoProceden();
+    void cnae_data();
+    void cnae();
+    void presentadaBloqueada();
+    void teclasYBotonesDePagina();
+    void comprobacionesDeCampo_data();
+    void comprobacionesDeCampo();
+    void textosDeLasPaginas();
+    void mapaLectora();
+
+private:
+    TFSolProgramas *abrir(const QString &nombre);
+    void rellenar(TFSolProgramas *v);
+    QList<Esperado> errores() const;
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<prueba::PrincipalInforme> m_principal;
+    QList<QPointer<TFSolProgramas>> m_ventanas;
+};
+
+void TstPaginasInforme::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_principal = std::make_unique<prueba::PrincipalInforme>(m_dir.path());
+    dialogos::setModoPrueba(true);
+}
+
+void TstPaginasInforme::init()
+{
+    dialogos::limpiar();
+    m_principal->idioma = 0;
+    m_principal->cargarTextos();
+    m_principal->errores.Limpiar();
+    m_principal->envio = false;
+    QDir(m_principal->carpetaSolicitudes()).removeRecursively();
+    QDir().mkpath(m_principal->carpetaSolicitudes());
+    QVERIFY(m_principal->crearInforme(QStringLiteral("R1")));
+}
+
+void TstPaginasInforme::cleanup()
+{
+    for (const auto &v : std::as_const(m_ventanas))
+        delete v.data();
+    m_ventanas.clear();
+}
+
+TFSolProgramas *TstPaginasInforme::abrir(const QString &nombre)
+{
+    TFSolProgramas *v = prueba::abrirVentana(nombre);
+    m_ventanas.append(v);
+    return v;
+}
+
+QList<Esperado> TstPaginasInforme::errores() const
+{
+    QList<Esperado> lista;
+    for (const auto &l : m_principal->errores.lineas)
+        lista.append({l.mensaje, l.campo});
+    return lista;
+}
+
+// Everything a clean report needs, typed where the user types; the fields that only the
+// pickers fill are written as the pickers would.
+void TstPaginasInforme::rellenar(TFSolProgramas *v)
+{
+    v->PCPrincipal->setCurrentIndex(0);
+    auto *p1 = v->Frame_pag11;
+    escribir(control(p1, QStringLiteral("nombreac")), QStringLiteral("José"));
+    escribir(control(p1, QStringLiteral("apellido1ac")), QStringLiteral("Pérez"));
+    escribir(control(p1, QStringLiteral("apellido2ac")), QStringLiteral("Añón"));
+    escribir(control(p1, QStringLiteral("ipf")), QStringLiteral("12345678z"));
+    escribir(control(p1, QStringLiteral("fechaan")), QStringLiteral("1-3-1999"));
+    escribir(control(p1, QStringLiteral("fechaac")), QStringLiteral("10-05-2007"));
+    escribir(control(p1, QStringLiteral("cifempresa")), QStringLiteral("b12345674"));
+    escribir(control(p1, QStringLiteral("mem1")), QStringLiteral("Caída desde la escalera."));
+    control<QLineEdit>(p1, QStringLiteral("tipoac"))
+        ->setText(QStringLiteral("Caídas de personas a distinto nivel"));
+    control<QLineEdit>(p1, QStringLiteral("municipioemp"))->setText(QStringLiteral("Valencia"));
+    control<QLineEdit>(p1, QStringLiteral("provinciaemp"))->setText(QStringLiteral("Valencia"));
+    control<QLineEdit>(p1, QStringLiteral("nmunicipioemp"))->setText(QStringLiteral("46250"));
+    control<QLineEdit>(p1, QStringLiteral("nprovinciaemp"))->setText(QStringLiteral("46"));
+    control<QLineEdit>(p1, QStringLiteral("cnae09empresa"))->setText(QStringLiteral("4121"));
+
+    v->PCPrincipal->setCurrentIndex(1);
+    QTest::mouseClick(v->Frame_pag51->No(), Qt::LeftButton);
+
+    v->PCPrincipal->setCurrentIndex(2);
+    for (int i = 1; i <= 4; ++i)
+        v->frame_pag21->AplicarApartado(i, causas(i, {QString::number(i) + u'1'}));
+
+    v->PCPrincipal->setCurrentIndex(3);
+    escribir(control(v->Frame_pag31, QStringLiteral("mem3")),
+             QStringLiteral("Barandilla nueva.\nFormación del personal."));
+
+    v->PCPrincipal->setCurrentIndex(4);
+    auto *p4 = v->Frame_pag41;
+    escribir(control(p4, QStringLiteral("fechainv")), QStringLiteral("15/05/2007"));
+    escribir(control(p4, QStringLiteral("mem4")), QStringLiteral("El encargado."));
+    escribir(control(p4, QStringLiteral("nifpres")), QStringLiteral("12345678z"));
+    escribir(control(p4, QStringLiteral("nombrepres")), QStringLiteral("Marta"));
+    escribir(control(p4, QStringLiteral("apellido1pres")), QStringLiteral("Soler"));
+    escribir(control(p4, QStringLiteral("telefonopres")), QStringLiteral("96x1234567"));
+    escribir(control(p4, QStringLiteral("emailpres")), QStringLiteral("marta@empresa.es"));
+    escribir(control(p4, QStringLiteral("cargopres")), QStringLiteral("Técnica de prevención"));
+    QVERIFY(v->ConfirmarEdicion());
+}
+
+void TstPaginasInforme::rellenarValidarGuardarReabrir()
+{
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    QCOMPARE(v->windowTitle(), QStringLiteral("Informe: R1"));
+    QVERIFY(!m_principal->envio);
+    rellenar(v);
+    QVERIFY(dialogos::mostrados().isEmpty());
+    // What the checks wrote back: dates in their stored form, codes in upper case, the
+    // accident date copied into the empty leave date, the letter refused by the filter.
+    QCOMPARE(control<QLineEdit>(v->Frame_pag11, QStringLiteral("fechaac"))->text(),
+             QStringLiteral("10/05/2007"));
+    QCOMPARE(control<QLineEdit>(v->Frame_pag11, QStringLiteral("fechabaja"))->text(),
+             QStringLiteral("10/05/2007"));
+    QCOMPARE(control<QLineEdit>(v->Frame_pag11, QStringLiteral("fechaan"))->text(),
+             QStringLiteral("01/03/1999"));
+    QCOMPARE(control<QLineEdit>(v->Frame_pag11, QStringLiteral("ipf"))->text(),
+             QStringLiteral("12345678Z"));
+    QCOMPARE(control<QLineEdit>(v->Frame_pag11, QStringLiteral("cifempresa"))->text(),
+             QStringLiteral("B12345674"));
+    QCOMPARE(control<QLineEdit>(v->Frame_pag41, QStringLiteral("telefonopres"))->text(),
+             QStringLiteral("961234567"));
+
+    QVERIFY(v->Guardar());
+    QVERIFY2(m_principal->errores.lineas.isEmpty(),
+             qPrintable(m_principal->errores.lineas.value(0).mensaje));
+    QCOMPARE(v->Estado, QStringLiteral("Validada"));
+    QVERIFY(m_principal->envio);
+    QVERIFY(v->SinCambios());
+
+    // Each page in its own section, in the order of the page classes.
+    TCrypto crypto;
+    xml::XmlDocument doc =
+        informe::cargarInforme(m_principal->rutaInforme(QStringLiteral("R1")), crypto);
+    const auto raiz = FicheroDatos::Getsolicitud(doc);
+    QCOMPARE(raiz.Get_cabecera().Get_estado(), QStringLiteral("Validada"));
+    const auto anexos = raiz.Get_datos().Get_anexos();
+    QStringList ids;
+    for (int i = 0; i < anexos.Count(); ++i)
+        ids << anexos.Get_anexo(i).Get_id();
+    QCOMPARE(ids, (QStringList{QStringLiteral("Frame_pag11"), QStringLiteral("frame_pag21"),
+                               QStringLiteral("Frame_pag31"), QStringLiteral("Frame_pag41"),
+                               QStringLiteral("Frame_pag51")}));
+    QCOMPARE(raiz.Get_datos().Get_campos().Count(), 0);
+
+    const QList<TFrame_base *> paginas = {v->Frame_pag11, v->frame_pag21, v->Frame_pag31,
+                                          v->Frame_pag41, v->Frame_pag51};
+    QList<QMap<QString, QString>> antes;
+    for (TFrame_base *p : paginas)
+        antes.append(valores(p));
+    const auto causasAntes = filas(v->frame_pag21->Tabla());
+    v->close();
+
+    TFSolProgramas *w = abrir(QStringLiteral("R1"));
+    const QList<TFrame_base *> otras = {w->Frame_pag11, w->frame_pag21, w->Frame_pag31,
+                                        w->Frame_pag41, w->Frame_pag51};
+    for (int i = 0; i < otras.size(); ++i)
+        QCOMPARE(valores(otras.at(i)), antes.at(i));
+    QCOMPARE(filas(w->frame_pag21->Tabla()), causasAntes);
+    for (int i = 1; i <= 4; ++i)
+        QVERIFY(w->frame_pag21->Estado(i)->property("verde").toBool());
+    QVERIFY(m_principal->envio);
+    QVERIFY(w->SinCambios());
+    QVERIFY(w->close());
+    QVERIFY(dialogos::mostrados().isEmpty());
+}
+
+void TstPaginasInforme::erroresEnOrden_data()
+{
+    QTest::addColumn<int>("idioma");
+    QTest::newRow("castellano") << 0;
+    QTest::newRow("valenciano") << 1;
+}
+
+// An empty report: every required field in the pages' order, then the causes and the
+// presenter, each in the language of the program.
+void TstPaginasInforme::erroresEnOrden()
+{
+    QFETCH(int, idioma);
+    m_principal->idioma = idioma;
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    QVERIFY(v->Guardar());
+    QCOMPARE(v->Estado, QString());
+    QVERIFY(!m_principal->envio);
+
+    auto vacio = [idioma](const QString &etiqueta) -> QString {
+        return idioma == 0 ? QStringLiteral("El campo \"") + etiqueta +
+                                 QStringLiteral("\" no puede estar vacío.")
+                           : QStringLiteral("El camp \"") + etiqueta +
+                                 QStringLiteral("\" no pot estar buit.");
+    };
+    const QString cnae = QStringLiteral(
+        "CNAE de l'Empresa o Empresari autònom / de la Empresa o Empresario autónomo");
+    QList<Esperado> esperados = {
+        {vacio(QStringLiteral("Nom accidentat/ Nombre accidentado")), QStringLiteral("nombreac")},
+        {vacio(QStringLiteral("Cognom 1 accidentat / Apellido 1 accidentado")),
+         QStringLiteral("apellido1ac")},
+        {vacio(QStringLiteral("Nif accidentat / Nif accidentado")), QStringLiteral("ipf")},
+        {vacio(QStringLiteral("Data de l'accident / Fecha del accidente")),
+         QStringLiteral("bt_fechaac")},
+        {vacio(QStringLiteral(
+             "Classificació tipus d'accident / Clasificación tipos de accidente")),
+         QStringLiteral("Btipoac")},
+        {vacio(QStringLiteral("CIF/NIF de l'Empresa o Empresari autònom / de la Empresa o "
+                              "Empresario autónomo")),
+         QStringLiteral("cifempresa")},
+        {vacio(QStringLiteral("Municipi de l'Empresa o Empresari autònom / Muncipio de la "
+                              "Empresa o Empresario autónomo")),
+         QStringLiteral("Bsoli")},
+        {vacio(QStringLiteral("Descripció de l'accident / Descripción del accidente")),
+         QStringLiteral("mem1")},
+        {vacio(cnae), QStringLiteral("Bcnae09empresa")},
+        {vacio(QStringLiteral("Descripció de la mesura / Descripción de la medida")),
+         QStringLiteral("mem3")},
+        {vacio(QStringLiteral(
+             "Comprovar si adjunta documentació / Comprobar si adjunta documentación")),
+         QStringLiteral("adjuntars")},
+    };
+    const QStringList seccionesEs = {
+        QStringLiteral("CONDICIONES MATERIALES DE TRABAJO"), QStringLiteral("INDIVIDUALES"),
+        QStringLiteral("FACTORES RELATIVOS AL AMBIENTE EN EL LUGAR DE TRABAJO"),
+        QStringLiteral("ORGANIZACIÓN DEL TRABAJO Y GESTIÓN DE LA PREVENCIÓN")};
+    const QStringList seccionesVal = {
+        QStringLiteral("CONDICIONS MATERIALS DE TREBALL"), QStringLiteral("INDIVIDUALS"),
+        QStringLiteral("FACTORS RELATIUS AL AMBIENT EN EL LLOC DE TREBALL"),
+        QStringLiteral("ORGANITZACIÓ DEL TREBALL I GESTIÓ DE LA PREVENCIÓ")};
+    for (int i = 0; i < 4; ++i)
+        esperados.append(
+            {idioma == 0 ? QString(QStringLiteral("Tiene que introducir al menos una línea en la "
+                                                  "tabla Causas del accidente de la causa ") +
+                                   seccionesEs.at(i) + u'.')
+                         : QString(QStringLiteral("Ha d'introduïr almenys una línea en la taula "
+                                                  "Causes de l'accident de la causa ") +
+                                   seccionesVal.at(i) + u'.'),
+             QStringLiteral("Bcausa") + QString::number(i + 1)});
+    esperados.append(
+        {idioma == 0 ? QStringLiteral("Tiene que introducir el Nif del presentador, el Cif del "
+                                      "presentador o ambos del apartado de Información del "
+                                      "presentador.")
+                     : QStringLiteral("Ha d'introduir el Nif del presentador, el Cif del "
+                                      "presentador o ambdós de l'apartat d'Informació del "
+                                      "presentador."),
+         QStringLiteral("nifpres")});
+
+    // Saving hid the list; the check itself fills it again.
+    m_principal->errores.Limpiar();
+    v->Validar();
+    const QList<Esperado> hallados = errores();
+    QCOMPARE(hallados.size(), esperados.size());
+    for (int i = 0; i < esperados.size(); ++i) {
+        QCOMPARE(hallados.at(i).mensaje, esperados.at(i).mensaje);
+        QCOMPARE(hallados.at(i).campo, esperados.at(i).campo);
+    }
+    for (const auto &l : std::as_const(m_principal->errores.lineas))
+        QCOMPARE(l.informe, QStringLiteral("R1"));
+
+    // A presenter's tax code makes the name fields that depend on it required.
+    escribir(control(v->Frame_pag41, QStringLiteral("cifpres")), QStringLiteral("b12345674"));
+    QVERIFY(v->ConfirmarEdicion());
+    m_principal->errores.Limpiar();
+    v->Validar();
+    const QList<Esperado> despues = errores();
+    QCOMPARE(despues.size(), esperados.size());
+    QCOMPARE(despues.at(10).campo, QStringLiteral("raopres"));
+    QCOMPARE(despues.last().campo, QStringLiteral("Bcausa4"));
+}
+
+void TstPaginasInforme::adjuntoYNoProceden()
+{
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    rellenar(v);
+    v->PCPrincipal->setCurrentIndex(1);
+    QTest::mouseClick(v->Frame_pag51->Si(), Qt::LeftButton);
+    QVERIFY(v->Frame_pag51->Tabla()->isEnabled());
+    for (int i = 1; i <= 4; ++i)
+        v->frame_pag21->AplicarApartado(i, causas(i, {QString::number(i) + u'9'}));
+    m_principal->errores.Limpiar();
+    v->Validar();
+    const QList<Esperado> hallados = errores();
+    QCOMPARE(hallados.size(), 2);
+    QCOMPARE(hallados.at(0).campo, QStringLiteral("c2_ctf"));
+    QCOMPARE(hallados.at(0).mensaje,
+             QStringLiteral("Ha de introducir almenos un archivo adjunto dentro del cuadro "
+                            "\"Adjuntar archivo\" de la página 2."));
+    QCOMPARE(hallados.at(1).campo, QStringLiteral("mem2_2"));
+    QCOMPARE(hallados.at(1).mensaje,
+             QStringLiteral("Tiene que introducir al menos una causa en la tabla Causas del "
+                            "accidente diferente a No proceden causas."));
+
+    // Saving with findings takes the state away and keeps submission off.
+    QVERIFY(v->Guardar());
+    QCOMPARE(v->Estado, QString());
+    QVERIFY(!m_principal->envio);
+    QVERIFY(!m_principal->errores.mostrada);
+}
+
+void TstPaginasInforme::cnae_data()
+{
+    QTest::addColumn<bool>("presentada");
+    QTest::addColumn<QString>("antiguo");
+    QTest::addColumn<bool>("antiguoVisible");
+    QTest::addColumn<QString>("antiguoTras");
+    QTest::newRow("borrador con CNAE-93") << false << QStringLiteral("4521") << false << QString();
+    QTest::newRow("borrador sin CNAE-93") << false << QString() << false << QString();
+    QTest::newRow("presentada con CNAE-93")
+        << true << QStringLiteral("4521") << true << QStringLiteral("4521");
+    QTest::newRow("presentada sin CNAE-93") << true << QString() << false << QString();
+}
+
+void TstPaginasInforme::cnae()
+{
+    QFETCH(bool, presentada);
+    QFETCH(QString, antiguo);
+    QFETCH(bool, antiguoVisible);
+    QFETCH(QString, antiguoTras);
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    control<QLineEdit>(v->Frame_pag11, QStringLiteral("cnaeempresa"))->setText(antiguo);
+    if (presentada) {
+        v->Estado = QStringLiteral("Presentada");
+        v->Codigo = QStringLiteral("000123");
+    }
+    QVERIFY(v->Guardar());
+    delete v;
+
+    TFSolProgramas *w = abrir(QStringLiteral("R1"));
+    auto *viejo = control<TPBEditEx>(w->Frame_pag11, QStringLiteral("cnaeempresa"));
+    auto *nuevo = control<TPBEditEx>(w->Frame_pag11, QStringLiteral("cnae09empresa"));
+    QCOMPARE(viejo->text(), antiguoTras);
+    QCOMPARE(viejo->isVisible(), antiguoVisible);
+    QCOMPARE(viejo->Obligado(), antiguoVisible);
+    QCOMPARE(control(w->Frame_pag11, QStringLiteral("Bcnaeempresa"))->isVisible(), antiguoVisible);
+    QCOMPARE(nuevo->isVisible(), !antiguoVisible);
+    QCOMPARE(nuevo->Obligado(), !antiguoVisible);
+    QCOMPARE(control(w->Frame_pag11, QStringLiteral("Bcnae09empresa"))->isVisible(),
+             !antiguoVisible);
+}
+
+void TstPaginasInforme::presentadaBloqueada()
+{
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    rellenar(v);
+    v->PCPrincipal->setCurrentIndex(1);
+    QTest::mouseClick(v->Frame_pag51->Si(), Qt::LeftButton);
+    v->Estado = QStringLiteral("Presentada");
+    v->Codigo = QStringLiteral("2007004711");
+    QVERIFY(v->Guardar());
+    delete v;
+    m_principal->envio = false;
+
+    TFSolProgramas *w = abrir(QStringLiteral("R1"));
+    auto *p1 = w->Frame_pag11;
+    QVERIFY(m_principal->envio);
+    QVERIFY(!control(p1, QStringLiteral("Imageaviso"))->isVisible());
+    auto *numero = control<QLineEdit>(p1, QStringLiteral("num_codi_1"));
+    QVERIFY(numero->isVisible());
+    QCOMPARE(numero->text(), QStringLiteral("QUELM 2007004711"));
+    auto *imagen = control<TImagen>(p1, QStringLiteral("codiQLM_1"));
+    QVERIFY(imagen->isVisible());
+    const Lectura lectura =
+        leerCodigo(imagen->pixmap().toImage(), ZXing::BarcodeFormat::Code128, 20, 2);
+    QVERIFY(lectura.valida);
+    QCOMPARE(lectura.texto, QStringLiteral("QLM07-2007004711"));
+
+    // Nothing can be typed or chosen; the page buttons and the attachments table still work.
+    for (QWidget *w2 : w->findChildren<QWidget *>()) {
+        if (claseCampo(w2) != ClaseCampo::Ninguna)
+            QVERIFY2(!w2->isEnabled(), qPrintable(w2->objectName()));
+    }
+    for (TFrame_base *p : w->findChildren<TFrame_base *>()) {
+        QVERIFY(control(p, QStringLiteral("Btsiguiente"))->isEnabled());
+        QVERIFY(control(p, QStringLiteral("btanterior"))->isEnabled());
+    }
+    QVERIFY(w->Frame_pag51->Tabla()->isEnabled());
+    QVERIFY(!w->Frame_pag51->Action1()->isEnabled());
+    QVERIFY(!w->frame_pag21->findChild<QPushButton *>(QStringLiteral("Bcausa1"))->isEnabled());
+    QTest::mouseClick(control<QPushButton>(p1, QStringLiteral("Btsiguiente")), Qt::LeftButton);
+    QCOMPARE(w->PCPrincipal->currentIndex(), 1);
+
+    // A presented report keeps its state on saving and closes without a question.
+    control<QLineEdit>(w->Frame_pag41, QStringLiteral("cargopres"))->setText(QStringLiteral("x"));
+    QVERIFY(w->close());
+    QVERIFY(dialogos::mostrados().isEmpty());
+}
+
+void TstPaginasInforme::teclasYBotonesDePagina()
+{
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    TFSolProgramas *otra = abrir(QStringLiteral("R1"));
+    QTabWidget *pestanas = v->PCPrincipal;
+    QCOMPARE(pestanas->count(), 5);
+    QCOMPARE(pestanas->widget(1)->objectName(), QStringLiteral("AdvTabS5"));
+    v->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(v));
+
+    // The keys work from inside a memo, which would otherwise scroll with them.
+    pestanas->setCurrentIndex(0);
+    QWidget *memo = control(v->Frame_pag11, QStringLiteral("mem1"));
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_PageUp);
+    QCOMPARE(pestanas->currentIndex(), 4);
+    QWidget *fecha = control(v->Frame_pag41, QStringLiteral("fechainv"));
+    fecha->setFocus();
+    QTest::keyClick(fecha, Qt::Key_PageDown);
+    QCOMPARE(pestanas->currentIndex(), 0);
+    QTest::keyClick(pestanas, Qt::Key_PageDown);
+    QCOMPARE(pestanas->currentIndex(), 1);
+
+    // Next on page 1 shows the attachments; next on the last tab comes back to page 1.
+    pestanas->setCurrentIndex(0);
+    QTest::mouseClick(control<QPushButton>(v->Frame_pag11, QStringLiteral("Btsiguiente")),
+                      Qt::LeftButton);
+    QCOMPARE(pestanas->currentIndex(), 1);
+    pestanas->setCurrentIndex(4);
+    QTest::mouseClick(control<QPushButton>(v->Frame_pag41, QStringLiteral("Btsiguiente")),
+                      Qt::LeftButton);
+    QCOMPARE(pestanas->currentIndex(), 0);
+    QTest::mouseClick(control<QPushButton>(v->Frame_pag11, QStringLiteral("btanterior")),
+                      Qt::LeftButton);
+    QCOMPARE(pestanas->currentIndex(), 4);
+    QCOMPARE(otra->PCPrincipal->currentIndex(), 0);
+}
+
+void TstPaginasInforme::comprobacionesDeCampo_data()
+{
+    QTest::addColumn<int>("idioma");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("previo"); // fechaac first, when set
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("queda");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("NIF de diez cifras")
+        << 1 << QStringLiteral("ipf") << QString() << QStringLiteral("1234567890") << QString()
+        << QStringLiteral("Tiene que introducir un NIF o NIE válido.");
+    QTest::newRow("NIF con signos en mayúsculas")
+        << 0 << QStringLiteral("ipf") << QString() << QStringLiteral("x-1234567l")
+        << QStringLiteral("X-1234567L") << QString();
+    QTest::newRow("CIF de empresa en valenciano")
+        << 1 << QStringLiteral("cifempresa") << QString() << QStringLiteral("B1234567")
+        << QString() << QStringLiteral("Ha d'introduir un CIF o NIF vàlid");
+    QTest::newRow("baja antes del accidente")
+        << 0 << QStringLiteral("fechabaja") << QStringLiteral("10/05/2007")
+        << QStringLiteral("09/05/2007") << QString()
+        << QStringLiteral("La fecha de baja debe ser mayor o igual a la fecha del accidente.");
+    QTest::newRow("baja el mismo día")
+        << 0 << QStringLiteral("fechabaja") << QStringLiteral("10/05/2007")
+        << QStringLiteral("10/05/2007") << QStringLiteral("10/05/2007") << QString();
+    QTest::newRow("fecha imposible") << 0 << QStringLiteral("fechaac") << QString()
+                                     << QStringLiteral("31/02/2007") << QString() << QStringLiteral("*");
+    QTest::newRow("teléfono corto") << 0 << QStringLiteral("telefonopres") << QString()
+                                    << QStringLiteral("96123456") << QString() << QStringLiteral("*");
+    QTest::newRow("CIF del presentador") << 0 << QStringLiteral("cifpres") << QString()
+                                         << QStringLiteral("b12345674")
+                                         << QStringLiteral("B12345674") << QString();
+    QTest::newRow("correo") << 0 << QStringLiteral("emailpres") << QString()
+                            << QStringLiteral("sin-arroba") << QString() << QStringLiteral("*");
+}
+
+// Leaving a field runs its check; a refused value is removed with its message and the
+// focus goes back to the field.
+void TstPaginasInforme::comprobacionesDeCampo()
+{
+    QFETCH(int, idioma);
+    QFETCH(QString, campo);
+    QFETCH(QString, previo);
+    QFETCH(QString, texto);
+    QFETCH(QString, queda);
+    QFETCH(QString, mensaje);
+    m_principal->idioma = idioma;
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    auto *edit = v->findChild<QLineEdit *>(campo);
+    QVERIFY(edit);
+    const bool pagina4 = v->Frame_pag41->isAncestorOf(edit);
+    v->PCPrincipal->setCurrentIndex(pagina4 ? 4 : 0);
+    QWidget *fuera = control(pagina4 ? static_cast<QWidget *>(v->Frame_pag41) : v->Frame_pag11,
+                             pagina4 ? QStringLiteral("cargopres") : QStringLiteral("nombreac"));
+    if (!previo.isEmpty()) {
+        escribir(control(v->Frame_pag11, QStringLiteral("fechaac")), previo);
+        control<QLineEdit>(v->Frame_pag11, QStringLiteral("fechabaja"))->clear();
+    }
+    escribir(edit, texto);
+    fuera->setFocus(Qt::TabFocusReason);
+    QCOMPARE(edit->text(), queda);
+    const auto mostrados = dialogos::mostrados();
+    if (mensaje.isEmpty()) {
+        QVERIFY(mostrados.isEmpty());
+    } else {
+        QCOMPARE(mostrados.size(), 1);
+        if (mensaje != u"*")
+            QCOMPARE(mostrados.first().texto, mensaje);
+        QVERIFY(!mostrados.first().texto.isEmpty());
+        QVERIFY(edit->hasFocus());
+    }
+}
+
+void TstPaginasInforme::textosDeLasPaginas()
+{
+    m_principal->idioma = 1;
+    m_principal->cargarTextos();
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    QCOMPARE(v->PCPrincipal->tabText(1), QStringLiteral("2. Documentació adjunta"));
+    auto *etiqueta = control<QLabel>(v->Frame_pag11, QStringLiteral("lbl_fechabaja"));
+    QCOMPARE(etiqueta->text(), QStringLiteral("Data de baixa"));
+    // Required fields carry their mark in any language.
+    QVERIFY(control<QLabel>(v->Frame_pag11, QStringLiteral("lbl_nombreac"))->text().endsWith(
+        QStringLiteral("*</span>")));
+    QCOMPARE(v->Frame_pag51->Action1()->text(), QStringLiteral("Afegir"));
+    // Every button of a picker or of the calendar is there, and out of use until they exist.
+    for (auto *pagina : v->findChildren<TPaginaInforme *>()) {
+        for (QWidget *boton : pagina->Selectores())
+            QVERIFY2(!boton->isEnabled(), qPrintable(boton->objectName()));
+    }
+    QCOMPARE(v->Frame_pag11->Selectores().size(), 7);
+}
+
+void TstPaginasInforme::mapaLectora()
+{
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    const QString ruta = m_dir.filePath(QStringLiteral("CamposVUMREntidades2006.xml"));
+    QVERIFY(GenerarMapaLectora(v, ruta));
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    xml::XmlDocument doc = xml::XmlDocument::fromBytes(f.readAll());
+    const auto grupos = UCamposLectora::Getdatoslectora(doc).Get_codigopuntos();
+    QCOMPARE(grupos.Count(), 8);
+    for (int i = 0; i < 4; ++i) {
+        const auto g = grupos.Get_codpunto(i);
+        QCOMPARE(g.Get_num(), QString::number(i + 1));
+        QCOMPARE(g.Get_tipo(), QStringLiteral("fijo"));
+        QCOMPARE(g.Count(), 3);
+        QCOMPARE(g.Get_campo(0).Get_nombre(), QStringLiteral("numerooi"));
+        QCOMPARE(g.Get_campo(2).Get_nombre(), QStringLiteral("versionform"));
+    }
+    for (int i = 4; i < 8; ++i) {
+        QCOMPARE(grupos.Get_codpunto(i).Get_num(), QStringLiteral("50"));
+        QCOMPARE(grupos.Get_codpunto(i).Get_tipo(), QStringLiteral("variable"));
+        QCOMPARE(grupos.Get_codpunto(i).Count(), 0);
+    }
+}
+
+QTEST_MAIN(TstPaginasInforme)
+#include "tst_paginas_informe.moc"

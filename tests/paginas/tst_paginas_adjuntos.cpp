@@ -1,1 +1,361 @@
-int main() { return 0; }
+// The attached documents of a report through the attachments page and its dialog: files
+// added, changed, opened and removed, each a copy in the report's own folder; a copy that
+// fails or a second file of the same name writes no row; the yes/no answer and the limit.
+
+#include "tests/paginas/InformePrueba.h"
+
+#include "gui/Dialogos.h"
+#include "report/UControlesEx.h"
+#include "report/UFrame_base.h"
+#include "report/paginas/UFc2_ctf.h"
+#include "report/paginas/Uframe_entidadespag5.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+
+using namespace qlm;
+
+namespace {
+
+// The message boxes shown, without the file dialogs.
+QList<dialogos::Mostrado> mensajes()
+{
+    QList<dialogos::Mostrado> lista;
+    for (const auto &m : dialogos::mostrados()) {
+        if (m.icono != dialogos::Icono::Ninguno)
+            lista.append(m);
+    }
+    return lista;
+}
+
+} // namespace
+
+// Catches what the page asks the desktop to open.
+class Escritorio : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> abiertos;
+public Q_SLOTS:
+    void abrir(const QUrl &url) { abiertos.append(url); }
+};
+
+class TstPaginasAdjuntos : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void anadirVariosYCancelar();
+    void mismoNombreRechazado();
+    void copiaFallidaNoEscribeFila();
+    void modificarYEliminar();
+    void abrirAdjunto();
+    void respuestaNo();
+    void limite();
+    void guardarYReabrir();
+
+private:
+    // Runs the page's command with `dentro` acting on the open dialog.
+    void conDialogo(QAction *accion, const std::function<void(TFc2_ctf *)> &dentro);
+    void anadir(TFc2_ctf *d, const QString &descripcion, const QString &fichero);
+    QString fichero(const QString &nombre, const QByteArray &contenido = "datos");
+    QString carpetaInforme() const;
+    QStringList copias() const;
+
+    QTemporaryDir m_dir;
+    QTemporaryDir m_usuario; // the user's own documents
+    std::unique_ptr<prueba::PrincipalInforme> m_principal;
+    QPointer<TFSolProgramas> m_ventana;
+    TFrame_entidadespag5 *m_pagina = nullptr;
+    QTableWidget *m_tabla = nullptr;
+    Escritorio m_escritorio;
+};
+
+void TstPaginasAdjuntos::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_principal = std::make_unique<prueba::PrincipalInforme>(m_dir.path());
+    dialogos::setModoPrueba(true);
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_escritorio, "abrir");
+}
+
+void TstPaginasAdjuntos::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+void TstPaginasAdjuntos::init()
+{
+    dialogos::limpiar();
+    m_escritorio.abiertos.clear();
+    QDir(m_principal->carpetaSolicitudes()).removeRecursively();
+    QDir().mkpath(m_principal->carpetaSolicitudes());
+    QVERIFY(m_principal->crearInforme(QStringLiteral("R1")));
+    m_ventana = prueba::abrirVentana(QStringLiteral("R1"));
+    m_ventana->PCPrincipal->setCurrentIndex(1);
+    m_pagina = m_ventana->Frame_pag51;
+    m_tabla = m_pagina->Tabla();
+    QVERIFY(!m_tabla->isEnabled());
+    QTest::mouseClick(m_pagina->Si(), Qt::LeftButton);
+    QVERIFY(m_tabla->isEnabled());
+    QVERIFY(m_pagina->Action1()->isEnabled());
+}
+
+void TstPaginasAdjuntos::cleanup()
+{
+    delete m_ventana.data();
+}
+
+QString TstPaginasAdjuntos::fichero(const QString &nombre, const QByteArray &contenido)
+{
+    const QString ruta = m_usuario.filePath(nombre);
+    QFile f(ruta);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(contenido);
+    return ruta;
+}
+
+QString TstPaginasAdjuntos::carpetaInforme() const
+{
+    return m_principal->carpetaSolicitudes() + QStringLiteral("R1");
+}
+
+QStringList TstPaginasAdjuntos::copias() const
+{
+    return QDir(carpetaInforme()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+void TstPaginasAdjuntos::conDialogo(QAction *accion, const std::function<void(TFc2_ctf *)> &dentro)
+{
+    bool visto = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *d = m_pagina->findChild<TFc2_ctf *>();
+        QVERIFY(d);
+        QVERIFY(d->isVisible());
+        visto = true;
+        dentro(d);
+        if (d->isVisible())
+            d->Cancelar->trigger();
+    });
+    accion->trigger();
+    QVERIFY(visto);
+}
+
+void TstPaginasAdjuntos::anadir(TFc2_ctf *d, const QString &descripcion, const QString &ruta)
+{
+    d->descripcion->setText(descripcion);
+    dialogos::responderFichero(ruta);
+    d->bt_ruta->click();
+    d->Aceptar->trigger();
+}
+
+void TstPaginasAdjuntos::anadirVariosYCancelar()
+{
+    const QString a = fichero(QStringLiteral("parte.pdf"), "parte");
+    const QString b = fichero(QStringLiteral("foto 1.jpg"), "foto");
+    const QString c = fichero(QStringLiteral("acta.odt"), "acta");
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) {
+        QCOMPARE(d->Aceptar->text(), QStringLiteral("Añadir"));
+        anadir(d, QStringLiteral("Parte de accidente"), a);
+        // Choosing a file and then another one attaches only the second.
+        dialogos::responderFichero(c);
+        d->bt_ruta->click();
+        anadir(d, QStringLiteral("Foto del lugar"), b);
+        anadir(d, QStringLiteral("Acta"), c);
+        QVERIFY(d->descripcion->text().isEmpty());
+    });
+    QCOMPARE(m_tabla->rowCount(), 4);
+    QCOMPARE(textoCelda(m_tabla, 1, 0), QStringLiteral("Parte de accidente"));
+    QCOMPARE(textoCelda(m_tabla, 2, 1), carpetaInforme() + QStringLiteral("/foto 1.jpg"));
+    QCOMPARE(copias(), (QStringList{QStringLiteral("acta.odt"), QStringLiteral("foto 1.jpg"),
+                                    QStringLiteral("parte.pdf")}));
+    // The user's own files are never touched.
+    QVERIFY(QFile::exists(a) && QFile::exists(b) && QFile::exists(c));
+    QVERIFY(mensajes().isEmpty());
+}
+
+void TstPaginasAdjuntos::mismoNombreRechazado()
+{
+    const QString a = fichero(QStringLiteral("informe.pdf"), "uno");
+    QDir().mkpath(m_usuario.filePath(QStringLiteral("otra")));
+    const QString b = fichero(QStringLiteral("otra/INFORME.pdf"), "dos");
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) {
+        anadir(d, QStringLiteral("Primero"), a);
+        anadir(d, QStringLiteral("Segundo"), b);
+        // Refused, and the dialog keeps what the user gave.
+        QCOMPARE(d->descripcion->text(), QStringLiteral("Segundo"));
+    });
+    QCOMPARE(m_tabla->rowCount(), 2);
+    QCOMPARE(copias(), QStringList{QStringLiteral("informe.pdf")});
+    QFile copia(carpetaInforme() + QStringLiteral("/informe.pdf"));
+    QVERIFY(copia.open(QIODevice::ReadOnly));
+    QCOMPARE(copia.readAll(), QByteArray("uno"));
+    const auto mostrados = mensajes();
+    QCOMPARE(mostrados.size(), 1);
+    QVERIFY(mostrados.first().texto.contains(QStringLiteral("INFORME.pdf")));
+}
+
+void TstPaginasAdjuntos::copiaFallidaNoEscribeFila()
+{
+    // A file where the report's folder must go: nothing can be copied there.
+    QFile estorbo(carpetaInforme());
+    QVERIFY(estorbo.open(QIODevice::WriteOnly));
+    estorbo.close();
+    const QString a = fichero(QStringLiteral("parte.pdf"));
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) { anadir(d, QStringLiteral("Parte"), a); });
+    QCOMPARE(m_tabla->rowCount(), 2);
+    QVERIFY(textoCelda(m_tabla, 1, 0).isEmpty());
+    const auto mostrados = mensajes();
+    QCOMPARE(mostrados.size(), 1);
+    QCOMPARE(mostrados.first().texto, QStringLiteral("No s'ha pogut afegir el fitxer."));
+    QVERIFY(QFileInfo(carpetaInforme()).isFile());
+}
+
+void TstPaginasAdjuntos::modificarYEliminar()
+{
+    const QString a = fichero(QStringLiteral("a.pdf"));
+    const QString b = fichero(QStringLiteral("b.pdf"));
+    const QString c = fichero(QStringLiteral("c.pdf"));
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) {
+        anadir(d, QStringLiteral("A"), a);
+        anadir(d, QStringLiteral("B"), b);
+    });
+    QCOMPARE(m_tabla->rowCount(), 3);
+
+    // Only the description: no file copied or deleted.
+    m_tabla->setCurrentCell(1, 0);
+    conDialogo(m_pagina->Action3(), [&](TFc2_ctf *d) {
+        QCOMPARE(d->Aceptar->text(), QStringLiteral("Modificar"));
+        QCOMPARE(d->ruta->text(), carpetaInforme() + QStringLiteral("/a.pdf"));
+        d->descripcion->setText(QStringLiteral("A nueva"));
+        d->Aceptar->trigger();
+        QVERIFY(!d->isVisible());
+    });
+    QCOMPARE(textoCelda(m_tabla, 1, 0), QStringLiteral("A nueva"));
+    QCOMPARE(copias(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}));
+
+    // Another file: the old copy goes, the new one comes, the user's file stays.
+    m_tabla->setCurrentCell(1, 0);
+    conDialogo(m_pagina->Action3(), [&](TFc2_ctf *d) {
+        dialogos::responderFichero(c);
+        d->bt_ruta->click();
+        d->Aceptar->trigger();
+    });
+    QCOMPARE(textoCelda(m_tabla, 1, 1), carpetaInforme() + QStringLiteral("/c.pdf"));
+    QCOMPARE(copias(), (QStringList{QStringLiteral("b.pdf"), QStringLiteral("c.pdf")}));
+    QVERIFY(QFile::exists(a));
+
+    // Deleting removes the row and its copy; the last row is only emptied.
+    m_tabla->setCurrentCell(1, 0);
+    m_pagina->Action2()->trigger();
+    QCOMPARE(m_tabla->rowCount(), 2);
+    QCOMPARE(textoCelda(m_tabla, 1, 0), QStringLiteral("B"));
+    QCOMPARE(copias(), QStringList{QStringLiteral("b.pdf")});
+    m_tabla->setCurrentCell(1, 0);
+    m_pagina->Action2()->trigger();
+    QCOMPARE(m_tabla->rowCount(), 2);
+    QVERIFY(textoCelda(m_tabla, 1, 0).isEmpty());
+    QVERIFY(copias().isEmpty());
+}
+
+void TstPaginasAdjuntos::abrirAdjunto()
+{
+    const QString a = fichero(QStringLiteral("plano.pdf"));
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) { anadir(d, QStringLiteral("Plano"), a); });
+    Q_EMIT m_tabla->cellDoubleClicked(1, 0);
+    QCOMPARE(m_escritorio.abiertos.size(), 1);
+    QCOMPARE(m_escritorio.abiertos.first(),
+             QUrl::fromLocalFile(carpetaInforme() + QStringLiteral("/plano.pdf")));
+
+    // Removed by hand: the warning names the report's folder; nothing is opened.
+    QFile::remove(carpetaInforme() + QStringLiteral("/plano.pdf"));
+    Q_EMIT m_tabla->cellDoubleClicked(1, 0);
+    QCOMPARE(m_escritorio.abiertos.size(), 1);
+    const auto mostrados = mensajes();
+    QCOMPARE(mostrados.size(), 1);
+    QCOMPARE(mostrados.first().icono, dialogos::Icono::Aviso);
+    QVERIFY(mostrados.first().texto.endsWith(QDir::toNativeSeparators(carpetaInforme())));
+
+    // A path that is not a file of the report's folder is never opened.
+    ponerCelda(m_tabla, 1, 1, a);
+    Q_EMIT m_tabla->cellDoubleClicked(1, 0);
+    QCOMPARE(m_escritorio.abiertos.size(), 1);
+}
+
+void TstPaginasAdjuntos::respuestaNo()
+{
+    const QString a = fichero(QStringLiteral("a.pdf"));
+    const QString b = fichero(QStringLiteral("b.pdf"));
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) {
+        anadir(d, QStringLiteral("A"), a);
+        anadir(d, QStringLiteral("B"), b);
+    });
+    dialogos::responderSiguiente(QMessageBox::No);
+    QTest::mouseClick(m_pagina->No(), Qt::LeftButton);
+    QVERIFY(m_pagina->Si()->isChecked());
+    QVERIFY(!m_pagina->No()->isChecked());
+    QCOMPARE(m_tabla->rowCount(), 3);
+    QCOMPARE(copias().size(), 2);
+    QCOMPARE(mensajes().size(), 1);
+
+    dialogos::responderSiguiente(QMessageBox::Yes);
+    QTest::mouseClick(m_pagina->Si(), Qt::LeftButton);
+    QVERIFY(!m_pagina->Si()->isChecked());
+    QCOMPARE(m_tabla->rowCount(), 2);
+    QVERIFY(copias().isEmpty());
+    QVERIFY(!m_tabla->isEnabled());
+    QVERIFY(!m_pagina->Action1()->isEnabled());
+}
+
+void TstPaginasAdjuntos::limite()
+{
+    QStringList rutas;
+    for (int i = 1; i <= 9; ++i)
+        rutas << fichero(QStringLiteral("doc%1.pdf").arg(i));
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) {
+        for (const QString &r : std::as_const(rutas))
+            anadir(d, QFileInfo(r).baseName(), r);
+        // The ninth document closes the dialog with its message.
+        QVERIFY(!d->isVisible());
+    });
+    QCOMPARE(m_tabla->rowCount(), 10);
+    QCOMPARE(mensajes().size(), 1);
+    QCOMPARE(mensajes().first().texto,
+             QStringLiteral("Se ha llegado al límite máximo de líneas permitidas. La ventana se "
+                            "cerrará"));
+    dialogos::limpiar();
+    m_pagina->Action1()->trigger();
+    QCOMPARE(mensajes().size(), 1);
+    QCOMPARE(mensajes().first().texto,
+             QStringLiteral("Se ha llegado al límite máximo de lineas permitidas."));
+    QVERIFY(!m_pagina->findChild<TFc2_ctf *>());
+}
+
+void TstPaginasAdjuntos::guardarYReabrir()
+{
+    const QString a = fichero(QStringLiteral("parte.pdf"));
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) { anadir(d, QStringLiteral("Parte"), a); });
+    QVERIFY(m_ventana->Guardar());
+    delete m_ventana.data();
+    m_ventana = prueba::abrirVentana(QStringLiteral("R1"));
+    m_pagina = m_ventana->Frame_pag51;
+    m_tabla = m_pagina->Tabla();
+    QVERIFY(m_pagina->Si()->isChecked());
+    QVERIFY(m_tabla->isEnabled());
+    QCOMPARE(textoCelda(m_tabla, 1, 0), QStringLiteral("Parte"));
+    QCOMPARE(textoCelda(m_tabla, 1, 1), carpetaInforme() + QStringLiteral("/parte.pdf"));
+    QCOMPARE(textoCelda(m_tabla, 0, 1), QStringLiteral(" Ruta"));
+}
+
+QTEST_MAIN(TstPaginasAdjuntos)
+#include "tst_paginas_adjuntos.moc"

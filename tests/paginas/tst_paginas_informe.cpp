@@ -3,9 +3,9 @@
 // unchanged; the activity-code rule; a presented report locked with its number and barcode;
 // the page keys and buttons; the page checks; the reader-field map.
 
-#include "InformePrueba.h"
+#include "tests/paginas/InformePrueba.h"
 
-#include "barcode/LecturaCodigos.h"
+#include "tests/barcode/LecturaCodigos.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "docs/UCamposLectora.h"

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Renders the five pages of the demo's filled report (data/.../Solicitudes/Ejemplo), in
+# Spanish and in Valencian, to PNG files for review: scripts/screenshots.sh [output folder].
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${BUILD_DIR:-build}
+out=${1:-screenshots}
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+fi
+cmake --build "$build" --target qlm_capturas -j "$(nproc)"
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+trap 'rm -rf "$runtime"' EXIT
+QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" QT_LOGGING_RULES='qt.qpa.*=false' \
+    "$build/bin/qlm_capturas" capturar data/KORVENAT/QUELM07 "$out"
+ls "$out"/*.png

@@ -4,6 +4,8 @@
 #include "core/AtomicFile.h"
 #include "docs/UCamposLectora.h"
 #include "gui/Dialogos.h"
+#include "gui/UBarraP.h"
+#include "gui/UNivelAccion.h"
 #include "report/Principal.h"
 #include "report/Componentes.h"
 #include "report/SeccionesInforme.h"
@@ -20,7 +22,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -380,13 +381,12 @@ bool TFSolProgramas::eventFilter(QObject *objeto, QEvent *evento)
 void TFSolProgramas::IniciarProgreso()
 {
     CerrarProgreso();
-    m_progreso = new QProgressDialog(this);
+    m_progreso = new TFbarra(this);
     m_progreso->setObjectName(QStringLiteral("Fbarra"));
-    m_progreso->setCancelButton(nullptr);
-    m_progreso->setMinimumDuration(0);
-    m_progreso->setRange(0, int(componentesDe(this).size()) + 4);
-    m_progreso->setValue(0);
     m_progreso->show();
+    TNivelAccion *nivel = m_progreso->NivelAccion1();
+    nivel->SetRango(int(componentesDe(this).size()) + 4);
+    nivel->SetPosicion(0);
     QApplication::processEvents();
 }
 
@@ -394,9 +394,10 @@ void TFSolProgramas::AvanzarProgreso()
 {
     if (!m_progreso)
         return;
-    m_progreso->setValue(std::min(m_progreso->value() + 1, m_progreso->maximum()));
+    TNivelAccion *nivel = m_progreso->NivelAccion1();
+    nivel->Incrementar(1);
     QApplication::processEvents();
-    m_progreso->repaint();
+    nivel->repaint();
 }
 
 void TFSolProgramas::CerrarProgreso()

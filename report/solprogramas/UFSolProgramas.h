@@ -4,12 +4,12 @@
 
 #include <QPointer>
 
-class QProgressDialog;
 class QTabWidget;
 
 namespace qlm {
 
 class TCodPuntos;
+class TFbarra;
 class TFrame_entidadespag1;
 class Tframe_entidadespag2;
 class TFrame_entidadespag3;
@@ -71,7 +71,7 @@ private:
     void aplicarCnae();
     void prepararTablas();
 
-    QPointer<QProgressDialog> m_progreso;
+    QPointer<TFbarra> m_progreso;
 };
 
 // Creates a report window and keeps it as the last one made; the caller then opens a

@@ -43,6 +43,9 @@ int rellenar(const QString &carpeta)
         if (nombre == u"Presentado") {
             v->Estado = QStringLiteral("Presentada");
             v->Codigo = QStringLiteral("2007004711");
+            // As the submission leaves it: numbered and locked, then saved.
+            qlm::MostrarCodigoInforme(v, v->Codigo);
+            qlm::DeshabilitarEdicion(v);
         }
         if (!v->Guardar() || !principal.errores.lineas.isEmpty())
             return 1;

@@ -10,6 +10,8 @@
 #include "core/TCrypto.h"
 #include "docs/UCamposLectora.h"
 #include "gui/Dialogos.h"
+#include "gui/UBarraP.h"
+#include "gui/UNivelAccion.h"
 #include "report/Componentes.h"
 #include "report/SeccionesInforme.h"
 #include "report/UControlesEx.h"
@@ -81,6 +83,8 @@ private Q_SLOTS:
     void comprobacionesDeCampo();
     void textosDeLasPaginas();
     void mapaLectora();
+    void muestrasDeLaDemo();
+    void progreso();
 
 private:
     TFSolProgramas *abrir(const QString &nombre);
@@ -574,6 +578,44 @@ void TstPaginasInforme::mapaLectora()
         QCOMPARE(grupos.Get_codpunto(i).Get_tipo(), QStringLiteral("variable"));
         QCOMPARE(grupos.Get_codpunto(i).Count(), 0);
     }
+}
+
+// The reports the demo installation ships open as they were saved: unchanged, the filled
+// one ready for submission, the presented one locked with its number.
+void TstPaginasInforme::muestrasDeLaDemo()
+{
+    TCrypto crypto;
+    for (const QString nombre : {QStringLiteral("Ejemplo"), QStringLiteral("Presentado")})
+        QVERIFY(crypto.CifrarFicheroRelleno(QStringLiteral(QLM_DATOS_PROGRAMA) +
+                                                QStringLiteral("/Solicitudes/") + nombre +
+                                                QStringLiteral(".qlm.xml"),
+                                            m_principal->rutaInforme(nombre)));
+    TFSolProgramas *v = abrir(QStringLiteral("Ejemplo"));
+    QCOMPARE(v->Estado, QStringLiteral("Validada"));
+    QVERIFY(m_principal->envio);
+    QVERIFY(v->SinCambios());
+    v->Validar();
+    QVERIFY(m_principal->errores.lineas.isEmpty());
+
+    TFSolProgramas *w = abrir(QStringLiteral("Presentado"));
+    QVERIFY(w->SinCambios());
+    QCOMPARE(control<QLineEdit>(w->Frame_pag11, QStringLiteral("num_codi_1"))->text(),
+             QStringLiteral("QUELM ") + w->Codigo);
+    QVERIFY(!control(w->Frame_pag11, QStringLiteral("nombreac"))->isEnabled());
+}
+
+void TstPaginasInforme::progreso()
+{
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    v->IniciarProgreso();
+    auto *barra = v->findChild<TFbarra *>(QStringLiteral("Fbarra"));
+    QVERIFY(barra);
+    QCOMPARE(barra->NivelAccion1()->Rango(), int(componentesDe(v).size()) + 4);
+    v->AvanzarProgreso();
+    v->AvanzarProgreso();
+    QCOMPARE(barra->NivelAccion1()->Posicion(), 2);
+    v->CerrarProgreso();
+    QVERIFY(!v->findChild<TFbarra *>());
 }
 
 QTEST_MAIN(TstPaginasInforme)

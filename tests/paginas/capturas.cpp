@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 namespace {
@@ -40,6 +41,30 @@ int rellenar(const QString &carpeta)
         qlm::TFSolProgramas *v = prueba::abrirVentana(nombre);
         if (!prueba::rellenarInforme(v))
             return 1;
+        // Causes and texts a reviewer can read.
+        const QList<QStringList> ejemplo = {
+            {QStringLiteral("CONDICIONES MATERIALES DE TRABAJO"),
+             QStringLiteral("Espacios y superficies de trabajo"),
+             QStringLiteral("Escalera de mano sin zapatas antideslizantes"), QStringLiteral("12")},
+            {QStringLiteral("INDIVIDUALES"), QStringLiteral("Conducta del trabajador"),
+             QStringLiteral("Trabajo en altura sin utilizar el arnés disponible"),
+             QStringLiteral("21")},
+            {QStringLiteral("FACTORES RELATIVOS AL AMBIENTE EN EL LUGAR DE TRABAJO"),
+             QStringLiteral("Iluminación"),
+             QStringLiteral("Iluminación insuficiente en la zona de almacén"), QStringLiteral("31")},
+            {QStringLiteral("ORGANIZACIÓN DEL TRABAJO Y GESTIÓN DE LA PREVENCIÓN"),
+             QStringLiteral("Formación e información"),
+             QStringLiteral("Formación insuficiente sobre trabajos en altura"),
+             QStringLiteral("42")}};
+        for (int i = 0; i < ejemplo.size(); ++i)
+            v->frame_pag21->AplicarApartado(i + 1, {ejemplo.at(i)});
+        prueba::control<QPlainTextEdit>(v->Frame_pag11, QStringLiteral("mem1"))
+            ->setPlainText(QStringLiteral(
+                "El trabajador subía a una escalera de mano para colocar cajas en la estantería "
+                "superior del almacén. La escalera resbaló sobre el suelo húmedo y el trabajador "
+                "cayó desde unos dos metros de altura, golpeándose el hombro izquierdo."));
+        prueba::control<QPlainTextEdit>(v->Frame_pag41, QStringLiteral("mem5"))
+            ->setPlainText(QStringLiteral("Marta Soler, técnica de prevención."));
         if (nombre == u"Presentado") {
             v->Estado = QStringLiteral("Presentada");
             v->Codigo = QStringLiteral("2007004711");

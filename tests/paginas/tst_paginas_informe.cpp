@@ -514,14 +514,13 @@ void TstPaginasInforme::comprobacionesDeCampo()
     QVERIFY(edit);
     const bool pagina4 = v->Frame_pag41->isAncestorOf(edit);
     v->PCPrincipal->setCurrentIndex(pagina4 ? 4 : 0);
-    QWidget *fuera = control(pagina4 ? static_cast<QWidget *>(v->Frame_pag41) : v->Frame_pag11,
-                             pagina4 ? QStringLiteral("cargopres") : QStringLiteral("nombreac"));
     if (!previo.isEmpty()) {
         escribir(control(v->Frame_pag11, QStringLiteral("fechaac")), previo);
         control<QLineEdit>(v->Frame_pag11, QStringLiteral("fechabaja"))->clear();
     }
     escribir(edit, texto);
-    fuera->setFocus(Qt::TabFocusReason);
+    // Confirming the edit runs the field's exit check; a refused value keeps the focus.
+    QCOMPARE(v->ConfirmarEdicion(), mensaje.isEmpty());
     QCOMPARE(edit->text(), queda);
     const auto mostrados = dialogos::mostrados();
     if (mensaje.isEmpty()) {

@@ -98,8 +98,7 @@ bool esAdjuntoDelInforme(const QString &carpetaSolicitudes, const QString &infor
     return QFileInfo(fichero.canonicalFilePath()).absolutePath() == dentro;
 }
 
-bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe,
-                   const QString &ruta)
+bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe, const QString &ruta)
 {
     if (!esAdjuntoDelInforme(carpetaSolicitudes, informe, ruta))
         return false;

@@ -35,7 +35,6 @@ bool esAdjuntoDelInforme(const QString &carpetaSolicitudes, const QString &infor
                          const QString &ruta);
 
 // Deletes one copy; anything that is not a file of the report's folder is left alone.
-bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe,
-                   const QString &ruta);
+bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe, const QString &ruta);
 
 } // namespace qlm::adjuntos

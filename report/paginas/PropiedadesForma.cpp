@@ -11,8 +11,7 @@ namespace qlm {
 
 namespace {
 
-template <class T>
-T *buscar(QWidget *raiz, const QVariant &nombre)
+template <class T> T *buscar(QWidget *raiz, const QVariant &nombre)
 {
     const QString texto = nombre.toString();
     if (texto.isEmpty())

@@ -1,8 +1,8 @@
 #include "report/paginas/UFc2_ctf.h"
 
 #include "gui/Dialogos.h"
-#include "report/Principal.h"
 #include "report/Componentes.h"
+#include "report/Principal.h"
 #include "report/SeccionesInforme.h"
 #include "report/UControlesEx.h"
 #include "report/UFrame_base.h"
@@ -96,12 +96,12 @@ TFc2_ctf::TFc2_ctf(TFrame_entidadespag5 *pagina) : QDialog(pagina), m_pagina(pag
     bt_visor->setCursor(Qt::PointingHandCursor);
     bt_visor->setToolTip(bt_visor->text());
 
-    rejilla->addWidget(etiqueta(QStringLiteral("Label18"),
-                                QStringLiteral("DESCRIPCIÓ / DESCRIPCIÓN:"), GroupBox2),
-                       0, 0);
+    rejilla->addWidget(
+        etiqueta(QStringLiteral("Label18"), QStringLiteral("DESCRIPCIÓ / DESCRIPCIÓN:"), GroupBox2),
+        0, 0);
     rejilla->addWidget(descripcion, 0, 1, 1, 2);
-    rejilla->addWidget(etiqueta(QStringLiteral("Label4"), QStringLiteral("RUTA / RUTA:"), GroupBox2),
-                       1, 0);
+    rejilla->addWidget(
+        etiqueta(QStringLiteral("Label4"), QStringLiteral("RUTA / RUTA:"), GroupBox2), 1, 0);
     rejilla->addWidget(ruta, 1, 1);
     rejilla->addWidget(bt_ruta, 1, 2);
     rejilla->addWidget(bt_visor, 2, 1, 1, 2, Qt::AlignLeft);
@@ -161,9 +161,8 @@ void TFc2_ctf::olvidar()
 
 void TFc2_ctf::AceptarExecute()
 {
-    const QString obligatorio =
-        segun(QStringLiteral("Campo de introducción obligatoria"),
-              QStringLiteral("Camp d'introducció obligatoria"));
+    const QString obligatorio = segun(QStringLiteral("Campo de introducción obligatoria"),
+                                      QStringLiteral("Camp d'introducció obligatoria"));
     if (descripcion->text().isEmpty()) {
         mensaje(obligatorio);
         descripcion->setFocus(Qt::OtherFocusReason);
@@ -266,8 +265,8 @@ void TFc2_ctf::closeEvent(QCloseEvent *event)
 void TFc2_ctf::bt_rutaClick()
 {
     m_rutaAnterior = ruta->text();
-    const QString filtro = segun(QStringLiteral("Cualquier fichero (*)"),
-                                 QStringLiteral("Qualsevol fitxer (*)"));
+    const QString filtro =
+        segun(QStringLiteral("Cualquier fichero (*)"), QStringLiteral("Qualsevol fitxer (*)"));
     const QString inicio = ruta->text().isEmpty() ? QString() : ruta->text();
     const QString elegido = dialogos::abrirFichero(this, windowTitle(), inicio, filtro);
     if (!elegido.isEmpty())

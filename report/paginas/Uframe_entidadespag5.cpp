@@ -3,11 +3,11 @@
 #include "ui_Uframe_entidadespag5.h"
 
 #include "gui/Dialogos.h"
-#include "report/Principal.h"
 #include "report/Componentes.h"
+#include "report/Principal.h"
 #include "report/SeccionesInforme.h"
-#include "report/UControlesEx.h"
 #include "report/UComportamientos.h"
+#include "report/UControlesEx.h"
 #include "report/USolicitud.h"
 #include "report/paginas/AdjuntosInforme.h"
 #include "report/paginas/UFc2_ctf.h"
@@ -154,8 +154,9 @@ void TFrame_entidadespag5::adjuntarsClick(TCheckBoxEx *pulsada)
     if (!siMarcada && m_ui->c2_ctf->isEnabled()) {
         const auto respuesta = dialogos::mensaje(
             this, titulo(),
-            segun(QStringLiteral("Usted va a borrar todos los archivos adjuntos, ¿Desea continuar?"),
-                  QStringLiteral("Vostè va a esborrar tots els arxius adjunts, Desitja continuar?")),
+            segun(
+                QStringLiteral("Usted va a borrar todos los archivos adjuntos, ¿Desea continuar?"),
+                QStringLiteral("Vostè va a esborrar tots els arxius adjunts, Desitja continuar?")),
             dialogos::Icono::Informacion, QMessageBox::Yes | QMessageBox::No);
         if (respuesta == QMessageBox::Yes) {
             BorrarAdjuntos();

@@ -6,8 +6,8 @@
 #include "gui/Dialogos.h"
 #include "gui/UBarraP.h"
 #include "gui/UNivelAccion.h"
-#include "report/Principal.h"
 #include "report/Componentes.h"
+#include "report/Principal.h"
 #include "report/SeccionesInforme.h"
 #include "report/UControlesEx.h"
 #include "report/paginas/Uframe_entidadespag1.h"
@@ -43,8 +43,7 @@ int idioma()
     return p ? p->Idioma() : 0;
 }
 
-template <class T>
-T *hijo(const QObject *raiz, const QString &nombre)
+template <class T> T *hijo(const QObject *raiz, const QString &nombre)
 {
     return raiz->findChild<T *>(nombre);
 }
@@ -122,10 +121,10 @@ TFSolProgramas::TFSolProgramas(QWidget *parent) : TFSolicitud(parent)
     PCPrincipal->setObjectName(QStringLiteral("PCPrincipal"));
     PCPrincipal->setFocusPolicy(Qt::StrongFocus);
     PCPrincipal->tabBar()->setCursor(Qt::PointingHandCursor);
-    PCPrincipal->setStyleSheet(QStringLiteral(
-        "QTabBar::tab { font-family: Tahoma; font-size: 13px; background: #cccccc;"
-        " border: 1px solid black; padding: 4px 10px; margin-left: 5px; }"
-        "QTabBar::tab:selected { font-weight: bold; background: #e8e8e8; }"));
+    PCPrincipal->setStyleSheet(
+        QStringLiteral("QTabBar::tab { font-family: Tahoma; font-size: 13px; background: #cccccc;"
+                       " border: 1px solid black; padding: 4px 10px; margin-left: 5px; }"
+                       "QTabBar::tab:selected { font-weight: bold; background: #e8e8e8; }"));
     disposicion->addWidget(PCPrincipal);
 
     Frame_pag11 = new TFrame_entidadespag1;
@@ -455,19 +454,19 @@ void DeshabilitarEdicion(TFSolProgramas *ventana)
     for (QAction *accion : {ventana->Frame_pag51->Action1(), ventana->Frame_pag51->Action2(),
                             ventana->Frame_pag51->Action3()})
         accion->setEnabled(false);
-    for (TFrame_base *pagina :
-         {static_cast<TFrame_base *>(ventana->Frame_pag11), static_cast<TFrame_base *>(ventana->frame_pag21),
-          static_cast<TFrame_base *>(ventana->Frame_pag31), static_cast<TFrame_base *>(ventana->Frame_pag41),
-          static_cast<TFrame_base *>(ventana->Frame_pag51)})
+    for (TFrame_base *pagina : {static_cast<TFrame_base *>(ventana->Frame_pag11),
+                                static_cast<TFrame_base *>(ventana->frame_pag21),
+                                static_cast<TFrame_base *>(ventana->Frame_pag31),
+                                static_cast<TFrame_base *>(ventana->Frame_pag41),
+                                static_cast<TFrame_base *>(ventana->Frame_pag51)})
         SoloLectura(pagina);
 }
 
 void MostrarErrorPresentacion(QWidget *padre, const QString &ultimoError)
 {
     const IPrincipal *p = FPrincipal();
-    const QString cabecera = idioma() == 0
-                                 ? QStringLiteral("El informe no se ha presentado:\n\n")
-                                 : QStringLiteral("L'informe no s'ha presentat:\n\n");
+    const QString cabecera = idioma() == 0 ? QStringLiteral("El informe no se ha presentado:\n\n")
+                                           : QStringLiteral("L'informe no s'ha presentat:\n\n");
     dialogos::mensaje(padre, p ? p->GetAplicacion() : QString(), cabecera + ultimoError,
                       dialogos::Icono::Aviso, QMessageBox::Ok);
 }
@@ -478,11 +477,10 @@ bool GenerarMapaLectora(const TFSolProgramas *ventana, const QString &ruta)
         return false;
     xml::XmlDocument documento = xml::XmlDocument::withDeclaration();
     const auto grupos = UCamposLectora::Getdatoslectora(documento).Get_codigopuntos();
-    const std::pair<const QObject *, const char *> fijos[] = {
-        {ventana->Frame_pag11, "CodPuntos1"},
-        {ventana->Frame_pag11, "CodPuntos2"},
-        {ventana->frame_pag21, "CodPuntos3"},
-        {ventana, "CodPuntos4"}};
+    const std::pair<const QObject *, const char *> fijos[] = {{ventana->Frame_pag11, "CodPuntos1"},
+                                                              {ventana->Frame_pag11, "CodPuntos2"},
+                                                              {ventana->frame_pag21, "CodPuntos3"},
+                                                              {ventana, "CodPuntos4"}};
     int numero = 1;
     for (const auto &[contenedor, nombre] : fijos) {
         const auto codpunto = grupos.Add();

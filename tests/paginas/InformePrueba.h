@@ -35,9 +35,9 @@ public:
     // The interface texts the program ships, in the current language.
     void cargarTextos()
     {
-        QFile f(QStringLiteral(QLM_DATOS_PROGRAMA) +
-                (idioma == 0 ? QStringLiteral("/nombre_es.bd.xml")
-                             : QStringLiteral("/nombre_val.bd.xml")));
+        QFile f(QStringLiteral(QLM_DATOS_PROGRAMA) + (idioma == 0
+                                                          ? QStringLiteral("/nombre_es.bd.xml")
+                                                          : QStringLiteral("/nombre_val.bd.xml")));
         if (f.open(QIODevice::ReadOnly))
             textos = qlm::xml::XmlDocument::fromBytes(f.readAll());
     }
@@ -46,8 +46,7 @@ public:
     int avisosEnvio = 0;
 };
 
-template <class T = QWidget>
-T *control(const QObject *raiz, const QString &nombre)
+template <class T = QWidget> T *control(const QObject *raiz, const QString &nombre)
 {
     T *w = raiz->findChild<T *>(nombre);
     if (!w)
@@ -130,6 +129,5 @@ inline bool rellenarInforme(qlm::TFSolProgramas *v)
     escribir(control(p4, QStringLiteral("cargopres")), QStringLiteral("Técnica de prevención"));
     return v->ConfirmarEdicion();
 }
-
 
 } // namespace prueba

@@ -10,6 +10,7 @@
 #include "report/paginas/UFc2_ctf.h"
 #include "report/paginas/Uframe_entidadespag5.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QPointer>
@@ -56,7 +57,9 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void anadirVariosYCancelar();
-    void mismoNombreRechazado();
+    void rechazado_data();
+    void rechazado();
+    void teclado();
     void copiaFallidaNoEscribeFila();
     void modificarYEliminar();
     void abrirAdjunto();
@@ -184,11 +187,25 @@ void TstPaginasAdjuntos::anadirVariosYCancelar()
     QVERIFY(mensajes().isEmpty());
 }
 
-void TstPaginasAdjuntos::mismoNombreRechazado()
+void TstPaginasAdjuntos::rechazado_data()
 {
+    QTest::addColumn<QString>("segundo");
+    QTest::addColumn<QString>("nombre"); // named in the message
+    // Two attachments of one name would share one copy.
+    QTest::newRow("mismo nombre") << QStringLiteral("otra/INFORME.pdf")
+                                  << QStringLiteral("INFORME.pdf");
+    // A name that cannot be a file of the report's folder on every system.
+    QTest::newRow("carácter de control")
+        << QStringLiteral("otra/acta\u0001.pdf") << QStringLiteral("acta\u0001.pdf");
+}
+
+void TstPaginasAdjuntos::rechazado()
+{
+    QFETCH(QString, segundo);
+    QFETCH(QString, nombre);
     const QString a = fichero(QStringLiteral("informe.pdf"), "uno");
     QDir().mkpath(m_usuario.filePath(QStringLiteral("otra")));
-    const QString b = fichero(QStringLiteral("otra/INFORME.pdf"), "dos");
+    const QString b = fichero(segundo, "dos");
     conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) {
         anadir(d, QStringLiteral("Primero"), a);
         anadir(d, QStringLiteral("Segundo"), b);
@@ -202,7 +219,28 @@ void TstPaginasAdjuntos::mismoNombreRechazado()
     QCOMPARE(copia.readAll(), QByteArray("uno"));
     const auto mostrados = mensajes();
     QCOMPARE(mostrados.size(), 1);
-    QVERIFY(mostrados.first().texto.contains(QStringLiteral("INFORME.pdf")));
+    QVERIFY(mostrados.first().texto.contains(nombre));
+}
+
+void TstPaginasAdjuntos::teclado()
+{
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) {
+        // The offscreen platform does not hand activation to a dialog by itself.
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        d->descripcion->setFocus();
+        QVERIFY(d->descripcion->hasFocus());
+        QTest::keyClick(d->descripcion, Qt::Key_Return);
+        QVERIFY(d->bt_ruta->hasFocus());
+        QTest::keyClick(d->bt_ruta, Qt::Key_Return);
+        QVERIFY(d->bt_visor->hasFocus());
+        // Enter on the viewer accepts: with nothing given, the required-field message.
+        QTest::keyClick(d->bt_visor, Qt::Key_Return);
+        QCOMPARE(mensajes().size(), 1);
+        QCOMPARE(mensajes().first().texto, QStringLiteral("Campo de introducción obligatoria"));
+        QVERIFY(d->isVisible());
+    });
+    QCOMPARE(m_tabla->rowCount(), 2);
 }
 
 void TstPaginasAdjuntos::copiaFallidaNoEscribeFila()

@@ -5,7 +5,6 @@
 
 #include "tests/paginas/InformePrueba.h"
 
-#include "tests/barcode/LecturaCodigos.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "docs/UCamposLectora.h"
@@ -21,6 +20,7 @@
 #include "report/paginas/Uframe_entidadespag3.h"
 #include "report/paginas/Uframe_entidadespag4.h"
 #include "report/paginas/Uframe_entidadespag5.h"
+#include "tests/barcode/LecturaCodigos.h"
 
 #include <QDir>
 #include <QPointer>
@@ -85,6 +85,7 @@ private Q_SLOTS:
     void mapaLectora();
     void muestrasDeLaDemo();
     void progreso();
+    void errorDePresentacion();
 
 private:
     TFSolProgramas *abrir(const QString &nombre);
@@ -241,8 +242,7 @@ void TstPaginasInforme::erroresEnOrden()
         {vacio(QStringLiteral("Nif accidentat / Nif accidentado")), QStringLiteral("ipf")},
         {vacio(QStringLiteral("Data de l'accident / Fecha del accidente")),
          QStringLiteral("bt_fechaac")},
-        {vacio(QStringLiteral(
-             "Classificació tipus d'accident / Clasificación tipos de accidente")),
+        {vacio(QStringLiteral("Classificació tipus d'accident / Clasificación tipos de accidente")),
          QStringLiteral("Btipoac")},
         {vacio(QStringLiteral("CIF/NIF de l'Empresa o Empresari autònom / de la Empresa o "
                               "Empresario autónomo")),
@@ -478,8 +478,8 @@ void TstPaginasInforme::comprobacionesDeCampo_data()
         << 0 << QStringLiteral("ipf") << QString() << QStringLiteral("x-1234567l")
         << QStringLiteral("X-1234567L") << QString();
     QTest::newRow("CIF de empresa en valenciano")
-        << 1 << QStringLiteral("cifempresa") << QString() << QStringLiteral("B1234567")
-        << QString() << QStringLiteral("Ha d'introduir un CIF o NIF vàlid");
+        << 1 << QStringLiteral("cifempresa") << QString() << QStringLiteral("B1234567") << QString()
+        << QStringLiteral("Ha d'introduir un CIF o NIF vàlid");
     QTest::newRow("baja antes del accidente")
         << 0 << QStringLiteral("fechabaja") << QStringLiteral("10/05/2007")
         << QStringLiteral("09/05/2007") << QString()
@@ -487,13 +487,15 @@ void TstPaginasInforme::comprobacionesDeCampo_data()
     QTest::newRow("baja el mismo día")
         << 0 << QStringLiteral("fechabaja") << QStringLiteral("10/05/2007")
         << QStringLiteral("10/05/2007") << QStringLiteral("10/05/2007") << QString();
-    QTest::newRow("fecha imposible") << 0 << QStringLiteral("fechaac") << QString()
-                                     << QStringLiteral("31/02/2007") << QString() << QStringLiteral("*");
-    QTest::newRow("teléfono corto") << 0 << QStringLiteral("telefonopres") << QString()
-                                    << QStringLiteral("96123456") << QString() << QStringLiteral("*");
-    QTest::newRow("CIF del presentador") << 0 << QStringLiteral("cifpres") << QString()
-                                         << QStringLiteral("b12345674")
-                                         << QStringLiteral("B12345674") << QString();
+    QTest::newRow("fecha imposible")
+        << 0 << QStringLiteral("fechaac") << QString() << QStringLiteral("31/02/2007") << QString()
+        << QStringLiteral("*");
+    QTest::newRow("teléfono corto")
+        << 0 << QStringLiteral("telefonopres") << QString() << QStringLiteral("96123456")
+        << QString() << QStringLiteral("*");
+    QTest::newRow("CIF del presentador")
+        << 0 << QStringLiteral("cifpres") << QString() << QStringLiteral("b12345674")
+        << QStringLiteral("B12345674") << QString();
     QTest::newRow("correo") << 0 << QStringLiteral("emailpres") << QString()
                             << QStringLiteral("sin-arroba") << QString() << QStringLiteral("*");
 }
@@ -543,8 +545,9 @@ void TstPaginasInforme::textosDeLasPaginas()
     auto *etiqueta = control<QLabel>(v->Frame_pag11, QStringLiteral("lbl_fechabaja"));
     QCOMPARE(etiqueta->text(), QStringLiteral("Data de baixa"));
     // Required fields carry their mark in any language.
-    QVERIFY(control<QLabel>(v->Frame_pag11, QStringLiteral("lbl_nombreac"))->text().endsWith(
-        QStringLiteral("*</span>")));
+    QVERIFY(control<QLabel>(v->Frame_pag11, QStringLiteral("lbl_nombreac"))
+                ->text()
+                .endsWith(QStringLiteral("*</span>")));
     QCOMPARE(v->Frame_pag51->Action1()->text(), QStringLiteral("Afegir"));
     // Every button of a picker or of the calendar is there, and out of use until they exist.
     for (auto *pagina : v->findChildren<TPaginaInforme *>()) {
@@ -615,6 +618,17 @@ void TstPaginasInforme::progreso()
     QCOMPARE(barra->NivelAccion1()->Posicion(), 2);
     v->CerrarProgreso();
     QVERIFY(!v->findChild<TFbarra *>());
+}
+
+void TstPaginasInforme::errorDePresentacion()
+{
+    m_principal->idioma = 1;
+    MostrarErrorPresentacion(nullptr, QStringLiteral("Informe duplicado"));
+    const auto mostrados = dialogos::mostrados();
+    QCOMPARE(mostrados.size(), 1);
+    QCOMPARE(mostrados.first().icono, dialogos::Icono::Aviso);
+    QVERIFY(mostrados.first().texto.endsWith(QStringLiteral("Informe duplicado")));
+    QVERIFY(mostrados.first().texto.startsWith(QStringLiteral("L'informe no s'ha presentat")));
 }
 
 QTEST_MAIN(TstPaginasInforme)

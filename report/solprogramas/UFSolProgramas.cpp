@@ -210,7 +210,7 @@ void TFSolProgramas::Abrir(const QString &nombre)
     aplicarCnae();
 
     IPrincipal *p = FPrincipal();
-    const QString estado = Raiz.Get_cabecera().Get_estado();
+    const QString estado = informe().raiz().Get_cabecera().Get_estado();
     if (estado != kPresentada) {
         if (p)
             p->HabilitarEnvio(estado == kValidada);
@@ -220,7 +220,7 @@ void TFSolProgramas::Abrir(const QString &nombre)
         if (p)
             p->HabilitarEnvio(true);
         DeshabilitarEdicion(this);
-        MostrarCodigoInforme(this, Raiz.Get_cabecera().Get_codigoKORVENAT());
+        MostrarCodigoInforme(this, informe().raiz().Get_cabecera().Get_codigoKORVENAT());
     }
     frame_pag21->SepararCausas();
     frame_pag21->ActualizarEstados();
@@ -234,7 +234,7 @@ void TFSolProgramas::aplicarCnae()
     auto *nuevo = hijo<TPBEditEx>(Frame_pag11, QStringLiteral("cnae09empresa"));
     auto *botonAntiguo = hijo<QWidget>(Frame_pag11, QStringLiteral("Bcnaeempresa"));
     auto *botonNuevo = hijo<QWidget>(Frame_pag11, QStringLiteral("Bcnae09empresa"));
-    const bool presentada = Raiz.Get_cabecera().Get_estado() == kPresentada;
+    const bool presentada = informe().raiz().Get_cabecera().Get_estado() == kPresentada;
     const bool conAntiguo = !antiguo->text().isEmpty();
     const bool usarAntiguo = presentada && conAntiguo;
     if (!presentada)
@@ -267,16 +267,16 @@ bool TFSolProgramas::Guardar()
 {
     IPrincipal *p = FPrincipal();
     IErrores *errores = p ? p->Errores() : nullptr;
-    if (Estado != kPresentada && errores) {
+    if (informe().estado() != kPresentada && errores) {
         errores->Limpiar();
         Validar();
-        Estado = errores->TieneErrores() ? QString() : kValidada;
+        informe().setEstado(errores->TieneErrores() ? QString() : kValidada);
         errores->Mostrar(false);
     }
     guardarPaginas();
     const bool guardado = TFSolicitud::Guardar();
-    if (p && Estado != kPresentada)
-        p->HabilitarEnvio(Estado == kValidada);
+    if (p && informe().estado() != kPresentada)
+        p->HabilitarEnvio(informe().estado() == kValidada);
     return guardado;
 }
 
@@ -289,7 +289,7 @@ QList<TFrame_base *> TFSolProgramas::paginas() const
 
 void TFSolProgramas::guardarPaginas()
 {
-    const auto anexos = Raiz.Get_datos().Get_anexos();
+    const auto anexos = informe().raiz().Get_datos().Get_anexos();
     for (TFrame_base *pagina : paginas()) {
         const auto contenido = seccion::anexoPorId(anexos, pagina->objectName()).Get_datos_anexo();
         pagina->GuardarCampos(contenido.Get_campos(), true);

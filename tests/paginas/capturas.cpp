@@ -67,10 +67,10 @@ int rellenar(const QString &carpeta)
         prueba::control<QPlainTextEdit>(v->Frame_pag41, QStringLiteral("mem5"))
             ->setPlainText(QStringLiteral("Marta Soler, técnica de prevención."));
         if (nombre == u"Presentado") {
-            v->Estado = QStringLiteral("Presentada");
-            v->Codigo = QStringLiteral("2007004711");
+            v->informe().setEstado(QStringLiteral("Presentada"));
+            v->informe().setCodigo(QStringLiteral("2007004711"));
             // As the submission leaves it: numbered and locked, then saved.
-            qlm::MostrarCodigoInforme(v, v->Codigo);
+            qlm::MostrarCodigoInforme(v, v->informe().codigo());
             qlm::DeshabilitarEdicion(v);
         }
         if (!v->Guardar() || !principal.errores.lineas.isEmpty())

@@ -168,7 +168,7 @@ void TstPaginasInforme::rellenarValidarGuardarReabrir()
     QVERIFY(v->Guardar());
     QVERIFY2(m_principal->errores.lineas.isEmpty(),
              qPrintable(m_principal->errores.lineas.value(0).mensaje));
-    QCOMPARE(v->Estado, QStringLiteral("Validada"));
+    QCOMPARE(v->informe().estado(), QStringLiteral("Validada"));
     QVERIFY(m_principal->envio);
     QVERIFY(v->SinCambios());
 
@@ -224,7 +224,7 @@ void TstPaginasInforme::erroresEnOrden()
     m_principal->idioma = idioma;
     TFSolProgramas *v = abrir(QStringLiteral("R1"));
     QVERIFY(v->Guardar());
-    QCOMPARE(v->Estado, QString());
+    QCOMPARE(v->informe().estado(), QString());
     QVERIFY(!m_principal->envio);
 
     auto vacio = [idioma](const QString &etiqueta) -> QString {
@@ -332,7 +332,7 @@ void TstPaginasInforme::adjuntoYNoProceden()
 
     // Saving with findings takes the state away and keeps submission off.
     QVERIFY(v->Guardar());
-    QCOMPARE(v->Estado, QString());
+    QCOMPARE(v->informe().estado(), QString());
     QVERIFY(!m_principal->envio);
     QVERIFY(!m_principal->errores.mostrada);
 }
@@ -359,8 +359,8 @@ void TstPaginasInforme::cnae()
     TFSolProgramas *v = abrir(QStringLiteral("R1"));
     control<QLineEdit>(v->Frame_pag11, QStringLiteral("cnaeempresa"))->setText(antiguo);
     if (presentada) {
-        v->Estado = QStringLiteral("Presentada");
-        v->Codigo = QStringLiteral("000123");
+        v->informe().setEstado(QStringLiteral("Presentada"));
+        v->informe().setCodigo(QStringLiteral("000123"));
     }
     QVERIFY(v->Guardar());
     delete v;
@@ -384,8 +384,8 @@ void TstPaginasInforme::presentadaBloqueada()
     rellenar(v);
     v->PCPrincipal->setCurrentIndex(1);
     QTest::mouseClick(v->Frame_pag51->Si(), Qt::LeftButton);
-    v->Estado = QStringLiteral("Presentada");
-    v->Codigo = QStringLiteral("2007004711");
+    v->informe().setEstado(QStringLiteral("Presentada"));
+    v->informe().setCodigo(QStringLiteral("2007004711"));
     QVERIFY(v->Guardar());
     delete v;
     m_principal->envio = false;
@@ -593,7 +593,7 @@ void TstPaginasInforme::muestrasDeLaDemo()
                                                 QStringLiteral(".qlm.xml"),
                                             m_principal->rutaInforme(nombre)));
     TFSolProgramas *v = abrir(QStringLiteral("Ejemplo"));
-    QCOMPARE(v->Estado, QStringLiteral("Validada"));
+    QCOMPARE(v->informe().estado(), QStringLiteral("Validada"));
     QVERIFY(m_principal->envio);
     QVERIFY(v->SinCambios());
     v->Validar();
@@ -602,7 +602,7 @@ void TstPaginasInforme::muestrasDeLaDemo()
     TFSolProgramas *w = abrir(QStringLiteral("Presentado"));
     QVERIFY(w->SinCambios());
     QCOMPARE(control<QLineEdit>(w->Frame_pag11, QStringLiteral("num_codi_1"))->text(),
-             QStringLiteral("QUELM ") + w->Codigo);
+             QStringLiteral("QUELM ") + w->informe().codigo());
     QVERIFY(!control(w->Frame_pag11, QStringLiteral("nombreac"))->isEnabled());
 }
 

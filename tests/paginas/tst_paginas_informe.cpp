@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 
 using namespace qlm;
 using prueba::control;
@@ -82,6 +83,8 @@ private Q_SLOTS:
     void comprobacionesDeCampo_data();
     void comprobacionesDeCampo();
     void textosDeLasPaginas();
+    void limitesDeMemos_data();
+    void limitesDeMemos();
     void mapaLectora();
     void muestrasDeLaDemo();
     void progreso();
@@ -555,6 +558,33 @@ void TstPaginasInforme::textosDeLasPaginas()
             QVERIFY2(!boton->isEnabled(), qPrintable(boton->objectName()));
     }
     QCOMPARE(v->Frame_pag11->Selectores().size(), 7);
+}
+
+void TstPaginasInforme::limitesDeMemos_data()
+{
+    QTest::addColumn<QString>("memo");
+    QTest::addColumn<int>("limite");
+    QTest::newRow("descripción del accidente") << QStringLiteral("mem1") << 30;
+    QTest::newRow("medidas") << QStringLiteral("mem3") << 45;
+    QTest::newRow("entrevistados") << QStringLiteral("mem4") << 16;
+    QTest::newRow("autores") << QStringLiteral("mem5") << 16;
+}
+
+// A pasted text longer than the printed box is cut back to its lines, and at the limit
+// Enter adds no line.
+void TstPaginasInforme::limitesDeMemos()
+{
+    QFETCH(QString, memo);
+    QFETCH(int, limite);
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    auto *m = v->findChild<TMemoEx *>(memo);
+    QVERIFY(m);
+    QStringList lineas;
+    for (int i = 1; i <= limite + 10; ++i)
+        lineas << QStringLiteral("Línea %1").arg(i);
+    m->setPlainText(lineas.join(u'\n'));
+    QCOMPARE(m->document()->blockCount(), limite);
+    QVERIFY(!m->AceptaRetornos());
 }
 
 void TstPaginasInforme::mapaLectora()

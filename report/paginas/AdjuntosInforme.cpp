@@ -81,7 +81,12 @@ Resultado copiarAdjunto(const QString &carpetaSolicitudes, const QString &inform
     if (!salida.commit()) {
         r.error = Error::Copia;
         r.detalle = salida.errorString();
+        return r;
     }
+    // A copy is a document to open, never a program to run.
+    const QFileDevice::Permissions ejecucion = QFileDevice::ExeOwner | QFileDevice::ExeUser |
+                                               QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    QFile::setPermissions(r.destino, QFile::permissions(r.destino) & ~ejecucion);
     return r;
 }
 

@@ -167,6 +167,7 @@ void TstPaginasAdjuntos::anadirVariosYCancelar()
     const QString a = fichero(QStringLiteral("parte.pdf"), "parte");
     const QString b = fichero(QStringLiteral("foto 1.jpg"), "foto");
     const QString c = fichero(QStringLiteral("acta.odt"), "acta");
+    QFile::setPermissions(b, QFile::permissions(b) | QFileDevice::ExeOwner);
     conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) {
         QCOMPARE(d->Aceptar->text(), QStringLiteral("Añadir"));
         anadir(d, QStringLiteral("Parte de accidente"), a);
@@ -182,6 +183,8 @@ void TstPaginasAdjuntos::anadirVariosYCancelar()
     QCOMPARE(textoCelda(m_tabla, 2, 1), carpetaInforme() + QStringLiteral("/foto 1.jpg"));
     QCOMPARE(copias(), (QStringList{QStringLiteral("acta.odt"), QStringLiteral("foto 1.jpg"),
                                     QStringLiteral("parte.pdf")}));
+    QVERIFY(!(QFile::permissions(carpetaInforme() + QStringLiteral("/foto 1.jpg")) &
+              QFileDevice::ExeOwner));
     // The user's own files are never touched.
     QVERIFY(QFile::exists(a) && QFile::exists(b) && QFile::exists(c));
     QVERIFY(mensajes().isEmpty());

@@ -4,9 +4,9 @@
 //       request from a window of the updater's class it sends the file's bytes and a NUL as
 //       copy-data (wParam 0) and prints "RESULT <n>"; prints "POST <msg> <w> <l>" for every
 //       posted message. Ends when its standard input closes.
-//   lanzador_falso --impostor TEXTO_FICHERO
-//       sends the file's bytes straight to the updater's window, as a process that is not
-//       its launcher, and prints "RESULT <n>".
+//   lanzador_falso --impostor TEXTO_FICHERO HANDLE
+//       sends the file's bytes straight to the updater's window with HANDLE (the real
+//       launcher's) as wParam, from a process that is not that launcher; prints "RESULT <n>".
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
@@ -41,9 +41,9 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 3 && args[1] == u"--impostor") {
+    if (args.size() == 4 && args[1] == u"--impostor") {
         const Handle instalador = findWindow(kClaseInstalador);
-        const SendResult r = sendCopyData(instalador, 0, 0, texto(args[2]));
+        const SendResult r = sendCopyData(instalador, handleFromText(args[3]), 0, texto(args[2]));
         decir(r.ok ? QStringLiteral("RESULT %1").arg(r.result) : QStringLiteral("FAIL ") + r.error);
         return 0;
     }

@@ -10,7 +10,8 @@
 // numbers); GET <prefijo>/descarga?ap=NAME serves a setup and ?firma=NAME its signature.
 // Faults on demand (--fallo): "estado" (the check answers 500), "estado-descarga" (downloads
 // answer 500), "firma" (a signature that does not match), "sin-firma" (no signature),
-// "truncada" (setups end half-way), "lenta" (every answer waits --retraso ms).
+// "truncada" (setups end half-way), "lenta" (every answer waits --retraso ms),
+// "lenta-descarga" (only downloads wait).
 //
 // Prints "PUERTO <n>" once listening on 127.0.0.1 and "PETICION <method> <target>", then
 // "CABECERA <name>: <value>" lines and "CUERPO <body>" for every request. Ends when its
@@ -26,6 +27,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpSocket>
+#include <QTextStream>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -93,7 +95,8 @@ protected:
             s->write(r.truncada ? r.cuerpo.left(r.cuerpo.size() / 2) : r.cuerpo);
             s->disconnectFromHost();
         };
-        if (fallo == u"lenta")
+        const bool descarga = peticion.url().path().endsWith(QStringLiteral("/descarga"));
+        if (fallo == u"lenta" || (fallo == u"lenta-descarga" && descarga))
             QTimer::singleShot(retraso, socket, enviar);
         else
             enviar();

@@ -15,12 +15,16 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSslCertificate>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,6 +124,7 @@ public:
     peers::Certificados certificados;
     QList<Programa> programas{{"QUELM07", "1.9", "1.10"}, {"Otro", "1.0", "1.0"},
                               {"Tercero", "1.0", "2.0"}};
+    QByteArray proxy = ";;;;"; // server, port, user, password, each ended by ";"
     std::unique_ptr<Auxiliar> servidor;
     std::unique_ptr<Auxiliar> lanzador;
     quint16 puerto = 0;
@@ -169,7 +174,7 @@ public:
     {
         QByteArray t = (primero.isNull() ? QString::number(programas.size()) : primero).toUtf8() + ';' +
                        dir.filePath("Rivido").toUtf8() + ';' + m_esquema + "://127.0.0.1;" +
-                       QByteArray::number(puerto) + ";/instalador;/comprobar;/descarga;;;;;";
+                       QByteArray::number(puerto) + ";/instalador;/comprobar;/descarga;" + proxy;
         for (const Programa &p : programas)
             t += p.nombre.toUtf8() + ';' + p.instalada.toUtf8() + ';' + dir.filePath(p.nombre).toUtf8() + ';';
         return t;
@@ -243,6 +248,8 @@ private Q_SLOTS:
     void init();
     void checkDownloadVerifyAndInstall_data();
     void checkDownloadVerifyAndInstall();
+    void cancelDuringDownload();
+    void launcherFirst();
     void setupsThatFailTheirCheckNeverRun_data();
     void setupsThatFailTheirCheckNeverRun();
     void failedCheck_data();
@@ -255,6 +262,8 @@ private Q_SLOTS:
     void offlinePackageRefused_data();
     void offlinePackageRefused();
     void languageAndClosing();
+    void throughProxyWithCredentials_data();
+    void throughProxyWithCredentials();
     void refusesToStartWithoutArguments();
 
 private:
@@ -333,6 +342,53 @@ void TestMontadorE2E::checkDownloadVerifyAndInstall()
     QCOMPARE(cerrado.count(), 1);
     QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files), QStringList());
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(leer(e.relanzado)), handle + '\n', kEspera);
+}
+
+void TestMontadorE2E::cancelDuringDownload()
+{
+    Escenario e;
+    QVERIFY(e.arrancarServidor(false, {"--fallo", "lenta-descarga", "--retraso", "10000"}));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    marcar(w, {"QUELM07", "Tercero"});
+    w.binstalarClick();
+    QVERIFY(!e.servidor->esperar("PETICION GET /instalador/descarga?firma=QUELM07").isNull());
+    w.BcancelarClick();
+    QCOMPARE(cerrado.count(), 1);
+    QTest::qWait(200);
+    QCOMPARE(e.ejecutados(), QStringList());
+    QCOMPARE(e.servidor->lineas().filter("PETICION GET").filter("Tercero").size(), 0);
+    QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestMontadorE2E::launcherFirst()
+{
+    // When the launcher itself has a newer version it must be updated first: nothing is
+    // offered, and in hidden mode the alert's message leads nowhere.
+    Escenario e;
+    e.programas.prepend({"Rivido", "1.0", "1.1"});
+    escribir(e.catalogo + "/catalogo.xml",
+             leer(e.catalogo + "/catalogo.xml")
+                 .replace("<app>", "<app><nombre>Rivido</nombre><version>1.1</version></app><app>")
+                 .replace("</app><app><nombre>Rivido</nombre><version>1.1</version></app>", "</app>"));
+    QVERIFY(e.arrancarServidor(false));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    TFUpdate w(e.entorno({"oculto", "es", "aviso"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    QVERIFY(w.HayProgramas());
+    QCOMPARE(w.findChild<QLabel *>("Lencontrado")->text(),
+             QString::fromUtf8("Actualice primero la versión del Rivido"));
+    QVERIFY(!lista(w)->isVisibleTo(&w));
+    QVERIFY(w.Alerta()->isVisible());
+    w.Alerta()->pulsarMensaje();
+    QVERIFY(w.Alerta()->isVisible());
+    QVERIFY(!w.isVisible());
 }
 
 void TestMontadorE2E::setupsThatFailTheirCheckNeverRun_data()
@@ -648,6 +704,63 @@ void TestMontadorE2E::languageAndClosing()
     }
     QTest::qWait(300);
     QVERIFY(!QFile::exists(e.relanzado));
+}
+
+void TestMontadorE2E::throughProxyWithCredentials_data()
+{
+    QTest::addColumn<QByteArray>("clave");
+    QTest::addColumn<bool>("pasa");
+    QTest::newRow("right password") << QByteArray("secreta") << true;
+    QTest::newRow("wrong password") << QByteArray("otra") << false;
+}
+
+void TestMontadorE2E::throughProxyWithCredentials()
+{
+    QFETCH(QByteArray, clave);
+    QFETCH(bool, pasa);
+    const QString tinyproxy = QStandardPaths::findExecutable("tinyproxy", {"/usr/bin", "/usr/sbin"});
+    if (tinyproxy.isEmpty())
+        QSKIP("tinyproxy is not installed");
+    Escenario e;
+    // tinyproxy takes no port 0: ask the system for a free one.
+    quint16 puertoProxy = 0;
+    {
+        QTcpServer libre;
+        QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
+        puertoProxy = libre.serverPort();
+    }
+    escribir(e.dir.filePath("tinyproxy.conf"),
+             "Port " + QByteArray::number(puertoProxy) + "\nListen 127.0.0.1\nTimeout 30\n"
+             "BasicAuth ana secreta\nPidFile \"" + e.dir.filePath("tp.pid").toUtf8() + "\"\n"
+             "LogFile \"" + e.dir.filePath("tp.log").toUtf8() + "\"\nLogLevel Info\n");
+    QProcess proxy;
+    proxy.start(tinyproxy, {"-d", "-c", e.dir.filePath("tinyproxy.conf")});
+    QVERIFY(proxy.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(e.dir.filePath("tp.pid")), kEspera);
+    QVERIFY(e.arrancarServidor(false));
+    e.proxy = "127.0.0.1;" + QByteArray::number(puertoProxy) + ";ana;" + clave + ';';
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+
+    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    if (!pasa) {
+        QCOMPARE(textosMostrados().size(), 1);
+        QVERIFY(!e.servidor->tiene("PETICION POST /instalador/comprobar"));
+    } else {
+        QVERIFY(w.HayProgramas());
+        marcar(w, {"Tercero"});
+        w.binstalarClick();
+        QVERIFY(instalada.wait(kEspera));
+        QCOMPARE(e.ejecutados(), QStringList{"Tercero /SP /VERYSILENT"});
+        // Every request came through the proxy.
+        QCOMPARE(e.servidor->lineas().filter("PETICION").size(), 3);
+        QCOMPARE(e.servidor->lineas().filter(QRegularExpression("^CABECERA Via: .*tinyproxy")).size(), 3);
+    }
+    proxy.terminate();
+    proxy.waitForFinished(3000);
 }
 
 void TestMontadorE2E::refusesToStartWithoutArguments()

@@ -1,4 +1,4 @@
-#include "AlertaEscritorio.h"
+#include "updater/AlertaEscritorio.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

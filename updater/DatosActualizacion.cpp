@@ -1,4 +1,4 @@
-#include "DatosActualizacion.h"
+#include "updater/DatosActualizacion.h"
 
 #include "core/Win1252.h"
 

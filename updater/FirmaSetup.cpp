@@ -1,4 +1,4 @@
-#include "FirmaSetup.h"
+#include "updater/FirmaSetup.h"
 
 #include <openssl/bio.h>
 #include <openssl/evp.h>

@@ -1,6 +1,6 @@
-#include "Instalador.h"
+#include "updater/Instalador.h"
 
-#include "FirmaSetup.h"
+#include "updater/FirmaSetup.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Red.h"
+#include "updater/Red.h"
 
 #include <QByteArray>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "Limpieza.h"
+#include "updater/Limpieza.h"
 
 #include <QDir>
 #include <QFile>

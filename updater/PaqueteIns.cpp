@@ -1,8 +1,8 @@
-#include "PaqueteIns.h"
+#include "updater/PaqueteIns.h"
 
-#include "Red.h"
-#include "Versiones.h"
-#include "xml_respuesta.h"
+#include "updater/Red.h"
+#include "updater/Versiones.h"
+#include "updater/xml_respuesta.h"
 
 #include "checks/UConversiones.h"
 #include "core/AtomicFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DatosActualizacion.h"
+#include "updater/DatosActualizacion.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Red.h"
+#include "updater/Red.h"
 
 #include "core/Win1252.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DatosActualizacion.h"
-#include "Red.h"
-#include "xml_respuesta.h"
+#include "updater/DatosActualizacion.h"
+#include "updater/Red.h"
+#include "updater/xml_respuesta.h"
 
 #include "winmsg/WindowMessages.h"
 

@@ -1,4 +1,4 @@
-#include "USockectVersion.h"
+#include "updater/USockectVersion.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -1,4 +1,4 @@
-#include "Versiones.h"
+#include "updater/Versiones.h"
 
 #include "checks/UConversiones.h"
 

@@ -1,5 +1,5 @@
-#include "Textos.h"
-#include "UFUpdate.h"
+#include "updater/Textos.h"
+#include "updater/UFUpdate.h"
 
 #include "gui/Dialogos.h"
 

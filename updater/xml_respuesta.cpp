@@ -1,4 +1,4 @@
-#include "xml_respuesta.h"
+#include "updater/xml_respuesta.h"
 
 namespace qlm::xml_respuesta {
 

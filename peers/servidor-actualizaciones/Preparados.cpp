@@ -1,4 +1,4 @@
-#include "Preparados.h"
+#include "peers/servidor-actualizaciones/Preparados.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -3,7 +3,7 @@
 //   qlm-paquete firmar PRIVADA.pem SETUP [NOMBRE]    writes NOMBRE.firma beside the setup
 //   qlm-paquete paquete SALIDA.ins [--app NOMBRE VERSION CARPETA]... --updates CARPETA
 // NOMBRE defaults to the setup's file name without ".exe".
-#include "Preparados.h"
+#include "peers/servidor-actualizaciones/Preparados.h"
 
 #include <QCoreApplication>
 #include <QDir>

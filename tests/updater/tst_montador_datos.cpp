@@ -6,7 +6,7 @@
 #include "updater/Versiones.h"
 #include "updater/xml_respuesta.h"
 
-#include "Preparados.h"
+#include "peers/servidor-actualizaciones/Preparados.h"
 #include "checks/UConversiones.h"
 
 #include <QCryptographicHash>

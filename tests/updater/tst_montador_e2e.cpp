@@ -5,7 +5,7 @@
 #include "updater/Textos.h"
 #include "updater/UFUpdate.h"
 
-#include "Preparados.h"
+#include "peers/servidor-actualizaciones/Preparados.h"
 #include "core/Configuracion.h"
 #include "gui/Dialogos.h"
 #include "winmsg/MessageWindow.h"
@@ -82,7 +82,7 @@ public:
     QString esperar(const QString &prefijo, int ms = kEspera)
     {
         QString encontrada;
-        QTest::qWaitFor([&] {
+        (void)QTest::qWaitFor([&] {
             for (const QString &l : std::as_const(m_lineas)) {
                 if (l.startsWith(prefijo)) {
                     encontrada = l.mid(prefijo.size());

@@ -1,6 +1,6 @@
 #include "updater/PaqueteIns.h"
 
-#include "Preparados.h"
+#include "peers/servidor-actualizaciones/Preparados.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -61,7 +61,7 @@ QString Instalador::Destino(const QString &nombre) const
 void Instalador::Iniciar()
 {
     m_indice = -1;
-    siguienteDescarga();
+    DescargarProgramas();
 }
 
 void Instalador::Cancelar()
@@ -87,7 +87,7 @@ void Instalador::abandonarRespuesta()
     }
 }
 
-void Instalador::siguienteDescarga()
+void Instalador::DescargarProgramas()
 {
     if (m_cancelado)
         return;
@@ -95,7 +95,7 @@ void Instalador::siguienteDescarga()
     if (m_indice >= m_d.nombres.size()) {
         Q_EMIT descargasTerminadas();
         m_setup = -1;
-        siguienteSetup();
+        EjecutarInstaladores();
         return;
     }
     const QString nombre = m_d.nombres[m_indice];
@@ -103,15 +103,15 @@ void Instalador::siguienteDescarga()
         // Neither downloaded nor run: it could name a file outside "updates/".
         ++m_fallos;
         Q_EMIT falloSetup(nombre, QStringLiteral("nombre de programa no válido"));
-        siguienteDescarga();
+        DescargarProgramas();
         return;
     }
     m_firmaTexto.clear();
     m_firma.clear();
-    pedir(Paso::Firma);
+    DescargarFichero(Paso::Firma);
 }
 
-void Instalador::pedir(Paso paso)
+void Instalador::DescargarFichero(Paso paso)
 {
     m_paso = paso;
     const QString nombre = m_d.nombres[m_indice];
@@ -202,7 +202,7 @@ void Instalador::alTerminar()
             descartarActual(QStringLiteral("sin firma válida"));
             return;
         }
-        pedir(Paso::Setup);
+        DescargarFichero(Paso::Setup);
         return;
     }
     const QByteArray digest = m_hash->result();
@@ -223,7 +223,7 @@ void Instalador::alTerminar()
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_verificados.append(nombre);
     m_digestVerificado.append(digest);
-    siguienteDescarga();
+    DescargarProgramas();
 }
 
 void Instalador::descartarActual(const QString &motivo)
@@ -238,10 +238,10 @@ void Instalador::descartarActual(const QString &motivo)
     QFile::remove(Destino(nombre));
     ++m_fallos;
     Q_EMIT falloSetup(QDir::toNativeSeparators(Destino(nombre)), motivo);
-    siguienteDescarga();
+    DescargarProgramas();
 }
 
-void Instalador::siguienteSetup()
+void Instalador::EjecutarInstaladores()
 {
     if (m_cancelado)
         return;
@@ -257,7 +257,7 @@ void Instalador::siguienteSetup()
         ++m_fallos;
         Q_EMIT falloSetup(QDir::toNativeSeparators(ruta),
                           QStringLiteral("el programa ha cambiado tras su comprobación"));
-        siguienteSetup();
+        EjecutarInstaladores();
         return;
     }
     auto *proceso = new QProcess(this);
@@ -272,7 +272,7 @@ void Instalador::siguienteSetup()
         proceso->deleteLater();
         ++m_fallos;
         Q_EMIT falloSetup(QDir::toNativeSeparators(ruta), proceso->errorString());
-        siguienteSetup();
+        EjecutarInstaladores();
     });
     connect(proceso, &QProcess::finished, this,
             [this, proceso, ruta](int codigo, QProcess::ExitStatus estado) {
@@ -283,7 +283,7 @@ void Instalador::siguienteSetup()
                     Q_EMIT falloSetup(QDir::toNativeSeparators(ruta),
                                       QStringLiteral("código de salida %1").arg(codigo));
                 }
-                siguienteSetup();
+                EjecutarInstaladores();
             });
     proceso->start();
 }

@@ -56,12 +56,12 @@ Q_SIGNALS:
 
 private:
     enum class Paso { Firma, Setup };
-    void siguienteDescarga();
-    void pedir(Paso paso);
+    void DescargarProgramas(); // on to the next ticked program
+    void DescargarFichero(Paso paso); // the signature, then the setup, of the current program
     void alLeer();
     void alTerminar();
     void descartarActual(const QString &motivo);
-    void siguienteSetup();
+    void EjecutarInstaladores(); // on to the next kept setup
     void abandonarRespuesta();
 
     Datos m_d;

@@ -181,11 +181,6 @@ private:
     std::shared_ptr<QByteArray> m_datos;
 };
 
-QString digestTexto(const QByteArray &datos)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(datos, QCryptographicHash::Sha256).toHex().toUpper());
-}
-
 // A planned write: the file (or folder) and, for files, what goes into it.
 struct Escritura
 {
@@ -248,7 +243,7 @@ void planificar(const Zip &zip, const QString &destino, const Limites &limites,
     }
 }
 
-void escribir(const QList<Escritura> &plan, const Limites &limites)
+void DescomprimirPaquetes(const QList<Escritura> &plan, const Limites &limites)
 {
     for (const Escritura &w : plan) {
         if (w.carpeta) {
@@ -277,6 +272,12 @@ struct Programa
 };
 
 } // namespace
+
+QString ResumenSHA256(const QByteArray &datos)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(datos, QCryptographicHash::Sha256).toHex().toUpper());
+}
 
 QString ComprobarNombreEntrada(const QString &nombre)
 {
@@ -313,7 +314,7 @@ Informe Instalar(const QString &fichero, const Tmensaje &instalados, const Carpe
             fallar(Resultado::Corrupto, QStringLiteral("el paquete anuncia demasiados programas"));
 
         // Every program's archive is checked before anything else happens.
-        const QString vacio = digestTexto({});
+        const QString vacio = ResumenSHA256({});
         QList<Programa> programas;
         for (int i = 0; i < apps.Count(); ++i) {
             const auto app = apps.Items(i);
@@ -329,7 +330,7 @@ Informe Instalar(const QString &fichero, const Tmensaje &instalados, const Carpe
                 fallar(Resultado::Error,
                        QStringLiteral("Falta %1 en el paquete.").arg(p.entrada));
             p.archivo = ins->leer(ins->entrada(*indice), limites.maxArchivo);
-            if (digestTexto(p.archivo) != app.Get_descripcion_cas() ||
+            if (ResumenSHA256(p.archivo) != app.Get_descripcion_cas() ||
                 vacio != app.Get_descripcion_val())
                 fallar(Resultado::Corrupto, QStringLiteral("resumen distinto: %1").arg(p.entrada));
             programas.append(p);
@@ -383,7 +384,7 @@ Informe Instalar(const QString &fichero, const Tmensaje &instalados, const Carpe
         if (!writeFileAtomically(QDir(carpetas.updates).filePath(QStringLiteral("updates.zip")), updates))
             fallar(Resultado::Error, QStringLiteral("No se puede escribir updates.zip"));
 
-        escribir(plan, limites);
+        DescomprimirPaquetes(plan, limites);
         for (const Programa &p : std::as_const(elegidos))
             informe.instalados.append(p.nombre);
         informe.resultado = Resultado::Instalado;

@@ -50,6 +50,9 @@ struct Carpetas
 Informe Instalar(const QString &fichero, const Tmensaje &instalados, const Carpetas &carpetas,
                  const Limites &limites = {});
 
+// The SHA-256 digest as 64 upper-case hexadecimal digits, as the manifest holds it.
+QString ResumenSHA256(const QByteArray &datos);
+
 // The check of one entry name of an archive to unpack; empty when it may be unpacked,
 // otherwise why not.
 QString ComprobarNombreEntrada(const QString &nombre);

@@ -36,9 +36,7 @@ AlertaEscritorio::Colores AlertaEscritorio::coloresDelLanzador()
 
 AlertaEscritorio::AlertaEscritorio(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_cabecera(new QLabel(this)),
-      m_mensaje(new QLabel(this)),
-      m_tiempo(new QTimer(this)),
+      m_cabecera(new QLabel(this)), m_mensaje(new QLabel(this)), m_tiempo(new QTimer(this)),
       m_colores(coloresPropios())
 {
     setObjectName(QStringLiteral("JvDesktopAlert1"));

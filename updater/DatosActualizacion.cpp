@@ -16,8 +16,8 @@ public:
     {
         const qsizetype fin = m_texto.indexOf(u';', m_pos);
         if (fin < 0)
-            throw ErrorDatos(QStringLiteral(
-                "Los datos recibidos del Bru-k KORVENAT están incompletos."));
+            throw ErrorDatos(
+                QStringLiteral("Los datos recibidos del Bru-k KORVENAT están incompletos."));
         QString campo = m_texto.mid(m_pos, fin - m_pos);
         m_pos = fin + 1;
         return campo;

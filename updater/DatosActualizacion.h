@@ -25,11 +25,11 @@ using Tmensaje = QList<Taplicacion>;
 struct AjustesInstalador
 {
     QString programaAlCerrar;
-    QString servidor;    // scheme and host
+    QString servidor; // scheme and host
     QString puerto;
-    QString url;         // path prefix
-    QString pComprobar;  // page of the version check
-    QString pDescarga;   // page of the downloads
+    QString url;        // path prefix
+    QString pComprobar; // page of the version check
+    QString pDescarga;  // page of the downloads
     QString proxyServidor;
     QString proxyPuerto;
     QString proxyUsuario;

@@ -50,14 +50,15 @@ QByteArray LeerFirma(const QByteArray &texto)
     return decodificado.decoded;
 }
 
-bool VerificarFirma(const QByteArray &clavePem, const QByteArray &mensaje,
-                    const QByteArray &firma, QString *error)
+bool VerificarFirma(const QByteArray &clavePem, const QByteArray &mensaje, const QByteArray &firma,
+                    QString *error)
 {
     if (firma.size() != kLongitudFirma) {
         decir(error, QStringLiteral("la firma no tiene la forma esperada"));
         return false;
     }
-    std::unique_ptr<BIO, LiberarBio> bio(BIO_new_mem_buf(clavePem.constData(), int(clavePem.size())));
+    std::unique_ptr<BIO, LiberarBio> bio(
+        BIO_new_mem_buf(clavePem.constData(), int(clavePem.size())));
     if (!bio) {
         decir(error, QStringLiteral("sin memoria"));
         return false;
@@ -73,10 +74,9 @@ bool VerificarFirma(const QByteArray &clavePem, const QByteArray &mensaje,
         decir(error, QStringLiteral("no se puede comprobar la firma"));
         return false;
     }
-    const int r = EVP_DigestVerify(ctx.get(), reinterpret_cast<const unsigned char *>(firma.constData()),
-                                   size_t(firma.size()),
-                                   reinterpret_cast<const unsigned char *>(mensaje.constData()),
-                                   size_t(mensaje.size()));
+    const int r = EVP_DigestVerify(
+        ctx.get(), reinterpret_cast<const unsigned char *>(firma.constData()), size_t(firma.size()),
+        reinterpret_cast<const unsigned char *>(mensaje.constData()), size_t(mensaje.size()));
     if (r != 1) {
         decir(error, QStringLiteral("la firma no corresponde al programa descargado"));
         return false;

@@ -20,7 +20,7 @@ QByteArray LeerFirma(const QByteArray &texto);
 
 // True only when `clavePem` is an Ed25519 public key in PEM form and `firma` is its valid
 // signature of `mensaje`; otherwise false and why in `error`.
-bool VerificarFirma(const QByteArray &clavePem, const QByteArray &mensaje,
-                    const QByteArray &firma, QString *error = nullptr);
+bool VerificarFirma(const QByteArray &clavePem, const QByteArray &mensaje, const QByteArray &firma,
+                    QString *error = nullptr);
 
 } // namespace qlm::montador

@@ -219,8 +219,7 @@ void Instalador::alTerminar()
         return;
     }
     m_fichero.reset();
-    QFile::setPermissions(Destino(nombre),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(Destino(nombre), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_verificados.append(nombre);
     m_digestVerificado.append(digest);
     DescargarProgramas();
@@ -265,15 +264,16 @@ void Instalador::EjecutarInstaladores()
     proceso->setProgram(ruta);
     proceso->setArguments(m_d.parametrosSetup);
     proceso->setProcessChannelMode(QProcess::ForwardedChannels);
-    connect(proceso, &QProcess::errorOccurred, this, [this, proceso, ruta](QProcess::ProcessError e) {
-        if (e != QProcess::FailedToStart)
-            return;
-        proceso->disconnect(this);
-        proceso->deleteLater();
-        ++m_fallos;
-        Q_EMIT falloSetup(QDir::toNativeSeparators(ruta), proceso->errorString());
-        EjecutarInstaladores();
-    });
+    connect(proceso, &QProcess::errorOccurred, this,
+            [this, proceso, ruta](QProcess::ProcessError e) {
+                if (e != QProcess::FailedToStart)
+                    return;
+                proceso->disconnect(this);
+                proceso->deleteLater();
+                ++m_fallos;
+                Q_EMIT falloSetup(QDir::toNativeSeparators(ruta), proceso->errorString());
+                EjecutarInstaladores();
+            });
     connect(proceso, &QProcess::finished, this,
             [this, proceso, ruta](int codigo, QProcess::ExitStatus estado) {
                 proceso->disconnect(this);

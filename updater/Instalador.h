@@ -56,7 +56,7 @@ Q_SIGNALS:
 
 private:
     enum class Paso { Firma, Setup };
-    void DescargarProgramas(); // on to the next ticked program
+    void DescargarProgramas();        // on to the next ticked program
     void DescargarFichero(Paso paso); // the signature, then the setup, of the current program
     void alLeer();
     void alTerminar();
@@ -74,7 +74,7 @@ private:
     std::unique_ptr<QSaveFile> m_fichero;
     std::unique_ptr<QCryptographicHash> m_hash;
     qint64 m_bytes = 0;
-    QStringList m_verificados;          // names kept, in order
+    QStringList m_verificados;            // names kept, in order
     QList<QByteArray> m_digestVerificado; // their digests
     int m_fallos = 0;
     int m_setup = -1;

@@ -160,7 +160,8 @@ public:
         QByteArray datos(e.tamano, Qt::Uninitialized);
         zip_int64_t leidos = 0;
         while (leidos < e.tamano) {
-            const zip_int64_t n = zip_fread(f, datos.data() + leidos, zip_uint64_t(e.tamano - leidos));
+            const zip_int64_t n =
+                zip_fread(f, datos.data() + leidos, zip_uint64_t(e.tamano - leidos));
             if (n <= 0)
                 break;
             leidos += n;
@@ -170,8 +171,8 @@ public:
         const QString error = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(f)));
         zip_fclose(f);
         if (leidos != e.tamano || extra != 0)
-            fallar(Resultado::Corrupto, QStringLiteral("la entrada «%1» está dañada: %2")
-                                            .arg(e.nombre, error));
+            fallar(Resultado::Corrupto,
+                   QStringLiteral("la entrada «%1» está dañada: %2").arg(e.nombre, error));
         return datos;
     }
 
@@ -192,8 +193,8 @@ struct Escritura
 };
 
 // Checks every entry of an archive against the folder it goes to and plans its writes.
-void planificar(const Zip &zip, const QString &destino, const Limites &limites,
-                qint64 &total, QList<Escritura> &plan)
+void planificar(const Zip &zip, const QString &destino, const Limites &limites, qint64 &total,
+                QList<Escritura> &plan)
 {
     const QFileInfo info(destino);
     if (!info.isDir() || info.isSymLink())
@@ -248,7 +249,8 @@ void DescomprimirPaquetes(const QList<Escritura> &plan, const Limites &limites)
     for (const Escritura &w : plan) {
         if (w.carpeta) {
             if (!QDir().mkpath(w.ruta))
-                fallar(Resultado::Error, QStringLiteral("No se puede crear la carpeta %1").arg(w.ruta));
+                fallar(Resultado::Error,
+                       QStringLiteral("No se puede crear la carpeta %1").arg(w.ruta));
             continue;
         }
         if (!QDir().mkpath(QFileInfo(w.ruta).path()))
@@ -327,8 +329,7 @@ Informe Instalar(const QString &fichero, const Tmensaje &instalados, const Carpe
                        QStringLiteral("nombre de programa no válido: %1").arg(p.entrada));
             const auto indice = ins->buscar(p.entrada);
             if (!indice)
-                fallar(Resultado::Error,
-                       QStringLiteral("Falta %1 en el paquete.").arg(p.entrada));
+                fallar(Resultado::Error, QStringLiteral("Falta %1 en el paquete.").arg(p.entrada));
             p.archivo = ins->leer(ins->entrada(*indice), limites.maxArchivo);
             if (ResumenSHA256(p.archivo) != app.Get_descripcion_cas() ||
                 vacio != app.Get_descripcion_val())
@@ -338,8 +339,9 @@ Informe Instalar(const QString &fichero, const Tmensaje &instalados, const Carpe
 
         QList<Programa> elegidos;
         for (const Programa &p : programas) {
-            const auto instalado = std::find_if(instalados.begin(), instalados.end(),
-                                                [&](const Taplicacion &a) { return a.Nombre == p.nombre; });
+            const auto instalado =
+                std::find_if(instalados.begin(), instalados.end(),
+                             [&](const Taplicacion &a) { return a.Nombre == p.nombre; });
             if (instalado == instalados.end())
                 continue;
             if (CompararVersiones(instalado->Version, p.version) < 0) {
@@ -376,12 +378,14 @@ Informe Instalar(const QString &fichero, const Tmensaje &instalados, const Carpe
 
         // The archives are kept in "updates/", as they were unpacked from.
         if (!QDir().mkpath(carpetas.updates))
-            fallar(Resultado::Error, QStringLiteral("No se puede crear la carpeta %1").arg(carpetas.updates));
+            fallar(Resultado::Error,
+                   QStringLiteral("No se puede crear la carpeta %1").arg(carpetas.updates));
         for (const Programa &p : std::as_const(elegidos)) {
             if (!writeFileAtomically(QDir(carpetas.updates).filePath(p.entrada), p.archivo))
                 fallar(Resultado::Error, QStringLiteral("No se puede escribir %1").arg(p.entrada));
         }
-        if (!writeFileAtomically(QDir(carpetas.updates).filePath(QStringLiteral("updates.zip")), updates))
+        if (!writeFileAtomically(QDir(carpetas.updates).filePath(QStringLiteral("updates.zip")),
+                                 updates))
             fallar(Resultado::Error, QStringLiteral("No se puede escribir updates.zip"));
 
         DescomprimirPaquetes(plan, limites);

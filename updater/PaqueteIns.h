@@ -20,7 +20,7 @@ namespace qlm::montador::paquete {
 struct Limites
 {
     qint64 maxManifiesto = 1024 * 1024;
-    qint64 maxArchivo = qint64(512) * 1024 * 1024; // one inner archive, or one unpacked file
+    qint64 maxArchivo = qint64(512) * 1024 * 1024;    // one inner archive, or one unpacked file
     qint64 maxTotal = qint64(2) * 1024 * 1024 * 1024; // everything unpacked from a package
     int maxEntradas = 50000;
     int maxProgramas = 200;

@@ -38,8 +38,8 @@ QByteArray CuerpoComprobacion(const Tmensaje &aplicaciones)
         if (i > 0)
             cuerpo += u'&';
         const QString n = QString::number(i + 1);
-        cuerpo += QStringLiteral("ap_") + n + u'=' + aplicaciones[i].Nombre + QStringLiteral("&apv_") +
-                  n + u'=' + aplicaciones[i].Version;
+        cuerpo += QStringLiteral("ap_") + n + u'=' + aplicaciones[i].Nombre +
+                  QStringLiteral("&apv_") + n + u'=' + aplicaciones[i].Version;
     }
     return toWin1252(cuerpo);
 }
@@ -65,8 +65,8 @@ bool NombreSeguro(const QString &nombre)
     if (nombre.isEmpty() || nombre.size() > 200 || nombre == u"." || nombre.contains(u".."))
         return false;
     for (QChar c : nombre) {
-        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c == u'*' ||
-            c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|')
+        if (c == u'/' || c == u'\\' || c == u':' || c.unicode() < 0x20 || c == u'*' || c == u'?' ||
+            c == u'"' || c == u'<' || c == u'>' || c == u'|')
             return false;
     }
     return !nombre.startsWith(u'.') && !nombre.endsWith(u' ');

@@ -228,10 +228,11 @@ void TFUpdate::construir()
     s1->setObjectName(QStringLiteral("S1"));
     connect(s1, &QAction::triggered, this, &TFUpdate::S1Click);
     JvTrayIcon1->setContextMenu(menuBandeja);
-    connect(JvTrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-        if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
-            MostrarBandeja();
-    });
+    connect(JvTrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason r) {
+                if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
+                    MostrarBandeja();
+            });
 
     m_alerta = new AlertaEscritorio(nullptr);
     m_alerta->setDuracion(m_e.alertaMs);
@@ -351,7 +352,8 @@ qint64 TFUpdate::WMCopyData(const winmsg::CopyDataMessage &mensaje)
     } catch (const ErrorDatos &e) {
         // The launcher waits in its send: the answer goes first, the message after.
         const QString texto = e.texto();
-        QTimer::singleShot(0, this, [this, texto] { dialogos::mensaje(this, windowTitle(), texto); });
+        QTimer::singleShot(0, this,
+                           [this, texto] { dialogos::mensaje(this, windowTitle(), texto); });
         return 0;
     }
     QMetaObject::invokeMethod(this, &TFUpdate::iniciarTrasAjustes, Qt::QueuedConnection);
@@ -408,8 +410,8 @@ void TFUpdate::ResultadoComprobacion(int estado, const QString &respuesta, const
             PageControl1->setCurrentIndex(1);
             if (m_bandejaActiva) {
                 m_alerta->setCabecera(en(m_idioma, kCabeceraAlerta));
-                const QString sms = m_idioma == u"es" ? m_respuesta->Get_sms_cas()
-                                                       : m_respuesta->Get_sms_val();
+                const QString sms =
+                    m_idioma == u"es" ? m_respuesta->Get_sms_cas() : m_respuesta->Get_sms_val();
                 m_alerta->setMensaje(sms.isEmpty() ? m_e.argumentos.value(3) : sms);
                 m_alerta->setColores(m_e.argumentos.size() > 4
                                          ? AlertaEscritorio::coloresDelLanzador()
@@ -487,7 +489,8 @@ void TFUpdate::JvxCheckListBox1Click()
         if (!item->isSelected())
             continue;
         const auto app = m_respuesta->Get_app().Items(item->data(Qt::UserRole).toInt());
-        QString d = (m_idioma == u"es" ? app.Get_descripcion_cas() : app.Get_descripcion_val()).trimmed();
+        QString d =
+            (m_idioma == u"es" ? app.Get_descripcion_cas() : app.Get_descripcion_val()).trimmed();
         if (d.isEmpty())
             continue;
         d.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -550,11 +553,12 @@ void TFUpdate::empezarDescargas()
         Label4->setEnabled(true);
         arrancar(barrainstalar);
     });
-    connect(inst, &Instalador::falloSetup, this, [this](const QString &ruta, const QString &motivo) {
-        qWarning("Setup not installed: %s (%s)", qPrintable(ruta), qPrintable(motivo));
-        m_fallos.append(en(m_idioma, kErrorAlInstalar) + ruta + QStringLiteral("\n(") + motivo +
-                        u')');
-    });
+    connect(inst, &Instalador::falloSetup, this,
+            [this](const QString &ruta, const QString &motivo) {
+                qWarning("Setup not installed: %s (%s)", qPrintable(ruta), qPrintable(motivo));
+                m_fallos.append(en(m_idioma, kErrorAlInstalar) + ruta + QStringLiteral("\n(") +
+                                motivo + u')');
+            });
     connect(inst, &Instalador::errorGrave, this, [this](const QString &texto) {
         dialogos::mensaje(this, windowTitle(), texto);
         finalizar();
@@ -609,8 +613,8 @@ void TFUpdate::continuarLocal(const QString &fichero)
         return;
     if (!LimpiarUpdates(CarpetaUpdates()))
         dialogos::mensaje(this, windowTitle(), en(m_idioma, kVaciarUpdates));
-    const paquete::Informe informe =
-        paquete::Instalar(fichero, m_ajustes->aplicaciones, {CarpetaUpdates(), m_e.carpetaPrograma});
+    const paquete::Informe informe = paquete::Instalar(fichero, m_ajustes->aplicaciones,
+                                                       {CarpetaUpdates(), m_e.carpetaPrograma});
     switch (informe.resultado) {
     case paquete::Resultado::NoEsPaquete:
         dialogos::mensaje(this, windowTitle(), en(m_idioma, kFormatoNoReconocido));

@@ -40,8 +40,8 @@ struct Entorno
     QStringList argumentos;
     QString carpetaPrograma;
     OpcionesRed red;
-    int pausaMs = 500;     // before an installation starts, while the launcher closes
-    int alertaMs = 5000;   // how long the desktop alert stays
+    int pausaMs = 500;   // before an installation starts, while the launcher closes
+    int alertaMs = 5000; // how long the desktop alert stays
 };
 
 // The update window: asks the launcher for its settings, then checks the update server and

@@ -15,12 +15,8 @@ QByteArray AgenteActualizaciones()
 TSocketVersion::TSocketVersion(const QString &direccion, const QNetworkProxy &proxy,
                                const QByteArray &cuerpo, const OpcionesRed &opciones,
                                QObject *parent)
-    : QObject(parent),
-      m_direccion(direccion),
-      m_proxy(proxy),
-      m_cuerpo(cuerpo),
-      m_opciones(opciones),
-      m_red(new QNetworkAccessManager(this))
+    : QObject(parent), m_direccion(direccion), m_proxy(proxy), m_cuerpo(cuerpo),
+      m_opciones(opciones), m_red(new QNetworkAccessManager(this))
 {
     m_red->setProxy(m_proxy);
     QTimer::singleShot(qMax(0, m_opciones.esperaInicialMs), this, [this] { enviar(); });

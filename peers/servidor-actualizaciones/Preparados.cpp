@@ -210,7 +210,8 @@ QString Sha256Texto(const QByteArray &datos)
 
 QByteArray Manifiesto(const QList<AppPaquete> &apps)
 {
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<apps><sms_cas></sms_cas><sms_val></sms_val>";
+    QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<apps><sms_cas></sms_cas><sms_val></sms_val>";
     for (const AppPaquete &a : apps) {
         xml += "<app><nombre>" + escaparXml(a.nombre) + "</nombre><version>" +
                escaparXml(a.version) + "</version><descripcion_cas>" +
@@ -256,7 +257,8 @@ QByteArray FirmarSetup(const QByteArray &privada, const QString &nombre, const Q
     unsigned char firma[64];
     size_t n = sizeof firma;
     if (EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, k.get()) != 1 ||
-        EVP_DigestSign(ctx.get(), firma, &n, reinterpret_cast<const unsigned char *>(mensaje.constData()),
+        EVP_DigestSign(ctx.get(), firma, &n,
+                       reinterpret_cast<const unsigned char *>(mensaje.constData()),
                        size_t(mensaje.size())) != 1)
         fallar(QStringLiteral("no se puede firmar"));
     return QByteArray(reinterpret_cast<const char *>(firma), qsizetype(n)).toBase64() + '\n';
@@ -265,11 +267,13 @@ QByteArray FirmarSetup(const QByteArray &privada, const QString &nombre, const Q
 Certificados CrearCertificados()
 {
     Clave claveCa = claveEc();
-    Certificado ca = certificado(claveCa.get(), "Autoridad de pruebas", nullptr, claveCa.get(), 1, true);
+    Certificado ca =
+        certificado(claveCa.get(), "Autoridad de pruebas", nullptr, claveCa.get(), 1, true);
     Clave claveServidor = claveEc();
     Certificado servidor =
         certificado(claveServidor.get(), "localhost", ca.get(), claveCa.get(), 2, false);
-    return {certificadoPem(ca.get()), certificadoPem(servidor.get()), privadaPem(claveServidor.get())};
+    return {certificadoPem(ca.get()), certificadoPem(servidor.get()),
+            privadaPem(claveServidor.get())};
 }
 
 } // namespace qlm::peers

@@ -13,8 +13,8 @@ namespace qlm::peers {
 
 struct EntradaZip
 {
-    QString nombre;    // stored as given, so that tests can build hostile archives
-    QByteArray datos;  // content, or the target of a link
+    QString nombre;   // stored as given, so that tests can build hostile archives
+    QByteArray datos; // content, or the target of a link
     bool carpeta = false;
     bool enlace = false;
     bool ejecutable = false;
@@ -56,7 +56,8 @@ struct ParClaves
 ParClaves GenerarClaves();
 // The Base64 signature text served beside a setup: Ed25519 over the name, a line feed and
 // the setup's SHA-256 in upper-case hexadecimal.
-QByteArray FirmarSetup(const QByteArray &privadaPem, const QString &nombre, const QByteArray &setup);
+QByteArray FirmarSetup(const QByteArray &privadaPem, const QString &nombre,
+                       const QByteArray &setup);
 
 struct Certificados
 {

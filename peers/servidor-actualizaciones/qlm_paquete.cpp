@@ -70,7 +70,8 @@ int main(int argc, char *argv[])
             QString updates;
             for (qsizetype i = 3; i < a.size(); ++i) {
                 if (a[i] == u"--app" && i + 3 < a.size()) {
-                    apps.append({a[i + 1], a[i + 2], CrearZip(EntradasDeCarpeta(a[i + 3])), {}, {}});
+                    apps.append(
+                        {a[i + 1], a[i + 2], CrearZip(EntradasDeCarpeta(a[i + 3])), {}, {}});
                     i += 3;
                 } else if (a[i] == u"--updates" && i + 1 < a.size()) {
                     updates = a[++i];

@@ -150,7 +150,8 @@ private:
         for (const QByteArray &par : cuerpo.split('&')) {
             const qsizetype igual = par.indexOf('=');
             if (igual > 0)
-                campos.insert(QString::fromLatin1(par.left(igual)), QString::fromLatin1(par.mid(igual + 1)));
+                campos.insert(QString::fromLatin1(par.left(igual)),
+                              QString::fromLatin1(par.mid(igual + 1)));
         }
         QHash<QString, QString> instalados;
         const int n = campos.value(QStringLiteral("numap")).toInt();
@@ -171,7 +172,8 @@ private:
             }
             const QString nombre = e.firstChildElement(QStringLiteral("nombre")).text();
             const QString version = e.firstChildElement(QStringLiteral("version")).text();
-            if (instalados.contains(nombre) && compararVersiones(instalados.value(nombre), version) < 0)
+            if (instalados.contains(nombre) &&
+                compararVersiones(instalados.value(nombre), version) < 0)
                 salida.appendChild(e.cloneNode(true));
         }
         QString texto;
@@ -188,11 +190,12 @@ private:
         if (fallo == u"estado-descarga")
             return error(500, "Internal Server Error");
         const bool firma = consulta.hasQueryItem(QStringLiteral("firma"));
-        const QString nombre = consulta.queryItemValue(firma ? QStringLiteral("firma") : QStringLiteral("ap"),
-                                                       QUrl::FullyDecoded);
+        const QString nombre = consulta.queryItemValue(
+            firma ? QStringLiteral("firma") : QStringLiteral("ap"), QUrl::FullyDecoded);
         if (!nombrePlano(nombre) || (firma && fallo == u"sin-firma"))
             return error(404, "Not Found");
-        QFile f(QDir(catalogo).filePath(nombre + (firma ? QStringLiteral(".firma") : QStringLiteral(".exe"))));
+        QFile f(QDir(catalogo).filePath(
+            nombre + (firma ? QStringLiteral(".firma") : QStringLiteral(".exe"))));
         if (!f.open(QIODevice::ReadOnly))
             return error(404, "Not Found");
         Respuesta r;

@@ -57,7 +57,8 @@ int main(int argc, char *argv[])
     }
     QObject::connect(&ventana, &MessageWindow::messagePosted, &app,
                      [fichero](quint32 mensaje, quint64 wParam, qint64 lParam) {
-                         decir(QStringLiteral("POST %1 %2 %3").arg(mensaje).arg(wParam).arg(lParam));
+                         decir(
+                             QStringLiteral("POST %1 %2 %3").arg(mensaje).arg(wParam).arg(lParam));
                          if (mensaje != WM_CONFIG_INSTALADOR ||
                              windowClassName(Handle(wParam)) != kClaseInstalador)
                              return;

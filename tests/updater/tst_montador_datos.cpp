@@ -6,8 +6,8 @@
 #include "updater/Versiones.h"
 #include "updater/xml_respuesta.h"
 
-#include "peers/servidor-actualizaciones/Preparados.h"
 #include "checks/UConversiones.h"
+#include "peers/servidor-actualizaciones/Preparados.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -47,21 +47,42 @@ void TestMontadorDatos::settingsText_data()
     QTest::addColumn<QStringList>("campos"); // fields 2 to 11
     QTest::addColumn<QList<Taplicacion>>("apps");
 
-    const QStringList servidor{"/opt/k/Rivido", "https://upd.example", "443", "/instalador",
-                               "/comprobar", "/descarga", "", "", "", ""};
+    const QStringList servidor{"/opt/k/Rivido",
+                               "https://upd.example",
+                               "443",
+                               "/instalador",
+                               "/comprobar",
+                               "/descarga",
+                               "",
+                               "",
+                               "",
+                               ""};
     QTest::newRow("two programs")
-        << QByteArray("2;/opt/k/Rivido;https://upd.example;443;/instalador;/comprobar;/descarga;;;;;"
-                      "QUELM07;1.0.3;/opt/k/QUELM07;Rivido;2.1;/opt/k;")
+        << QByteArray(
+               "2;/opt/k/Rivido;https://upd.example;443;/instalador;/comprobar;/descarga;;;;;"
+               "QUELM07;1.0.3;/opt/k/QUELM07;Rivido;2.1;/opt/k;")
         << servidor
         << QList<Taplicacion>{{"QUELM07", "1.0.3", "/opt/k/QUELM07"}, {"Rivido", "2.1", "/opt/k"}};
     QTest::newRow("no program")
-        << QByteArray("0;/opt/k/Rivido;https://upd.example;443;/instalador;/comprobar;/descarga;;;;;")
+        << QByteArray(
+               "0;/opt/k/Rivido;https://upd.example;443;/instalador;/comprobar;/descarga;;;;;")
         << servidor << QList<Taplicacion>{};
     QTest::newRow("missing version, proxy, accents in Windows-1252, bytes after the NUL")
-        << (QByteArray("1;C:\\K\\Rivido.exe;http://s;80;/i;/c;/d;proxy.local;3128;usu\xe1rio;cl\xe0ve;"
-                      "QUELM07;;C:\\K\\Espa\xf1" "a;") + QByteArray(1, '\0') + "garbage;")
-        << QStringList{"C:\\K\\Rivido.exe", "http://s", "80", "/i", "/c", "/d", "proxy.local",
-                       "3128", QString::fromUtf8("usuário"), QString::fromUtf8("clàve")}
+        << (QByteArray(
+                "1;C:\\K\\Rivido.exe;http://s;80;/i;/c;/d;proxy.local;3128;usu\xe1rio;cl\xe0ve;"
+                "QUELM07;;C:\\K\\Espa\xf1"
+                "a;") +
+            QByteArray(1, '\0') + "garbage;")
+        << QStringList{"C:\\K\\Rivido.exe",
+                       "http://s",
+                       "80",
+                       "/i",
+                       "/c",
+                       "/d",
+                       "proxy.local",
+                       "3128",
+                       QString::fromUtf8("usuário"),
+                       QString::fromUtf8("clàve")}
         << QList<Taplicacion>{{"QUELM07", "", QString::fromUtf8("C:\\K\\España")}};
 }
 
@@ -71,10 +92,10 @@ void TestMontadorDatos::settingsText()
     QFETCH(QStringList, campos);
     QFETCH(QList<Taplicacion>, apps);
     const AjustesInstalador a = LeerDatosActualizacion(texto);
-    QCOMPARE((QStringList{a.programaAlCerrar, a.servidor, a.puerto, a.url, a.pComprobar,
-                          a.pDescarga, a.proxyServidor, a.proxyPuerto, a.proxyUsuario,
-                          a.proxyClave}),
-             campos);
+    QCOMPARE(
+        (QStringList{a.programaAlCerrar, a.servidor, a.puerto, a.url, a.pComprobar, a.pDescarga,
+                     a.proxyServidor, a.proxyPuerto, a.proxyUsuario, a.proxyClave}),
+        campos);
     QCOMPARE(a.aplicaciones, apps);
 }
 
@@ -101,15 +122,22 @@ void TestMontadorDatos::versions_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("orden");
-    QTest::newRow("1.9 before 1.10") << "1.9" << "1.10" << -1;
-    QTest::newRow("2.0 after 1.10") << "2.0" << "1.10" << 1;
-    QTest::newRow("missing parts are 0") << "1.0" << "1" << 0;
-    QTest::newRow("leading zeros") << "1.01" << "1.1" << 0;
-    QTest::newRow("empty is 0") << "" << "0.0.1" << -1;
-    QTest::newRow("both empty") << "" << "" << 0;
-    QTest::newRow("longer than any integer")
-        << "1.99999999999999999999999" << "1.100000000000000000000000" << -1;
-    QTest::newRow("blanks around") << " 2.1 " << "2.1" << 0;
+    QTest::newRow("1.9 before 1.10") << "1.9"
+                                     << "1.10" << -1;
+    QTest::newRow("2.0 after 1.10") << "2.0"
+                                    << "1.10" << 1;
+    QTest::newRow("missing parts are 0") << "1.0"
+                                         << "1" << 0;
+    QTest::newRow("leading zeros") << "1.01"
+                                   << "1.1" << 0;
+    QTest::newRow("empty is 0") << ""
+                                << "0.0.1" << -1;
+    QTest::newRow("both empty") << ""
+                                << "" << 0;
+    QTest::newRow("longer than any integer") << "1.99999999999999999999999"
+                                             << "1.100000000000000000000000" << -1;
+    QTest::newRow("blanks around") << " 2.1 "
+                                   << "2.1" << 0;
 }
 
 void TestMontadorDatos::versions()
@@ -141,7 +169,8 @@ void TestMontadorDatos::checkRequest()
     a.url = "/instalador";
     a.pComprobar = "/comprobar";
     a.pDescarga = "/descarga";
-    QCOMPARE(DireccionComprobacion(a), QStringLiteral("https://upd.example:8443/instalador/comprobar"));
+    QCOMPARE(DireccionComprobacion(a),
+             QStringLiteral("https://upd.example:8443/instalador/comprobar"));
     QCOMPARE(DireccionDescarga(a, "Mi Programa"),
              QStringLiteral("https://upd.example:8443/instalador/descarga?ap=Mi Programa"));
     QCOMPARE(CuerpoComprobacion({{"A", "1.0", "/a"}, {"B", "2.1", "/b"}}),
@@ -167,7 +196,8 @@ void TestMontadorDatos::replyDocument()
     const QByteArray respuesta =
         "<apps><sms_cas>Versi\xf3n nueva</sms_cas><sms_val></sms_val>"
         "<app><nombre>QUELM07</nombre><version>1.10</version>"
-        "<descripcion_cas>Correcci\xf3n</descripcion_cas><descripcion_val>Correcci\xf3</descripcion_val></app>"
+        "<descripcion_cas>Correcci\xf3n</descripcion_cas><descripcion_val>Correcci\xf3</"
+        "descripcion_val></app>"
         "<app><nombre></nombre><version>1</version></app>"
         "<otro><app><nombre>no</nombre></app></otro></apps>";
     xml::XmlDocument doc = xml_respuesta::LeerRespuesta(respuesta);
@@ -254,11 +284,13 @@ void TestMontadorDatos::signature()
 
     QString error;
     // Another setup, or the same setup under another program's name.
-    const QByteArray otro = QCryptographicHash::hash(QByteArray(setup + ' '), QCryptographicHash::Sha256);
+    const QByteArray otro =
+        QCryptographicHash::hash(QByteArray(setup + ' '), QCryptographicHash::Sha256);
     QVERIFY(!VerificarFirma(claves.publicaPem, MensajeFirmado("QUELM07", otro), firma, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!VerificarFirma(claves.publicaPem, MensajeFirmado("Rivido", digest), firma));
-    QVERIFY(!VerificarFirma(peers::GenerarClaves().publicaPem, MensajeFirmado("QUELM07", digest), firma));
+    QVERIFY(!VerificarFirma(peers::GenerarClaves().publicaPem, MensajeFirmado("QUELM07", digest),
+                            firma));
     QVERIFY(!VerificarFirma(QByteArray(), MensajeFirmado("QUELM07", digest), firma));
     QVERIFY(!VerificarFirma(claves.privadaPem, MensajeFirmado("QUELM07", digest), firma));
     QCOMPARE(LeerFirma("not base64 at all!"), QByteArray());
@@ -268,7 +300,8 @@ void TestMontadorDatos::signature()
 void TestMontadorDatos::cleaningUpdatesFolder()
 {
     QTemporaryDir dir;
-    for (const char *n : {"setup.exe", "SETUP.EXE", "Renovador.exe", "QUELM07_1.1.zip", "b.exe.part"}) {
+    for (const char *n :
+         {"setup.exe", "SETUP.EXE", "Renovador.exe", "QUELM07_1.1.zip", "b.exe.part"}) {
         QFile f(dir.filePath(QString::fromLatin1(n)));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }

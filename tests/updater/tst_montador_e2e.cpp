@@ -5,9 +5,9 @@
 #include "updater/Textos.h"
 #include "updater/UFUpdate.h"
 
-#include "peers/servidor-actualizaciones/Preparados.h"
 #include "core/Configuracion.h"
 #include "gui/Dialogos.h"
+#include "peers/servidor-actualizaciones/Preparados.h"
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
@@ -19,8 +19,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QStandardPaths>
@@ -82,15 +82,17 @@ public:
     QString esperar(const QString &prefijo, int ms = kEspera)
     {
         QString encontrada;
-        (void)QTest::qWaitFor([&] {
-            for (const QString &l : std::as_const(m_lineas)) {
-                if (l.startsWith(prefijo)) {
-                    encontrada = l.mid(prefijo.size());
-                    return true;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QString &l : std::as_const(m_lineas)) {
+                    if (l.startsWith(prefijo)) {
+                        encontrada = l.mid(prefijo.size());
+                        return true;
+                    }
                 }
-            }
-            return m_p.state() == QProcess::NotRunning;
-        }, ms);
+                return m_p.state() == QProcess::NotRunning;
+            },
+            ms);
         if (encontrada.isNull())
             qWarning("%s", m_p.readAllStandardError().constData());
         return encontrada;
@@ -118,12 +120,12 @@ public:
     QTemporaryDir dir;
     QString montador;
     QString catalogo;
-    QString registro;   // the setups append "<name> <arguments>" here
-    QString relanzado;  // the launcher started again by Montador writes its arguments here
+    QString registro;  // the setups append "<name> <arguments>" here
+    QString relanzado; // the launcher started again by Montador writes its arguments here
     peers::ParClaves claves = peers::GenerarClaves();
     peers::Certificados certificados;
-    QList<Programa> programas{{"QUELM07", "1.9", "1.10"}, {"Otro", "1.0", "1.0"},
-                              {"Tercero", "1.0", "2.0"}};
+    QList<Programa> programas{
+        {"QUELM07", "1.9", "1.10"}, {"Otro", "1.0", "1.0"}, {"Tercero", "1.0", "2.0"}};
     QByteArray proxy = ";;;;"; // server, port, user, password, each ended by ";"
     std::unique_ptr<Auxiliar> servidor;
     std::unique_ptr<Auxiliar> lanzador;
@@ -138,15 +140,17 @@ public:
         relanzado = dir.filePath("relanzado.txt");
         QDir().mkpath(montador + "/updates");
         escribir(montador + "/actualizaciones.pub", claves.publicaPem);
-        escribir(dir.filePath("Rivido"),
-                 "#!/bin/sh\necho \"$@\" >> '" + relanzado.toUtf8() + "'\n", true);
-        QByteArray xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><apps><sms_cas>Hay novedades</sms_cas><sms_val>Hi ha novetats</sms_val>";
+        escribir(dir.filePath("Rivido"), "#!/bin/sh\necho \"$@\" >> '" + relanzado.toUtf8() + "'\n",
+                 true);
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><apps><sms_cas>Hay "
+                         "novedades</sms_cas><sms_val>Hi ha novetats</sms_val>";
         for (const Programa &p : programas) {
-            xml += "<app><nombre>" + p.nombre.toUtf8() + "</nombre><version>" + p.ofrecida.toUtf8() +
-                   "</version><descripcion_cas>Versi\xf3n nueva de " + p.nombre.toLatin1() +
+            xml += "<app><nombre>" + p.nombre.toUtf8() + "</nombre><version>" +
+                   p.ofrecida.toUtf8() + "</version><descripcion_cas>Versi\xf3n nueva de " +
+                   p.nombre.toLatin1() +
                    "</descripcion_cas><descripcion_val>Versi\xf3 nova</descripcion_val></app>";
-            const QByteArray setup = "#!/bin/sh\necho \"" + p.nombre.toUtf8() + " $*\" >> '" +
-                                     registro.toUtf8() + "'\n";
+            const QByteArray setup =
+                "#!/bin/sh\necho \"" + p.nombre.toUtf8() + " $*\" >> '" + registro.toUtf8() + "'\n";
             escribir(catalogo + '/' + p.nombre + ".exe", setup, true);
             escribir(catalogo + '/' + p.nombre + ".firma",
                      peers::FirmarSetup(claves.privadaPem, p.nombre, setup));
@@ -172,18 +176,20 @@ public:
 
     QByteArray textoAjustes(const QString &primero = {}) const
     {
-        QByteArray t = (primero.isNull() ? QString::number(programas.size()) : primero).toUtf8() + ';' +
-                       dir.filePath("Rivido").toUtf8() + ';' + m_esquema + "://127.0.0.1;" +
+        QByteArray t = (primero.isNull() ? QString::number(programas.size()) : primero).toUtf8() +
+                       ';' + dir.filePath("Rivido").toUtf8() + ';' + m_esquema + "://127.0.0.1;" +
                        QByteArray::number(puerto) + ";/instalador;/comprobar;/descarga;" + proxy;
         for (const Programa &p : programas)
-            t += p.nombre.toUtf8() + ';' + p.instalada.toUtf8() + ';' + dir.filePath(p.nombre).toUtf8() + ';';
+            t += p.nombre.toUtf8() + ';' + p.instalada.toUtf8() + ';' +
+                 dir.filePath(p.nombre).toUtf8() + ';';
         return t;
     }
 
     bool arrancarLanzador(const QByteArray &texto)
     {
         escribir(dir.filePath("ajustes.txt"), texto);
-        lanzador = std::make_unique<Auxiliar>(QStringLiteral(LANZADOR), QStringList{dir.filePath("ajustes.txt")});
+        lanzador = std::make_unique<Auxiliar>(QStringLiteral(LANZADOR),
+                                              QStringList{dir.filePath("ajustes.txt")});
         handleLanzador = winmsg::handleFromText(lanzador->esperar("HANDLE "));
         return handleLanzador != 0;
     }
@@ -304,7 +310,8 @@ void TestMontadorE2E::checkDownloadVerifyAndInstall()
     QCOMPARE(e.lanzador->esperar("RESULT "), QStringLiteral("2006"));
 
     // The server was asked about every installed program, with the family's headers.
-    QVERIFY(e.servidor->tiene("CUERPO numap=3&ap_1=QUELM07&apv_1=1.9&ap_2=Otro&apv_2=1.0&ap_3=Tercero&apv_3=1.0"));
+    QVERIFY(e.servidor->tiene(
+        "CUERPO numap=3&ap_1=QUELM07&apv_1=1.9&ap_2=Otro&apv_2=1.0&ap_3=Tercero&apv_3=1.0"));
     QVERIFY(e.servidor->tiene("CABECERA Content-Type: application/x-www-form-urlencoded"));
     QVERIFY(e.servidor->tiene("CABECERA Accept: text/plain, text/html"));
     QVERIFY(e.servidor->esperar("CABECERA User-Agent: Actualizaciones ").size() > 0);
@@ -331,7 +338,10 @@ void TestMontadorE2E::checkDownloadVerifyAndInstall()
     QVERIFY(e.servidor->tiene("PETICION GET /instalador/descarga?ap=QUELM07"));
     QVERIFY(e.servidor->tiene("PETICION GET /instalador/descarga?firma=QUELM07"));
     // The launcher was told to close, by Montador's window.
-    QVERIFY(!e.lanzador->esperar(QStringLiteral("POST %1 %2 0").arg(winmsg::WM_CERRAR_RIVIDO).arg(w.Handle())).isNull());
+    QVERIFY(
+        !e.lanzador
+             ->esperar(QStringLiteral("POST %1 %2 0").arg(winmsg::WM_CERRAR_RIVIDO).arg(w.Handle()))
+             .isNull());
     QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files),
              (QStringList{"QUELM07.exe", "Tercero.exe"}));
 
@@ -371,10 +381,11 @@ void TestMontadorE2E::launcherFirst()
     // offered, and in hidden mode the alert's message leads nowhere.
     Escenario e;
     e.programas.prepend({"Rivido", "1.0", "1.1"});
-    escribir(e.catalogo + "/catalogo.xml",
-             leer(e.catalogo + "/catalogo.xml")
-                 .replace("<app>", "<app><nombre>Rivido</nombre><version>1.1</version></app><app>")
-                 .replace("</app><app><nombre>Rivido</nombre><version>1.1</version></app>", "</app>"));
+    escribir(
+        e.catalogo + "/catalogo.xml",
+        leer(e.catalogo + "/catalogo.xml")
+            .replace("<app>", "<app><nombre>Rivido</nombre><version>1.1</version></app><app>")
+            .replace("</app><app><nombre>Rivido</nombre><version>1.1</version></app>", "</app>"));
     QVERIFY(e.arrancarServidor(false));
     QVERIFY(e.arrancarLanzador(e.textoAjustes()));
     TFUpdate w(e.entorno({"oculto", "es", "aviso"}));
@@ -411,7 +422,8 @@ void TestMontadorE2E::setupsThatFailTheirCheckNeverRun()
     if (fallo == "sin-fichero-firma")
         QVERIFY(QFile::remove(e.catalogo + "/QUELM07.firma"));
     else if (fallo == "manipulado")
-        escribir(e.catalogo + "/QUELM07.exe", leer(e.catalogo + "/QUELM07.exe") + "rm -rf \"$HOME\"\n", true);
+        escribir(e.catalogo + "/QUELM07.exe",
+                 leer(e.catalogo + "/QUELM07.exe") + "rm -rf \"$HOME\"\n", true);
     else if (fallo == "otra-clave")
         escribir(e.montador + "/actualizaciones.pub", peers::GenerarClaves().publicaPem);
     else
@@ -445,10 +457,14 @@ void TestMontadorE2E::failedCheck_data()
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<bool>("https");
     QTest::addColumn<bool>("confiarCa");
-    QTest::newRow("error status") << "mostrar" << QStringList{"--fallo", "estado"} << false << false;
-    QTest::newRow("slow reply") << "mostrar" << QStringList{"--fallo", "lenta", "--retraso", "10000"} << false << false;
+    QTest::newRow("error status") << "mostrar" << QStringList{"--fallo", "estado"} << false
+                                  << false;
+    QTest::newRow("slow reply") << "mostrar"
+                                << QStringList{"--fallo", "lenta", "--retraso", "10000"} << false
+                                << false;
     QTest::newRow("untrusted certificate") << "mostrar" << QStringList{} << true << false;
-    QTest::newRow("hidden: closes silently") << "oculto" << QStringList{"--fallo", "estado"} << false << false;
+    QTest::newRow("hidden: closes silently")
+        << "oculto" << QStringList{"--fallo", "estado"} << false << false;
 }
 
 void TestMontadorE2E::failedCheck()
@@ -553,9 +569,10 @@ void TestMontadorE2E::settingsOnlyFromTheLauncher()
     QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
 
     // Another process of this user, naming the real launcher as its window.
-    escribir(e.dir.filePath("falsos.txt"), "1;/bin/false;http://127.0.0.1;1;/x;/c;/d;;;;;QUELM07;0;/tmp;");
-    Auxiliar impostor(QStringLiteral(LANZADOR),
-                      {"--impostor", e.dir.filePath("falsos.txt"), winmsg::handleToText(e.handleLanzador)});
+    escribir(e.dir.filePath("falsos.txt"),
+             "1;/bin/false;http://127.0.0.1;1;/x;/c;/d;;;;;QUELM07;0;/tmp;");
+    Auxiliar impostor(QStringLiteral(LANZADOR), {"--impostor", e.dir.filePath("falsos.txt"),
+                                                 winmsg::handleToText(e.handleLanzador)});
     QCOMPARE(impostor.esperar("RESULT "), QStringLiteral("0"));
     QVERIFY(!w.Ajustes());
 
@@ -594,7 +611,10 @@ void TestMontadorE2E::offlinePackage()
     w.Iniciar();
     QVERIFY(instalada.wait(kEspera));
     QCOMPARE(e.lanzador->esperar("RESULT "), QStringLiteral("2006"));
-    QVERIFY(!e.lanzador->esperar(QStringLiteral("POST %1 %2 0").arg(winmsg::WM_CERRAR_RIVIDO).arg(w.Handle())).isNull());
+    QVERIFY(
+        !e.lanzador
+             ->esperar(QStringLiteral("POST %1 %2 0").arg(winmsg::WM_CERRAR_RIVIDO).arg(w.Handle()))
+             .isNull());
     QCOMPARE(textosMostrados(), (QStringList{"Modo local", QString()}));
     QCOMPARE(w.Resultado(), texto(textos::kActualizacionCorrecta));
     QCOMPARE(leer(e.dir.filePath("QUELM07/Listas/cnaes.bd")), QByteArray("nuevo"));
@@ -609,10 +629,12 @@ void TestMontadorE2E::offlinePackageRefused_data()
     const QByteArray updates = peers::CrearZip({{"leeme.txt", "notas"}});
     const QByteArray bueno = peers::CrearZip({{"Listas/cnaes.bd", "nuevo"}});
     QTest::newRow("traversal entry")
-        << peers::CrearPaquete({{"QUELM07", "1.10", peers::CrearZip({{"../Tercero/x", "x"}}), {}, {}}}, updates)
+        << peers::CrearPaquete(
+               {{"QUELM07", "1.10", peers::CrearZip({{"../Tercero/x", "x"}}), {}, {}}}, updates)
         << texto(textos::kCorrupto);
     QTest::newRow("wrong digest")
-        << peers::CrearPaquete({{"QUELM07", "1.10", bueno, peers::Sha256Texto("otro"), {}}}, updates)
+        << peers::CrearPaquete({{"QUELM07", "1.10", bueno, peers::Sha256Texto("otro"), {}}},
+                               updates)
         << texto(textos::kCorrupto);
     QTest::newRow("wrong first entry")
         << peers::CrearPaquete({{"QUELM07", "1.10", bueno, {}, {}}}, updates, {false, true})
@@ -718,7 +740,8 @@ void TestMontadorE2E::throughProxyWithCredentials()
 {
     QFETCH(QByteArray, clave);
     QFETCH(bool, pasa);
-    const QString tinyproxy = QStandardPaths::findExecutable("tinyproxy", {"/usr/bin", "/usr/sbin"});
+    const QString tinyproxy =
+        QStandardPaths::findExecutable("tinyproxy", {"/usr/bin", "/usr/sbin"});
     if (tinyproxy.isEmpty())
         QSKIP("tinyproxy is not installed");
     Escenario e;
@@ -729,10 +752,14 @@ void TestMontadorE2E::throughProxyWithCredentials()
         QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
         puertoProxy = libre.serverPort();
     }
-    escribir(e.dir.filePath("tinyproxy.conf"),
-             "Port " + QByteArray::number(puertoProxy) + "\nListen 127.0.0.1\nTimeout 30\n"
-             "BasicAuth ana secreta\nPidFile \"" + e.dir.filePath("tp.pid").toUtf8() + "\"\n"
-             "LogFile \"" + e.dir.filePath("tp.log").toUtf8() + "\"\nLogLevel Info\n");
+    escribir(e.dir.filePath("tinyproxy.conf"), "Port " + QByteArray::number(puertoProxy) +
+                                                   "\nListen 127.0.0.1\nTimeout 30\n"
+                                                   "BasicAuth ana secreta\nPidFile \"" +
+                                                   e.dir.filePath("tp.pid").toUtf8() +
+                                                   "\"\n"
+                                                   "LogFile \"" +
+                                                   e.dir.filePath("tp.log").toUtf8() +
+                                                   "\"\nLogLevel Info\n");
     QProcess proxy;
     proxy.start(tinyproxy, {"-d", "-c", e.dir.filePath("tinyproxy.conf")});
     QVERIFY(proxy.waitForStarted());
@@ -757,7 +784,9 @@ void TestMontadorE2E::throughProxyWithCredentials()
         QCOMPARE(e.ejecutados(), QStringList{"Tercero /SP /VERYSILENT"});
         // Every request came through the proxy.
         QCOMPARE(e.servidor->lineas().filter("PETICION").size(), 3);
-        QCOMPARE(e.servidor->lineas().filter(QRegularExpression("^CABECERA Via: .*tinyproxy")).size(), 3);
+        QCOMPARE(
+            e.servidor->lineas().filter(QRegularExpression("^CABECERA Via: .*tinyproxy")).size(),
+            3);
     }
     proxy.terminate();
     proxy.waitForFinished(3000);

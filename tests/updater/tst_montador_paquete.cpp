@@ -132,7 +132,8 @@ void TestMontadorPaquete::installsNewerProgramsAndUpdates()
     QCOMPARE(QDir(in.carpetas.updates).entryList(QDir::Files, QDir::Name),
              (QStringList{"QUELM07_1.10.zip", "updates.zip"}));
     // No temporary file is left beside the files written.
-    QCOMPARE(QDir(in.raiz.filePath("QUELM07/Listas")).entryList(QDir::Files), QStringList{"cnaes.bd"});
+    QCOMPARE(QDir(in.raiz.filePath("QUELM07/Listas")).entryList(QDir::Files),
+             QStringList{"cnaes.bd"});
 }
 
 void TestMontadorPaquete::versionSelection_data()
@@ -140,11 +141,16 @@ void TestMontadorPaquete::versionSelection_data()
     QTest::addColumn<QString>("instalada");
     QTest::addColumn<QString>("empaquetada");
     QTest::addColumn<bool>("instala");
-    QTest::newRow("1.9 -> 1.10") << "1.9" << "1.10" << true;
-    QTest::newRow("1.10 -> 2.0") << "1.10" << "2.0" << true;
-    QTest::newRow("2.0 -> 1.10") << "2.0" << "1.10" << false;
-    QTest::newRow("same") << "1.10" << "1.10.0" << false;
-    QTest::newRow("no installed version") << "" << "0.1" << true;
+    QTest::newRow("1.9 -> 1.10") << "1.9"
+                                 << "1.10" << true;
+    QTest::newRow("1.10 -> 2.0") << "1.10"
+                                 << "2.0" << true;
+    QTest::newRow("2.0 -> 1.10") << "2.0"
+                                 << "1.10" << false;
+    QTest::newRow("same") << "1.10"
+                          << "1.10.0" << false;
+    QTest::newRow("no installed version") << ""
+                                          << "0.1" << true;
 }
 
 void TestMontadorPaquete::versionSelection()
@@ -176,11 +182,13 @@ void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched_data()
         return peers::CrearPaquete(appsNormales(programa), updatesNormal());
     };
     const int corrupto = int(paquete::Resultado::Corrupto);
-    QTest::newRow("parent folder entry") << conEntrada({"bin/../../fuera.txt", "x"}) << corrupto << 0ll;
+    QTest::newRow("parent folder entry")
+        << conEntrada({"bin/../../fuera.txt", "x"}) << corrupto << 0ll;
     QTest::newRow("absolute entry") << conEntrada({"/tmp/qlm-fuera.txt", "x"}) << corrupto << 0ll;
     QTest::newRow("backslash entry") << conEntrada({"..\\fuera.txt", "x"}) << corrupto << 0ll;
     QTest::newRow("drive entry") << conEntrada({"C:/fuera.txt", "x"}) << corrupto << 0ll;
-    QTest::newRow("symbolic link") << conEntrada({"enlace", "/etc", false, true}) << corrupto << 0ll;
+    QTest::newRow("symbolic link")
+        << conEntrada({"enlace", "/etc", false, true}) << corrupto << 0ll;
     QTest::newRow("file and folder of one name")
         << conEntrada({"bin/quelm07/x", "x"}) << corrupto << 0ll;
     QTest::newRow("entry over the size limit")
@@ -191,7 +199,8 @@ void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched_data()
 
     QList<AppPaquete> apps = appsNormales();
     apps[0].descripcionCas = peers::Sha256Texto(apps[0].zip).toLower();
-    QTest::newRow("digest in lower case") << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+    QTest::newRow("digest in lower case")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
     apps = appsNormales();
     apps[1].descripcionCas = peers::Sha256Texto("otra cosa");
     QTest::newRow("wrong digest of a program not installed now")
@@ -207,7 +216,8 @@ void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched_data()
 
     const int noEsPaquete = int(paquete::Resultado::NoEsPaquete);
     QTest::newRow("manifest not first")
-        << peers::CrearPaquete(appsNormales(), updatesNormal(), {false, true}) << noEsPaquete << 0ll;
+        << peers::CrearPaquete(appsNormales(), updatesNormal(), {false, true}) << noEsPaquete
+        << 0ll;
     QTest::newRow("plain zip") << peers::CrearZip({{"leeme.txt", "x"}}) << noEsPaquete << 0ll;
     QTest::newRow("not a zip") << QByteArray("MZ\x90\0 not a zip", 14) << noEsPaquete << 0ll;
 
@@ -216,7 +226,8 @@ void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched_data()
         << peers::CrearPaquete(appsNormales(), {}, {true, false}) << error << 0ll;
     apps = appsNormales();
     apps[0].version = "1.x";
-    QTest::newRow("version not a number") << peers::CrearPaquete(apps, updatesNormal()) << error << 0ll;
+    QTest::newRow("version not a number")
+        << peers::CrearPaquete(apps, updatesNormal()) << error << 0ll;
     QList<EntradaZip> malManifiesto{{"ap.xml", "<apps><app>"}, {"updates.zip", updatesNormal()}};
     QTest::newRow("manifest not well formed") << peers::CrearZip(malManifiesto) << error << 0ll;
 }

@@ -109,7 +109,7 @@ QString TFUpdate::CarpetaUpdates() const
 
 QString TFUpdate::Resultado() const
 {
-    return lresultado->isVisible() || !lresultado->isHidden() ? lresultado->text() : QString();
+    return lresultado->isHidden() ? QString() : lresultado->text();
 }
 
 void TFUpdate::construir()

@@ -271,6 +271,7 @@ private Q_SLOTS:
     void throughProxyWithCredentials_data();
     void throughProxyWithCredentials();
     void refusesToStartWithoutArguments();
+    void programEndsOnItsOwnWhenNothingIsNewer();
 
 private:
     QTemporaryDir m_ventanas;
@@ -801,6 +802,30 @@ void TestMontadorE2E::refusesToStartWithoutArguments()
     p.start(QStringLiteral(MONTADOR), {});
     QVERIFY(p.waitForFinished(kEspera));
     QCOMPARE(p.exitCode(), 1);
+}
+
+void TestMontadorE2E::programEndsOnItsOwnWhenNothingIsNewer()
+{
+    // The program itself, started hidden as the launcher starts it: it asks for the
+    // settings, finds nothing newer, ends and starts the launcher again.
+    Escenario e;
+    for (Programa &p : e.programas)
+        p.instalada = p.ofrecida;
+    QVERIFY(e.arrancarServidor(false));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QLM_TEST_DIALOGS", "1");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(MONTADOR), {winmsg::handleToText(e.handleLanzador), "oculto", "es",
+                                       "Hay nuevos programas disponibles.", "4"});
+    QVERIFY(p.waitForFinished(kEspera));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(e.lanzador->esperar("RESULT "), QStringLiteral("2006"));
+    QVERIFY(e.servidor->tiene("PETICION POST /instalador/comprobar"));
+    QTRY_VERIFY_WITH_TIMEOUT(!leer(e.relanzado).isEmpty(), kEspera);
+    QVERIFY(winmsg::handleFromText(QString::fromUtf8(leer(e.relanzado))) != 0);
 }
 
 QTEST_MAIN(TestMontadorE2E)

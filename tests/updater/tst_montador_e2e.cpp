@@ -258,6 +258,7 @@ private Q_SLOTS:
     void launcherFirst();
     void setupsThatFailTheirCheckNeverRun_data();
     void setupsThatFailTheirCheckNeverRun();
+    void missingUpdatesFolderStopsTheInstallation();
     void failedCheck_data();
     void failedCheck();
     void hiddenModeAlert();
@@ -450,6 +451,26 @@ void TestMontadorE2E::setupsThatFailTheirCheckNeverRun()
              qPrintable(mostrados[0]));
     QCOMPARE(w.Resultado(), texto(textos::kInstalacionConErrores));
     QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestMontadorE2E::missingUpdatesFolderStopsTheInstallation()
+{
+    Escenario e;
+    QVERIFY(QDir(e.montador + "/updates").removeRecursively());
+    QVERIFY(e.arrancarServidor(false));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    marcar(w, {"QUELM07", "Tercero"});
+    w.binstalarClick();
+    QVERIFY(instalada.wait(kEspera));
+    QCOMPARE(textosMostrados().size(), 1);
+    QVERIFY(w.Resultado().startsWith("Error:" + textosMostrados()[0]));
+    QCOMPARE(e.ejecutados(), QStringList());
+    QCOMPARE(e.servidor->lineas().filter("PETICION GET").filter("Tercero").size(), 0);
 }
 
 void TestMontadorE2E::failedCheck_data()

@@ -53,6 +53,7 @@ struct Incoming
     QByteArray buffer;
     State state = State::Waiting;
     detail::Frame frame;
+    qint64 peerPid = 0;
 };
 
 struct MessageWindow::Private
@@ -111,6 +112,8 @@ struct MessageWindow::Private
             });
             auto item = std::make_unique<Incoming>();
             item->socket = socket;
+            if (const auto peer = detail::peerIdentity(socket->socketDescriptor()))
+                item->peerPid = peer->pid;
             queue.push_back(std::move(item));
             readFrom(*queue.back());
         }
@@ -232,7 +235,8 @@ struct MessageWindow::Private
         // The answer must go out even when the handler destroys this window.
         socket->setParent(nullptr);
         QPointer<QLocalSocket> guarded(socket);
-        const qint64 result = runHandler(CopyDataMessage{copy.wParam, copy.dwData, copy.data});
+        const qint64 result =
+            runHandler(CopyDataMessage{copy.wParam, copy.dwData, copy.data, item->peerPid});
         if (!guarded)
             return;
         if (guarded->state() == QLocalSocket::ConnectedState) {

@@ -18,6 +18,10 @@ struct CopyDataMessage
     quint64 wParam = 0; // by convention the sender's window, 0 when it gave none
     quint64 dwData = 0;
     QByteArray data; // as sent, the terminating NUL included when the sender added one
+    // The process at the other end of the connection, as the kernel recorded it; 0 when
+    // unknown. Unlike wParam, the sender cannot choose it: a receiver that must answer one
+    // window only compares it with that window's process.
+    qint64 senderPid = 0;
 
     // The bytes before the first NUL: the text of a NUL-terminated block.
     QByteArray text() const

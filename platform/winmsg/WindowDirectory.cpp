@@ -303,7 +303,7 @@ SendResult sendCopyData(Handle target, quint64 wParam, quint64 dwData, const QBy
         return out;
     }
     if (const auto direct =
-            detail::sendToSameThread(target, CopyDataMessage{wParam, dwData, data})) {
+            detail::sendToSameThread(target, CopyDataMessage{wParam, dwData, data, qint64(::getpid())})) {
         out.ok = true;
         out.result = *direct;
         return out;

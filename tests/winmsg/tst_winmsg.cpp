@@ -497,11 +497,15 @@ private Q_SLOTS:
 
         Helper sender(
             {QStringLiteral("send"), target, QStringLiteral("5"), QStringLiteral("hola")});
+        QVERIFY(sender.process().waitForStarted());
+        const qint64 senderPid = sender.process().processId();
         QCOMPARE(sender.waitForLine(QStringLiteral("RESULT")), QStringLiteral("RESULT 4242"));
         QCOMPARE(received.size(), 1);
         QCOMPARE(received[0].wParam, quint64(5));
         QCOMPARE(received[0].data, QByteArray("hola\0", 5));
         QCOMPARE(received[0].text(), QByteArray("hola"));
+        // The sending process as the kernel saw it, whatever wParam claims.
+        QCOMPARE(received[0].senderPid, senderPid);
     }
 
     // The launcher sends the settings and blocks; the updater's handler posts "close" to the
@@ -631,13 +635,18 @@ private Q_SLOTS:
     {
         MessageWindow window;
         QVERIFY(window.create(kClaseLanzador, QStringLiteral("Bru-k KORVENAT")));
-        window.setCopyDataHandler([](const CopyDataMessage &m) { return qint64(m.data.size()); });
+        qint64 senderPid = 0;
+        window.setCopyDataHandler([&](const CopyDataMessage &m) {
+            senderPid = m.senderPid;
+            return qint64(m.data.size());
+        });
         QSignalSpy posted(&window, &MessageWindow::messagePosted);
 
         // Sent directly: waiting on the socket would wait on ourselves.
         const SendResult r = sendCopyData(window.handle(), 0, 0, "abc");
         QVERIFY(r.ok);
         QCOMPARE(r.result, 3);
+        QCOMPARE(senderPid, QCoreApplication::applicationPid());
 
         QVERIFY(postMessage(window.handle(), WM_MOSTRAR_RIVIDO));
         QVERIFY(postMessage(window.handle(), WM_CERRAR_RIVIDO, 9));

@@ -1,0 +1,316 @@
+#include "updater/DatosActualizacion.h"
+#include "updater/FirmaSetup.h"
+#include "updater/Limpieza.h"
+#include "updater/PaqueteIns.h"
+#include "updater/Red.h"
+#include "updater/Versiones.h"
+#include "updater/xml_respuesta.h"
+
+#include "checks/UConversiones.h"
+#include "peers/servidor-actualizaciones/Preparados.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qlm;
+using namespace qlm::montador;
+
+class TestMontadorDatos : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void settingsText_data();
+    void settingsText();
+    void settingsTextRefused_data();
+    void settingsTextRefused();
+    void versions_data();
+    void versions();
+    void versionNotANumber();
+    void checkRequest();
+    void replyDocument();
+    void replyThatIsNotADocument_data();
+    void replyThatIsNotADocument();
+    void safeNames_data();
+    void safeNames();
+    void entryNames_data();
+    void entryNames();
+    void signature();
+    void cleaningUpdatesFolder();
+};
+
+void TestMontadorDatos::settingsText_data()
+{
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<QStringList>("campos"); // fields 2 to 11
+    QTest::addColumn<QList<Taplicacion>>("apps");
+
+    const QStringList servidor{"/opt/k/Rivido",
+                               "https://upd.example",
+                               "443",
+                               "/instalador",
+                               "/comprobar",
+                               "/descarga",
+                               "",
+                               "",
+                               "",
+                               ""};
+    QTest::newRow("two programs")
+        << QByteArray(
+               "2;/opt/k/Rivido;https://upd.example;443;/instalador;/comprobar;/descarga;;;;;"
+               "QUELM07;1.0.3;/opt/k/QUELM07;Rivido;2.1;/opt/k;")
+        << servidor
+        << QList<Taplicacion>{{"QUELM07", "1.0.3", "/opt/k/QUELM07"}, {"Rivido", "2.1", "/opt/k"}};
+    QTest::newRow("no program")
+        << QByteArray(
+               "0;/opt/k/Rivido;https://upd.example;443;/instalador;/comprobar;/descarga;;;;;")
+        << servidor << QList<Taplicacion>{};
+    QTest::newRow("missing version, proxy, accents in Windows-1252, bytes after the NUL")
+        << (QByteArray(
+                "1;C:\\K\\Rivido.exe;http://s;80;/i;/c;/d;proxy.local;3128;usu\xe1rio;cl\xe0ve;"
+                "QUELM07;;C:\\K\\Espa\xf1"
+                "a;") +
+            QByteArray(1, '\0') + "garbage;")
+        << QStringList{"C:\\K\\Rivido.exe",
+                       "http://s",
+                       "80",
+                       "/i",
+                       "/c",
+                       "/d",
+                       "proxy.local",
+                       "3128",
+                       QString::fromUtf8("usuário"),
+                       QString::fromUtf8("clàve")}
+        << QList<Taplicacion>{{"QUELM07", "", QString::fromUtf8("C:\\K\\España")}};
+}
+
+void TestMontadorDatos::settingsText()
+{
+    QFETCH(QByteArray, texto);
+    QFETCH(QStringList, campos);
+    QFETCH(QList<Taplicacion>, apps);
+    const AjustesInstalador a = LeerDatosActualizacion(texto);
+    QCOMPARE(
+        (QStringList{a.programaAlCerrar, a.servidor, a.puerto, a.url, a.pComprobar, a.pDescarga,
+                     a.proxyServidor, a.proxyPuerto, a.proxyUsuario, a.proxyClave}),
+        campos);
+    QCOMPARE(a.aplicaciones, apps);
+}
+
+void TestMontadorDatos::settingsTextRefused_data()
+{
+    QTest::addColumn<QByteArray>("texto");
+    QTest::newRow("first field not a number") << QByteArray("dos;a;b;c;d;e;f;;;;;");
+    QTest::newRow("negative count") << QByteArray("-1;a;b;c;d;e;f;;;;;");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("server fields cut short") << QByteArray("0;a;b;c;");
+    QTest::newRow("fewer programs than announced")
+        << QByteArray("2;a;b;c;d;e;f;;;;;QUELM07;1.0;/x;");
+    QTest::newRow("cut short by a NUL") << QByteArray("0;a;b;c;d;e\0;f;;;;;", 19);
+}
+
+void TestMontadorDatos::settingsTextRefused()
+{
+    QFETCH(QByteArray, texto);
+    QVERIFY_THROWS_EXCEPTION(ErrorDatos, LeerDatosActualizacion(texto));
+}
+
+void TestMontadorDatos::versions_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("orden");
+    QTest::newRow("1.9 before 1.10") << "1.9"
+                                     << "1.10" << -1;
+    QTest::newRow("2.0 after 1.10") << "2.0"
+                                    << "1.10" << 1;
+    QTest::newRow("missing parts are 0") << "1.0"
+                                         << "1" << 0;
+    QTest::newRow("leading zeros") << "1.01"
+                                   << "1.1" << 0;
+    QTest::newRow("empty is 0") << ""
+                                << "0.0.1" << -1;
+    QTest::newRow("both empty") << ""
+                                << "" << 0;
+    QTest::newRow("longer than any integer") << "1.99999999999999999999999"
+                                             << "1.100000000000000000000000" << -1;
+    QTest::newRow("blanks around") << " 2.1 "
+                                   << "2.1" << 0;
+}
+
+void TestMontadorDatos::versions()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, orden);
+    QCOMPARE(montador::CompararVersiones(a, b), orden);
+    QCOMPARE(montador::CompararVersiones(b, a), -orden);
+}
+
+void TestMontadorDatos::versionNotANumber()
+{
+    for (const char *malo : {"1.a", "1..2", "1,5", "-1", "v2"}) {
+        try {
+            montador::CompararVersiones(QString::fromLatin1(malo), u"1");
+            QFAIL(malo);
+        } catch (const EConversion &e) {
+            QCOMPARE(e.mensaje(), QStringLiteral("1001"));
+        }
+    }
+}
+
+void TestMontadorDatos::checkRequest()
+{
+    AjustesInstalador a;
+    a.servidor = "https://upd.example";
+    a.puerto = "8443";
+    a.url = "/instalador";
+    a.pComprobar = "/comprobar";
+    a.pDescarga = "/descarga";
+    QCOMPARE(DireccionComprobacion(a),
+             QStringLiteral("https://upd.example:8443/instalador/comprobar"));
+    QCOMPARE(DireccionDescarga(a, "Mi Programa"),
+             QStringLiteral("https://upd.example:8443/instalador/descarga?ap=Mi Programa"));
+    QCOMPARE(CuerpoComprobacion({{"A", "1.0", "/a"}, {"B", "2.1", "/b"}}),
+             QByteArray("numap=2&ap_1=A&apv_1=1.0&ap_2=B&apv_2=2.1"));
+    QCOMPARE(CuerpoComprobacion({}), QByteArray("numap=0&"));
+
+    QCOMPARE(ProxyDe(a).type(), QNetworkProxy::NoProxy);
+    a.proxyServidor = "http://proxy.local";
+    a.proxyPuerto = "3128";
+    a.proxyUsuario = "ana";
+    a.proxyClave = "secreta";
+    const QNetworkProxy p = ProxyDe(a);
+    QCOMPARE(p.type(), QNetworkProxy::HttpProxy);
+    QCOMPARE(p.hostName(), QStringLiteral("proxy.local"));
+    QCOMPARE(p.port(), quint16(3128));
+    QCOMPARE(p.user(), QStringLiteral("ana"));
+    QCOMPARE(p.password(), QStringLiteral("secreta"));
+}
+
+void TestMontadorDatos::replyDocument()
+{
+    // ISO-8859-1 without declaration, as the server sends it.
+    const QByteArray respuesta =
+        "<apps><sms_cas>Versi\xf3n nueva</sms_cas><sms_val></sms_val>"
+        "<app><nombre>QUELM07</nombre><version>1.10</version>"
+        "<descripcion_cas>Correcci\xf3n</descripcion_cas><descripcion_val>Correcci\xf3</"
+        "descripcion_val></app>"
+        "<app><nombre></nombre><version>1</version></app>"
+        "<otro><app><nombre>no</nombre></app></otro></apps>";
+    xml::XmlDocument doc = xml_respuesta::LeerRespuesta(respuesta);
+    const auto apps = xml_respuesta::Getapps(doc);
+    QCOMPARE(apps.Get_sms_cas(), QString::fromUtf8("Versión nueva"));
+    QCOMPARE(apps.Get_app().Count(), 2);
+    QCOMPARE(apps.Get_app().Items(0).Get_descripcion_cas(), QString::fromUtf8("Corrección"));
+    QCOMPARE(apps.Get_app().Items(1).Get_nombre(), QString());
+}
+
+void TestMontadorDatos::replyThatIsNotADocument_data()
+{
+    QTest::addColumn<QByteArray>("respuesta");
+    QTest::newRow("empty body") << QByteArray();
+    QTest::newRow("html error page") << QByteArray("<html><body>Error</body>");
+    QTest::newRow("two roots") << QByteArray("<apps/><apps/>");
+}
+
+void TestMontadorDatos::replyThatIsNotADocument()
+{
+    QFETCH(QByteArray, respuesta);
+    try {
+        xml_respuesta::LeerRespuesta(respuesta);
+        QFAIL("parsed");
+    } catch (const xml::XmlError &e) {
+        QVERIFY(!e.message().isEmpty());
+    }
+}
+
+void TestMontadorDatos::safeNames_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<bool>("seguro");
+    QTest::newRow("plain") << "QUELM07" << true;
+    QTest::newRow("blank inside") << "Mi Programa" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("slash") << "../bin/sh" << false;
+    QTest::newRow("backslash") << "..\\x" << false;
+    QTest::newRow("drive") << "C:x" << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("hidden") << ".profile" << false;
+    QTest::newRow("control") << QStringLiteral("a\nb") << false;
+}
+
+void TestMontadorDatos::safeNames()
+{
+    QFETCH(QString, nombre);
+    QFETCH(bool, seguro);
+    QCOMPARE(NombreSeguro(nombre), seguro);
+}
+
+void TestMontadorDatos::entryNames_data()
+{
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<bool>("valida");
+    QTest::newRow("file") << "bin/QUELM07" << true;
+    QTest::newRow("folder") << "Listas/" << true;
+    QTest::newRow("dotted name") << "a..b.txt" << true;
+    QTest::newRow("parent") << "../fuera.txt" << false;
+    QTest::newRow("parent inside") << "Listas/../../fuera" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("backslash") << "Listas\\..\\x" << false;
+    QTest::newRow("drive") << "C:/x" << false;
+    QTest::newRow("dot") << "./x" << false;
+    QTest::newRow("empty part") << "a//b" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestMontadorDatos::entryNames()
+{
+    QFETCH(QString, nombre);
+    QFETCH(bool, valida);
+    QCOMPARE(paquete::ComprobarNombreEntrada(nombre).isEmpty(), valida);
+}
+
+void TestMontadorDatos::signature()
+{
+    const peers::ParClaves claves = peers::GenerarClaves();
+    const QByteArray setup = "#!/bin/sh\necho instalado\n";
+    const QByteArray digest = QCryptographicHash::hash(setup, QCryptographicHash::Sha256);
+    const QByteArray firma = LeerFirma(peers::FirmarSetup(claves.privadaPem, "QUELM07", setup));
+    QCOMPARE(firma.size(), 64);
+    QVERIFY(VerificarFirma(claves.publicaPem, MensajeFirmado("QUELM07", digest), firma));
+
+    QString error;
+    // Another setup, or the same setup under another program's name.
+    const QByteArray otro =
+        QCryptographicHash::hash(QByteArray(setup + ' '), QCryptographicHash::Sha256);
+    QVERIFY(!VerificarFirma(claves.publicaPem, MensajeFirmado("QUELM07", otro), firma, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!VerificarFirma(claves.publicaPem, MensajeFirmado("Rivido", digest), firma));
+    QVERIFY(!VerificarFirma(peers::GenerarClaves().publicaPem, MensajeFirmado("QUELM07", digest),
+                            firma));
+    QVERIFY(!VerificarFirma(QByteArray(), MensajeFirmado("QUELM07", digest), firma));
+    QVERIFY(!VerificarFirma(claves.privadaPem, MensajeFirmado("QUELM07", digest), firma));
+    QCOMPARE(LeerFirma("not base64 at all!"), QByteArray());
+    QCOMPARE(LeerFirma(QByteArray(63, 'a').toBase64()), QByteArray());
+}
+
+void TestMontadorDatos::cleaningUpdatesFolder()
+{
+    QTemporaryDir dir;
+    for (const char *n :
+         {"setup.exe", "SETUP.EXE", "Renovador.exe", "QUELM07_1.1.zip", "b.exe.part"}) {
+        QFile f(dir.filePath(QString::fromLatin1(n)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(LimpiarUpdates(dir.path()));
+    QDir d(dir.path());
+    QCOMPARE(d.entryList(QDir::Files, QDir::Name),
+             (QStringList{"QUELM07_1.1.zip", "Renovador.exe", "SETUP.EXE", "b.exe.part"}));
+    QVERIFY(LimpiarUpdates(dir.filePath("missing")));
+}
+
+QTEST_GUILESS_MAIN(TestMontadorDatos)
+#include "tst_montador_datos.moc"

@@ -1,0 +1,853 @@
+// Montador's window in this process, the launcher and the update server as real processes:
+// the settings exchange over window messages, the check and downloads over HTTP(S), setups
+// that record that they ran, and offline packages.
+#include "updater/AlertaEscritorio.h"
+#include "updater/Textos.h"
+#include "updater/UFUpdate.h"
+
+#include "core/Configuracion.h"
+#include "gui/Dialogos.h"
+#include "peers/servidor-actualizaciones/Preparados.h"
+#include "winmsg/MessageWindow.h"
+#include "winmsg/WindowDirectory.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSslCertificate>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qlm;
+using namespace qlm::montador;
+
+namespace {
+
+constexpr int kEspera = 20000;
+
+void escribir(const QString &ruta, const QByteArray &datos, bool ejecutable = false)
+{
+    QDir().mkpath(QFileInfo(ruta).path());
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(ruta));
+    f.write(datos);
+    f.close();
+    if (ejecutable)
+        f.setPermissions(f.permissions() | QFile::ExeOwner);
+}
+
+QByteArray leer(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A helper process that reports on its standard output, one line at a time, and ends when
+// its standard input closes.
+class Auxiliar
+{
+public:
+    explicit Auxiliar(const QString &programa, const QStringList &args)
+    {
+        m_p.setProgram(programa);
+        m_p.setArguments(args);
+        m_p.setProcessChannelMode(QProcess::SeparateChannels);
+        m_p.setReadChannel(QProcess::StandardOutput);
+        QObject::connect(&m_p, &QProcess::readyReadStandardOutput, &m_p, [this] {
+            while (m_p.canReadLine())
+                m_lineas << QString::fromUtf8(m_p.readLine()).trimmed();
+        });
+        m_p.start();
+    }
+    ~Auxiliar()
+    {
+        m_p.closeWriteChannel();
+        if (!m_p.waitForFinished(3000)) {
+            m_p.kill();
+            m_p.waitForFinished(1000);
+        }
+    }
+    // The rest of the first line starting with the prefix, once it has arrived.
+    QString esperar(const QString &prefijo, int ms = kEspera)
+    {
+        QString encontrada;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const QString &l : std::as_const(m_lineas)) {
+                    if (l.startsWith(prefijo)) {
+                        encontrada = l.mid(prefijo.size());
+                        return true;
+                    }
+                }
+                return m_p.state() == QProcess::NotRunning;
+            },
+            ms);
+        if (encontrada.isNull())
+            qWarning("%s", m_p.readAllStandardError().constData());
+        return encontrada;
+    }
+    bool tiene(const QString &linea) const { return m_lineas.contains(linea); }
+    QStringList lineas() const { return m_lineas; }
+
+private:
+    QProcess m_p;
+    QStringList m_lineas;
+};
+
+struct Programa
+{
+    QString nombre;
+    QString instalada;
+    QString ofrecida;
+};
+
+// The installation (Montador's folder with its key, the installed programs), the update
+// server's catalogue with signed setups, and the launcher's settings text.
+class Escenario
+{
+public:
+    QTemporaryDir dir;
+    QString montador;
+    QString catalogo;
+    QString registro;  // the setups append "<name> <arguments>" here
+    QString relanzado; // the launcher started again by Montador writes its arguments here
+    peers::ParClaves claves = peers::GenerarClaves();
+    peers::Certificados certificados;
+    QList<Programa> programas{
+        {"QUELM07", "1.9", "1.10"}, {"Otro", "1.0", "1.0"}, {"Tercero", "1.0", "2.0"}};
+    QByteArray proxy = ";;;;"; // server, port, user, password, each ended by ";"
+    std::unique_ptr<Auxiliar> servidor;
+    std::unique_ptr<Auxiliar> lanzador;
+    quint16 puerto = 0;
+    winmsg::Handle handleLanzador = 0;
+
+    Escenario()
+    {
+        montador = dir.filePath("Montador");
+        catalogo = dir.filePath("catalogo");
+        registro = dir.filePath("setups.log");
+        relanzado = dir.filePath("relanzado.txt");
+        QDir().mkpath(montador + "/updates");
+        escribir(montador + "/actualizaciones.pub", claves.publicaPem);
+        escribir(dir.filePath("Rivido"), "#!/bin/sh\necho \"$@\" >> '" + relanzado.toUtf8() + "'\n",
+                 true);
+        QByteArray xml = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><apps><sms_cas>Hay "
+                         "novedades</sms_cas><sms_val>Hi ha novetats</sms_val>";
+        for (const Programa &p : programas) {
+            xml += "<app><nombre>" + p.nombre.toUtf8() + "</nombre><version>" +
+                   p.ofrecida.toUtf8() + "</version><descripcion_cas>Versi\xf3n nueva de " +
+                   p.nombre.toLatin1() +
+                   "</descripcion_cas><descripcion_val>Versi\xf3 nova</descripcion_val></app>";
+            const QByteArray setup =
+                "#!/bin/sh\necho \"" + p.nombre.toUtf8() + " $*\" >> '" + registro.toUtf8() + "'\n";
+            escribir(catalogo + '/' + p.nombre + ".exe", setup, true);
+            escribir(catalogo + '/' + p.nombre + ".firma",
+                     peers::FirmarSetup(claves.privadaPem, p.nombre, setup));
+            QDir().mkpath(dir.filePath(p.nombre));
+        }
+        escribir(catalogo + "/catalogo.xml", xml + "</apps>");
+    }
+
+    bool arrancarServidor(bool https, const QStringList &extra = {})
+    {
+        QStringList args{"--catalogo", catalogo};
+        if (https) {
+            certificados = peers::CrearCertificados();
+            escribir(dir.filePath("servidor.pem"), certificados.certificadoPem);
+            escribir(dir.filePath("servidor.key"), certificados.clavePem);
+            args << "--https" << dir.filePath("servidor.pem") << dir.filePath("servidor.key");
+        }
+        servidor = std::make_unique<Auxiliar>(QStringLiteral(SERVIDOR), args + extra);
+        puerto = quint16(servidor->esperar("PUERTO ").toUInt());
+        m_esquema = https ? "https" : "http";
+        return puerto != 0;
+    }
+
+    QByteArray textoAjustes(const QString &primero = {}) const
+    {
+        QByteArray t = (primero.isNull() ? QString::number(programas.size()) : primero).toUtf8() +
+                       ';' + dir.filePath("Rivido").toUtf8() + ';' + m_esquema + "://127.0.0.1;" +
+                       QByteArray::number(puerto) + ";/instalador;/comprobar;/descarga;" + proxy;
+        for (const Programa &p : programas)
+            t += p.nombre.toUtf8() + ';' + p.instalada.toUtf8() + ';' +
+                 dir.filePath(p.nombre).toUtf8() + ';';
+        return t;
+    }
+
+    bool arrancarLanzador(const QByteArray &texto)
+    {
+        escribir(dir.filePath("ajustes.txt"), texto);
+        lanzador = std::make_unique<Auxiliar>(QStringLiteral(LANZADOR),
+                                              QStringList{dir.filePath("ajustes.txt")});
+        handleLanzador = winmsg::handleFromText(lanzador->esperar("HANDLE "));
+        return handleLanzador != 0;
+    }
+
+    Entorno entorno(const QStringList &resto, bool conCa = false) const
+    {
+        Entorno e;
+        e.argumentos = QStringList{winmsg::handleToText(handleLanzador)} + resto;
+        e.carpetaPrograma = montador;
+        e.red.esperaInicialMs = 0;
+        e.red.limiteInactividadMs = 5000;
+        if (conCa)
+            e.red.autoridadesExtra = QSslCertificate::fromData(certificados.caPem);
+        e.pausaMs = 0;
+        e.alertaMs = 60000;
+        return e;
+    }
+
+    QStringList ejecutados() const
+    {
+        return QString::fromUtf8(leer(registro)).split('\n', Qt::SkipEmptyParts);
+    }
+
+private:
+    QByteArray m_esquema = "http";
+};
+
+QStringList textosMostrados()
+{
+    QStringList out;
+    for (const auto &m : dialogos::mostrados())
+        out << m.texto;
+    return out;
+}
+
+QListWidget *lista(TFUpdate &w)
+{
+    return w.findChild<QListWidget *>("JvxCheckListBox1");
+}
+
+void marcar(TFUpdate &w, const QStringList &nombres)
+{
+    QListWidget *l = lista(w);
+    for (int i = 0; i < l->count(); ++i) {
+        if (nombres.contains(l->item(i)->text()))
+            l->item(i)->setCheckState(Qt::Checked);
+    }
+}
+
+QString texto(const textos::Par &p)
+{
+    return textos::en("es", p);
+}
+
+} // namespace
+
+class TestMontadorE2E : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void checkDownloadVerifyAndInstall_data();
+    void checkDownloadVerifyAndInstall();
+    void cancelDuringDownload();
+    void launcherFirst();
+    void setupsThatFailTheirCheckNeverRun_data();
+    void setupsThatFailTheirCheckNeverRun();
+    void missingUpdatesFolderStopsTheInstallation();
+    void failedCheck_data();
+    void failedCheck();
+    void hiddenModeAlert();
+    void hiddenModeClosesWhenAloneOrEmpty();
+    void settingsOnlyFromTheLauncher();
+    void unreadableSettingsText();
+    void offlinePackage();
+    void offlinePackageRefused_data();
+    void offlinePackageRefused();
+    void languageAndClosing();
+    void throughProxyWithCredentials_data();
+    void throughProxyWithCredentials();
+    void refusesToStartWithoutArguments();
+    void programEndsOnItsOwnWhenNothingIsNewer();
+
+private:
+    QTemporaryDir m_ventanas;
+};
+
+void TestMontadorE2E::initTestCase()
+{
+    // Windows of this test only: other tests register launchers too.
+    QVERIFY(m_ventanas.isValid());
+    qputenv("QLM_WINMSG_DIR", QFile::encodeName(m_ventanas.filePath("w")));
+    dialogos::setModoPrueba(true);
+}
+
+void TestMontadorE2E::init()
+{
+    dialogos::limpiar();
+}
+
+void TestMontadorE2E::checkDownloadVerifyAndInstall_data()
+{
+    QTest::addColumn<bool>("https");
+    QTest::newRow("http") << false;
+    QTest::newRow("https") << true;
+}
+
+void TestMontadorE2E::checkDownloadVerifyAndInstall()
+{
+    QFETCH(bool, https);
+    Escenario e;
+    QVERIFY(e.arrancarServidor(https));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    TFUpdate w(e.entorno({"mostrar", "es", "Hay nuevos programas"}, https));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    QCOMPARE(e.lanzador->esperar("RESULT "), QStringLiteral("2006"));
+
+    // The server was asked about every installed program, with the family's headers.
+    QVERIFY(e.servidor->tiene(
+        "CUERPO numap=3&ap_1=QUELM07&apv_1=1.9&ap_2=Otro&apv_2=1.0&ap_3=Tercero&apv_3=1.0"));
+    QVERIFY(e.servidor->tiene("CABECERA Content-Type: application/x-www-form-urlencoded"));
+    QVERIFY(e.servidor->tiene("CABECERA Accept: text/plain, text/html"));
+    QVERIFY(e.servidor->esperar("CABECERA User-Agent: Actualizaciones ").size() > 0);
+
+    QListWidget *l = lista(w);
+    QCOMPARE(l->count(), 2);
+    QCOMPARE(l->item(0)->text(), QStringLiteral("QUELM07"));
+    QCOMPARE(l->item(1)->text(), QStringLiteral("Tercero"));
+    QVERIFY(l->isVisibleTo(&w));
+    auto *instalar = w.findChild<QPushButton *>("binstalar");
+    QVERIFY(!instalar->isEnabled());
+    l->item(1)->setSelected(true);
+    QCOMPARE(w.findChild<QPlainTextEdit *>("Memo1")->toPlainText(),
+             QString::fromUtf8("Versión nueva de Tercero"));
+    marcar(w, {"QUELM07", "Tercero"});
+    QVERIFY(instalar->isEnabled());
+
+    QTest::mouseClick(instalar, Qt::LeftButton);
+    QVERIFY(instalada.wait(kEspera));
+    QCOMPARE(textosMostrados(), QStringList());
+    QCOMPARE(w.Resultado(), texto(textos::kInstalacionCorrecta));
+    // Downloaded, checked and run in reply order, silently.
+    QCOMPARE(e.ejecutados(), (QStringList{"QUELM07 /SP /VERYSILENT", "Tercero /SP /VERYSILENT"}));
+    QVERIFY(e.servidor->tiene("PETICION GET /instalador/descarga?ap=QUELM07"));
+    QVERIFY(e.servidor->tiene("PETICION GET /instalador/descarga?firma=QUELM07"));
+    // The launcher was told to close, by Montador's window.
+    QVERIFY(
+        !e.lanzador
+             ->esperar(QStringLiteral("POST %1 %2 0").arg(winmsg::WM_CERRAR_RIVIDO).arg(w.Handle()))
+             .isNull());
+    QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files),
+             (QStringList{"QUELM07.exe", "Tercero.exe"}));
+
+    // Closing deletes the setups and starts the launcher again with Montador's handle.
+    const QString handle = winmsg::handleToText(w.Handle());
+    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+    QTest::mouseClick(w.findChild<QPushButton *>("Bcancelar"), Qt::LeftButton);
+    QCOMPARE(cerrado.count(), 1);
+    QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(leer(e.relanzado)), handle + '\n', kEspera);
+}
+
+void TestMontadorE2E::cancelDuringDownload()
+{
+    Escenario e;
+    QVERIFY(e.arrancarServidor(false, {"--fallo", "lenta-descarga", "--retraso", "10000"}));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    marcar(w, {"QUELM07", "Tercero"});
+    w.binstalarClick();
+    QVERIFY(!e.servidor->esperar("PETICION GET /instalador/descarga?firma=QUELM07").isNull());
+    w.BcancelarClick();
+    QCOMPARE(cerrado.count(), 1);
+    QTest::qWait(200);
+    QCOMPARE(e.ejecutados(), QStringList());
+    QCOMPARE(e.servidor->lineas().filter("PETICION GET").filter("Tercero").size(), 0);
+    QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestMontadorE2E::launcherFirst()
+{
+    // When the launcher itself has a newer version it must be updated first: nothing is
+    // offered, and in hidden mode the alert's message leads nowhere.
+    Escenario e;
+    e.programas.prepend({"Rivido", "1.0", "1.1"});
+    escribir(
+        e.catalogo + "/catalogo.xml",
+        leer(e.catalogo + "/catalogo.xml")
+            .replace("<app>", "<app><nombre>Rivido</nombre><version>1.1</version></app><app>")
+            .replace("</app><app><nombre>Rivido</nombre><version>1.1</version></app>", "</app>"));
+    QVERIFY(e.arrancarServidor(false));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    TFUpdate w(e.entorno({"oculto", "es", "aviso"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    QVERIFY(w.HayProgramas());
+    QCOMPARE(w.findChild<QLabel *>("Lencontrado")->text(),
+             QString::fromUtf8("Actualice primero la versión del Rivido"));
+    QVERIFY(!lista(w)->isVisibleTo(&w));
+    QVERIFY(w.Alerta()->isVisible());
+    w.Alerta()->pulsarMensaje();
+    QVERIFY(w.Alerta()->isVisible());
+    QVERIFY(!w.isVisible());
+}
+
+void TestMontadorE2E::setupsThatFailTheirCheckNeverRun_data()
+{
+    QTest::addColumn<QString>("fallo");
+    QTest::newRow("wrong signature") << "firma";
+    QTest::newRow("no signature served") << "sin-firma";
+    QTest::newRow("unsigned setup") << "sin-fichero-firma";
+    QTest::newRow("setup changed after signing") << "manipulado";
+    QTest::newRow("signed with another key") << "otra-clave";
+    QTest::newRow("truncated download") << "truncada";
+    QTest::newRow("error status") << "estado-descarga";
+}
+
+void TestMontadorE2E::setupsThatFailTheirCheckNeverRun()
+{
+    QFETCH(QString, fallo);
+    Escenario e;
+    QStringList extra;
+    if (fallo == "sin-fichero-firma")
+        QVERIFY(QFile::remove(e.catalogo + "/QUELM07.firma"));
+    else if (fallo == "manipulado")
+        escribir(e.catalogo + "/QUELM07.exe",
+                 leer(e.catalogo + "/QUELM07.exe") + "rm -rf \"$HOME\"\n", true);
+    else if (fallo == "otra-clave")
+        escribir(e.montador + "/actualizaciones.pub", peers::GenerarClaves().publicaPem);
+    else
+        extra << "--fallo" << fallo;
+    // A setup left from an earlier run must not be taken for the new one.
+    escribir(e.montador + "/updates/QUELM07.exe", leer(e.catalogo + "/QUELM07.exe"), true);
+    QVERIFY(e.arrancarServidor(false, extra));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    marcar(w, {"QUELM07"});
+    w.binstalarClick();
+    QVERIFY(instalada.wait(kEspera));
+
+    QCOMPARE(e.ejecutados(), QStringList());
+    const QStringList mostrados = textosMostrados();
+    QCOMPARE(mostrados.size(), 1);
+    QVERIFY2(mostrados[0].startsWith(texto(textos::kErrorAlInstalar) +
+                                     QDir::toNativeSeparators(e.montador + "/updates/QUELM07.exe")),
+             qPrintable(mostrados[0]));
+    QCOMPARE(w.Resultado(), texto(textos::kInstalacionConErrores));
+    QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+void TestMontadorE2E::missingUpdatesFolderStopsTheInstallation()
+{
+    Escenario e;
+    QVERIFY(QDir(e.montador + "/updates").removeRecursively());
+    QVERIFY(e.arrancarServidor(false));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    marcar(w, {"QUELM07", "Tercero"});
+    w.binstalarClick();
+    QVERIFY(instalada.wait(kEspera));
+    QCOMPARE(textosMostrados().size(), 1);
+    QVERIFY(w.Resultado().startsWith("Error:" + textosMostrados()[0]));
+    QCOMPARE(e.ejecutados(), QStringList());
+    QCOMPARE(e.servidor->lineas().filter("PETICION GET").filter("Tercero").size(), 0);
+}
+
+void TestMontadorE2E::failedCheck_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<bool>("https");
+    QTest::addColumn<bool>("confiarCa");
+    QTest::newRow("error status") << "mostrar" << QStringList{"--fallo", "estado"} << false
+                                  << false;
+    QTest::newRow("slow reply") << "mostrar"
+                                << QStringList{"--fallo", "lenta", "--retraso", "10000"} << false
+                                << false;
+    QTest::newRow("untrusted certificate") << "mostrar" << QStringList{} << true << false;
+    QTest::newRow("hidden: closes silently")
+        << "oculto" << QStringList{"--fallo", "estado"} << false << false;
+}
+
+void TestMontadorE2E::failedCheck()
+{
+    QFETCH(QString, modo);
+    QFETCH(QStringList, extra);
+    QFETCH(bool, https);
+    QFETCH(bool, confiarCa);
+    Escenario e;
+    QVERIFY(e.arrancarServidor(https, extra));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    Entorno entorno = e.entorno({modo, "es", "aviso"}, confiarCa);
+    entorno.red.limiteInactividadMs = 500;
+    TFUpdate w(entorno);
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    if (modo == "oculto") {
+        QCOMPARE(cerrado.count(), 1);
+        QCOMPARE(textosMostrados(), QStringList());
+        return;
+    }
+    QCOMPARE(cerrado.count(), 0);
+    QCOMPARE(textosMostrados(),
+             QStringList{texto(textos::kErrorServidor1) + "\r\n" + texto(textos::kErrorServidor2)});
+    QCOMPARE(w.findChild<QPushButton *>("Bcancelar")->text(), texto(textos::kFinalizar));
+    QVERIFY(!w.HayProgramas());
+}
+
+void TestMontadorE2E::hiddenModeAlert()
+{
+    Escenario e;
+    QVERIFY(e.arrancarServidor(false));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    TFUpdate w(e.entorno({"oculto", "es", "Aviso del lanzador"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    w.Iniciar();
+    QVERIFY(w.BandejaActiva());
+    QVERIFY(!w.isVisible());
+    QVERIFY(comprobada.wait(kEspera));
+    AlertaEscritorio *alerta = w.Alerta();
+    QVERIFY(alerta->isVisible());
+    QCOMPARE(alerta->cabecera(), QStringLiteral("Bru-k KORVENAT - Instalador de programas"));
+    QCOMPARE(alerta->mensaje(), QStringLiteral("Hay novedades"));
+    QCOMPARE(alerta->colores().marco, AlertaEscritorio::coloresPropios().marco);
+    QVERIFY(!w.isVisible());
+
+    // A click on the message shows the window instead of ending Montador.
+    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+    alerta->pulsarMensaje();
+    QVERIFY(!alerta->isVisible());
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.ModoOculto());
+    QCOMPARE(cerrado.count(), 0);
+}
+
+void TestMontadorE2E::hiddenModeClosesWhenAloneOrEmpty()
+{
+    // The alert left alone: it closes after its time, and Montador with it. With a fifth
+    // argument it wears the launcher's colours; without a notice of its own it shows the
+    // launcher's.
+    {
+        Escenario e;
+        escribir(e.catalogo + "/catalogo.xml",
+                 leer(e.catalogo + "/catalogo.xml").replace("Hay novedades", ""));
+        QVERIFY(e.arrancarServidor(false));
+        QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+        Entorno entorno = e.entorno({"oculto", "es", "Aviso del lanzador", "4"});
+        entorno.alertaMs = 50;
+        TFUpdate w(entorno);
+        QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+        w.Iniciar();
+        QVERIFY(cerrado.wait(kEspera));
+        QCOMPARE(w.Alerta()->mensaje(), QStringLiteral("Aviso del lanzador"));
+        QCOMPARE(w.Alerta()->colores().marco, AlertaEscritorio::coloresDelLanzador().marco);
+        QVERIFY(!w.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(e.relanzado), kEspera);
+    }
+    // Nothing newer: ends at once, without a word.
+    {
+        Escenario e;
+        for (Programa &p : e.programas)
+            p.instalada = p.ofrecida;
+        QVERIFY(e.arrancarServidor(false));
+        QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+        TFUpdate w(e.entorno({"oculto", "es", "aviso"}));
+        QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+        w.Iniciar();
+        QVERIFY(cerrado.wait(kEspera));
+        QVERIFY(!w.Alerta()->isVisible());
+        QCOMPARE(textosMostrados(), QStringList());
+    }
+}
+
+void TestMontadorE2E::settingsOnlyFromTheLauncher()
+{
+    Escenario e;
+    QVERIFY(e.arrancarServidor(false));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+
+    // Another process of this user, naming the real launcher as its window.
+    escribir(e.dir.filePath("falsos.txt"),
+             "1;/bin/false;http://127.0.0.1;1;/x;/c;/d;;;;;QUELM07;0;/tmp;");
+    Auxiliar impostor(QStringLiteral(LANZADOR), {"--impostor", e.dir.filePath("falsos.txt"),
+                                                 winmsg::handleToText(e.handleLanzador)});
+    QCOMPARE(impostor.esperar("RESULT "), QStringLiteral("0"));
+    QVERIFY(!w.Ajustes());
+
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    QCOMPARE(e.lanzador->esperar("RESULT "), QStringLiteral("2006"));
+    QVERIFY(w.Ajustes());
+    QCOMPARE(w.Ajustes()->programaAlCerrar, e.dir.filePath("Rivido"));
+    QVERIFY(w.HayProgramas());
+}
+
+void TestMontadorE2E::unreadableSettingsText()
+{
+    Escenario e;
+    QVERIFY(e.arrancarLanzador(e.textoAjustes("tres")));
+    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
+    w.Iniciar();
+    QCOMPARE(e.lanzador->esperar("RESULT "), QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(textosMostrados().size(), 1, kEspera);
+    QVERIFY(textosMostrados()[0].contains("'tres'"));
+    QVERIFY(!w.Ajustes());
+}
+
+void TestMontadorE2E::offlinePackage()
+{
+    Escenario e;
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    const QByteArray ins = peers::CrearPaquete(
+        {{"QUELM07", "1.10", peers::CrearZip({{"Listas/cnaes.bd", "nuevo"}}), {}, {}},
+         {"Otro", "1.0", peers::CrearZip({{"otro.txt", "x"}}), {}, {}}},
+        peers::CrearZip({{"leeme.txt", "notas"}}));
+    escribir(e.dir.filePath("paquete.ins"), ins);
+    dialogos::responderFichero(e.dir.filePath("paquete.ins"));
+    TFUpdate w(e.entorno({"local", "es"}));
+    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
+    w.Iniciar();
+    QVERIFY(instalada.wait(kEspera));
+    QCOMPARE(e.lanzador->esperar("RESULT "), QStringLiteral("2006"));
+    QVERIFY(
+        !e.lanzador
+             ->esperar(QStringLiteral("POST %1 %2 0").arg(winmsg::WM_CERRAR_RIVIDO).arg(w.Handle()))
+             .isNull());
+    QCOMPARE(textosMostrados(), (QStringList{"Modo local", QString()}));
+    QCOMPARE(w.Resultado(), texto(textos::kActualizacionCorrecta));
+    QCOMPARE(leer(e.dir.filePath("QUELM07/Listas/cnaes.bd")), QByteArray("nuevo"));
+    QVERIFY(!QFile::exists(e.dir.filePath("Otro/otro.txt")));
+    QCOMPARE(leer(e.montador + "/leeme.txt"), QByteArray("notas"));
+}
+
+void TestMontadorE2E::offlinePackageRefused_data()
+{
+    QTest::addColumn<QByteArray>("paquete");
+    QTest::addColumn<QString>("aviso");
+    const QByteArray updates = peers::CrearZip({{"leeme.txt", "notas"}});
+    const QByteArray bueno = peers::CrearZip({{"Listas/cnaes.bd", "nuevo"}});
+    QTest::newRow("traversal entry")
+        << peers::CrearPaquete(
+               {{"QUELM07", "1.10", peers::CrearZip({{"../Tercero/x", "x"}}), {}, {}}}, updates)
+        << texto(textos::kCorrupto);
+    QTest::newRow("wrong digest")
+        << peers::CrearPaquete({{"QUELM07", "1.10", bueno, peers::Sha256Texto("otro"), {}}},
+                               updates)
+        << texto(textos::kCorrupto);
+    QTest::newRow("wrong first entry")
+        << peers::CrearPaquete({{"QUELM07", "1.10", bueno, {}, {}}}, updates, {false, true})
+        << texto(textos::kFormatoNoReconocido);
+}
+
+void TestMontadorE2E::offlinePackageRefused()
+{
+    QFETCH(QByteArray, paquete);
+    QFETCH(QString, aviso);
+    Escenario e;
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    escribir(e.dir.filePath("paquete.ins"), paquete);
+    const auto foto = [&] {
+        QStringList todo;
+        QDirIterator it(e.dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            todo << it.next();
+        todo.sort();
+        return todo;
+    };
+    dialogos::responderFichero(e.dir.filePath("paquete.ins"));
+    // A second choice is not made: the dialog, shown again for a file that is no package,
+    // is cancelled and Montador ends.
+    TFUpdate w(e.entorno({"local", "es"}));
+    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+    const QStringList antes = foto();
+    w.Iniciar();
+    QVERIFY(cerrado.wait(kEspera));
+    QVERIFY(textosMostrados().contains(aviso));
+    const QStringList mostrados = textosMostrados();
+    const int dialogosFichero = int(mostrados.count(QString()));
+    QCOMPARE(dialogosFichero, aviso == texto(textos::kFormatoNoReconocido) ? 2 : 1);
+    QStringList despues = foto();
+    despues.removeAll(e.relanzado); // the launcher started again on closing
+    QCOMPARE(despues, antes);
+}
+
+void TestMontadorE2E::languageAndClosing()
+{
+    Escenario e;
+    // Language from the command line: "es" Spanish, anything else Valencian.
+    {
+        TFUpdate w(e.entorno({"oculto", "val", "aviso"}));
+        w.Iniciar();
+        QCOMPARE(w.windowTitle(), QString::fromUtf8("Instal·lador de Programes"));
+    }
+    {
+        TFUpdate w(e.entorno({"oculto", "", "aviso"}));
+        w.Iniciar();
+        QCOMPARE(w.findChild<QPushButton *>("Bcancelar")->text(), QString::fromUtf8("Cancel·la"));
+    }
+    // With the handle alone, from "conf.bd" beside Montador.
+    {
+        xml::XmlDocument doc = xml::XmlDocument::withDeclaration();
+        Uxmlini::Getini(doc).Get_Configuracion().Set_idioma("val");
+        QVERIFY(configuracion::escribir(e.montador + "/conf.bd", doc));
+        TFUpdate w(e.entorno({}));
+        w.Iniciar();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.Idioma(), QStringLiteral("val"));
+        QCOMPARE(textosMostrados(), QStringList());
+        QFile::remove(e.montador + "/conf.bd");
+        TFUpdate sin(e.entorno({}));
+        sin.Iniciar();
+        QCOMPARE(textosMostrados().size(), 2);
+        QCOMPARE(textosMostrados()[0], QStringLiteral("Aplicacion"));
+    }
+
+    // Closing starts the launcher again, unless the user left through the icon's menu or
+    // Renovador's window is open.
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    const auto ajustado = [&](TFUpdate &w) {
+        w.Iniciar();
+        QTRY_VERIFY_WITH_TIMEOUT(w.Ajustes().has_value(), kEspera);
+    };
+    QFile::remove(e.relanzado);
+    {
+        TFUpdate w(e.entorno({"mostrar", "es"}));
+        winmsg::MessageWindow renovador;
+        QVERIFY(renovador.create(winmsg::kClaseActualizador));
+        ajustado(w);
+        w.close();
+        renovador.destroy();
+        TFUpdate otra(e.entorno({"mostrar", "es"}));
+        ajustado(otra);
+        otra.S1Click();
+    }
+    QTest::qWait(300);
+    QVERIFY(!QFile::exists(e.relanzado));
+}
+
+void TestMontadorE2E::throughProxyWithCredentials_data()
+{
+    QTest::addColumn<QByteArray>("clave");
+    QTest::addColumn<bool>("pasa");
+    QTest::newRow("right password") << QByteArray("secreta") << true;
+    QTest::newRow("wrong password") << QByteArray("otra") << false;
+}
+
+void TestMontadorE2E::throughProxyWithCredentials()
+{
+    QFETCH(QByteArray, clave);
+    QFETCH(bool, pasa);
+    const QString tinyproxy =
+        QStandardPaths::findExecutable("tinyproxy", {"/usr/bin", "/usr/sbin"});
+    if (tinyproxy.isEmpty())
+        QSKIP("tinyproxy is not installed");
+    Escenario e;
+    // tinyproxy takes no port 0: ask the system for a free one.
+    quint16 puertoProxy = 0;
+    {
+        QTcpServer libre;
+        QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
+        puertoProxy = libre.serverPort();
+    }
+    escribir(e.dir.filePath("tinyproxy.conf"), "Port " + QByteArray::number(puertoProxy) +
+                                                   "\nListen 127.0.0.1\nTimeout 30\n"
+                                                   "BasicAuth ana secreta\nPidFile \"" +
+                                                   e.dir.filePath("tp.pid").toUtf8() +
+                                                   "\"\n"
+                                                   "LogFile \"" +
+                                                   e.dir.filePath("tp.log").toUtf8() +
+                                                   "\"\nLogLevel Info\n");
+    QProcess proxy;
+    proxy.start(tinyproxy, {"-d", "-c", e.dir.filePath("tinyproxy.conf")});
+    QVERIFY(proxy.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(e.dir.filePath("tp.pid")), kEspera);
+    QVERIFY(e.arrancarServidor(false));
+    e.proxy = "127.0.0.1;" + QByteArray::number(puertoProxy) + ";ana;" + clave + ';';
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+
+    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    if (!pasa) {
+        QCOMPARE(textosMostrados().size(), 1);
+        QVERIFY(!e.servidor->tiene("PETICION POST /instalador/comprobar"));
+    } else {
+        QVERIFY(w.HayProgramas());
+        marcar(w, {"Tercero"});
+        w.binstalarClick();
+        QVERIFY(instalada.wait(kEspera));
+        QCOMPARE(e.ejecutados(), QStringList{"Tercero /SP /VERYSILENT"});
+        // Every request came through the proxy.
+        QCOMPARE(e.servidor->lineas().filter("PETICION").size(), 3);
+        QCOMPARE(
+            e.servidor->lineas().filter(QRegularExpression("^CABECERA Via: .*tinyproxy")).size(),
+            3);
+    }
+    proxy.terminate();
+    proxy.waitForFinished(3000);
+}
+
+void TestMontadorE2E::refusesToStartWithoutArguments()
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QLM_TEST_DIALOGS", "1");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(MONTADOR), {});
+    QVERIFY(p.waitForFinished(kEspera));
+    QCOMPARE(p.exitCode(), 1);
+}
+
+void TestMontadorE2E::programEndsOnItsOwnWhenNothingIsNewer()
+{
+    // The program itself, started hidden as the launcher starts it: it asks for the
+    // settings, finds nothing newer, ends and starts the launcher again.
+    Escenario e;
+    for (Programa &p : e.programas)
+        p.instalada = p.ofrecida;
+    QVERIFY(e.arrancarServidor(false));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QLM_TEST_DIALOGS", "1");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(MONTADOR), {winmsg::handleToText(e.handleLanzador), "oculto", "es",
+                                       "Hay nuevos programas disponibles.", "4"});
+    QVERIFY(p.waitForFinished(kEspera));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(e.lanzador->esperar("RESULT "), QStringLiteral("2006"));
+    QVERIFY(e.servidor->tiene("PETICION POST /instalador/comprobar"));
+    QTRY_VERIFY_WITH_TIMEOUT(!leer(e.relanzado).isEmpty(), kEspera);
+    QVERIFY(winmsg::handleFromText(QString::fromUtf8(leer(e.relanzado))) != 0);
+}
+
+QTEST_MAIN(TestMontadorE2E)
+#include "tst_montador_e2e.moc"

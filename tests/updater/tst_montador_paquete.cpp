@@ -1,0 +1,273 @@
+#include "updater/PaqueteIns.h"
+
+#include "peers/servidor-actualizaciones/Preparados.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace qlm;
+using namespace qlm::montador;
+using peers::AppPaquete;
+using peers::EntradaZip;
+
+namespace {
+
+// Every file and folder under the root, with a digest of each file and whether it is a link.
+QMap<QString, QByteArray> foto(const QString &raiz)
+{
+    QMap<QString, QByteArray> out;
+    QDirIterator it(raiz, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        const QFileInfo info(ruta);
+        QByteArray valor = info.isSymLink() ? "link:" + info.symLinkTarget().toUtf8()
+                           : info.isDir()   ? QByteArray("dir")
+                                            : QByteArray();
+        if (valor.isEmpty()) {
+            QFile f(ruta);
+            f.open(QIODevice::ReadOnly);
+            valor = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+        }
+        out.insert(QDir(raiz).relativeFilePath(ruta), valor);
+    }
+    return out;
+}
+
+QByteArray leer(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void escribir(const QString &ruta, const QByteArray &datos)
+{
+    QDir().mkpath(QFileInfo(ruta).path());
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(datos);
+}
+
+// An installation with two programs and Montador's folder, and the package to install.
+struct Instalacion
+{
+    QTemporaryDir raiz;
+    QTemporaryDir fuera; // where the package lies, and where escapes would land
+    Tmensaje instalados;
+    paquete::Carpetas carpetas;
+
+    Instalacion()
+    {
+        carpetas = {raiz.filePath("Montador/updates"), raiz.filePath("Montador")};
+        QDir().mkpath(carpetas.updates);
+        escribir(raiz.filePath("QUELM07/viejo.txt"), "version 1.9");
+        escribir(raiz.filePath("Otro/otro.txt"), "otro 1.0");
+        instalados = {{"QUELM07", "1.9", raiz.filePath("QUELM07")},
+                      {"Otro", "1.0", raiz.filePath("Otro")}};
+    }
+
+    static QList<EntradaZip> programa()
+    {
+        return {{"bin/", {}, true},
+                {"bin/quelm07", "#!/bin/sh\n", false, false, true},
+                {"Listas/cnaes.bd", "cnaes"}};
+    }
+
+    QString guardar(const QByteArray &paquete)
+    {
+        const QString ruta = fuera.filePath("actualizacion.ins");
+        escribir(ruta, paquete);
+        return ruta;
+    }
+
+    paquete::Informe instalar(const QByteArray &paquete, const paquete::Limites &l = {})
+    {
+        return paquete::Instalar(guardar(paquete), instalados, carpetas, l);
+    }
+};
+
+QList<AppPaquete> appsNormales(const QList<EntradaZip> &quelm = Instalacion::programa())
+{
+    return {{"QUELM07", "1.10", peers::CrearZip(quelm), {}, {}},
+            {"Otro", "1.0", peers::CrearZip({{"otro.txt", "otro 1.0 otra vez"}}), {}, {}}};
+}
+
+QByteArray updatesNormal()
+{
+    return peers::CrearZip({{"leeme.txt", "notas"}});
+}
+
+} // namespace
+
+class TestMontadorPaquete : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void installsNewerProgramsAndUpdates();
+    void versionSelection_data();
+    void versionSelection();
+    void refusedPackageLeavesEverythingUntouched_data();
+    void refusedPackageLeavesEverythingUntouched();
+    void existingLinkInTargetIsRefused();
+};
+
+void TestMontadorPaquete::installsNewerProgramsAndUpdates()
+{
+    Instalacion in;
+    const paquete::Informe r = in.instalar(peers::CrearPaquete(appsNormales(), updatesNormal()));
+    QCOMPARE(r.error, QString());
+    QCOMPARE(r.resultado, paquete::Resultado::Instalado);
+    QCOMPARE(r.instalados, QStringList{"QUELM07"});
+    QCOMPARE(leer(in.raiz.filePath("QUELM07/bin/quelm07")), QByteArray("#!/bin/sh\n"));
+    QVERIFY(QFileInfo(in.raiz.filePath("QUELM07/bin/quelm07")).isExecutable());
+    QCOMPARE(leer(in.raiz.filePath("QUELM07/Listas/cnaes.bd")), QByteArray("cnaes"));
+    QCOMPARE(leer(in.raiz.filePath("QUELM07/viejo.txt")), QByteArray("version 1.9"));
+    // Same version installed: left alone.
+    QCOMPARE(leer(in.raiz.filePath("Otro/otro.txt")), QByteArray("otro 1.0"));
+    QCOMPARE(leer(in.raiz.filePath("Montador/leeme.txt")), QByteArray("notas"));
+    QCOMPARE(QDir(in.carpetas.updates).entryList(QDir::Files, QDir::Name),
+             (QStringList{"QUELM07_1.10.zip", "updates.zip"}));
+    // No temporary file is left beside the files written.
+    QCOMPARE(QDir(in.raiz.filePath("QUELM07/Listas")).entryList(QDir::Files),
+             QStringList{"cnaes.bd"});
+}
+
+void TestMontadorPaquete::versionSelection_data()
+{
+    QTest::addColumn<QString>("instalada");
+    QTest::addColumn<QString>("empaquetada");
+    QTest::addColumn<bool>("instala");
+    QTest::newRow("1.9 -> 1.10") << "1.9"
+                                 << "1.10" << true;
+    QTest::newRow("1.10 -> 2.0") << "1.10"
+                                 << "2.0" << true;
+    QTest::newRow("2.0 -> 1.10") << "2.0"
+                                 << "1.10" << false;
+    QTest::newRow("same") << "1.10"
+                          << "1.10.0" << false;
+    QTest::newRow("no installed version") << ""
+                                          << "0.1" << true;
+}
+
+void TestMontadorPaquete::versionSelection()
+{
+    QFETCH(QString, instalada);
+    QFETCH(QString, empaquetada);
+    QFETCH(bool, instala);
+    Instalacion in;
+    in.instalados[0].Version = instalada;
+    const auto antes = foto(in.raiz.path());
+    QList<AppPaquete> apps = appsNormales();
+    apps[0].version = empaquetada;
+    const paquete::Informe r = in.instalar(peers::CrearPaquete(apps, updatesNormal()));
+    QCOMPARE(r.resultado, instala ? paquete::Resultado::Instalado : paquete::Resultado::NadaNuevo);
+    QCOMPARE(QFile::exists(in.raiz.filePath("QUELM07/bin/quelm07")), instala);
+    if (!instala)
+        QCOMPARE(foto(in.raiz.path()), antes);
+}
+
+void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched_data()
+{
+    QTest::addColumn<QByteArray>("paquete");
+    QTest::addColumn<int>("resultado");
+    QTest::addColumn<qint64>("limite");
+
+    const auto conEntrada = [](const EntradaZip &e) {
+        QList<EntradaZip> programa = Instalacion::programa();
+        programa.append(e);
+        return peers::CrearPaquete(appsNormales(programa), updatesNormal());
+    };
+    const int corrupto = int(paquete::Resultado::Corrupto);
+    QTest::newRow("parent folder entry")
+        << conEntrada({"bin/../../fuera.txt", "x"}) << corrupto << 0ll;
+    QTest::newRow("absolute entry") << conEntrada({"/tmp/qlm-fuera.txt", "x"}) << corrupto << 0ll;
+    QTest::newRow("backslash entry") << conEntrada({"..\\fuera.txt", "x"}) << corrupto << 0ll;
+    QTest::newRow("drive entry") << conEntrada({"C:/fuera.txt", "x"}) << corrupto << 0ll;
+    QTest::newRow("symbolic link")
+        << conEntrada({"enlace", "/etc", false, true}) << corrupto << 0ll;
+    QTest::newRow("file and folder of one name")
+        << conEntrada({"bin/quelm07/x", "x"}) << corrupto << 0ll;
+    QTest::newRow("entry over the size limit")
+        << peers::CrearPaquete(appsNormales(), updatesNormal()) << corrupto << 8ll;
+    QTest::newRow("traversal in updates.zip")
+        << peers::CrearPaquete(appsNormales(), peers::CrearZip({{"../../fuera.txt", "x"}}))
+        << corrupto << 0ll;
+
+    QList<AppPaquete> apps = appsNormales();
+    apps[0].descripcionCas = peers::Sha256Texto(apps[0].zip).toLower();
+    QTest::newRow("digest in lower case")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+    apps = appsNormales();
+    apps[1].descripcionCas = peers::Sha256Texto("otra cosa");
+    QTest::newRow("wrong digest of a program not installed now")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+    apps = appsNormales();
+    apps[0].descripcionVal = peers::Sha256Texto(apps[0].zip);
+    QTest::newRow("second digest not of empty input")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+    apps = appsNormales();
+    apps[0].zip = "not a zip";
+    QTest::newRow("inner archive not a zip")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+
+    const int noEsPaquete = int(paquete::Resultado::NoEsPaquete);
+    QTest::newRow("manifest not first")
+        << peers::CrearPaquete(appsNormales(), updatesNormal(), {false, true}) << noEsPaquete
+        << 0ll;
+    QTest::newRow("plain zip") << peers::CrearZip({{"leeme.txt", "x"}}) << noEsPaquete << 0ll;
+    QTest::newRow("not a zip") << QByteArray("MZ\x90\0 not a zip", 14) << noEsPaquete << 0ll;
+
+    const int error = int(paquete::Resultado::Error);
+    QTest::newRow("no updates.zip")
+        << peers::CrearPaquete(appsNormales(), {}, {true, false}) << error << 0ll;
+    apps = appsNormales();
+    apps[0].version = "1.x";
+    QTest::newRow("version not a number")
+        << peers::CrearPaquete(apps, updatesNormal()) << error << 0ll;
+    QList<EntradaZip> malManifiesto{{"ap.xml", "<apps><app>"}, {"updates.zip", updatesNormal()}};
+    QTest::newRow("manifest not well formed") << peers::CrearZip(malManifiesto) << error << 0ll;
+}
+
+void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched()
+{
+    QFETCH(QByteArray, paquete);
+    QFETCH(int, resultado);
+    QFETCH(qint64, limite);
+    Instalacion in;
+    const QString ruta = in.guardar(paquete);
+    const auto antes = foto(in.raiz.path());
+    const auto fueraAntes = foto(in.fuera.path());
+    paquete::Limites limites;
+    if (limite > 0)
+        limites.maxArchivo = limite;
+    const paquete::Informe r = paquete::Instalar(ruta, in.instalados, in.carpetas, limites);
+    QCOMPARE(int(r.resultado), resultado);
+    if (r.resultado != paquete::Resultado::NoEsPaquete)
+        QVERIFY(!r.error.isEmpty());
+    QCOMPARE(foto(in.raiz.path()), antes);
+    QCOMPARE(foto(in.fuera.path()), fueraAntes);
+    QVERIFY(!QFile::exists("/tmp/qlm-fuera.txt"));
+    if (QTest::currentDataTag() == QByteArray("version not a number"))
+        QCOMPARE(r.error, QStringLiteral("1001"));
+}
+
+void TestMontadorPaquete::existingLinkInTargetIsRefused()
+{
+    // A folder of the installation replaced by a link must not carry the unpacking elsewhere.
+    Instalacion in;
+    QVERIFY(QFile::link(in.fuera.path(), in.raiz.filePath("QUELM07/bin")));
+    const QString ruta = in.guardar(peers::CrearPaquete(appsNormales(), updatesNormal()));
+    const auto antes = foto(in.raiz.path());
+    const auto fueraAntes = foto(in.fuera.path());
+    const paquete::Informe r = paquete::Instalar(ruta, in.instalados, in.carpetas);
+    QCOMPARE(r.resultado, paquete::Resultado::Corrupto);
+    QCOMPARE(foto(in.raiz.path()), antes);
+    QCOMPARE(foto(in.fuera.path()), fueraAntes);
+}
+
+QTEST_GUILESS_MAIN(TestMontadorPaquete)
+#include "tst_montador_paquete.moc"

@@ -1,0 +1,170 @@
+#include "updater/AlertaEscritorio.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qlm::montador {
+
+namespace {
+constexpr int kAltoCabecera = 22;
+}
+
+QColor AlertaEscritorio::colorDeNumero(quint32 numero)
+{
+    return QColor(int(numero & 0xFF), int((numero >> 8) & 0xFF), int((numero >> 16) & 0xFF));
+}
+
+AlertaEscritorio::Colores AlertaEscritorio::coloresPropios()
+{
+    return {QColor(0, 128, 0), QColor(0, 128, 0), QColor(0, 255, 0), QColor(0, 128, 128),
+            QColor(0, 255, 0)};
+}
+
+AlertaEscritorio::Colores AlertaEscritorio::coloresDelLanzador()
+{
+    return {colorDeNumero(9751743), colorDeNumero(4364662), colorDeNumero(3840344),
+            colorDeNumero(13828084), colorDeNumero(11927519)};
+}
+
+AlertaEscritorio::AlertaEscritorio(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      m_cabecera(new QLabel(this)), m_mensaje(new QLabel(this)), m_tiempo(new QTimer(this)),
+      m_colores(coloresPropios())
+{
+    setObjectName(QStringLiteral("JvDesktopAlert1"));
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    QFont negrita(QStringLiteral("Tahoma"));
+    negrita.setPixelSize(11);
+    negrita.setBold(true);
+    m_cabecera->setFont(negrita);
+    m_cabecera->setFixedHeight(kAltoCabecera);
+    m_cabecera->setStyleSheet(QStringLiteral("color: white; padding-left: 4px;"));
+    m_mensaje->setWordWrap(true);
+    m_mensaje->setCursor(Qt::PointingHandCursor);
+    m_mensaje->setStyleSheet(QStringLiteral("color: white; padding: 4px;"));
+    m_mensaje->installEventFilter(this);
+    auto *cerrar = new QToolButton(this);
+    cerrar->setObjectName(QStringLiteral("cerrarAlerta"));
+    cerrar->setText(QStringLiteral("×"));
+    cerrar->setAutoRaise(true);
+    connect(cerrar, &QToolButton::clicked, this, &QWidget::close);
+
+    auto *arriba = new QHBoxLayout;
+    arriba->setContentsMargins(0, 0, 2, 0);
+    arriba->addWidget(m_cabecera, 1);
+    arriba->addWidget(cerrar);
+    auto *capas = new QVBoxLayout(this);
+    capas->setContentsMargins(1, 1, 1, 1);
+    capas->setSpacing(0);
+    capas->addLayout(arriba);
+    capas->addWidget(m_mensaje, 1);
+
+    m_tiempo->setSingleShot(true);
+    m_tiempo->setInterval(5000);
+    connect(m_tiempo, &QTimer::timeout, this, &QWidget::close);
+
+    if (const QScreen *pantalla = QGuiApplication::primaryScreen()) {
+        const QRect r = pantalla->geometry();
+        setGeometry(r.width() - 410, r.height() - 110, 410, 80);
+    } else {
+        resize(410, 80);
+    }
+}
+
+void AlertaEscritorio::setCabecera(const QString &texto)
+{
+    m_cabecera->setText(texto);
+}
+
+void AlertaEscritorio::setMensaje(const QString &texto)
+{
+    m_mensaje->setText(texto);
+}
+
+void AlertaEscritorio::setColores(const Colores &colores)
+{
+    m_colores = colores;
+    update();
+}
+
+void AlertaEscritorio::setDuracion(int ms)
+{
+    m_tiempo->setInterval(ms);
+}
+
+QString AlertaEscritorio::cabecera() const
+{
+    return m_cabecera->text();
+}
+
+QString AlertaEscritorio::mensaje() const
+{
+    return m_mensaje->text();
+}
+
+void AlertaEscritorio::Mostrar()
+{
+    m_abierta = true;
+    show();
+    m_tiempo->start();
+}
+
+void AlertaEscritorio::pulsarMensaje()
+{
+    Q_EMIT mensajePulsado();
+}
+
+void AlertaEscritorio::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QLinearGradient ventana(0, 0, 0, height());
+    ventana.setColorAt(0, m_colores.ventanaDesde);
+    ventana.setColorAt(1, m_colores.ventanaHasta);
+    p.fillRect(rect(), ventana);
+    QLinearGradient caption(0, 0, width(), 0);
+    caption.setColorAt(0, m_colores.captionDesde);
+    caption.setColorAt(1, m_colores.captionHasta);
+    p.fillRect(QRect(0, 0, width(), kAltoCabecera + 1), caption);
+    p.setPen(m_colores.marco);
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void AlertaEscritorio::mousePressEvent(QMouseEvent *event)
+{
+    m_arrastre = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void AlertaEscritorio::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() & Qt::LeftButton)
+        move(event->globalPosition().toPoint() - m_arrastre);
+}
+
+bool AlertaEscritorio::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mensaje && event->type() == QEvent::MouseButtonRelease) {
+        pulsarMensaje();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void AlertaEscritorio::closeEvent(QCloseEvent *event)
+{
+    m_tiempo->stop();
+    QWidget::closeEvent(event);
+    if (m_abierta) {
+        m_abierta = false;
+        Q_EMIT cerrada();
+    }
+}
+
+} // namespace qlm::montador

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QColor>
+#include <QPoint>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace qlm::montador {
+
+// The small notice in the lower right corner of the screen that hidden mode shows when new
+// programs are offered: a header and a message that may be clicked; it can be dragged and
+// closed, and closes by itself after its time.
+class AlertaEscritorio : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Colores
+    {
+        QColor captionDesde, captionHasta, marco, ventanaDesde, ventanaHasta;
+    };
+    static Colores coloresPropios();
+    static Colores coloresDelLanzador();
+    // A colour as the launcher stores it: 0x00BBGGRR.
+    static QColor colorDeNumero(quint32 numero);
+
+    explicit AlertaEscritorio(QWidget *parent = nullptr);
+
+    void setCabecera(const QString &texto);
+    void setMensaje(const QString &texto);
+    void setColores(const Colores &colores);
+    void setDuracion(int ms);
+
+    QString cabecera() const;
+    QString mensaje() const;
+    Colores colores() const { return m_colores; }
+
+    void Mostrar();
+    // The user's click on the message.
+    void pulsarMensaje();
+
+Q_SIGNALS:
+    void mensajePulsado();
+    void cerrada();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLabel *m_cabecera;
+    QLabel *m_mensaje;
+    QTimer *m_tiempo;
+    Colores m_colores;
+    QPoint m_arrastre;
+    bool m_abierta = false;
+};
+
+} // namespace qlm::montador

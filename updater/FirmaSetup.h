@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Setups are run only when the update server's Ed25519 signature over their name and their
+// SHA-256 digest checks against the public key shipped beside Montador.
+namespace qlm::montador {
+
+// The public key file beside Montador's executable.
+inline constexpr char kFicheroClavePublica[] = "actualizaciones.pub";
+
+// What is signed: the program's name in UTF-8, a line feed, and the SHA-256 digest of the
+// setup as 64 upper-case hexadecimal digits.
+QByteArray MensajeFirmado(const QString &nombre, const QByteArray &sha256);
+
+// The signature as the server serves it: Base64 of the 64 signature bytes, surrounding
+// blanks allowed. Empty when the text is anything else.
+QByteArray LeerFirma(const QByteArray &texto);
+
+// True only when `clavePem` is an Ed25519 public key in PEM form and `firma` is its valid
+// signature of `mensaje`; otherwise false and why in `error`.
+bool VerificarFirma(const QByteArray &clavePem, const QByteArray &mensaje, const QByteArray &firma,
+                    QString *error = nullptr);
+
+} // namespace qlm::montador

@@ -1,0 +1,291 @@
+#include "updater/Instalador.h"
+
+#include "updater/FirmaSetup.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSaveFile>
+
+namespace qlm::montador {
+
+namespace {
+
+QByteArray digestDeFichero(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f))
+        return {};
+    return h.result();
+}
+
+QString errorHttp(QNetworkReply *r)
+{
+    const int codigo = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (r->error() == QNetworkReply::NoError && codigo >= 200 && codigo <= 299)
+        return {};
+    if (codigo != 0 && (codigo < 200 || codigo > 299))
+        return QStringLiteral("HTTP %1").arg(codigo);
+    return r->errorString();
+}
+
+} // namespace
+
+Instalador::Instalador(Datos datos, QObject *parent)
+    : QObject(parent), m_d(std::move(datos)), m_red(new QNetworkAccessManager(this))
+{
+    m_red->setProxy(ProxyDe(m_d.ajustes));
+}
+
+Instalador::~Instalador()
+{
+    abandonarRespuesta();
+    if (m_fichero)
+        m_fichero->cancelWriting();
+    if (m_proceso)
+        m_proceso->disconnect(this);
+}
+
+QString Instalador::Destino(const QString &nombre) const
+{
+    return QDir(m_d.carpetaUpdates).filePath(nombre + QStringLiteral(".exe"));
+}
+
+void Instalador::Iniciar()
+{
+    m_indice = -1;
+    DescargarProgramas();
+}
+
+void Instalador::Cancelar()
+{
+    if (m_cancelado || m_terminado)
+        return;
+    m_cancelado = true;
+    abandonarRespuesta();
+    if (m_fichero) {
+        m_fichero->cancelWriting();
+        m_fichero.reset();
+    }
+    Q_EMIT cancelado();
+}
+
+void Instalador::abandonarRespuesta()
+{
+    if (QNetworkReply *r = m_respuesta) {
+        m_respuesta = nullptr;
+        r->disconnect(this);
+        r->abort();
+        r->deleteLater();
+    }
+}
+
+void Instalador::DescargarProgramas()
+{
+    if (m_cancelado)
+        return;
+    ++m_indice;
+    if (m_indice >= m_d.nombres.size()) {
+        Q_EMIT descargasTerminadas();
+        m_setup = -1;
+        EjecutarInstaladores();
+        return;
+    }
+    const QString nombre = m_d.nombres[m_indice];
+    if (!NombreSeguro(nombre)) {
+        // Neither downloaded nor run: it could name a file outside "updates/".
+        ++m_fallos;
+        Q_EMIT falloSetup(nombre, QStringLiteral("nombre de programa no válido"));
+        DescargarProgramas();
+        return;
+    }
+    m_firmaTexto.clear();
+    m_firma.clear();
+    DescargarFichero(Paso::Firma);
+}
+
+void Instalador::DescargarFichero(Paso paso)
+{
+    m_paso = paso;
+    const QString nombre = m_d.nombres[m_indice];
+    const QString direccion = paso == Paso::Firma ? DireccionFirma(m_d.ajustes, nombre)
+                                                  : DireccionDescarga(m_d.ajustes, nombre);
+    const QUrl url(direccion, QUrl::TolerantMode);
+    const QUrl comprobacion(DireccionComprobacion(m_d.ajustes), QUrl::TolerantMode);
+    // Same scheme as the check, never a plain download behind an https check.
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") ||
+        url.scheme() != comprobacion.scheme()) {
+        descartarActual(QStringLiteral("dirección no válida"));
+        return;
+    }
+    if (paso == Paso::Setup) {
+        m_fichero = std::make_unique<QSaveFile>(Destino(nombre));
+        if (!m_fichero->open(QIODevice::WriteOnly)) {
+            const QString texto = m_fichero->errorString();
+            m_fichero.reset();
+            m_terminado = true;
+            Q_EMIT errorGrave(texto);
+            return;
+        }
+        m_hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+        m_bytes = 0;
+    }
+    QNetworkRequest peticion(url);
+    Preparar(peticion, m_d.red);
+    peticion.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Descargando ficheros"));
+    m_respuesta = m_red->get(peticion);
+    connect(m_respuesta, &QNetworkReply::readyRead, this, &Instalador::alLeer);
+    connect(m_respuesta, &QNetworkReply::finished, this, &Instalador::alTerminar);
+}
+
+void Instalador::alLeer()
+{
+    QNetworkReply *r = m_respuesta;
+    if (!r)
+        return;
+    const int codigo = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (codigo != 0 && (codigo < 200 || codigo > 299))
+        return; // the error page is not kept; finished() reports the status
+    while (r->bytesAvailable() > 0) {
+        const QByteArray bloque = r->read(8192);
+        if (m_paso == Paso::Firma) {
+            m_firmaTexto += bloque;
+            if (m_firmaTexto.size() > m_d.red.maxFirma) {
+                descartarActual(QStringLiteral("firma demasiado grande"));
+                return;
+            }
+            continue;
+        }
+        m_bytes += bloque.size();
+        if (m_bytes > m_d.red.maxSetup) {
+            descartarActual(QStringLiteral("programa de instalación demasiado grande"));
+            return;
+        }
+        m_hash->addData(bloque);
+        if (m_fichero->write(bloque) != bloque.size()) {
+            const QString texto = m_fichero->errorString();
+            abandonarRespuesta();
+            m_fichero->cancelWriting();
+            m_fichero.reset();
+            m_terminado = true;
+            Q_EMIT errorGrave(texto);
+            return;
+        }
+    }
+}
+
+void Instalador::alTerminar()
+{
+    QNetworkReply *r = m_respuesta;
+    if (!r)
+        return;
+    alLeer();
+    if (!m_respuesta)
+        return; // refused while reading
+    m_respuesta = nullptr;
+    r->deleteLater();
+    if (const QString error = errorHttp(r); !error.isEmpty()) {
+        descartarActual(error);
+        return;
+    }
+    const QString nombre = m_d.nombres[m_indice];
+    if (m_paso == Paso::Firma) {
+        m_firma = LeerFirma(m_firmaTexto);
+        if (m_firma.isEmpty()) {
+            descartarActual(QStringLiteral("sin firma válida"));
+            return;
+        }
+        DescargarFichero(Paso::Setup);
+        return;
+    }
+    const QByteArray digest = m_hash->result();
+    QString motivo;
+    if (!VerificarFirma(m_d.clavePublica, MensajeFirmado(nombre, digest), m_firma, &motivo)) {
+        descartarActual(motivo);
+        return;
+    }
+    if (!m_fichero->commit()) {
+        const QString texto = m_fichero->errorString();
+        m_fichero.reset();
+        m_terminado = true;
+        Q_EMIT errorGrave(texto);
+        return;
+    }
+    m_fichero.reset();
+    QFile::setPermissions(Destino(nombre), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_verificados.append(nombre);
+    m_digestVerificado.append(digest);
+    DescargarProgramas();
+}
+
+void Instalador::descartarActual(const QString &motivo)
+{
+    abandonarRespuesta();
+    const QString nombre = m_d.nombres[m_indice];
+    if (m_fichero) {
+        m_fichero->cancelWriting();
+        m_fichero.reset();
+    }
+    // A setup left from an earlier run must not pass for this one.
+    QFile::remove(Destino(nombre));
+    ++m_fallos;
+    Q_EMIT falloSetup(QDir::toNativeSeparators(Destino(nombre)), motivo);
+    DescargarProgramas();
+}
+
+void Instalador::EjecutarInstaladores()
+{
+    if (m_cancelado)
+        return;
+    ++m_setup;
+    if (m_setup >= m_verificados.size()) {
+        m_terminado = true;
+        Q_EMIT terminado(m_fallos);
+        return;
+    }
+    const QString ruta = Destino(m_verificados[m_setup]);
+    // What runs is exactly what was checked: a file changed since is refused.
+    if (digestDeFichero(ruta) != m_digestVerificado[m_setup]) {
+        ++m_fallos;
+        Q_EMIT falloSetup(QDir::toNativeSeparators(ruta),
+                          QStringLiteral("el programa ha cambiado tras su comprobación"));
+        EjecutarInstaladores();
+        return;
+    }
+    auto *proceso = new QProcess(this);
+    m_proceso = proceso;
+    proceso->setProgram(ruta);
+    proceso->setArguments(m_d.parametrosSetup);
+    proceso->setProcessChannelMode(QProcess::ForwardedChannels);
+    connect(proceso, &QProcess::errorOccurred, this,
+            [this, proceso, ruta](QProcess::ProcessError e) {
+                if (e != QProcess::FailedToStart)
+                    return;
+                proceso->disconnect(this);
+                proceso->deleteLater();
+                ++m_fallos;
+                Q_EMIT falloSetup(QDir::toNativeSeparators(ruta), proceso->errorString());
+                EjecutarInstaladores();
+            });
+    connect(proceso, &QProcess::finished, this,
+            [this, proceso, ruta](int codigo, QProcess::ExitStatus estado) {
+                proceso->disconnect(this);
+                proceso->deleteLater();
+                if (estado != QProcess::NormalExit || codigo != 0) {
+                    ++m_fallos;
+                    Q_EMIT falloSetup(QDir::toNativeSeparators(ruta),
+                                      QStringLiteral("código de salida %1").arg(codigo));
+                }
+                EjecutarInstaladores();
+            });
+    proceso->start();
+}
+
+} // namespace qlm::montador

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace qlm::montador {
+
+// Deletes every file of the folder whose name ends exactly in ".exe", except
+// "Renovador.exe" (case-sensitive, as the setups name them). True when every deletion
+// succeeded, also when there was nothing to delete or no folder.
+bool LimpiarUpdates(const QString &carpeta);
+
+} // namespace qlm::montador

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "updater/DatosActualizacion.h"
+
+#include <QList>
+#include <QNetworkProxy>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+class QNetworkRequest;
+
+// What the version check and the downloads share: the addresses built from the launcher's
+// settings, the proxy, TLS and the limits of a transfer.
+namespace qlm::montador {
+
+struct OpcionesRed
+{
+    // Certificates trusted besides the system's (tests bring their own authority).
+    QList<QSslCertificate> autoridadesExtra;
+    // The check waits this long before it asks, so that the window is up first.
+    int esperaInicialMs = 1000;
+    // A transfer that receives nothing for this long fails.
+    int limiteInactividadMs = 60000;
+    qint64 maxRespuesta = 4 * 1024 * 1024;
+    qint64 maxSetup = qint64(1) << 30;
+    qint64 maxFirma = 4096;
+};
+
+// Server, ":", port, path prefix and page, joined with nothing else between them.
+QString DireccionComprobacion(const AjustesInstalador &a);
+// The download page's address; the program's name is appended as it is.
+QString DireccionDescarga(const AjustesInstalador &a, const QString &nombre);
+QString DireccionFirma(const AjustesInstalador &a, const QString &nombre);
+
+// "numap=" n "&", then "ap_i=" name "&apv_i=" version for each program, "&" between programs.
+QByteArray CuerpoComprobacion(const Tmensaje &aplicaciones);
+
+// The configured proxy with its credentials, or a direct connection when none is set (the
+// system's proxy is never taken behind the user's back).
+QNetworkProxy ProxyDe(const AjustesInstalador &a);
+
+// A name that can only name a file inside "updates/": no separators, no drive, no "..",
+// nothing that the file system would read as anything but a plain name.
+bool NombreSeguro(const QString &nombre);
+
+// TLS verification with the extra authorities, no redirects, inactivity limit.
+void Preparar(QNetworkRequest &peticion, const OpcionesRed &opciones);
+
+} // namespace qlm::montador

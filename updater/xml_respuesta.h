@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/XmlBinding.h"
+
+#include <QByteArray>
+
+// Typed bindings of the update server's reply, which is also the manifest "ap.xml" of an
+// offline package: root `apps` with the two notice texts and one `app` per program offered.
+namespace qlm::xml_respuesta {
+
+class TXMLAppType : public xml::XmlNode
+{
+public:
+    using XmlNode::XmlNode;
+    QString Get_nombre() const { return childText(QStringLiteral("nombre")); }
+    QString Get_version() const { return childText(QStringLiteral("version")); }
+    QString Get_descripcion_cas() const { return childText(QStringLiteral("descripcion_cas")); }
+    QString Get_descripcion_val() const { return childText(QStringLiteral("descripcion_val")); }
+    void Set_nombre(const QString &v) const { setChildText(QStringLiteral("nombre"), v); }
+    void Set_version(const QString &v) const { setChildText(QStringLiteral("version"), v); }
+    void Set_descripcion_cas(const QString &v) const
+    {
+        setChildText(QStringLiteral("descripcion_cas"), v);
+    }
+    void Set_descripcion_val(const QString &v) const
+    {
+        setChildText(QStringLiteral("descripcion_val"), v);
+    }
+};
+
+using TXMLAppTypeList = xml::XmlCollection<TXMLAppType>;
+
+class TXMLAppsType : public xml::XmlNode
+{
+public:
+    using XmlNode::XmlNode;
+    QString Get_sms_cas() const { return childText(QStringLiteral("sms_cas")); }
+    QString Get_sms_val() const { return childText(QStringLiteral("sms_val")); }
+    // The `app` elements directly inside `apps`.
+    TXMLAppTypeList Get_app() const { return TXMLAppTypeList(element(), QStringLiteral("app")); }
+    void Set_sms_cas(const QString &v) const { setChildText(QStringLiteral("sms_cas"), v); }
+    void Set_sms_val(const QString &v) const { setChildText(QStringLiteral("sms_val"), v); }
+};
+
+TXMLAppsType Getapps(xml::XmlDocument &doc);
+
+// The server sends the document without its declaration, in ISO-8859-1: the reply is read
+// after the declaration line that says so. Throws XmlError with the parser's text when the
+// result is not well formed (an empty reply, for one).
+xml::XmlDocument LeerRespuesta(const QByteArray &respuesta);
+
+} // namespace qlm::xml_respuesta

@@ -296,7 +296,9 @@ XmlDocument XmlDocument::withDeclaration()
 
 // The tree is built here rather than by QDomDocument::setContent, which in this Qt drops
 // text nodes made only of white space: a value of blanks or a lone line break would come
-// back empty, and the digest stored with it would no longer match.
+// back empty, and the digest stored with it would no longer match. Entities are replaced by
+// their text and a document type declaration is not kept (the reader gives no faithful copy
+// of it): what is written back stands on its own.
 bool XmlDocument::parse(const QByteArray &text, QString *error)
 {
     QXmlStreamReader reader(text);
@@ -311,8 +313,6 @@ bool XmlDocument::parse(const QByteArray &text, QString *error)
     };
     QByteArray declaration;
     Charset charset = Charset::Utf8;
-    QString doctype;
-    int doctypePosition = 0;
     // Character data next to character data belongs to one node, in the form of the first
     // piece: the writer splits a section around "]]>" and the reader joins it again.
     QDomCharacterData pending;
@@ -326,22 +326,20 @@ bool XmlDocument::parse(const QByteArray &text, QString *error)
 
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
-        if (token != QXmlStreamReader::Characters && token != QXmlStreamReader::Invalid)
+        if (token != QXmlStreamReader::Characters && token != QXmlStreamReader::EntityReference
+            && token != QXmlStreamReader::Invalid)
             flush();
         switch (token) {
         case QXmlStreamReader::StartDocument:
             if (!reader.documentVersion().isEmpty()) {
-                // Kept as it was read: the declaration is not part of the tree.
+                // Kept as it was read: the declaration is not part of the tree. One in UTF-16
+                // is dropped, since the document is then written in UTF-8.
                 const qsizetype start = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
                 const qsizetype end = text.indexOf("?>", start);
-                if (end > 0)
+                if (end > 0 && text.mid(start, 5) == "<?xml")
                     declaration = text.mid(start, end + 2 - start);
                 charset = charsetNamed(reader.documentEncoding());
             }
-            break;
-        case QXmlStreamReader::DTD:
-            doctype = reader.text().toString();
-            doctypePosition = doc.childNodes().count();
             break;
         case QXmlStreamReader::StartElement: {
             QDomElement e = doc.createElement(reader.qualifiedName().toString());
@@ -356,10 +354,12 @@ bool XmlDocument::parse(const QByteArray &text, QString *error)
             current = current.parentNode().toElement();
             break;
         case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
             if (current.isNull())
                 break; // white space around the root element
             if (pending.isNull()) {
-                pending = reader.isCDATA() ? QDomCharacterData(doc.createCDATASection({}))
+                pending = token == QXmlStreamReader::Characters && reader.isCDATA()
+                              ? QDomCharacterData(doc.createCDATASection({}))
                                            : QDomCharacterData(doc.createTextNode({}));
                 append(pending);
             }
@@ -371,9 +371,6 @@ bool XmlDocument::parse(const QByteArray &text, QString *error)
         case QXmlStreamReader::ProcessingInstruction:
             append(doc.createProcessingInstruction(reader.processingInstructionTarget().toString(),
                                                 reader.processingInstructionData().toString()));
-            break;
-        case QXmlStreamReader::EntityReference:
-            append(doc.createEntityReference(reader.name().toString()));
             break;
         default:
             break;
@@ -395,8 +392,6 @@ bool XmlDocument::parse(const QByteArray &text, QString *error)
     m_doc = doc;
     m_declaration = declaration;
     m_charset = charset;
-    m_doctype = doctype;
-    m_doctypePosition = doctypePosition;
     return true;
 }
 
@@ -404,14 +399,8 @@ QByteArray XmlDocument::toBytes() const
 {
     const auto write = [this](Charset charset) {
         Writer writer(charset);
-        int position = 0;
-        for (QDomNode n = m_doc.firstChild(); !n.isNull(); n = n.nextSibling(), ++position) {
-            if (position == m_doctypePosition && !m_doctype.isEmpty())
-                writer.verbatim(m_doctype);
+        for (QDomNode n = m_doc.firstChild(); !n.isNull(); n = n.nextSibling())
             writer.node(n);
-        }
-        if (position <= m_doctypePosition && !m_doctype.isEmpty())
-            writer.verbatim(m_doctype);
         return writer;
     };
     if (m_charset != Charset::Other) {

@@ -54,8 +54,6 @@ private:
     QDomDocument m_doc;
     QByteArray m_declaration; // as read, or the one of a new document; empty when none
     Charset m_charset = Charset::Utf8;
-    QString m_doctype;         // the document type declaration as read; empty when none
-    int m_doctypePosition = 0; // how many top-level nodes come before it
 };
 
 // A view on one element. Children are found by name, first match; a child that is missing

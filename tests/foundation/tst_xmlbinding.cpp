@@ -276,8 +276,8 @@ void TstXmlBinding::encodingIsKept()
     QCOMPARE(Uxmlini::Getini(back).Get_Configuracion().Get_menu(), value);
 }
 
-// Comments, instructions and the document type outside and inside the root element come back
-// where they were, in a form the reader still takes.
+// Comments and instructions outside and inside the root element come back where they were,
+// in a form the reader still takes.
 void TstXmlBinding::topLevelNodesReadBack_data()
 {
     QTest::addColumn<QByteArray>("source");
@@ -287,9 +287,10 @@ void TstXmlBinding::topLevelNodesReadBack_data()
     QTest::newRow("instruction without data")
         << QByteArray("<?xml version=\"1.0\"?>\n<?pi?><a><?pi ?><?x-y  d ?></a><?z?>")
         << QByteArray("<?xml version=\"1.0\"?><?pi?><a><?pi?><?x-y d ?></a><?z?>");
-    QTest::newRow("comments and type")
-        << QByteArray("<!--c--><!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;<!-- d --></a><!--f-->")
-        << QByteArray("<!--c--><!DOCTYPE a [<!ENTITY e \"v\">]><a>v<!-- d --></a><!--f-->");
+    // Entities become their text, so the document type is not needed any more.
+    QTest::newRow("comments and entities")
+        << QByteArray("<!--c--><!DOCTYPE a [<!ENTITY e \"v&#37;\">]><a>x&e;y<!-- d --></a><!--f-->")
+        << QByteArray("<!--c--><a>xv%y<!-- d --></a><!--f-->");
     QTest::newRow("indentation") << QByteArray("<a>\n  <b> </b>\n</a>\n")
                                  << QByteArray("<a>\n  <b> </b>\n</a>");
 }

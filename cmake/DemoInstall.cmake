@@ -32,3 +32,7 @@ add_custom_command(
     COMMENT "Laying out the demo installation in ${QLM_DEMO_ROOT}"
     VERBATIM)
 add_custom_target(demo_install ALL DEPENDS ${CMAKE_BINARY_DIR}/demo/.stamp)
+
+# The installation's programs and libraries look for libraries in their own folder only.
+add_test(NAME demo_run_paths
+         COMMAND ${CMAKE_COMMAND} -DROOT=${QLM_DEMO_ROOT} -P ${CMAKE_SOURCE_DIR}/cmake/CheckRunPaths.cmake)

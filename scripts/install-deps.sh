@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     qt6-httpserver-dev tinyproxy clang libclang-rt-14-dev clang-format
     libssl-dev libzip-dev libzint-dev libzxing-dev
-    xvfb xauth xdg-utils poppler-utils fonts-dejavu-core
+    xvfb xauth xdg-utils poppler-utils fonts-dejavu-core strace
 )
 
 missing=()

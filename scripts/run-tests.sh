@@ -17,3 +17,9 @@ ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
 if [ -x scripts/test-asan-pdfform.sh ]; then
     ./scripts/test-asan-pdfform.sh "$build-asan"
 fi
+
+# The parsers and writers that outside bytes reach stay under fuzzing: a short run of each
+# target, built apart with clang and libFuzzer.
+if [ -x scripts/fuzz-smoke.sh ]; then
+    ./scripts/fuzz-smoke.sh "$build-fuzz"
+fi

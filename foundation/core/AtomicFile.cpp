@@ -1,8 +1,32 @@
 #include "core/AtomicFile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace qlm {
+namespace {
+
+// The rename lives in the folder's entry list: until the folder itself reaches the disk, a
+// power cut can bring back the old file, or none at all for a new one.
+bool syncFolderOf(const QString &fileName)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot sync a folder at all (EINVAL); only a failed write is a failure.
+    return ok || error != EIO;
+}
+
+} // namespace
 
 bool writeFileAtomically(const QString &fileName, const QByteArray &content)
 {
@@ -16,7 +40,7 @@ bool writeFileAtomically(const QString &fileName, const QByteArray &content)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commit() && syncFolderOf(fileName);
 }
 
 } // namespace qlm

@@ -1,8 +1,10 @@
 #include "core/SystemPassphrase.h"
 
+#include "core/Win1252.h"
 #include "registry/InstallFiles.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace qlm {
 
@@ -29,8 +31,19 @@ std::optional<QString> SystemPassphrase::readFile(const QString &path, QString *
     QByteArray line = file.readLine(4096);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
-    // Stored as UTF-8 so that any Windows-1252 character can be written in the file.
-    const QString value = QString::fromUtf8(line);
+    // Stored as UTF-8 so that any Windows-1252 character can be written in the file. Any
+    // other text would silently give another key, and every file would then decipher into
+    // garbage: such a file is refused.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString value = decoder(line);
+    if (decoder.hasError())
+        return fail(QStringLiteral("La clave del sistema %1 no es texto UTF-8 válido.").arg(path));
+    for (const QChar c : value) {
+        if (!inWin1252(c.unicode()))
+            return fail(QStringLiteral("La clave del sistema %1 contiene un carácter que no "
+                                       "existe en la página de códigos Windows-1252.")
+                            .arg(path));
+    }
     if (value.size() != kLength)
         return fail(QStringLiteral("La clave del sistema %1 no tiene %2 caracteres.")
                         .arg(path)

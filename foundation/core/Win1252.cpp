@@ -37,6 +37,11 @@ QString fromWin1252(const QByteArray &bytes)
     return out;
 }
 
+bool inWin1252(char16_t c)
+{
+    return byteFor(c) >= 0;
+}
+
 QByteArray toWin1252(QStringView text)
 {
     QByteArray out;

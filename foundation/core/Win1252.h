@@ -13,5 +13,7 @@ namespace qlm {
 // Characters outside the code page encode as '?'.
 QString fromWin1252(const QByteArray &bytes);
 QByteArray toWin1252(QStringView text);
+// True when the character has a byte in the code page.
+bool inWin1252(char16_t c);
 
 } // namespace qlm

@@ -1,60 +1,190 @@
 #include "core/XmlBinding.h"
 
 #include "core/Win1252.h"
+#include "core/XmlChars.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
+#include <QXmlStreamReader>
+
+#include <utility>
 
 namespace qlm::xml {
 namespace {
 
-void escapeInto(QString &out, const QString &text, bool attribute)
+using Charset = XmlDocument::Charset;
+
+// The eight places where ISO-8859-15 differs from ISO-8859-1.
+constexpr std::pair<char16_t, unsigned char> kLatin9[] = {
+    {0x20AC, 0xA4}, {0x0160, 0xA6}, {0x0161, 0xA8}, {0x017D, 0xB4},
+    {0x017E, 0xB8}, {0x0152, 0xBC}, {0x0153, 0xBD}, {0x0178, 0xBE},
+};
+
+int latin9Byte(char32_t c)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        switch (c.unicode()) {
-        case u'&':
-            out += QStringLiteral("&amp;");
-            break;
-        case u'<':
-            out += QStringLiteral("&lt;");
-            break;
-        case u'>':
-            // In text only "]]>" needs it; escaping every one would change the bytes of
-            // files that other programs wrote.
-            if (attribute || (i >= 2 && text[i - 1] == u']' && text[i - 2] == u']'))
-                out += QStringLiteral("&gt;");
-            else
-                out += c;
-            break;
-        case u'\r':
-            // A bare CR would come back as a line feed from any parser.
-            out += QStringLiteral("&#xd;");
-            break;
-        case u'"':
-            out += attribute ? QStringLiteral("&quot;") : QStringLiteral("\"");
-            break;
-        case u'\n':
-            out += attribute ? QStringLiteral("&#xa;") : QStringLiteral("\n");
-            break;
-        case u'\t':
-            out += attribute ? QStringLiteral("&#x9;") : QStringLiteral("\t");
-            break;
-        default:
-            out += c;
-        }
+    for (const auto &[code, byte] : kLatin9) {
+        if (c == code)
+            return byte;
+        if (c == byte)
+            return -1; // that byte means another character here
     }
+    return c < 0x100 ? int(c) : -1;
+}
+
+bool encodable(Charset charset, char32_t c)
+{
+    switch (charset) {
+    case Charset::Utf8:
+    case Charset::Other:
+        return true;
+    case Charset::Windows1252:
+        return c < 0x10000 && inWin1252(char16_t(c));
+    case Charset::Latin1:
+        return c < 0x100;
+    case Charset::Latin9:
+        return latin9Byte(c) >= 0;
+    case Charset::Ascii:
+        return c < 0x80;
+    }
+    return false;
+}
+
+// What the declared encoding is written back as. The reader decoded the text with exactly
+// these tables; any other encoding is written as UTF-8.
+Charset charsetNamed(QStringView declared)
+{
+    const QString name = declared.trimmed().toString().toLower();
+    static const QStringList utf8{QStringLiteral("utf-8"), QStringLiteral("utf8")};
+    static const QStringList windows{QStringLiteral("windows-1252"), QStringLiteral("cp1252"),
+                                     QStringLiteral("x-cp1252")};
+    static const QStringList latin1{
+        QStringLiteral("iso-8859-1"), QStringLiteral("iso8859-1"), QStringLiteral("iso_8859-1"),
+        QStringLiteral("latin1"),     QStringLiteral("latin-1"),   QStringLiteral("l1")};
+    static const QStringList latin9{QStringLiteral("iso-8859-15"), QStringLiteral("iso8859-15"),
+                                    QStringLiteral("iso_8859-15"), QStringLiteral("latin9"),
+                                    QStringLiteral("latin-9")};
+    static const QStringList ascii{QStringLiteral("us-ascii"), QStringLiteral("ascii")};
+    if (name.isEmpty() || utf8.contains(name))
+        return Charset::Utf8;
+    if (windows.contains(name))
+        return Charset::Windows1252;
+    if (latin1.contains(name))
+        return Charset::Latin1;
+    if (latin9.contains(name))
+        return Charset::Latin9;
+    if (ascii.contains(name))
+        return Charset::Ascii;
+    return Charset::Other;
+}
+
+QByteArray encode(Charset charset, const QString &text)
+{
+    switch (charset) {
+    case Charset::Utf8:
+    case Charset::Other:
+        return text.toUtf8();
+    case Charset::Windows1252:
+        return toWin1252(text);
+    case Charset::Latin1:
+    case Charset::Ascii:
+        return text.toLatin1();
+    case Charset::Latin9: {
+        QByteArray out;
+        out.reserve(text.size());
+        for (QChar c : text) {
+            const int b = latin9Byte(c.unicode());
+            out.append(char(b < 0 ? '?' : b));
+        }
+        return out;
+    }
+    }
+    return {};
 }
 
 // Our own serialisation, so that the same tree always gives the same text: an empty element
 // is written as a start and an end tag whether or not it holds an empty text node (a file
 // read back then hashes the same as the tree it was written from), and attributes come in
-// name order (Qt keeps them in a hash whose order changes from run to run).
-void writeNode(QString &out, const QDomNode &node)
+// name order (Qt keeps them in a hash whose order changes from run to run). Every value is
+// written so that the reader gives back exactly the same characters.
+class Writer
 {
-    switch (node.nodeType()) {
-    case QDomNode::ElementNode: {
-        const QDomElement e = node.toElement();
+public:
+    explicit Writer(Charset charset) : m_charset(charset) {}
+
+    QString out;
+    // Set when a comment, instruction or type declaration holds a character the charset
+    // lacks: those have no character references, so the document must go out as UTF-8.
+    bool needsUtf8 = false;
+
+    void node(const QDomNode &node)
+    {
+        switch (node.nodeType()) {
+        case QDomNode::ElementNode:
+            element(node.toElement());
+            break;
+        case QDomNode::TextNode:
+            escaped(node.nodeValue(), false);
+            break;
+        case QDomNode::CDATASectionNode:
+            cdata(node.nodeValue());
+            break;
+        case QDomNode::CommentNode:
+            out += QStringLiteral("<!--");
+            verbatim(node.nodeValue());
+            out += QStringLiteral("-->");
+            break;
+        case QDomNode::ProcessingInstructionNode: {
+            out += QStringLiteral("<?") + node.nodeName();
+            const QString data = node.nodeValue();
+            if (!data.isEmpty()) {
+                out += u' ';
+                verbatim(data);
+            }
+            out += QStringLiteral("?>");
+            break;
+        }
+        default: {
+            QString text;
+            QTextStream stream(&text);
+            node.save(stream, -1);
+            stream.flush();
+            verbatim(text);
+            break;
+        }
+        }
+    }
+
+    // Text copied as it is, minus what cannot be stored.
+    void verbatim(QStringView text)
+    {
+        forEach(text, [this](char32_t c, QStringView unit) {
+            if (!encodable(m_charset, c))
+                needsUtf8 = true;
+            out += unit;
+        });
+    }
+
+private:
+    template <class F> static void forEach(QStringView text, F &&f)
+    {
+        for (qsizetype i = 0; i < text.size();) {
+            const QChar c = text[i];
+            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+                f(QChar::surrogateToUcs4(c, text[i + 1]), text.mid(i, 2));
+                i += 2;
+                continue;
+            }
+            if (isStorableCodePoint(c.isSurrogate() ? 0xFFFF : c.unicode()))
+                f(char32_t(c.unicode()), text.mid(i, 1));
+            ++i;
+        }
+    }
+
+    void reference(char32_t c) { out += QStringLiteral("&#x%1;").arg(uint(c), 0, 16); }
+
+    void element(const QDomElement &e)
+    {
         out += u'<' + e.tagName();
         const QDomNamedNodeMap attrs = e.attributes();
         QStringList names;
@@ -63,34 +193,87 @@ void writeNode(QString &out, const QDomNode &node)
         names.sort();
         for (const QString &name : names) {
             out += u' ' + name + QStringLiteral("=\"");
-            escapeInto(out, e.attribute(name), true);
+            escaped(e.attribute(name), true);
             out += u'"';
         }
         out += u'>';
         for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling())
-            writeNode(out, c);
+            node(c);
         out += QStringLiteral("</") + e.tagName() + u'>';
-        break;
     }
-    case QDomNode::TextNode:
-        escapeInto(out, node.nodeValue(), false);
-        break;
-    case QDomNode::CDATASectionNode:
-        out += QStringLiteral("<![CDATA[") + node.nodeValue() + QStringLiteral("]]>");
-        break;
-    case QDomNode::CommentNode:
-        out += QStringLiteral("<!--") + node.nodeValue() + QStringLiteral("-->");
-        break;
-    case QDomNode::ProcessingInstructionNode:
-        out +=
-            QStringLiteral("<?") + node.nodeName() + u' ' + node.nodeValue() + QStringLiteral("?>");
-        break;
-    default: {
-        QTextStream stream(&out);
-        node.save(stream, -1);
-        break;
+
+    void escaped(QStringView text, bool attribute)
+    {
+        forEach(text, [&](char32_t c, QStringView unit) {
+            switch (c) {
+            case u'&':
+                out += QStringLiteral("&amp;");
+                break;
+            case u'<':
+                out += QStringLiteral("&lt;");
+                break;
+            case u'>':
+                // In text only "]]>" needs it; escaping every one would change the bytes of
+                // files that other programs wrote.
+                if (attribute || out.endsWith(QStringLiteral("]]")))
+                    out += QStringLiteral("&gt;");
+                else
+                    out += u'>';
+                break;
+            case u'\r':
+                // A bare CR would come back as a line feed from any parser.
+                out += QStringLiteral("&#xd;");
+                break;
+            case u'"':
+                out += attribute ? QStringLiteral("&quot;") : QStringLiteral("\"");
+                break;
+            case u'\n':
+                out += attribute ? QStringLiteral("&#xa;") : QStringLiteral("\n");
+                break;
+            case u'\t':
+                out += attribute ? QStringLiteral("&#x9;") : QStringLiteral("\t");
+                break;
+            default:
+                if (encodable(m_charset, c))
+                    out += unit;
+                else
+                    reference(c);
+            }
+        });
     }
+
+    // A section cannot hold "]]>", a CR (it would come back as a line feed) or a character
+    // the charset lacks: the section is closed around them, and the reader joins the pieces
+    // again into one node.
+    void cdata(QStringView text)
+    {
+        out += QStringLiteral("<![CDATA[");
+        forEach(text, [&](char32_t c, QStringView unit) {
+            if (c == u'>' && out.endsWith(QStringLiteral("]]"))) {
+                out += QStringLiteral("]]><![CDATA[>");
+            } else if (c == u'\r' || !encodable(m_charset, c)) {
+                out += QStringLiteral("]]>");
+                reference(c);
+                out += QStringLiteral("<![CDATA[");
+            } else {
+                out += unit;
+            }
+        });
+        out += QStringLiteral("]]>");
     }
+
+    Charset m_charset;
+};
+
+QByteArray declarationSayingUtf8(const QByteArray &declaration)
+{
+    if (declaration.isEmpty())
+        return declaration;
+    static const QRegularExpression encoding(
+        QStringLiteral("(\\sencoding\\s*=\\s*)([\"'])[^\"']*\\2"));
+    QString text = QString::fromLatin1(declaration);
+    text.replace(encoding, QStringLiteral("\\1\\2UTF-8\\2"));
+    return text.toLatin1();
 }
 
 } // namespace
@@ -111,45 +294,121 @@ XmlDocument XmlDocument::withDeclaration()
     return doc;
 }
 
+// The tree is built here rather than by QDomDocument::setContent, which in this Qt drops
+// text nodes made only of white space: a value of blanks or a lone line break would come
+// back empty, and the digest stored with it would no longer match. Entities are replaced by
+// their text and a document type declaration is not kept (the reader gives no faithful copy
+// of it): what is written back stands on its own.
 bool XmlDocument::parse(const QByteArray &text, QString *error)
 {
+    QXmlStreamReader reader(text);
+    reader.setNamespaceProcessing(false);
     QDomDocument doc;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(text, false, &message, &line, &column)) {
-        if (error)
-            *error = QStringLiteral("%1 (línea %2, columna %3)").arg(message).arg(line).arg(column);
+    QDomElement current; // null at the top level
+    const auto append = [&](const QDomNode &node) {
+        if (current.isNull())
+            doc.appendChild(node);
+        else
+            current.appendChild(node);
+    };
+    QByteArray declaration;
+    Charset charset = Charset::Utf8;
+    // Character data next to character data belongs to one node, in the form of the first
+    // piece: the writer splits a section around "]]>" and the reader joins it again.
+    QDomCharacterData pending;
+    QString pendingText;
+    auto flush = [&] {
+        if (!pending.isNull())
+            pending.setData(pendingText);
+        pending.clear();
+        pendingText.clear();
+    };
+
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (token != QXmlStreamReader::Characters && token != QXmlStreamReader::EntityReference
+            && token != QXmlStreamReader::Invalid)
+            flush();
+        switch (token) {
+        case QXmlStreamReader::StartDocument:
+            if (!reader.documentVersion().isEmpty()) {
+                // Kept as it was read: the declaration is not part of the tree. One in UTF-16
+                // is dropped, since the document is then written in UTF-8.
+                const qsizetype start = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+                const qsizetype end = text.indexOf("?>", start);
+                if (end > 0 && text.mid(start, 5) == "<?xml")
+                    declaration = text.mid(start, end + 2 - start);
+                charset = charsetNamed(reader.documentEncoding());
+            }
+            break;
+        case QXmlStreamReader::StartElement: {
+            QDomElement e = doc.createElement(reader.qualifiedName().toString());
+            const auto attributes = reader.attributes();
+            for (const QXmlStreamAttribute &a : attributes)
+                e.setAttribute(a.qualifiedName().toString(), a.value().toString());
+            append(e);
+            current = e;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            current = current.parentNode().toElement();
+            break;
+        case QXmlStreamReader::Characters:
+        case QXmlStreamReader::EntityReference:
+            if (current.isNull())
+                break; // white space around the root element
+            if (pending.isNull()) {
+                pending = token == QXmlStreamReader::Characters && reader.isCDATA()
+                              ? QDomCharacterData(doc.createCDATASection({}))
+                                           : QDomCharacterData(doc.createTextNode({}));
+                append(pending);
+            }
+            pendingText += reader.text();
+            break;
+        case QXmlStreamReader::Comment:
+            append(doc.createComment(reader.text().toString()));
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            append(doc.createProcessingInstruction(reader.processingInstructionTarget().toString(),
+                                                reader.processingInstructionData().toString()));
+            break;
+        default:
+            break;
+        }
+    }
+    flush();
+    if (reader.hasError() || doc.documentElement().isNull()) {
+        if (error) {
+            const QString message = reader.hasError()
+                                        ? reader.errorString()
+                                        : QStringLiteral("the document has no element");
+            *error = QStringLiteral("%1 (línea %2, columna %3)")
+                         .arg(message)
+                         .arg(reader.lineNumber())
+                         .arg(reader.columnNumber());
+        }
         return false;
     }
     m_doc = doc;
-    // The declaration is kept as it was read: Qt would rewrite its quotes and always
-    // write UTF-8 whatever it declares.
-    m_declaration.clear();
-    qsizetype start = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    if (text.mid(start, 5) == "<?xml") {
-        const qsizetype end = text.indexOf("?>", start);
-        if (end > 0)
-            m_declaration = text.mid(start, end + 2 - start);
-    }
+    m_declaration = declaration;
+    m_charset = charset;
     return true;
-}
-
-bool XmlDocument::declaresWindowsCodePage() const
-{
-    const QByteArray lower = m_declaration.toLower();
-    return lower.contains("windows-1252") || lower.contains("iso-8859-1");
 }
 
 QByteArray XmlDocument::toBytes() const
 {
-    QString body;
-    for (QDomNode n = m_doc.firstChild(); !n.isNull(); n = n.nextSibling()) {
-        if (n.isProcessingInstruction() && n.nodeName() == u"xml")
-            continue;
-        writeNode(body, n);
+    const auto write = [this](Charset charset) {
+        Writer writer(charset);
+        for (QDomNode n = m_doc.firstChild(); !n.isNull(); n = n.nextSibling())
+            writer.node(n);
+        return writer;
+    };
+    if (m_charset != Charset::Other) {
+        const Writer writer = write(m_charset);
+        if (!writer.needsUtf8)
+            return m_declaration + encode(m_charset, writer.out);
     }
-    return m_declaration + (declaresWindowsCodePage() ? toWin1252(body) : body.toUtf8());
+    return declarationSayingUtf8(m_declaration) + write(Charset::Utf8).out.toUtf8();
 }
 
 QDomElement XmlDocument::bindRoot(const QString &rootName)
@@ -167,9 +426,9 @@ QDomElement XmlDocument::bindRoot(const QString &rootName)
 
 QString XmlNode::xml() const
 {
-    QString out;
-    writeNode(out, m_element);
-    return out;
+    Writer writer(Charset::Utf8);
+    writer.node(m_element);
+    return writer.out;
 }
 
 QDomElement XmlNode::childElement(const QString &name) const

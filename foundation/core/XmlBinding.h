@@ -23,7 +23,9 @@ private:
 };
 
 // A document that the bindings work on. Elements are in no namespace; new nodes get no
-// indentation, so that what was read is what is written back.
+// indentation, so that what was read is what is written back: every text node is kept, the
+// ones made only of blanks or line breaks too, and the document is written in the encoding
+// it was read in.
 class XmlDocument
 {
 public:
@@ -35,6 +37,9 @@ public:
     // Parses the text; returns false (and sets `error`) instead of throwing.
     bool parse(const QByteArray &text, QString *error = nullptr);
 
+    // The document as stored. Characters that XML cannot carry are left out (see
+    // XmlChars.h); a document that cannot be written faithfully in its declared encoding is
+    // written in UTF-8 and its declaration says so.
     QByteArray toBytes() const;
     QDomDocument &dom() { return m_doc; }
     const QDomDocument &dom() const { return m_doc; }
@@ -43,11 +48,12 @@ public:
     // element has another name cannot be bound ("Interface not supported").
     QDomElement bindRoot(const QString &rootName);
 
-private:
-    bool declaresWindowsCodePage() const;
+    enum class Charset { Utf8, Windows1252, Latin1, Latin9, Ascii, Other };
 
+private:
     QDomDocument m_doc;
     QByteArray m_declaration; // as read, or the one of a new document; empty when none
+    Charset m_charset = Charset::Utf8;
 };
 
 // A view on one element. Children are found by name, first match; a child that is missing
@@ -64,7 +70,8 @@ public:
 
     // The element and its subtree as XML: no declaration, no added white space. The same
     // tree always gives the same text, and so does the same tree written and read back (the
-    // report digest depends on it): empty elements are always written as start and end tag.
+    // report digest depends on it): empty elements are always written as start and end tag,
+    // and characters that a stored document cannot carry are left out here as well.
     QString xml() const;
 
     // Direct access for the few callers that work on children generically.

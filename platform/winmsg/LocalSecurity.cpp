@@ -85,6 +85,20 @@ QString checkPrivateFolder(const QString &path)
     return {};
 }
 
+QString checkOwnedFolder(const QString &path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("cannot examine %1: %2").arg(path, errnoText(errno));
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("%1 is not a folder").arg(path);
+    if (st.st_uid != ::geteuid())
+        return QStringLiteral("%1 belongs to user %2").arg(path).arg(st.st_uid);
+    if ((st.st_mode & 022) != 0)
+        return QStringLiteral("others may write in %1").arg(path);
+    return {};
+}
+
 QString ensurePrivateFolder(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);

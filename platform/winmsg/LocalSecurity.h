@@ -33,6 +33,10 @@ bool acceptPeer(qintptr socketDescriptor, QString *error = nullptr);
 // everybody else; otherwise why not.
 QString checkPrivateFolder(const QString &path);
 
+// Empty when the path is a folder owned by this user that nobody else may write in (others
+// may read it: a home folder usually is), so nobody else can create or replace entries in it.
+QString checkOwnedFolder(const QString &path);
+
 // Creates the folder with mode 0700 when missing, then checks it as above. An existing
 // folder is never loosened or tightened: a wrong one is refused.
 QString ensurePrivateFolder(const QString &path);

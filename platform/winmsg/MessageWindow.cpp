@@ -29,6 +29,12 @@ namespace {
 constexpr int kIdleTimeoutMs = 30000;
 // Requests waiting for the window's thread beyond this many are refused.
 constexpr std::size_t kMaxQueued = 256;
+// A sender writes each request whole before it starts the next one, so one process never
+// needs many unfinished requests at once; idle or half-written connections beyond these
+// bounds are dropped, so that one process cannot crowd out the others or fill the memory.
+constexpr int kMaxUnfinishedPerPeer = 8;
+constexpr qsizetype kMaxBytesPerPeer = 4 * detail::kMaxPayload;
+constexpr qsizetype kMaxBytesInFlight = 32 * detail::kMaxPayload;
 constexpr int kHandleAttempts = 32;
 
 struct LocalWindows
@@ -50,10 +56,10 @@ struct Incoming
 {
     enum class State { Waiting, Ready, Dead };
     QPointer<QLocalSocket> socket;
+    qint64 peer = 0; // process at the other end
     QByteArray buffer;
     State state = State::Waiting;
     detail::Frame frame;
-    qint64 peerPid = 0;
 };
 
 struct MessageWindow::Private
@@ -86,11 +92,32 @@ struct MessageWindow::Private
         return nullptr;
     }
 
+    qsizetype bufferedBy(qint64 peer) const
+    {
+        qsizetype total = 0;
+        for (const auto &item : queue) {
+            if (peer == 0 || item->peer == peer)
+                total += item->buffer.size();
+        }
+        return total;
+    }
+
+    int unfinishedFrom(qint64 peer) const
+    {
+        int count = 0;
+        for (const auto &item : queue) {
+            if (item->peer == peer && item->state == Incoming::State::Waiting)
+                ++count;
+        }
+        return count;
+    }
+
     void onNewConnection()
     {
         while (server && server->hasPendingConnections()) {
             QLocalSocket *socket = server->nextPendingConnection();
             QString why;
+            const auto peer = detail::peerIdentity(socket->socketDescriptor());
             if (!detail::acceptPeer(socket->socketDescriptor(), &why) ||
                 queue.size() >= kMaxQueued) {
                 qWarning("Window %u refused a connection: %s", handle,
@@ -112,10 +139,20 @@ struct MessageWindow::Private
             });
             auto item = std::make_unique<Incoming>();
             item->socket = socket;
-            if (const auto peer = detail::peerIdentity(socket->socketDescriptor()))
-                item->peerPid = peer->pid;
+            item->peer = peer ? peer->pid : 0;
             queue.push_back(std::move(item));
-            readFrom(*queue.back());
+            // A request written whole before the connection was taken is settled at once,
+            // so that only really unfinished ones count against the sender.
+            Incoming &added = *queue.back();
+            readFrom(added);
+            drainKernel(added);
+            if (added.state == Incoming::State::Waiting
+                && unfinishedFrom(added.peer) > kMaxUnfinishedPerPeer) {
+                qWarning("Window %u dropped a connection: too many unfinished requests from "
+                         "process %lld",
+                         handle, added.peer);
+                added.state = Incoming::State::Dead;
+            }
         }
         pump();
     }
@@ -144,8 +181,16 @@ struct MessageWindow::Private
             item.state = Incoming::State::Dead;
             return;
         }
-        if (item.socket->bytesAvailable() > 0)
+        if (const qint64 available = item.socket->bytesAvailable(); available > 0) {
+            if (bufferedBy(item.peer) + available > kMaxBytesPerPeer
+                || bufferedBy(0) + available > kMaxBytesInFlight) {
+                qWarning("Window %u dropped a request: too many bytes in flight from process %lld",
+                         handle, item.peer);
+                item.state = Incoming::State::Dead;
+                return;
+            }
             item.buffer.append(item.socket->readAll());
+        }
         const detail::Decoded decoded = detail::decodeFrame(item.buffer);
         switch (decoded.status) {
         case detail::Decoded::Status::Complete:
@@ -236,7 +281,7 @@ struct MessageWindow::Private
         socket->setParent(nullptr);
         QPointer<QLocalSocket> guarded(socket);
         const qint64 result =
-            runHandler(CopyDataMessage{copy.wParam, copy.dwData, copy.data, item->peerPid});
+            runHandler(CopyDataMessage{copy.wParam, copy.dwData, copy.data, item->peer});
         if (!guarded)
             return;
         if (guarded->state() == QLocalSocket::ConnectedState) {

@@ -173,19 +173,30 @@ void removeEntry(const QString &folder, Handle handle)
 QString windowFolder(QString *error)
 {
     QString folder = qEnvironmentVariable("QLM_WINMSG_DIR");
+    bool shared = false; // in a folder where every user may create names
     if (folder.isEmpty()) {
-        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-        // The runtime folder must itself be this user's and closed to others, or a
-        // private folder inside it proves nothing.
-        if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) &&
-            detail::checkPrivateFolder(runtime).isEmpty()) {
-            const QString candidate = QDir::cleanPath(runtime) + u'/' + kFolderName;
-            if (QFile::encodeName(candidate).size() <= kMaxFolderLength)
-                folder = candidate;
-        }
+        // The parent must itself be this user's and closed to others, or a private folder
+        // inside it proves nothing: first the runtime folder, then the home folder.
+        const auto inside = [](const QString &parent, const QString &name, bool privateParent) {
+            if (parent.isEmpty() || !QDir::isAbsolutePath(parent))
+                return QString();
+            const QString why = privateParent ? detail::checkPrivateFolder(parent)
+                                              : detail::checkOwnedFolder(parent);
+            if (!why.isEmpty())
+                return QString();
+            const QString candidate = QDir::cleanPath(parent) + u'/' + name;
+            return QFile::encodeName(candidate).size() <= kMaxFolderLength ? candidate
+                                                                             : QString();
+        };
+        folder = inside(qEnvironmentVariable("XDG_RUNTIME_DIR"), kFolderName, true);
         if (folder.isEmpty())
-            folder = QStringLiteral("/tmp/") + kFolderName + u'-' +
-                     QString::number(detail::effectiveUid());
+            folder = inside(qEnvironmentVariable("HOME"), u'.' + kFolderName, false);
+        if (folder.isEmpty()) {
+            // Last resort: anybody may take this name first, and then it is refused below.
+            folder = QStringLiteral("/tmp/") + kFolderName + u'-'
+                     + QString::number(detail::effectiveUid());
+            shared = true;
+        }
     } else {
         folder = QDir::cleanPath(folder);
         if (QFile::encodeName(folder).size() > kMaxFolderLength) {
@@ -196,8 +207,12 @@ QString windowFolder(QString *error)
     }
     const QString why = detail::ensurePrivateFolder(folder);
     if (!why.isEmpty()) {
-        if (error)
-            *error = why;
+        if (error) {
+            *error = shared ? QStringLiteral("The programs cannot talk to each other: %1. Set "
+                                             "XDG_RUNTIME_DIR to a folder only you can enter.")
+                                  .arg(why)
+                            : why;
+        }
         return {};
     }
     return folder;

@@ -27,8 +27,10 @@ struct WindowInfo
     qint64 created = 0; // milliseconds since the epoch
 };
 
-// The folder where this user's windows meet: "qlm-winmsg" under $XDG_RUNTIME_DIR, or
-// "/tmp/qlm-winmsg-<uid>" when that is unset, not private or too deep for a socket name;
+// The folder where this user's windows meet: "qlm-winmsg" under $XDG_RUNTIME_DIR, else
+// ".qlm-winmsg" in the home folder (a name no other user can take first), and only when
+// neither is usable (unset, not this user's, open to others or too deep for a socket name)
+// "/tmp/qlm-winmsg-<uid>", refused with a message saying what to do when another user holds it;
 // QLM_WINMSG_DIR names it outright (tests use it to keep runs apart). Created with mode 0700;
 // a folder that is a link, belongs to another user or is open to others is refused: the
 // result is then empty and every operation below fails.

@@ -59,13 +59,15 @@ template <class F> QString errorOf(F &&f)
 
 // The sample as the document writes it back: no white space between elements, empty
 // elements as start and end tag.
-QString compact(const char *sample)
+// The sample as it is written back: white space between elements is kept, the one between
+// the declaration and the root element is not, and empty elements get an end tag.
+QString asWritten(const char *sample)
 {
-    static const QRegularExpression between(u">\\s+<"_s);
+    static const QRegularExpression between(u"\\?>\\s+<"_s);
     static const QRegularExpression emptyTag(u"<([\\w:.-]+)([^<>]*?)\\s*/>"_s);
     return sortAttributes(QString::fromUtf8(sample)
                               .trimmed()
-                              .replace(between, u"><"_s)
+                              .replace(between, u"?><"_s)
                               .replace(emptyTag, u"<\\1\\2></\\1>"_s));
 }
 
@@ -129,7 +131,7 @@ void TstDocs::camposLectoraRead()
     // Written back unchanged but for the text node that reading gave the empty element.
     QCOMPARE(
         bodyOf(doc),
-        compact(kCamposLectora).replace(u"<descripcion/>"_s, u"<descripcion></descripcion>"_s));
+        asWritten(kCamposLectora).replace(u"<descripcion/>"_s, u"<descripcion></descripcion>"_s));
 }
 
 void TstDocs::camposLectoraWrite()
@@ -201,7 +203,7 @@ void TstDocs::navegadorRead()
     QCOMPARE(a.Get_Nodos().Get_Nodo(1).Get_Referencia(), u"horaac"_s);
     QCOMPARE(f.Get_Paginas().Get_Pagina(1).Get_Apartados().Count(), 0);
     QCOMPARE(nav.Get_Formulario(1).Get_Paginas().Count(), 0);
-    QCOMPARE(bodyOf(doc), compact(kNavegacion));
+    QCOMPARE(bodyOf(doc), asWritten(kNavegacion));
 }
 
 void TstDocs::navegadorWrite()
@@ -342,7 +344,7 @@ void TstDocs::seleccionRead()
     QCOMPARE(errorOf([&] { datos.Get_fila(1).Get_col(1); }), u"List index out of bounds (1)"_s);
     QCOMPARE(datos.Get_fila(2).Get_col(0), u"(vacio)"_s);
     QCOMPARE(datos.Get_fila(2).Get_col(1), QString());
-    QCOMPARE(bodyOf(doc), compact(kSeleccion).replace(u"<col/>"_s, u"<col></col>"_s));
+    QCOMPARE(bodyOf(doc), asWritten(kSeleccion).replace(u"<col/>"_s, u"<col></col>"_s));
 }
 
 void TstDocs::seleccionWrite()
@@ -431,7 +433,7 @@ void TstDocs::informesdevRead()
     QCOMPARE(added.xml(), u"<INFORMEDEV><codigo>C3</codigo><estado>Presentadac</estado>"
                           "<retorno>x</retorno></INFORMEDEV>"_s);
     QCOMPARE(EstadoDevuelto(lista, u"C3"_s), u"Presentadac"_s);
-    QCOMPARE(bodyOf(doc), compact(kResultadoXml)
+    QCOMPARE(bodyOf(doc), asWritten(kResultadoXml)
                               .replace(u"<retorno/>"_s, u"<retorno></retorno>"_s)
                               .replace(u"</INFORMESDEV>"_s, added.xml() + u"</INFORMESDEV>"));
 }

@@ -9,8 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -162,8 +160,7 @@ void TstLog::failures()
 
 void TstLog::readOnly()
 {
-    if (::geteuid() == 0)
-        QSKIP("file permissions do not bind root");
+    // Also as root, for whom every file is writable.
     QVERIFY(qlm::EscribirLog(u"uno"_s, kLog, m_dir.path()));
     const QByteArray before = rawOf(m_path);
     QVERIFY(QFile::setPermissions(m_path, QFile::ReadOwner));

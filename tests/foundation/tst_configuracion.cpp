@@ -33,6 +33,7 @@ private Q_SLOTS:
     void unreadableDocuments_data();
     void unreadableDocuments();
     void saveThatWouldNotReadBackKeepsTheOldFile();
+    void passwordInSectionReadsBack();
 };
 
 void TstConfiguracion::readsThroughBindings()
@@ -166,6 +167,36 @@ void TstConfiguracion::saveThatWouldNotReadBackKeepsTheOldFile()
     QCOMPARE(*TCrypto().DescifrarFicheroAStream(conf), kConf);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("conf.bd")});
+}
+
+// The password is kept in a CDATA section; one holding "]]>" must not end it early, or no
+// program of the installation could read the configuration again.
+void TstConfiguracion::passwordInSectionReadsBack()
+{
+    QTemporaryDir dir;
+    const QString conf = dir.filePath(QStringLiteral("conf.bd"));
+    QByteArray text = kConf;
+    text.replace("<pwd>secreto</pwd>", "<pwd><![CDATA[secreto]]></pwd>");
+    QVERIFY(TCrypto().escribirCifrado(conf, text, false));
+    const QString password = QStringLiteral("a]]>b");
+    QVERIFY(configuracion::modificar(
+        conf, [&](const Uxmlini::TXMLIniType &i) { i.Get_proxy().Set_pwd(password); }));
+    QString error;
+    QCOMPARE(configuracion::leerValor(
+                 conf, [](const Uxmlini::TXMLIniType &i) { return i.Get_proxy().Get_pwd(); },
+                 &error),
+             password);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // Still a section, and the next change leaves the password as it is.
+    QVERIFY(configuracion::modificar(
+        conf, [](const Uxmlini::TXMLIniType &i) { i.Get_proxy().Set_user(QStringLiteral("u")); }));
+    const auto doc = configuracion::leer(conf);
+    QVERIFY(doc);
+    QVERIFY(doc->dom().documentElement().firstChildElement(QStringLiteral("proxy"))
+                .firstChildElement(QStringLiteral("pwd")).firstChild().isCDATASection());
+    QCOMPARE(configuracion::leerValor(
+                 conf, [](const Uxmlini::TXMLIniType &i) { return i.Get_proxy().Get_pwd(); }),
+             password);
 }
 
 QTEST_GUILESS_MAIN(TstConfiguracion)

@@ -1,3 +1,4 @@
+#include "core/SystemPassphrase.h"
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
 
@@ -11,6 +12,7 @@
 
 #include <openssl/evp.h>
 
+using qlm::SystemPassphrase;
 using qlm::TCrypto;
 
 namespace {
@@ -74,6 +76,8 @@ private Q_SLOTS:
     void fileInPlace();
     void wrongPassphraseGivesOtherBytes();
     void digests();
+    void passphraseFile_data();
+    void passphraseFile();
 };
 
 void TstCrypto::knownAnswer_data()
@@ -262,6 +266,49 @@ void TstCrypto::digests()
     const QString md5 = TCrypto::ResumenMD5(zeroLed);
     QVERIFY(md5.startsWith(u'F'));
     QCOMPARE(md5.size(), 31);
+}
+
+void TstCrypto::passphraseFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("owner_only");
+    QTest::addColumn<bool>("accepted");
+    const QByteArray ascii(50, 'k');
+    QTest::newRow("ascii") << ascii + "\n" << true << true;
+    QTest::newRow("accents and euro") << QString(QStringLiteral("ñ€") + QString(48, u'k')).toUtf8()
+                                      << true << true;
+    QTest::newRow("short") << QByteArray(49, 'k') << true << false;
+    QTest::newRow("open to the group") << ascii << false << false;
+    // Latin-1 bytes instead of UTF-8: QString::fromUtf8 would make U+FFFD of them.
+    QTest::newRow("not UTF-8") << QByteArray("\xF1") + QByteArray(49, 'k') << true << false;
+    QTest::newRow("outside Windows-1252")
+        << QString(QStringLiteral("Ω") + QString(49, u'k')).toUtf8() << true << false;
+}
+
+// A passphrase file that would give another key is refused with a message naming it.
+void TstCrypto::passphraseFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, owner_only);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sistema.key"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner;
+    if (!owner_only)
+        perms |= QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, perms));
+    QString error;
+    const auto value = SystemPassphrase::readFile(path, &error);
+    QCOMPARE(value.has_value(), accepted);
+    if (accepted) {
+        QCOMPARE(value->size(), SystemPassphrase::kLength);
+    } else {
+        QVERIFY2(error.contains(path), qPrintable(error));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstCrypto)

@@ -38,6 +38,8 @@ private Q_SLOTS:
     void olderFormIsConverted_data();
     void olderFormIsConverted();
     void unreadableFileIsLeftAlone();
+    void hostileValuesSaveAndReopen_data();
+    void hostileValuesSaveAndReopen();
 };
 
 void TstInforme::reportNames_data()
@@ -174,6 +176,13 @@ void TstInforme::olderFormIsConverted_data()
     QTest::newRow("closing tag") << base;
     QTest::newRow("line break") << base + "\r\n";
     QTest::newRow("block multiple") << base + QByteArray(16 - base.size() % 16, ' ');
+    // A last byte of 1 to 16 looks like a pad count: the older form must still be recognised.
+    for (const char last : {'\t', '\n', '\r'}) {
+        QByteArray text = base + last;
+        text.insert(text.indexOf("?>"), QByteArray(15 - (text.size() + 15) % 16, ' '));
+        QTest::newRow(qPrintable(QStringLiteral("block multiple ending in %1").arg(int(last))))
+            << text;
+    }
 }
 
 void TstInforme::olderFormIsConverted()
@@ -213,6 +222,51 @@ void TstInforme::unreadableFileIsLeftAlone()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), junk);
     QVERIFY_THROWS_EXCEPTION(xml::XmlError, informe::cargarInforme(path, TCrypto()));
+}
+
+// Whatever a field holds, the saved report opens again with the value (less what XML cannot
+// carry) and still matches the digest stored with it, so it does not read as changed.
+void TstInforme::hostileValuesSaveAndReopen_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    const auto same = [](const char *tag, const QString &v) { QTest::newRow(tag) << v << v; };
+    QString surrogates = QStringLiteral("x");
+    surrogates += QChar(0xDC01);
+    surrogates += QChar(0xD801);
+    QTest::newRow("pasted controls") << QStringLiteral("Obra\u000Bnorte\u000C\u0001\u001B")
+                                     << QStringLiteral("Obranorte");
+    QTest::newRow("U+FFFE") << QStringLiteral("\uFFFEa\uFFFF") << QStringLiteral("a");
+    QTest::newRow("lone surrogates") << surrogates << QStringLiteral("x");
+    same("blanks only", QStringLiteral("  "));
+    same("lone line break", QStringLiteral("\n"));
+    same("CR LF", QStringLiteral("\r\n"));
+    same("section end", QStringLiteral("a]]>b"));
+    same("accents", QStringLiteral("Caída de altura: andamio (3ª planta) — 25 € ñ"));
+}
+
+void TstInforme::hostileValuesSaveAndReopen()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("R1.qlm"));
+    QVERIFY(informe::crearInformeNuevo(path, kId));
+    TCrypto crypto;
+    {
+        XmlDocument doc = informe::cargarInforme(path, crypto);
+        const auto raiz = Getsolicitud(doc);
+        const auto campo = raiz.Get_datos().Get_campos().Add();
+        campo.Set_nombre(QStringLiteral("descripcion"));
+        campo.Set_valor(value);
+        QVERIFY(!informe::actualizarResumen(raiz).isEmpty());
+        QVERIFY(informe::guardarInforme(path, doc, crypto));
+    }
+    XmlDocument doc = informe::cargarInforme(path, crypto);
+    const auto raiz = Getsolicitud(doc);
+    QCOMPARE(raiz.Get_datos().Get_campos().Get_campo(0).Get_valor(), expected);
+    const QString stored = raiz.Get_cabecera().Get_hash();
+    QCOMPARE(informe::calcularResumen(raiz), stored);
 }
 
 QTEST_GUILESS_MAIN(TstInforme)

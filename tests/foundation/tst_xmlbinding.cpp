@@ -1,8 +1,10 @@
 #include "core/FicheroDatos.h"
 #include "core/Uxmlini.h"
 #include "core/XmlBinding.h"
+#include "core/XmlChars.h"
 
 #include <QTest>
+#include <QXmlStreamReader>
 
 using namespace qlm;
 using namespace qlm::FicheroDatos;
@@ -20,7 +22,37 @@ private Q_SLOTS:
     void escapingRoundTrip();
     void serialisationIsStable();
     void windowsDeclarationKeepsItsBytes();
+    void storableText_data();
+    void storableText();
+    void hostileValuesReadBack_data();
+    void hostileValuesReadBack();
+    void encodingIsKept_data();
+    void encodingIsKept();
+    void topLevelNodesReadBack_data();
+    void topLevelNodesReadBack();
 };
+
+namespace {
+
+QString withLoneSurrogates()
+{
+    QString s = QStringLiteral("a");
+    s += QChar(0xD800);
+    s += QStringLiteral("b");
+    s += QChar(0xDC00);
+    return s;
+}
+
+// True when a strict reader takes the bytes whole.
+bool wellFormed(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
+} // namespace
 
 void TstXmlBinding::missingChildIsCreatedAtEnd()
 {
@@ -145,6 +177,131 @@ void TstXmlBinding::windowsDeclarationKeepsItsBytes()
     const QByteArray out = doc.toBytes();
     QVERIFY(out.startsWith("<?xml version=\"1.0\" encoding=\"windows-1252\"?>"));
     QVERIFY(out.contains("Men\xFA<"));
+}
+
+void TstXmlBinding::storableText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("storable");
+    QTest::newRow("plain") << QStringLiteral("Caída\t1\r\n") << QStringLiteral("Caída\t1\r\n");
+    QTest::newRow("C0 controls")
+        << QStringLiteral("a\u0001b\u000Bc\u000Cd\u001Be") << QStringLiteral("abcde");
+    QTest::newRow("nul") << QString(QChar(0)) + u'x' << QStringLiteral("x");
+    QTest::newRow("non-characters") << QStringLiteral("x\uFFFEy\uFFFF") << QStringLiteral("xy");
+    QTest::newRow("lone surrogates") << withLoneSurrogates() << QStringLiteral("ab");
+    QTest::newRow("pair and C1") << QStringLiteral("\U0001F600\u0085\uFFFD")
+                                 << QStringLiteral("\U0001F600\u0085\uFFFD");
+}
+
+void TstXmlBinding::storableText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, storable);
+    QCOMPARE(xml::storableText(text), storable);
+    QCOMPARE(xml::isStorable(text), text == storable);
+}
+
+// Whatever a value holds, the stored document reads, and reads back the value (less what XML
+// cannot carry) and the same serialisation the digest is taken over; as text and as CDATA.
+void TstXmlBinding::hostileValuesReadBack_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+    const auto same = [](const char *tag, const QString &v) { QTest::newRow(tag) << v << v; };
+    QTest::newRow("controls") << QStringLiteral("a\u000Bb\u000C\u0001\u001B[0m")
+                              << QStringLiteral("ab[0m");
+    QTest::newRow("non-character") << QStringLiteral("x\uFFFE") << QStringLiteral("x");
+    QTest::newRow("lone surrogates") << withLoneSurrogates() << QStringLiteral("ab");
+    same("blanks only", QStringLiteral("   "));
+    same("line break only", QStringLiteral("\n"));
+    same("CR LF only", QStringLiteral("\r\n"));
+    same("tab only", QStringLiteral("\t"));
+    same("section end", QStringLiteral("a]]>b"));
+    same("section ends", QStringLiteral("]]>]]]>>]]"));
+    same("markup", QStringLiteral("<b>&amp;</b> \"q\" 'a'"));
+    same("accents", QStringLiteral("Caída àéíòúç ñ € “ok” \U0001F600"));
+    same("bare CR", QStringLiteral("a\rb\r"));
+}
+
+void TstXmlBinding::hostileValuesReadBack()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+    for (const bool cdata : {false, true}) {
+        const QByteArray source = cdata ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ini><proxy>"
+                                          "<pwd><![CDATA[x]]></pwd></proxy></ini>"
+                                        : "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ini/>";
+        XmlDocument doc = XmlDocument::fromBytes(source);
+        const auto ini = Uxmlini::Getini(doc);
+        ini.Get_proxy().Set_pwd(value);
+        ini.element().setAttribute(QStringLiteral("nota"), value);
+        const QByteArray bytes = doc.toBytes();
+        QVERIFY2(wellFormed(bytes), bytes.constData());
+        XmlDocument back = XmlDocument::fromBytes(bytes);
+        const auto backIni = Uxmlini::Getini(back);
+        QCOMPARE(backIni.Get_proxy().Get_pwd(), expected);
+        QCOMPARE(backIni.element().attribute(QStringLiteral("nota")), expected);
+        QCOMPARE(backIni.xml(), ini.xml());
+        QCOMPARE(back.toBytes(), bytes);
+    }
+}
+
+// A document is written back in the encoding it declares; where the encoding lacks a
+// character, a reference stands for it.
+void TstXmlBinding::encodingIsKept_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QByteArray>("stored"); // "Año " and the euro sign as stored
+    QTest::newRow("windows-1252") << QByteArray("windows-1252") << QByteArray("A\xF1o \x80");
+    QTest::newRow("cp1252") << QByteArray("cp1252") << QByteArray("A\xF1o \x80");
+    QTest::newRow("ISO-8859-1") << QByteArray("ISO-8859-1") << QByteArray("A\xF1o &#x20ac;");
+    QTest::newRow("latin1") << QByteArray("latin1") << QByteArray("A\xF1o &#x20ac;");
+    QTest::newRow("ISO-8859-15") << QByteArray("ISO-8859-15") << QByteArray("A\xF1o \xA4");
+    QTest::newRow("US-ASCII") << QByteArray("US-ASCII") << QByteArray("A&#xf1;o &#x20ac;");
+    QTest::newRow("UTF-8") << QByteArray("UTF-8") << QByteArray("A\xC3\xB1o \xE2\x82\xAC");
+}
+
+void TstXmlBinding::encodingIsKept()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(QByteArray, stored);
+    const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>";
+    XmlDocument doc = XmlDocument::fromBytes(declaration + "<ini><menu>x</menu></ini>");
+    const QString value = QStringLiteral("Año €");
+    Uxmlini::Getini(doc).Get_Configuracion().Set_menu(value);
+    const QByteArray bytes = doc.toBytes();
+    QCOMPARE(bytes, declaration + "<ini><menu>x</menu><Configuracion><menu>" + stored
+                        + "</menu></Configuracion></ini>");
+    XmlDocument back = XmlDocument::fromBytes(bytes);
+    QCOMPARE(Uxmlini::Getini(back).Get_Configuracion().Get_menu(), value);
+}
+
+// Comments and instructions outside and inside the root element come back where they were,
+// in a form the reader still takes.
+void TstXmlBinding::topLevelNodesReadBack_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("instruction named like the declaration")
+        << QByteArray("<?xmlfoo a?><a/>") << QByteArray("<?xmlfoo a?><a></a>");
+    QTest::newRow("instruction without data")
+        << QByteArray("<?xml version=\"1.0\"?>\n<?pi?><a><?pi ?><?x-y  d ?></a><?z?>")
+        << QByteArray("<?xml version=\"1.0\"?><?pi?><a><?pi?><?x-y d ?></a><?z?>");
+    // Entities become their text, so the document type is not needed any more.
+    QTest::newRow("comments and entities")
+        << QByteArray("<!--c--><!DOCTYPE a [<!ENTITY e \"v&#37;\">]><a>x&e;y<!-- d --></a><!--f-->")
+        << QByteArray("<!--c--><a>xv%y<!-- d --></a><!--f-->");
+    QTest::newRow("indentation") << QByteArray("<a>\n  <b> </b>\n</a>\n")
+                                 << QByteArray("<a>\n  <b> </b>\n</a>");
+}
+
+void TstXmlBinding::topLevelNodesReadBack()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, written);
+    const QByteArray bytes = XmlDocument::fromBytes(source).toBytes();
+    QCOMPARE(bytes, written);
+    QCOMPARE(XmlDocument::fromBytes(bytes).toBytes(), written);
 }
 
 QTEST_GUILESS_MAIN(TstXmlBinding)

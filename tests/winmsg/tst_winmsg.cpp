@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
+#include <QLoggingCategory>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QScopeGuard>
@@ -22,8 +23,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 using namespace qlm::winmsg;
 namespace detail = qlm::winmsg::detail;
@@ -204,17 +207,28 @@ private Q_SLOTS:
     {
         qunsetenv("QLM_WINMSG_DIR");
         const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+        const QByteArray savedHome = qgetenv("HOME");
         const QString runtime = tmp_->path() + QStringLiteral("/run");
-        QVERIFY(QDir().mkdir(runtime));
+        const QString home = tmp_->path() + QStringLiteral("/home");
+        QVERIFY(QDir().mkdir(runtime) && QDir().mkdir(home));
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        qputenv("HOME", QFile::encodeName(home));
 
         QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0700) == 0);
         QCOMPARE(windowFolder(), runtime + QStringLiteral("/qlm-winmsg"));
-        // A runtime folder open to others is not trusted: the per-user folder in /tmp is.
+        // A runtime folder open to others is not trusted. Nor is a fixed name in /tmp, which
+        // another user could create first: the home folder, readable by others or not, is.
         QVERIFY(::chmod(QFile::encodeName(runtime).constData(), 0777) == 0);
-        QCOMPARE(windowFolder(), QStringLiteral("/tmp/qlm-winmsg-%1").arg(::geteuid()));
+        QVERIFY(::chmod(QFile::encodeName(home).constData(), 0755) == 0);
+        QCOMPARE(windowFolder(), home + QStringLiteral("/.qlm-winmsg"));
+        qunsetenv("XDG_RUNTIME_DIR");
+        QCOMPARE(windowFolder(), home + QStringLiteral("/.qlm-winmsg"));
+        // A home folder others may write in is passed over as well.
+        QVERIFY(::chmod(QFile::encodeName(home).constData(), 0777) == 0);
+        QVERIFY(!windowFolder().startsWith(home));
 
         qputenv("XDG_RUNTIME_DIR", savedRuntime);
+        qputenv("HOME", savedHome);
     }
 
     // --- framing ----------------------------------------------------------------------------
@@ -733,6 +747,60 @@ private Q_SLOTS:
         QTRY_COMPARE(huge.state(), QLocalSocket::UnconnectedState);
         QTRY_COMPARE(replying.state(), QLocalSocket::UnconnectedState);
         QCOMPARE(silent.state(), QLocalSocket::ConnectedState);
+    }
+
+    // One process opening hundreds of idle connections or half-writing large frames is cut
+    // off; messages of other processes still get through.
+    void greedyPeerIsBounded_data()
+    {
+        QTest::addColumn<int>("connections");
+        QTest::addColumn<int>("written"); // bytes of a 1 MiB frame each connection writes
+        QTest::addColumn<int>("maxKept");
+        QTest::newRow("idle connections") << 300 << 0 << 8;
+        QTest::newRow("half-written frames") << 8 << 700 * 1024 << 5;
+    }
+
+    void greedyPeerIsBounded()
+    {
+        QFETCH(int, connections);
+        QFETCH(int, written);
+        QFETCH(int, maxKept);
+        MessageWindow window;
+        QVERIFY(window.create(kClaseLanzador));
+        QSignalSpy posted(&window, &MessageWindow::messagePosted);
+        const QString path = folder_ + QStringLiteral("/w%1.sock").arg(window.handle());
+        QByteArray part;
+        if (written > 0) {
+            part = detail::encodeFrame(
+                detail::CopyDataFrame{0, 0, QByteArray(detail::kMaxCopyData, 'x')});
+            part.truncate(written);
+        }
+
+        // Hundreds of "dropped" warnings: expected, and not worth a line each.
+        QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
+        const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules({}); });
+        std::vector<std::unique_ptr<QLocalSocket>> greedy;
+        for (int i = 0; i < connections; ++i) {
+            auto socket = std::make_unique<QLocalSocket>();
+            socket->connectToServer(path);
+            QVERIFY(socket->waitForConnected(2000));
+            if (!part.isEmpty())
+                socket->write(part);
+            greedy.push_back(std::move(socket));
+            QCoreApplication::processEvents();
+        }
+        const auto kept = [&] {
+            return std::count_if(greedy.begin(), greedy.end(), [](const auto &s) {
+                return s->state() == QLocalSocket::ConnectedState;
+            });
+        };
+        QTRY_VERIFY2(kept() <= maxKept, qPrintable(QString::number(kept())));
+
+        Helper poster({QStringLiteral("post"), handleToText(window.handle()),
+                       QString::number(WM_MOSTRAR_RIVIDO), QStringLiteral("7"),
+                       QStringLiteral("0")});
+        QTRY_COMPARE(posted.size(), 1);
+        QCOMPARE(posted[0][1].toULongLong(), 7u);
     }
 
     void handlerMayDestroyTheWindow()

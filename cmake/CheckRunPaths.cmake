@@ -1,0 +1,37 @@
+# cmake -DROOT=<folder> -P CheckRunPaths.cmake
+# Every program and library under ROOT may look for libraries in its own folder only: a run
+# path into the build tree would let an installation work with a library missing from it.
+
+file(GLOB_RECURSE files LIST_DIRECTORIES false ${ROOT}/*)
+set(elf_count 0)
+set(bad "")
+foreach(f ${files})
+    if(IS_SYMLINK ${f})
+        continue()
+    endif()
+    # The command leaves its variables alone where it finds nothing.
+    unset(runpath)
+    unset(rpath)
+    unset(not_elf)
+    file(READ_ELF ${f} RUNPATH runpath RPATH rpath CAPTURE_ERROR not_elf)
+    if(not_elf)
+        continue()
+    endif()
+    math(EXPR elf_count "${elf_count} + 1")
+    # The entries come as lists: "a:b" reads as "a;b".
+    string(REPLACE ";" ":" runpath "${runpath}")
+    string(REPLACE ";" ":" rpath "${rpath}")
+    foreach(path IN ITEMS "${runpath}" "${rpath}")
+        if(NOT path STREQUAL "" AND NOT path STREQUAL "$ORIGIN")
+            list(APPEND bad "${f}: ${path}")
+        endif()
+    endforeach()
+endforeach()
+if(elf_count EQUAL 0)
+    message(FATAL_ERROR "no program or library under ${ROOT}")
+endif()
+if(bad)
+    list(JOIN bad "\n  " text)
+    message(FATAL_ERROR "run paths other than $ORIGIN:\n  ${text}")
+endif()
+message(STATUS "${elf_count} programs and libraries, run path $ORIGIN only")

@@ -5,6 +5,7 @@
 #include "launcher/Lanzador.h"
 #include "launcher/Uprincipal.h"
 #include "winmsg/MessageWindow.h"
+#include "winmsg/WindowDirectory.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void procedimientoDeArranque();
     void configuracionIlegible();
     void idioma();
+    void peticionesQueNoSeAtienden();
+    void mostrarse();
 
 private:
     std::unique_ptr<TFPrincipal> abrir(const prueba::Ajustes &a, bool *creada = nullptr);
@@ -350,6 +353,58 @@ void TstLanzadorVentana::idioma()
     QCOMPARE(textosMostrados().last(),
              QStringLiteral("Debe parar e iniciar la aplicación para que sus cambios tengan efecto."));
     QCOMPARE(w->lanzador().llegirPropietat(), QStringLiteral("es"));
+}
+
+void TstLanzadorVentana::peticionesQueNoSeAtienden()
+{
+    prueba::Ajustes a;
+    a.activo = QStringLiteral("si");
+    a.proxyPwd = QStringLiteral("con;punto");
+    auto w = abrir(a);
+    QVERIFY(w);
+    winmsg::MessageWindow instalador;
+    int recibidos = 0;
+    instalador.setCopyDataHandler([&](const winmsg::CopyDataMessage &) -> qint64 {
+        ++recibidos;
+        return winmsg::kRespuestaCopyData;
+    });
+    QVERIFY(instalador.create(winmsg::kClaseInstalador));
+
+    // A ";" would shift every later field: nothing is sent and the user learns which setting.
+    w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
+    QCOMPARE(recibidos, 0);
+    QCOMPARE(textosMostrados().size(), 1);
+    QVERIFY(textosMostrados().at(0).contains(QStringLiteral("«proxy/pwd»")));
+    QVERIFY(!textosMostrados().at(0).contains(QStringLiteral("con;punto")));
+    QCOMPARE(w->lanzador().VentanaSolicitante(), instalador.handle());
+
+    w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_ACTUALIZADOR, 0);
+    QCOMPARE(textosMostrados().last(),
+             QStringLiteral("No se tiene la referencia a la aplicación de UPDATE."));
+    QCOMPARE(w->lanzador().VentanaSolicitante(), winmsg::Handle(0));
+
+    // Once the setting is mended the same request is answered.
+    a.proxyPwd = QStringLiteral("sin punto");
+    QVERIFY(prueba::escribirConfiguracion(m_carpeta, a));
+    w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
+    QCOMPARE(recibidos, 1);
+}
+
+void TstLanzadorVentana::mostrarse()
+{
+    auto w = abrir(prueba::Ajustes{});
+    QVERIFY(w);
+    w->show();
+    w->showMinimized();
+    QTRY_VERIFY(w->isMinimized());
+    // What a second launcher sends before it ends.
+    QVERIFY(winmsg::postMessage(w->lanzador().Ventana(), winmsg::WM_MOSTRAR_RIVIDO));
+    QTRY_VERIFY(!w->isMinimized());
+    QVERIFY(w->isVisible());
+
+    w->hide();
+    QVERIFY(winmsg::postMessage(w->lanzador().Ventana(), winmsg::WM_MOSTRAR_RIVIDO));
+    QTRY_VERIFY(w->isVisible());
 }
 
 QTEST_MAIN(TstLanzadorVentana)

@@ -3,6 +3,7 @@
 #include "launcher/Entradas.h"
 
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,12 +16,12 @@ const char *const kEstilo = R"(
 qlm--lanzador--BarraProgramas {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #9db4c1, stop:1 #859ca9);
 }
-QToolButton#cabecera {
+QPushButton#cabecera {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #9db4c1, stop:1 #859ca9);
     border: 1px solid black; color: black; font-family: Arial; font-size: 9pt;
     text-align: left; padding-left: 5px; min-height: 31px;
 }
-QToolButton#cabecera:checked { color: rgb(0, 69, 115); }
+QPushButton#cabecera:checked { color: rgb(0, 69, 115); }
 QWidget#contenido { background: #d9d9d9; }
 QToolButton#boton {
     background: transparent; border: 1px solid #d9d9d9; color: black;
@@ -60,12 +61,12 @@ BarraProgramas::BarraProgramas(QWidget *parent) : QWidget(parent)
 int BarraProgramas::anadirPagina(const QString &titulo)
 {
     Pagina p;
-    p.cabecera = new QToolButton(this);
+    p.cabecera = new QPushButton(this);
     p.cabecera->setObjectName(QStringLiteral("cabecera"));
     p.cabecera->setText(AjustarTitulo(titulo, kLimitePagina));
+    p.cabecera->setToolTip(titulo);
     p.cabecera->setCheckable(true);
     p.cabecera->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    p.cabecera->setToolButtonStyle(Qt::ToolButtonTextOnly);
     p.contenido = new QWidget(this);
     p.contenido->setObjectName(QStringLiteral("contenido"));
     p.contenido->setAttribute(Qt::WA_StyledBackground);
@@ -79,7 +80,7 @@ int BarraProgramas::anadirPagina(const QString &titulo)
     m_layout->insertWidget(antes, p.cabecera);
     m_layout->insertWidget(antes + 1, p.contenido, 1);
     const int indice = int(m_paginas.size());
-    connect(p.cabecera, &QToolButton::clicked, this, [this, indice] { activar(indice); });
+    connect(p.cabecera, &QPushButton::clicked, this, [this, indice] { activar(indice); });
     m_paginas.append(p);
     return indice;
 }
@@ -123,7 +124,7 @@ void BarraProgramas::activar(int pagina)
     m_layout->setStretch(m_layout->count() - 1, 0);
 }
 
-QToolButton *BarraProgramas::cabecera(int pagina) const
+QPushButton *BarraProgramas::cabecera(int pagina) const
 {
     return m_paginas.value(pagina).cabecera;
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QWidget>
 
+class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 
@@ -27,13 +28,13 @@ public:
     int cuentaPaginas() const { return int(m_paginas.size()); }
     int paginaActiva() const { return m_activa; }
     void activar(int pagina);
-    QToolButton *cabecera(int pagina) const;
+    QPushButton *cabecera(int pagina) const;
     QList<QToolButton *> botones(int pagina) const;
 
 private:
     struct Pagina
     {
-        QToolButton *cabecera = nullptr;
+        QPushButton *cabecera = nullptr;
         QWidget *contenido = nullptr;
         QVBoxLayout *lista = nullptr;
         QList<QToolButton *> botones;

@@ -109,8 +109,9 @@ void TFPrincipal::construirControles()
     superior->setStyleSheet(QStringLiteral(
         "#JvBarraSuperior { background: white; }"
         "QLabel#titulo { color: white; font: bold 11px Tahoma; background: "
-        "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #a99c85, stop:1 #9db4c1); }"
-        "QToolButton { color: white; border: none; font: bold 11px Tahoma; }"));
+        "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #859ca9, stop:1 #9db4c1); }"
+        "QToolButton { color: white; background: transparent; border: none; font: bold 13px Tahoma; }"
+        "QToolButton:hover { background: rgba(255, 255, 255, 60); }"));
     m_titulo = new QLabel(QStringLiteral("     ") + kTitulo, superior);
     m_titulo->setObjectName(QStringLiteral("titulo"));
     m_titulo->setGeometry(0, 0, kAncho, 30);

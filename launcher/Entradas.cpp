@@ -76,7 +76,7 @@ bool esAbsoluta(const QString &ruta)
 QString resolver(const QString &carpeta, const QString &ruta)
 {
     if (esAbsoluta(ruta))
-        return rutas::Resolver(QStringLiteral("/"), ruta);
+        return rutas::Resolver(QString(), ruta);
     return rutas::Resolver(carpeta, ruta);
 }
 

@@ -57,6 +57,7 @@ private Q_SLOTS:
     void menuIlegible();
 
     void argumentos();
+    void rutaPrograma();
     void ajusteDeTitulos_data();
     void ajusteDeTitulos();
 
@@ -288,6 +289,19 @@ void TstLanzador::argumentos()
                           "ejecute el instalador.",
                           "4"}));
     QCOMPARE(ArgumentosActualizador(5, QString()), (lista({"5", "oculto", "", "4"})));
+}
+
+void TstLanzador::rutaPrograma()
+{
+    // Written for a case-insensitive system with ".exe"; found under the name it has here.
+    QVERIFY(QDir().mkpath(m_carpeta + QStringLiteral("/QUELM07")));
+    QFile programa(m_carpeta + QStringLiteral("/QUELM07/QUELM07"));
+    QVERIFY(programa.open(QIODevice::WriteOnly));
+    programa.close();
+    const QString esperado = m_carpeta + QStringLiteral("/QUELM07/QUELM07");
+    QCOMPARE(RutaPrograma(m_carpeta, QStringLiteral("QUELM07\\QUELM07.exe")), esperado);
+    QCOMPARE(RutaPrograma(m_carpeta, QStringLiteral("quelm07/Quelm07.EXE")), esperado);
+    QCOMPARE(RutaPrograma(QStringLiteral("/otra"), esperado), esperado);
 }
 
 void TstLanzador::ajusteDeTitulos_data()

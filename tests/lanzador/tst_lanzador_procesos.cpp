@@ -61,6 +61,7 @@ private:
     QString m_carpeta;
     QString m_salidaRenovador;
     QString m_marca;
+    QString m_eco;
     std::unique_ptr<QProcess> m_lanzador;
 };
 
@@ -74,6 +75,8 @@ void TstLanzadorProcesos::initTestCase()
     // The launcher finds its configuration, key store and libraries beside its program.
     QVERIFY(QFile::copy(QStringLiteral(RIVIDO_EXE), m_carpeta + QStringLiteral("/Rivido")));
     QVERIFY(QFile::copy(QStringLiteral(RENOVADOR_EXE), m_carpeta + QStringLiteral("/Renovador")));
+    // The installer stand-in only records how it was started.
+    QVERIFY(QFile::copy(QStringLiteral(ECO_PRUEBA), m_carpeta + QStringLiteral("/Montador")));
     QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA), m_carpeta + QStringLiteral("/libConfigurador.so")));
     QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA),
                         m_dir.filePath(QStringLiteral("fuera/libConfigurador.so"))));
@@ -84,12 +87,14 @@ void TstLanzadorProcesos::initTestCase()
                                  "<Subentradas/></Entrada></Entradas></Menu>"));
     m_salidaRenovador = m_dir.filePath(QStringLiteral("renovador.bin"));
     m_marca = m_dir.filePath(QStringLiteral("marca.txt"));
+    m_eco = m_dir.filePath(QStringLiteral("montador.txt"));
 }
 
 void TstLanzadorProcesos::init()
 {
     QFile::remove(m_salidaRenovador);
     QFile::remove(m_marca);
+    QFile::remove(m_eco);
 }
 
 void TstLanzadorProcesos::cleanup()
@@ -111,6 +116,7 @@ QProcessEnvironment TstLanzadorProcesos::entorno() const
     e.insert(QStringLiteral("QLM_RENOVADOR_SALIDA"), m_salidaRenovador);
     e.insert(QStringLiteral("QLM_RENOVADOR_ESPERA_MS"), QStringLiteral("5000"));
     e.insert(QStringLiteral("QLM_PRUEBA_MARCA"), m_marca);
+    e.insert(QStringLiteral("QLM_PRUEBA_ECO"), m_eco);
     return e;
 }
 
@@ -151,8 +157,18 @@ void TstLanzadorProcesos::ajustesARenovador()
     prueba::Ajustes a;
     a.activo = QStringLiteral("si");
     a.idioma = QStringLiteral("val");
-    QVERIFY(arrancar(a));
-    // The launcher starts Renovador, which asks for the update settings.
+    const Handle lanzador = arrancar(a);
+    QVERIFY(lanzador);
+    // The installer first, with the launcher's window, the mode, the language as stored, the
+    // notice and the theme.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_eco).size() > 0, 10000);
+    QFile eco(m_eco);
+    QVERIFY(eco.open(QIODevice::ReadOnly));
+    QCOMPARE(eco.readAll().trimmed(),
+             "[\"" + QByteArray::number(lanzador) + "\",\"oculto\",\"val\",\"Hay nuevos "
+             "programas disponibles. Pulse aquí para instalarlos o ejecute el instalador.\","
+             "\"4\"]");
+    // Then Renovador, which asks for the update settings.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_salidaRenovador).size() > 0, 10000);
     QFile f(m_salidaRenovador);
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QPushButton>
@@ -403,9 +404,15 @@ void TstLanzadorVentana::mostrarse()
     QTRY_VERIFY(!w->isMinimized());
     QVERIFY(w->isVisible());
 
-    w->hide();
+    // Hiding goes to the notification area; where there is none the window is minimised,
+    // so it can always come back.
+    w->ShowAll1Click();
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        QTRY_VERIFY(!w->isVisible());
+    else
+        QTRY_VERIFY(w->isMinimized());
     QVERIFY(winmsg::postMessage(w->lanzador().Ventana(), winmsg::WM_MOSTRAR_RIVIDO));
-    QTRY_VERIFY(w->isVisible());
+    QTRY_VERIFY(w->isVisible() && !w->isMinimized());
 }
 
 QTEST_MAIN(TstLanzadorVentana)

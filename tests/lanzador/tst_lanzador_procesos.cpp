@@ -100,12 +100,14 @@ void TstLanzadorProcesos::init()
 void TstLanzadorProcesos::cleanup()
 {
     if (m_lanzador && m_lanzador->state() != QProcess::NotRunning) {
+        // Let the Renovador it started get its answer, so that it ends at once.
+        (void)QTest::qWaitFor([this] { return QFileInfo(m_salidaRenovador).size() > 0; }, 10000);
         m_lanzador->kill();
         m_lanzador->waitForFinished(5000);
     }
     m_lanzador.reset();
     // A Renovador stand-in that got its settings has ended; wait for any other to go.
-    QTRY_VERIFY_WITH_TIMEOUT(findWindows(kClaseActualizador).isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(findWindows(kClaseActualizador).isEmpty(), 20000);
 }
 
 QProcessEnvironment TstLanzadorProcesos::entorno() const

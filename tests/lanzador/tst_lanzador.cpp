@@ -1,4 +1,4 @@
-#include "Instalacion.h"
+#include "tests/lanzador/InstalacionPrueba.h"
 
 #include "ajustes/DatosActualizacion.h"
 #include "launcher/Entradas.h"

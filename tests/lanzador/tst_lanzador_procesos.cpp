@@ -1,4 +1,4 @@
-#include "Instalacion.h"
+#include "tests/lanzador/InstalacionPrueba.h"
 
 #include "core/Win1252.h"
 #include "winmsg/MessageWindow.h"

@@ -1,4 +1,4 @@
-#include "Instalacion.h"
+#include "tests/lanzador/InstalacionPrueba.h"
 
 #include "gui/Dialogos.h"
 #include "launcher/BarraProgramas.h"

@@ -33,10 +33,10 @@ QList<Campo> campos(const DatosActualizacion &d, Grupo grupo)
         {d.url, g + QStringLiteral("url")},
         {d.p_comprobar, g + QStringLiteral("p_comprobar")},
         {d.p_descarga, g + QStringLiteral("p_descarga")},
-        {d.proxyServidor, QStringLiteral("proxy/server")},
-        {d.proxyPuerto, QStringLiteral("proxy/pport")},
-        {d.proxyUsuario, QStringLiteral("proxy/user")},
-        {d.proxyClave, QStringLiteral("proxy/pwd")},
+        {d.proxyServidor, QStringLiteral("servidor del proxy (proxy/server)")},
+        {d.proxyPuerto, QStringLiteral("puerto del proxy (proxy/pport)")},
+        {d.proxyUsuario, QStringLiteral("usuario del proxy (proxy/user)")},
+        {d.proxyClave, QStringLiteral("contraseña del proxy (proxy/pwd)")},
     };
     for (const Taplicacion &a : d.aplicaciones) {
         lista.append({a.Nombre, QStringLiteral("nombre del programa %1").arg(a.Nombre)});

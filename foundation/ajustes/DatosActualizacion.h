@@ -64,8 +64,8 @@ QList<Taplicacion> AplicacionesInstaladas();
 struct CampoNoValido
 {
     int numero = 0;  // 1-based position of the field in the text
-    QString nombre;  // the setting, as a user finds it: "install/servidor", "proxy/pwd",
-                     // "QUELM07: versión instalada"
+    QString nombre;  // the setting, as a user finds it: "install/servidor",
+                     // "contraseña del proxy (proxy/pwd)", "QUELM07: versión instalada"
     bool existe() const { return numero > 0; }
 };
 

@@ -157,8 +157,8 @@ void TstLanzador::campoConPuntoYComa_data()
     QTest::addColumn<int>("numero");
     QTest::addColumn<QString>("nombre");
 
-    QTest::newRow("proxy password") << "pwd" << "si" << 11 << "proxy/pwd";
-    QTest::newRow("proxy user") << "user" << "si" << 10 << "proxy/user";
+    QTest::newRow("proxy password") << "pwd" << "si" << 11 << "contraseña del proxy (proxy/pwd)";
+    QTest::newRow("proxy user") << "user" << "si" << 10 << "usuario del proxy (proxy/user)";
     QTest::newRow("server path") << "url" << "no" << 5 << "install/url";
     QTest::newRow("program version") << "version" << "no" << 13 << "Rivido: versión instalada";
     // An inactive proxy's values are not sent, so they cannot break the text.

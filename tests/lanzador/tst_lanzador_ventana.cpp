@@ -376,7 +376,7 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
     QCOMPARE(recibidos, 0);
     QCOMPARE(textosMostrados().size(), 1);
-    QVERIFY(textosMostrados().at(0).contains(QStringLiteral("«proxy/pwd»")));
+    QVERIFY(textosMostrados().at(0).contains(QStringLiteral("«contraseña del proxy (proxy/pwd)»")));
     QVERIFY(!textosMostrados().at(0).contains(QStringLiteral("con;punto")));
     QCOMPARE(w->lanzador().VentanaSolicitante(), instalador.handle());
 

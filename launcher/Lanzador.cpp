@@ -13,6 +13,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace qlm::lanzador {
 
@@ -114,13 +120,37 @@ Handle Lanzador::OtraInstancia()
     return findWindow(kClaseLanzador);
 }
 
-bool Lanzador::Registrar(QString *error)
+bool Lanzador::Registrar(QString *error, Handle *anterior)
 {
-    if (m_ventana->create(kClaseLanzador, kClaseLanzador))
-        return true;
-    if (error)
-        *error = m_ventana->errorString();
-    return false;
+    if (anterior)
+        *anterior = 0;
+    // Looking for a launcher and registering this one happen under a lock in this user's
+    // window folder: two launchers started at the same moment would otherwise both find
+    // none and both stay.
+    const QString carpeta = windowFolder(error);
+    if (carpeta.isEmpty())
+        return false;
+    const int cerrojo = ::open(QFile::encodeName(carpeta + QStringLiteral("/lanzador.lock")).constData(),
+                               O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (cerrojo >= 0)
+        while (::flock(cerrojo, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    const auto soltar = qScopeGuard([cerrojo] {
+        if (cerrojo >= 0)
+            ::close(cerrojo);
+    });
+    if (const Handle otra = findWindow(kClaseLanzador)) {
+        postMessage(otra, WM_MOSTRAR_RIVIDO, 0, 0);
+        if (anterior)
+            *anterior = otra;
+        return false;
+    }
+    if (!m_ventana->create(kClaseLanzador, kClaseLanzador)) {
+        if (error)
+            *error = m_ventana->errorString();
+        return false;
+    }
+    return true;
 }
 
 Handle Lanzador::Ventana() const

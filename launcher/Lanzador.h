@@ -52,7 +52,9 @@ public:
     // The running launcher of this user, 0 when there is none.
     static winmsg::Handle OtraInstancia();
     // Registers the window under the launcher's class; false with the reason otherwise.
-    bool Registrar(QString *error = nullptr);
+    // When a launcher is already registered it is asked to show itself and the answer is
+    // false with `anterior` set: this one must end.
+    bool Registrar(QString *error = nullptr, winmsg::Handle *anterior = nullptr);
     winmsg::Handle Ventana() const;
 
     QString Carpeta() const { return m_carpeta; }

@@ -177,8 +177,11 @@ void TFPrincipal::construirControles()
 bool TFPrincipal::FormCreate()
 {
     QString error;
-    if (!m_lanzador->Registrar(&error)) {
-        mensaje(error);
+    winmsg::Handle anterior = 0;
+    if (!m_lanzador->Registrar(&error, &anterior)) {
+        m_otraInstancia = anterior != 0;
+        if (!m_otraInstancia)
+            mensaje(error);
         return false;
     }
     const auto config = m_lanzador->CargarConfiguracion(&error);

@@ -33,6 +33,9 @@ public:
     // starts the updaters. False after "La aplicación debe de reinstalarse.": the launcher
     // then ends and nothing has been started.
     bool FormCreate();
+    // FormCreate failed because another launcher was there first (it has been asked to
+    // show itself): this one ends quietly.
+    bool OtraInstancia() const { return m_otraInstancia; }
 
     Lanzador &lanzador() { return *m_lanzador; }
     BarraProgramas *barra() const { return m_barra; }
@@ -89,6 +92,7 @@ private:
     std::optional<xml::XmlDocument> m_menuCargado;
     bool m_puedeEjecutar = false;
     bool m_cerrarSinPreguntar = false;
+    bool m_otraInstancia = false;
     int m_pausaMs = 3000;
 };
 

@@ -25,7 +25,7 @@ int main(int argc, char *argv[])
     QObject::connect(&principal, &qlm::lanzador::TFPrincipal::cerrado, &app,
                      &QCoreApplication::quit);
     if (!principal.FormCreate())
-        return 1;
+        return principal.OtraInstancia() ? 0 : 1;
     principal.show();
     return QApplication::exec();
 }

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace qlm;
 using namespace qlm::winmsg;
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void ajustesARenovador();
     void ajustesAlInstaladorYClasesAjenas();
     void unaSolaInstancia();
+    void arranquesSimultaneos();
     void cierrePorElInstalador();
     void bibliotecaDeArranque_data();
     void bibliotecaDeArranque();
@@ -210,6 +213,33 @@ void TstLanzadorProcesos::unaSolaInstancia()
     QCOMPARE(segunda.exitCode(), 0);
     QCOMPARE(findWindows(kClaseLanzador), QList<Handle>{primera});
     QCOMPARE(m_lanzador->state(), QProcess::Running);
+}
+
+void TstLanzadorProcesos::arranquesSimultaneos()
+{
+    // Started together, all may look before any has registered: one stays all the same.
+    QVERIFY(prueba::escribirConfiguracion(m_carpeta, prueba::Ajustes{}));
+    std::vector<std::unique_ptr<QProcess>> lanzadores;
+    for (int i = 0; i < 4; ++i) {
+        lanzadores.push_back(std::make_unique<QProcess>());
+        lanzadores.back()->setProcessEnvironment(entorno());
+        lanzadores.back()->start(m_carpeta + QStringLiteral("/Rivido"), {});
+    }
+    auto enMarcha = [&] {
+        return std::count_if(lanzadores.begin(), lanzadores.end(), [](const auto &p) {
+            return p->state() != QProcess::NotRunning;
+        });
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(enMarcha(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(findWindows(kClaseLanzador).size(), 1, 5000);
+    for (auto &p : lanzadores) {
+        if (p->state() == QProcess::NotRunning) {
+            QCOMPARE(p->exitCode(), 0);
+        } else {
+            QCOMPARE(windowInfo(findWindow(kClaseLanzador))->pid, p->processId());
+            m_lanzador = std::move(p); // stopped by cleanup()
+        }
+    }
 }
 
 void TstLanzadorProcesos::cierrePorElInstalador()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, lays out the demo installation and starts the report
-# editor on it.
+# editor on it (or, with --lanzador, the launcher).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +11,11 @@ cmake --build "$build" -j "$(nproc)"
 
 root="$build/demo/KORVENAT"
 program="$root/QUELM07/QUELM07"
+# --lanzador: start the family from the launcher, as a user would.
+if [ "${1:-}" = "--lanzador" ]; then
+    shift
+    program="$root/Rivido"
+fi
 if [ ! -x "$program" ]; then
     echo "The demo installation is laid out in $root; the report editor is not built yet."
     exit 0

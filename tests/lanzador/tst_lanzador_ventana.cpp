@@ -1,0 +1,419 @@
+#include "tests/lanzador/InstalacionPrueba.h"
+
+#include "gui/Dialogos.h"
+#include "launcher/BarraProgramas.h"
+#include "launcher/Lanzador.h"
+#include "launcher/Uprincipal.h"
+#include "winmsg/MessageWindow.h"
+#include "winmsg/WindowDirectory.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace qlm;
+using namespace qlm::lanzador;
+
+namespace {
+
+QString leer(const QString &fichero)
+{
+    QFile f(fichero);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QStringList textosMostrados()
+{
+    QStringList t;
+    for (const auto &m : dialogos::mostrados())
+        t.append(m.texto);
+    return t;
+}
+
+QString subentrada(const QString &cas, const QString &tipo, const QString &ruta,
+                   const QString &nombre, const QString &parametros, const QString &modo = {})
+{
+    return QStringLiteral("<Subentrada><Titulo><val>v %1</val><cas>%1</cas></Titulo><modo>%2</modo>"
+                          "<tipo>%3</tipo><ruta>%4</ruta><Funcion><nombre>%5</nombre><Parametros>%6"
+                          "</Parametros></Funcion></Subentrada>")
+        .arg(cas, modo, tipo, ruta.toHtmlEscaped(), nombre, parametros);
+}
+
+QString valores(std::initializer_list<const char *> v)
+{
+    QString s;
+    for (const char *x : v)
+        s += QStringLiteral("<Parametro><valor>%1</valor></Parametro>").arg(QString::fromUtf8(x));
+    return s;
+}
+
+} // namespace
+
+class TstLanzadorVentana : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void construccion_data();
+    void construccion();
+    void entradasDeCadaTipo();
+    void modosSeguroYReinicia();
+    void cierre();
+    void menuAusente();
+    void procedimientoDeArranque_data();
+    void procedimientoDeArranque();
+    void configuracionIlegible();
+    void idioma();
+    void peticionesQueNoSeAtienden();
+    void mostrarse();
+
+private:
+    std::unique_ptr<TFPrincipal> abrir(const prueba::Ajustes &a, bool *creada = nullptr);
+    QStringList ecos() const;
+
+    QTemporaryDir m_dir;
+    QString m_carpeta;
+    QString m_marca;
+    QString m_eco;
+};
+
+void TstLanzadorVentana::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("QLM_WINMSG_DIR", m_dir.filePath(QStringLiteral("w")).toLocal8Bit());
+    dialogos::setModoPrueba(true);
+    m_carpeta = QFileInfo(m_dir.path()).canonicalFilePath() + QStringLiteral("/Rivido");
+    QVERIFY(QDir().mkpath(m_carpeta));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("fuera"))));
+    QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA), m_carpeta + QStringLiteral("/libConfigurador.so")));
+    QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA),
+                        m_dir.filePath(QStringLiteral("fuera/libConfigurador.so"))));
+    const QString registro = m_dir.filePath(QStringLiteral("registro.json"));
+    // No updaters in the launcher's installed folder: starting them is passed over.
+    QVERIFY(prueba::escribirRegistro(registro, m_dir.filePath(QStringLiteral("vacia")),
+                                     m_carpeta + u'/'));
+    qputenv("QLM_REGISTRY_FILE", registro.toLocal8Bit());
+    platform::RegistryStore::reset();
+    m_marca = m_dir.filePath(QStringLiteral("marca.txt"));
+    m_eco = m_dir.filePath(QStringLiteral("eco.txt"));
+    qputenv("QLM_PRUEBA_MARCA", m_marca.toLocal8Bit());
+    qputenv("QLM_PRUEBA_ECO", m_eco.toLocal8Bit());
+
+    const QString eco = QStringLiteral(ECO_PRUEBA);
+    const QString menu =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Menu><Entradas>"
+                       "<Entrada><Titulo><val>Programes</val><cas>Programas</cas></Titulo><Subentradas>") +
+        subentrada(QStringLiteral("Eco"), QStringLiteral("exe"), eco, {}, valores({"a", "b c"})) +
+        subentrada(QStringLiteral("Seguro"), QStringLiteral("exe"), eco, {}, {}, QStringLiteral("seguro")) +
+        subentrada(QStringLiteral("Reinicia"), QStringLiteral("exe"), eco, {}, {}, QStringLiteral("reinicia")) +
+        QStringLiteral("</Subentradas></Entrada><Entrada><Titulo><val>Configuració</val>"
+                       "<cas>Configuración</cas></Titulo><Subentradas>") +
+        subentrada(QStringLiteral("Sin"), QStringLiteral("dll"), QStringLiteral("Configurador.dll"),
+                   QStringLiteral("abrirConfigurador"), {}) +
+        subentrada(QStringLiteral("Con"), QStringLiteral("dll"), QStringLiteral("Configurador.dll"),
+                   QStringLiteral("conTexto"), valores({"a", "b", "c"})) +
+        subentrada(QStringLiteral("Fuera"), QStringLiteral("dll"),
+                   QStringLiteral("../fuera/libConfigurador.so"), QStringLiteral("abrirConfigurador"), {}) +
+        subentrada(QStringLiteral("Idioma"), QStringLiteral("funcion"), {},
+                   QStringLiteral("cambiaridioma"), QStringLiteral("<Parametro>valenciano</Parametro>")) +
+        // Types compare exactly: "EXE" is a library entry.
+        subentrada(QStringLiteral("Mayúsculas"), QStringLiteral("EXE"), QStringLiteral("Configurador.dll"),
+                   QStringLiteral("abrirConfigurador"), {}) +
+        QStringLiteral("</Subentradas></Entrada><Entrada><Titulo><val>%1</val><cas>%1</cas></Titulo>"
+                       "<Subentradas/></Entrada></Entradas></Menu>")
+            .arg(QStringLiteral("Un título de página que no cabe en una línea"));
+    QVERIFY(prueba::escribirMenu(m_carpeta + QStringLiteral("/menu.bd"), menu.toUtf8()));
+}
+
+void TstLanzadorVentana::init()
+{
+    dialogos::limpiar();
+    QFile::remove(m_marca);
+    QFile::remove(m_eco);
+}
+
+std::unique_ptr<TFPrincipal> TstLanzadorVentana::abrir(const prueba::Ajustes &a, bool *creada)
+{
+    if (!prueba::escribirConfiguracion(m_carpeta, a))
+        return nullptr;
+    auto w = std::make_unique<TFPrincipal>(m_carpeta, m_carpeta + QStringLiteral("/Rivido"));
+    w->setPausaMs(50);
+    const bool ok = w->FormCreate();
+    if (creada)
+        *creada = ok;
+    return w;
+}
+
+QStringList TstLanzadorVentana::ecos() const
+{
+    return leer(m_eco).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void TstLanzadorVentana::construccion_data()
+{
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("pagina");
+    QTest::addColumn<QString>("minimiza");
+    QTest::addColumn<QString>("abrir");
+
+    QTest::newRow("es") << "es" << "Programas" << "Minimiza" << "Abrir";
+    QTest::newRow("val") << "val" << "Programes" << "Minimitza" << "Obri";
+    QTest::newRow("ca") << "ca" << "Programes" << "Minimitza" << "Obri";
+    QTest::newRow("empty") << "" << "Programes" << "Minimitza" << "Obri";
+}
+
+void TstLanzadorVentana::construccion()
+{
+    QFETCH(QString, idioma);
+    QFETCH(QString, pagina);
+    QFETCH(QString, minimiza);
+    QFETCH(QString, abrir);
+    prueba::Ajustes a;
+    a.idioma = idioma;
+    bool creada = false;
+    auto w = this->abrir(a, &creada);
+    QVERIFY(creada);
+    QVERIFY(textosMostrados().isEmpty());
+    QVERIFY(w->PuedeEjecutar());
+
+    BarraProgramas *barra = w->barra();
+    QCOMPARE(barra->cuentaPaginas(), 3);
+    QCOMPARE(barra->paginaActiva(), 0);
+    QCOMPARE(barra->cabecera(0)->text(), pagina);
+    QVERIFY(barra->cabecera(2)->text().contains(u'\n'));
+    QCOMPARE(barra->botones(0).size(), 3);
+    QCOMPARE(barra->botones(1).size(), 5);
+    QVERIFY(barra->botones(0).at(0)->text().startsWith(QStringLiteral("  ")));
+    QCOMPARE(w->accionMinimiza()->text(), minimiza);
+    QCOMPARE(w->accionAbrir()->text(), abrir);
+
+    // One submenu per entry between the title item and the separator before "Abrir".
+    const QList<QAction *> items = w->menuBandeja()->actions();
+    QCOMPARE(items.at(0)->text(), QStringLiteral("Bru-k KORVENAT"));
+    for (int i = 1; i <= 3; ++i)
+        QVERIFY(items.at(i)->menu());
+    QCOMPARE(items.at(1)->text(), pagina);
+    QCOMPARE(items.at(1)->menu()->actions().size(), 3);
+    QVERIFY(items.at(4)->isSeparator());
+    QCOMPARE(items.at(5), w->accionAbrir());
+}
+
+void TstLanzadorVentana::entradasDeCadaTipo()
+{
+    auto w = abrir(prueba::Ajustes{});
+    QVERIFY(w);
+    const QString ventana = QString::number(w->lanzador().Ventana());
+
+    // A program: the launcher's window, then each parameter as one argument.
+    w->barra()->botones(0).at(0)->click();
+    QVERIFY(!w->PuedeEjecutar());
+    w->barra()->botones(0).at(0)->click(); // blocked while the first start settles
+    QTRY_COMPARE(ecos().size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(ecos().at(0).toUtf8()).array().toVariantList(),
+             (QVariantList{ventana, QStringLiteral("a"), QStringLiteral("b c")}));
+    QTRY_VERIFY(w->PuedeEjecutar());
+
+    // Libraries, from the bar and from the notification menu.
+    w->barra()->botones(1).at(0)->click();
+    w->menuBandeja()->actions().at(2)->menu()->actions().at(1)->trigger();
+    w->barra()->botones(1).at(4)->click();
+    QCOMPARE(leer(m_marca), QStringLiteral("sin\ncon:a,b,c\nsin\n"));
+
+    // A library from outside the launcher's folder is refused and the user is told.
+    w->barra()->botones(1).at(2)->click();
+    QCOMPARE(leer(m_marca), QStringLiteral("sin\ncon:a,b,c\nsin\n"));
+    QCOMPARE(textosMostrados().size(), 1);
+    QVERIFY(textosMostrados().at(0).contains(QStringLiteral("carpeta del lanzador")));
+
+    // A function of the launcher.
+    w->barra()->botones(1).at(3)->click();
+    QCOMPARE(textosMostrados().last(), QStringLiteral("Cambiando el idioma a valenciano"));
+    QCOMPARE(ecos().size(), 1);
+}
+
+void TstLanzadorVentana::modosSeguroYReinicia()
+{
+    auto w = abrir(prueba::Ajustes{});
+    QVERIFY(w);
+    {
+        winmsg::MessageWindow instalador;
+        QVERIFY(instalador.create(winmsg::kClaseInstalador, QStringLiteral("Montador")));
+        w->barra()->botones(0).at(1)->click();
+        w->barra()->botones(0).at(2)->click();
+        QCOMPARE(textosMostrados(),
+                 QStringList(2, QStringLiteral("Hay programas/servicios/mensajes del Bru-k KORVENAT "
+                                               "abiertas. Cierrelas antes de continuar.")));
+        QVERIFY(w->PuedeEjecutar());
+    }
+    dialogos::limpiar();
+    w->barra()->botones(0).at(2)->click();
+    QCOMPARE(textosMostrados(),
+             QStringList{QStringLiteral("Debe parar e iniciar la aplicación para que sus cambios "
+                                        "tengan efecto.")});
+    QTRY_COMPARE(ecos().size(), 1);
+    QTRY_VERIFY(w->PuedeEjecutar());
+    w->barra()->botones(0).at(1)->click();
+    QTRY_COMPARE(ecos().size(), 2);
+}
+
+void TstLanzadorVentana::cierre()
+{
+    prueba::Ajustes a;
+    a.idioma = QStringLiteral("val");
+    a.nejecutables = QStringLiteral("2");
+    a.ejecutables = QStringLiteral("Informe$Consulta$Otro");
+    auto w = abrir(a);
+    QVERIFY(w);
+    QCOMPARE(w->lanzador().TitulosProgramasCargados(), (QStringList{QStringLiteral("Informe"),
+                                                                    QStringLiteral("Consulta")}));
+    QSignalSpy cerrado(w.get(), &TFPrincipal::cerrado);
+    {
+        winmsg::MessageWindow consulta;
+        QVERIFY(consulta.create(QStringLiteral("OtraClase"), QStringLiteral("Consulta")));
+        w->JvBarraSuperiorClose();
+        QCOMPARE(textosMostrados(),
+                 QStringList{QStringLiteral("Hi ha programes/serveis/missatges del Bru-k KORVENAT "
+                                            "obertes. Tanque-les abans de continuar.")});
+        QCOMPARE(cerrado.size(), 0);
+    }
+    w->JvBarraSuperiorClose();
+    QCOMPARE(cerrado.size(), 1);
+}
+
+void TstLanzadorVentana::menuAusente()
+{
+    prueba::Ajustes a;
+    a.menu = QStringLiteral("otro");
+    bool creada = false;
+    auto w = abrir(a, &creada);
+    QVERIFY(creada);
+    QCOMPARE(w->barra()->cuentaPaginas(), 0);
+    QCOMPARE(textosMostrados().size(), 1);
+    QVERIFY(textosMostrados().at(0).contains(QStringLiteral("otro.bd")));
+}
+
+void TstLanzadorVentana::procedimientoDeArranque_data()
+{
+    QTest::addColumn<QString>("biblioteca");
+    QTest::addColumn<QString>("marca");
+    QTest::addColumn<int>("mensajes");
+
+    QTest::newRow("in the folder") << "Configurador.dll" << "sin\n" << 0;
+    QTest::newRow("missing") << "Nada.dll" << "" << 0;
+    QTest::newRow("outside") << "../fuera/libConfigurador.so" << "" << 1;
+}
+
+void TstLanzadorVentana::procedimientoDeArranque()
+{
+    QFETCH(QString, biblioteca);
+    QFETCH(QString, marca);
+    QFETCH(int, mensajes);
+    prueba::Ajustes a;
+    a.dllconfN = biblioteca;
+    a.dllconfF = QStringLiteral("abrirConfigurador");
+    bool creada = false;
+    auto w = abrir(a, &creada);
+    QVERIFY(creada);
+    QCOMPARE(leer(m_marca), marca);
+    QCOMPARE(textosMostrados().size(), mensajes);
+}
+
+void TstLanzadorVentana::configuracionIlegible()
+{
+    prueba::Ajustes a;
+    a.nejecutables = QStringLiteral("x");
+    a.dllconfN = QStringLiteral("Configurador.dll");
+    a.dllconfF = QStringLiteral("abrirConfigurador");
+    bool creada = true;
+    auto w = abrir(a, &creada);
+    QVERIFY(!creada);
+    QCOMPARE(textosMostrados(), QStringList{QStringLiteral("La aplicación debe de reinstalarse.")});
+    QCOMPARE(leer(m_marca), QString());
+}
+
+void TstLanzadorVentana::idioma()
+{
+    auto w = abrir(prueba::Ajustes{});
+    QVERIFY(w);
+    w->colors(QStringLiteral("val"));
+    QCOMPARE(textosMostrados(),
+             QStringList{QStringLiteral("Perquè tinguen efecte els canvis cal parar i iniciar "
+                                        "l'aplicació.")});
+    QCOMPARE(w->lanzador().llegirPropietat(), QStringLiteral("val"));
+    w->colors(QStringLiteral("val"));
+    QCOMPARE(textosMostrados().size(), 1);
+    w->colors(QStringLiteral("es"));
+    QCOMPARE(textosMostrados().last(),
+             QStringLiteral("Debe parar e iniciar la aplicación para que sus cambios tengan efecto."));
+    QCOMPARE(w->lanzador().llegirPropietat(), QStringLiteral("es"));
+}
+
+void TstLanzadorVentana::peticionesQueNoSeAtienden()
+{
+    prueba::Ajustes a;
+    a.activo = QStringLiteral("si");
+    a.proxyPwd = QStringLiteral("con;punto");
+    auto w = abrir(a);
+    QVERIFY(w);
+    winmsg::MessageWindow instalador;
+    int recibidos = 0;
+    instalador.setCopyDataHandler([&](const winmsg::CopyDataMessage &) -> qint64 {
+        ++recibidos;
+        return winmsg::kRespuestaCopyData;
+    });
+    QVERIFY(instalador.create(winmsg::kClaseInstalador));
+
+    // A ";" would shift every later field: nothing is sent and the user learns which setting.
+    w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
+    QCOMPARE(recibidos, 0);
+    QCOMPARE(textosMostrados().size(), 1);
+    QVERIFY(textosMostrados().at(0).contains(QStringLiteral("«contraseña del proxy (proxy/pwd)»")));
+    QVERIFY(!textosMostrados().at(0).contains(QStringLiteral("con;punto")));
+    QCOMPARE(w->lanzador().VentanaSolicitante(), instalador.handle());
+
+    w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_ACTUALIZADOR, 0);
+    QCOMPARE(textosMostrados().last(),
+             QStringLiteral("No se tiene la referencia a la aplicación de UPDATE."));
+    QCOMPARE(w->lanzador().VentanaSolicitante(), winmsg::Handle(0));
+
+    // Once the setting is mended the same request is answered.
+    a.proxyPwd = QStringLiteral("sin punto");
+    QVERIFY(prueba::escribirConfiguracion(m_carpeta, a));
+    w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
+    QCOMPARE(recibidos, 1);
+}
+
+void TstLanzadorVentana::mostrarse()
+{
+    auto w = abrir(prueba::Ajustes{});
+    QVERIFY(w);
+    w->show();
+    w->showMinimized();
+    QTRY_VERIFY(w->isMinimized());
+    // What a second launcher sends before it ends.
+    QVERIFY(winmsg::postMessage(w->lanzador().Ventana(), winmsg::WM_MOSTRAR_RIVIDO));
+    QTRY_VERIFY(!w->isMinimized());
+    QVERIFY(w->isVisible());
+
+    // Hiding goes to the notification area; where there is none the window is minimised,
+    // so it can always come back.
+    w->ShowAll1Click();
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        QTRY_VERIFY(!w->isVisible());
+    else
+        QTRY_VERIFY(w->isMinimized());
+    QVERIFY(winmsg::postMessage(w->lanzador().Ventana(), winmsg::WM_MOSTRAR_RIVIDO));
+    QTRY_VERIFY(w->isVisible() && !w->isMinimized());
+}
+
+QTEST_MAIN(TstLanzadorVentana)
+#include "tst_lanzador_ventana.moc"

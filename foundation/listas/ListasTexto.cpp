@@ -236,7 +236,7 @@ std::optional<CausasApartado> CargarCausas(const Entorno &entorno, QChar seccion
     CausasApartado apartado;
     anadirCausas(*lineas, 1, seccion, apartado);
     const QString nuevas = FicheroCausasNuevas(entorno.idioma);
-    if (QFileInfo::exists(RutaLista(entorno, nuevas))) {
+    if (QFileInfo(RutaLista(entorno, nuevas)).isFile()) {
         const auto anadidas = LeerLineas(entorno, nuevas, error);
         if (!anadidas)
             return std::nullopt;

@@ -263,9 +263,13 @@ void TCalendario::mouseDoubleClickEvent(QMouseEvent *event)
 {
     int c = 0;
     int f = 0;
-    if (event->button() == Qt::LeftButton && celdaEn(event->position().toPoint(), &c, &f) &&
-        DiaDeCelda(c, f) > 0)
-        Q_EMIT dobleClic();
+    if (event->button() != Qt::LeftButton || !celdaEn(event->position().toPoint(), &c, &f))
+        return;
+    const int dia = DiaDeCelda(c, f);
+    if (dia <= 0)
+        return;
+    CambiarParteFecha(3, dia);
+    Q_EMIT dobleClic();
 }
 
 void TCalendario::keyPressEvent(QKeyEvent *event)

@@ -66,6 +66,8 @@ public:
     QWidget *panelBusqueda() const { return m_panelBusqueda; }
     QPushButton *botonAceptar() const { return m_aceptar; }
     QPushButton *botonCancelar() const { return m_cancelar; }
+    QWidget *panelBotones() const { return m_panelBotones; }
+    QVBoxLayout *disposicion() const { return m_disposicion; }
 
     // The list row (not the view's) of the current row, -1 when none.
     int filaActual() const;
@@ -90,9 +92,6 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
-
-    QVBoxLayout *disposicion() const { return m_disposicion; }
-    QWidget *panelBotones() const { return m_panelBotones; }
 
     // Whether typing narrows the grid to the matching rows (the default) or only moves to
     // the first of them (a search box the user cannot see).

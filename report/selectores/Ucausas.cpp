@@ -110,8 +110,10 @@ TFcausas::TFcausas(QWidget *parent, const listas::Entorno &entorno)
                 int destino = subiendo ? fila - 1 : fila + 1;
                 if (destino < 0 || destino >= m_filas.size())
                     destino = subiendo ? fila + 1 : fila - 1;
+                // After the view has finished with the click or key that got here.
                 if (destino >= 0 && destino < m_filas.size())
-                    irAFila(destino);
+                    QMetaObject::invokeMethod(
+                        this, [this, destino] { irAFila(destino); }, Qt::QueuedConnection);
             });
     m_otro->installEventFilter(this);
     resize(763, 566);

@@ -1,6 +1,6 @@
 #include "report/selectores/DialogoLista.h"
 
-#include "gui/Principal.h"
+#include "report/Principal.h"
 #include "instalacion/Rutas.h"
 #include "listas/ModeloLista.h"
 #include "textos/TextosInterfaz.h"

@@ -3,7 +3,7 @@
 #include "core/XmlBinding.h"
 #include "docs/Clock.h"
 #include "gui/Dialogos.h"
-#include "gui/Principal.h"
+#include "report/Principal.h"
 #include "listas/ModeloLista.h"
 #include "report/UControlesEx.h"
 #include "report/selectores/Calendario.h"
@@ -86,17 +86,14 @@ public:
     explicit PrincipalMinima(const QString &c) : carpeta(c) { setFPrincipal(this); }
     ~PrincipalMinima() override { setFPrincipal(nullptr); }
     int Idioma() const override { return idioma; }
-    QString GetRutaListas() const override { return u"Listas/"_s; }
-    QString GetRutaSolicitudes() const override { return u"Solicitudes/"_s; }
-    bool GetCifrado() const override { return true; }
-    QString GetProyecto() const override { return u"KORVENAT_2007"_s; }
-    QString GetExtension() const override { return u".qlm"_s; }
-    QString GetAplicacion() const override { return u"QUELM07"_s; }
-    QString GetFechaVersion() const override { return u"06/09/2007"_s; }
     QString GetVersion() const override { return u"1.0.0"_s; }
     QString CarpetaPrograma() const override { return carpeta; }
     xml::XmlDocument &TextosInterfaz() override { return textos; }
     IErrores *Errores() override { return nullptr; }
+    void HabilitarEnvio(bool) override {}
+    void MostrarNavegacion(bool) override {}
+    QString BuscarJava() const override { return {}; }
+    QString VersionAcrobat() const override { return u"0"_s; }
 
     QString carpeta;
     int idioma = 0;

@@ -133,8 +133,7 @@ QList<FilaCodigo> FilasCnae(ModoCnae modo, const QStringList &lineas)
     return filas;
 }
 
-std::optional<QList<FilaCodigo>> CargarCnae(ModoCnae modo, const Entorno &entorno,
-                                            QString *error)
+std::optional<QList<FilaCodigo>> CargarCnae(ModoCnae modo, const Entorno &entorno, QString *error)
 {
     const auto lineas = LeerLineas(entorno, FicheroCnae(modo, entorno.idioma), error);
     if (!lineas)
@@ -149,9 +148,10 @@ std::optional<QList<Municipio>> CargarMunicipios(const Entorno &entorno,
     const auto lineas = LeerLineas(entorno, QStringLiteral("MUNICIPIOS.bd"), &motivo);
     if (!lineas) {
         if (error)
-            *error = porIdioma(entorno.idioma, QStringLiteral("Error al cargar datos de población: "),
-                               QStringLiteral("Error al carregar dades de población: ")) +
-                     motivo;
+            *error =
+                porIdioma(entorno.idioma, QStringLiteral("Error al cargar datos de población: "),
+                          QStringLiteral("Error al carregar dades de población: ")) +
+                motivo;
         return std::nullopt;
     }
     QList<Municipio> municipios;
@@ -172,9 +172,10 @@ std::optional<QString> BuscarProvincia(const Entorno &entorno, const QString &co
     const auto lineas = LeerLineas(entorno, QStringLiteral("PROVINCIAS.bd"), &motivo);
     if (!lineas) {
         if (error)
-            *error = porIdioma(entorno.idioma, QStringLiteral("Error al cargar datos de provincia: "),
-                               QStringLiteral("Error al carregar dades de província: ")) +
-                     motivo;
+            *error =
+                porIdioma(entorno.idioma, QStringLiteral("Error al cargar datos de provincia: "),
+                          QStringLiteral("Error al carregar dades de província: ")) +
+                motivo;
         return std::nullopt;
     }
     for (qsizetype i = 1; i < lineas->size(); ++i) {
@@ -314,10 +315,10 @@ bool GuardarCausaNueva(const Entorno &entorno, const QString &codigo, const QStr
     const TCrypto crypto;
     if (!crypto.valido() || !crypto.escribirCifrado(ruta, plano, false)) {
         if (error)
-            *error = porIdioma(entorno.idioma,
-                               QStringLiteral("No se puede guardar la lista \"%1\"."),
-                               QStringLiteral("No es pot guardar la llista \"%1\"."))
-                         .arg(nuevas);
+            *error =
+                porIdioma(entorno.idioma, QStringLiteral("No se puede guardar la lista \"%1\"."),
+                          QStringLiteral("No es pot guardar la llista \"%1\"."))
+                    .arg(nuevas);
         return false;
     }
     return true;

@@ -68,8 +68,8 @@ std::optional<QString> BuscarProvincia(const Entorno &entorno, const QString &co
 enum class TipoCausa {
     Encabezado, // a heading: two characters, the second not "9"; no check box
     Causa,
-    Otros,      // the heading's other-specify cause: four characters ending in "99"
-    NoProceden  // the section's no-causes entry: two characters ending in "9"
+    Otros,     // the heading's other-specify cause: four characters ending in "99"
+    NoProceden // the section's no-causes entry: two characters ending in "9"
 };
 
 struct FilaCausa
@@ -81,7 +81,7 @@ struct FilaCausa
 
 struct CausasApartado
 {
-    QString titulo;        // the section's title line + " ", the picker's caption
+    QString titulo;         // the section's title line + " ", the picker's caption
     QList<FilaCausa> filas; // sorted by code as text: each heading before its causes
 };
 

@@ -113,11 +113,10 @@ QVariant ModeloLista::data(const QModelIndex &index, int role) const
 
 bool ModeloLista::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (role != Qt::CheckStateRole || index.column() != m_columnaMarca ||
-        !marcable(index.row()))
+    if (role != Qt::CheckStateRole || index.column() != m_columnaMarca || !marcable(index.row()))
         return false;
-    const bool nueva = value.value<Qt::CheckState>() == Qt::Checked ||
-                       value.toInt() == int(Qt::Checked);
+    const bool nueva =
+        value.value<Qt::CheckState>() == Qt::Checked || value.toInt() == int(Qt::Checked);
     if (nueva == marcada(index.row()))
         return true;
     setMarcada(index.row(), nueva);

@@ -57,9 +57,9 @@ void TCalendario::SetFecha(const QDate &fecha)
 void TCalendario::SetcIdioma(TIdioma idioma)
 {
     m_idioma = idioma;
-    m_etiqueta->setText((idioma == idCatalan ? QStringLiteral("Avuí es: ")
-                                             : QStringLiteral("Hoy es: ")) +
-                        hoy().toString(QStringLiteral("dd/MM/yyyy")));
+    m_etiqueta->setText(
+        (idioma == idCatalan ? QStringLiteral("Avuí es: ") : QStringLiteral("Hoy es: ")) +
+        hoy().toString(QStringLiteral("dd/MM/yyyy")));
     Actualizar();
     Q_EMIT cambiado();
 }

@@ -1,8 +1,8 @@
 #include "report/selectores/DialogoLista.h"
 
-#include "report/Principal.h"
 #include "instalacion/Rutas.h"
 #include "listas/ModeloLista.h"
+#include "report/Principal.h"
 #include "textos/TextosInterfaz.h"
 
 #include <QApplication>
@@ -156,8 +156,8 @@ void DialogoLista::irAFila(int fila)
     const QModelIndex i = m_filtro->mapFromSource(m_modelo->index(fila, 0));
     if (!i.isValid())
         return;
-    m_vista->selectionModel()->setCurrentIndex(
-        i, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_vista->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
     m_vista->scrollTo(i, QAbstractItemView::PositionAtTop);
 }
 
@@ -226,8 +226,8 @@ bool DialogoLista::eventFilter(QObject *objeto, QEvent *evento)
             aceptar();
             return true;
         }
-        if (objeto == m_busqueda && (k == Qt::Key_Up || k == Qt::Key_Down ||
-                                     k == Qt::Key_PageUp || k == Qt::Key_PageDown)) {
+        if (objeto == m_busqueda && (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||
+                                     k == Qt::Key_PageDown)) {
             // The arrows move through the grid while the user keeps typing.
             QKeyEvent copia(tecla->type(), k, tecla->modifiers(), tecla->text());
             QCoreApplication::sendEvent(m_vista, &copia);

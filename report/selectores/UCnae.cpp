@@ -25,17 +25,16 @@ TFCnae::TFCnae(QWidget *parent, const listas::Entorno &entorno)
     const auto texto = [](const char *nombre, const QString &porDefecto) {
         return TextoInterfaz(QStringLiteral("Cnae"), QString::fromLatin1(nombre), porDefecto);
     };
-    etiqueta()->setText(texto("Cnae_label1", porIdioma(idioma, QStringLiteral("Código"),
-                                                       QStringLiteral("Codi"))));
-    opcion1()->setText(texto("Cnae_a1", porIdioma(idioma, QStringLiteral("Por código"),
-                                                  QStringLiteral("Per codi"))));
+    etiqueta()->setText(
+        texto("Cnae_label1", porIdioma(idioma, QStringLiteral("Código"), QStringLiteral("Codi"))));
+    opcion1()->setText(texto(
+        "Cnae_a1", porIdioma(idioma, QStringLiteral("Por código"), QStringLiteral("Per codi"))));
     opcion2()->setText(texto("Cnae_a2", porIdioma(idioma, QStringLiteral("Por actividad"),
                                                   QStringLiteral("Per activitat"))));
-    botonAceptar()->setText(texto("Cnae_aceptar", porIdioma(idioma, QStringLiteral("&Aceptar"),
-                                                            QStringLiteral("&Accepta"))));
-    botonCancelar()->setText(texto("Cnae_cancelar",
-                                   porIdioma(idioma, QStringLiteral("&Cancelar"),
-                                             QStringLiteral("&Cancel·la"))));
+    botonAceptar()->setText(texto(
+        "Cnae_aceptar", porIdioma(idioma, QStringLiteral("&Aceptar"), QStringLiteral("&Accepta"))));
+    botonCancelar()->setText(texto("Cnae_cancelar", porIdioma(idioma, QStringLiteral("&Cancelar"),
+                                                              QStringLiteral("&Cancel·la"))));
     cajaBusqueda()->setMaxLength(33);
     resize(722, 402);
 }
@@ -112,10 +111,10 @@ void TFCnae::tomarFila(int fila)
 void TFCnae::columnaCambiada()
 {
     const int idioma = m_entorno.idioma;
-    etiqueta()->setText(opcion1()->isChecked()
-                            ? porIdioma(idioma, QStringLiteral("Código"), QStringLiteral("Codi"))
-                            : porIdioma(idioma, QStringLiteral("Actividad"),
-                                        QStringLiteral("Activitat")));
+    etiqueta()->setText(
+        opcion1()->isChecked()
+            ? porIdioma(idioma, QStringLiteral("Código"), QStringLiteral("Codi"))
+            : porIdioma(idioma, QStringLiteral("Actividad"), QStringLiteral("Activitat")));
 }
 
 std::optional<listas::FilaCodigo> ElegirCnae(QWidget *padre, ModoCnae modo,

@@ -41,9 +41,8 @@ private:
 // lists, by text for accident types) and hands back the accepted row: the page keeps the
 // code of an activity and the text of an accident type. Nothing when the user cancelled,
 // accepted no row, or the list could not be read (the user is told why).
-std::optional<listas::FilaCodigo> ElegirCnae(QWidget *padre, listas::ModoCnae modo,
-                                             const QString &valorActual,
-                                             const listas::Entorno &entorno =
-                                                 selectores::EntornoPrincipal());
+std::optional<listas::FilaCodigo>
+ElegirCnae(QWidget *padre, listas::ModoCnae modo, const QString &valorActual,
+           const listas::Entorno &entorno = selectores::EntornoPrincipal());
 
 } // namespace qlm

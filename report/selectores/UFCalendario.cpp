@@ -72,8 +72,7 @@ TFCalendario::TFCalendario(QWidget *parent)
     m_calendario->setMinimumSize(197, 150);
 
     connect(m_anterior, &QPushButton::clicked, this, [this] { paso(&TCalendario::MesAnterior); });
-    connect(m_siguiente, &QPushButton::clicked, this,
-            [this] { paso(&TCalendario::MesSiguiente); });
+    connect(m_siguiente, &QPushButton::clicked, this, [this] { paso(&TCalendario::MesSiguiente); });
     connect(m_anteriorAny, &QPushButton::clicked, this,
             [this] { paso(&TCalendario::AnyoAnterior); });
     connect(m_siguienteAny, &QPushButton::clicked, this,
@@ -88,19 +87,18 @@ void TFCalendario::SetIdioma(const QString &idioma)
 {
     m_idioma = idioma;
     m_volviendo = true;
-    m_calendario->SetcIdioma(idioma == u"es" ? TCalendario::idCastellano
-                                             : TCalendario::idCatalan);
+    m_calendario->SetcIdioma(idioma == u"es" ? TCalendario::idCastellano : TCalendario::idCatalan);
     m_volviendo = false;
     RefrescarCabecera();
 }
 
 QString TFCalendario::NombreMes(int mes) const
 {
-    static const char *const castellano[] = {"Enero",  "Febrero", "Marzo",      "Abril",
-                                             "Mayo",   "Junio",   "Julio",      "Agosto",
+    static const char *const castellano[] = {"Enero",      "Febrero", "Marzo",     "Abril",
+                                             "Mayo",       "Junio",   "Julio",     "Agosto",
                                              "Septiembre", "Octubre", "Noviembre", "Diciembre"};
-    static const char *const valenciano[] = {"Gener", "Febrer", "Març",     "Abril",
-                                             "Maig",  "Juny",   "Juliol",   "Agost",
+    static const char *const valenciano[] = {"Gener",    "Febrer",  "Març",     "Abril",
+                                             "Maig",     "Juny",    "Juliol",   "Agost",
                                              "Setembre", "Octubre", "Novembre", "Desembre"};
     if (mes < 1 || mes > 12)
         return QString();

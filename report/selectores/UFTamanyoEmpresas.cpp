@@ -55,8 +55,10 @@ TFTamanyoempresas::TFTamanyoempresas(int idioma, QWidget *parent)
     resize(416, 210);
 
     // The two options exclude each other: exactly one is always ticked.
-    connect(m_auto, &QCheckBox::toggled, this, [this](bool marcada) { m_sel->setChecked(!marcada); });
-    connect(m_sel, &QCheckBox::toggled, this, [this](bool marcada) { m_auto->setChecked(!marcada); });
+    connect(m_auto, &QCheckBox::toggled, this,
+            [this](bool marcada) { m_sel->setChecked(!marcada); });
+    connect(m_sel, &QCheckBox::toggled, this,
+            [this](bool marcada) { m_auto->setChecked(!marcada); });
     connect(aceptar, &QPushButton::clicked, this, &TFTamanyoempresas::Aceptar);
 }
 

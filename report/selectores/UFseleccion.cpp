@@ -36,8 +36,8 @@ public:
             QStyleOptionViewItem o(opcion);
             const bool actual = o.state & QStyle::State_Selected;
             const QVariant propio = indice.data(Qt::BackgroundRole);
-            pintor->fillRect(o.rect, actual            ? selectores::colorFilaActual()
-                                     : propio.isValid() ? propio.value<QColor>()
+            pintor->fillRect(o.rect, actual                  ? selectores::colorFilaActual()
+                                     : propio.isValid()      ? propio.value<QColor>()
                                      : indice.row() % 2 == 0 ? QColor(Qt::white)
                                                              : selectores::colorCrema());
             return;
@@ -139,8 +139,10 @@ bool TFseleccion::cargar(const QString &ruta)
             const QString por = idioma == u"cat"  ? QStringLiteral("Per ")
                                 : idioma == u"es" ? QStringLiteral("Por ")
                                                   : QString();
-            opcion1()->setText(por.isEmpty() ? QString() : por + cabeceras.at(ColumnasBusqueda.at(0)));
-            opcion2()->setText(por.isEmpty() ? QString() : por + cabeceras.at(ColumnasBusqueda.at(1)));
+            opcion1()->setText(por.isEmpty() ? QString()
+                                             : por + cabeceras.at(ColumnasBusqueda.at(0)));
+            opcion2()->setText(por.isEmpty() ? QString()
+                                             : por + cabeceras.at(ColumnasBusqueda.at(1)));
         }
     }
 
@@ -166,8 +168,7 @@ bool TFseleccion::cargar(const QString &ruta)
         QString anterior = cabeceras.value(0);
         for (int r = 0; r < filas.size(); ++r) {
             const QString valor = filas.at(r).value(0);
-            modelo()->setFondo(r, valor != anterior ? selectores::colorCrema()
-                                                    : QColor(Qt::white));
+            modelo()->setFondo(r, valor != anterior ? selectores::colorCrema() : QColor(Qt::white));
             anterior = valor;
         }
     }
@@ -197,8 +198,7 @@ void TFseleccion::columnaCambiada()
 {
     if (ColumnasBusqueda.isEmpty())
         return;
-    etiqueta()->setText(modelo()->headerData(columnaBusqueda(), Qt::Horizontal).toString() +
-                        u':');
+    etiqueta()->setText(modelo()->headerData(columnaBusqueda(), Qt::Horizontal).toString() + u':');
     // Searching by another column: rows alternate cream and white whatever the document says.
     for (int r = 0; r < modelo()->rowCount(); ++r)
         modelo()->setFondo(r, QColor());

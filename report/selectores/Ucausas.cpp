@@ -44,8 +44,8 @@ TFcausas::TFcausas(QWidget *parent, const listas::Entorno &entorno)
     nota->setStyleSheet(QStringLiteral("background: white; padding: 6px;"));
     nota->setText(
         (t("Deberá revisarse este apartado, ", "Haurà de revisar-se aquest apartat, ") +
-         QStringLiteral("<b>") + t("SEÑALANDO OBLIGATORIAMENTE LAS CAUSAS ",
-                                   "ASSENYALANT OBLIGATORIAMENT LES CAUSES ") +
+         QStringLiteral("<b>") +
+         t("SEÑALANDO OBLIGATORIAMENTE LAS CAUSAS ", "ASSENYALANT OBLIGATORIAMENT LES CAUSES ") +
          QStringLiteral("</b>") +
          t("correspondientes o marcando la casilla \"No proceden causas\" ... (Situada en la "
            "última línea de la lista, si no hay marcada ninguna causa)",
@@ -65,8 +65,8 @@ TFcausas::TFcausas(QWidget *parent, const listas::Entorno &entorno)
     m_otro->setObjectName(QStringLiteral("otro"));
     m_aceptarOtro->setObjectName(QStringLiteral("aceptarotro"));
     m_cancelarOtro->setObjectName(QStringLiteral("cancelarotro"));
-    auto *etiquetaOtro = new QLabel(t("Otros (especificar):", "Altres (especificar):"),
-                                    m_panelOtro);
+    auto *etiquetaOtro =
+        new QLabel(t("Otros (especificar):", "Altres (especificar):"), m_panelOtro);
     etiquetaOtro->setObjectName(QStringLiteral("Label2"));
     QFont negrita = etiquetaOtro->font();
     negrita.setBold(true);
@@ -75,8 +75,8 @@ TFcausas::TFcausas(QWidget *parent, const listas::Entorno &entorno)
     m_otro->setMaxLength(40);
     m_otro->setStyleSheet(QStringLiteral("background: #D8D5F9;"));
     m_aceptarOtro->setText(t("&Aceptar Otra Causa", "&Accepta Altra Causa"));
-    m_cancelarOtro->setText(t("&Volver a elegir la Causa del Accidente",
-                              "&Tornar a elegir la Causa de l'Accident"));
+    m_cancelarOtro->setText(
+        t("&Volver a elegir la Causa del Accidente", "&Tornar a elegir la Causa de l'Accident"));
     m_aceptarOtro->setAutoDefault(false);
     m_cancelarOtro->setAutoDefault(false);
     auto *filaOtro = new QHBoxLayout(m_panelOtro);
@@ -95,9 +95,8 @@ TFcausas::TFcausas(QWidget *parent, const listas::Entorno &entorno)
 
     connect(m_aceptarOtro, &QPushButton::clicked, this, &TFcausas::aceptarOtro);
     connect(m_cancelarOtro, &QPushButton::clicked, this, &TFcausas::cancelarOtro);
-    connect(vista(), &QTableView::clicked, this, [this](const QModelIndex &i) {
-        Marcar(filtro()->mapToSource(i).row());
-    });
+    connect(vista(), &QTableView::clicked, this,
+            [this](const QModelIndex &i) { Marcar(filtro()->mapToSource(i).row()); });
     // A heading can never stay the current row: the selection moves on past it.
     connect(vista()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &actual, const QModelIndex &anterior) {
@@ -132,13 +131,12 @@ bool TFcausas::CargarCausas(const QString &seccion, QList<listas::CausaElegida> 
     m_filas = apartado->filas;
 
     const int idioma = m_entorno.idioma;
-    modelo()->setCabeceras(
-        {QString(), porIdioma(idioma, QStringLiteral("Código"), QStringLiteral("Codi")),
-         QStringLiteral("Causa")});
+    modelo()->setCabeceras({QString(),
+                            porIdioma(idioma, QStringLiteral("Código"), QStringLiteral("Codi")),
+                            QStringLiteral("Causa")});
     QList<QStringList> celdas;
     for (const listas::FilaCausa &f : m_filas)
-        celdas.append({QString(), f.tipo == TipoCausa::Encabezado ? QString() : f.codigo,
-                       f.texto});
+        celdas.append({QString(), f.tipo == TipoCausa::Encabezado ? QString() : f.codigo, f.texto});
     modelo()->setFilas(std::move(celdas));
     m_filaNoProceden = -1;
     for (int i = 0; i < m_filas.size(); ++i) {
@@ -418,8 +416,7 @@ void TFcausas::aceptar()
         if (codigo.mid(2, 2) == u"99") {
             QString error;
             const auto nuevo = listas::NuevoCodigo(m_entorno, codigo.left(2), &error);
-            if (!nuevo ||
-                !listas::GuardarCausaNueva(m_entorno, *nuevo, texto.trimmed(), &error)) {
+            if (!nuevo || !listas::GuardarCausaNueva(m_entorno, *nuevo, texto.trimmed(), &error)) {
                 dialogos::mensaje(this, windowTitle(), error, dialogos::Icono::Error);
                 return;
             }
@@ -448,8 +445,7 @@ bool TFcausas::eventFilter(QObject *objeto, QEvent *evento)
             QWidget *destino = QApplication::focusWidget();
             if ((razon == Qt::TabFocusReason || razon == Qt::BacktabFocusReason ||
                  razon == Qt::MouseFocusReason) &&
-                destino != m_cancelarOtro && destino != m_aceptarOtro &&
-                m_panelOtro->isVisible())
+                destino != m_cancelarOtro && destino != m_aceptarOtro && m_panelOtro->isVisible())
                 aceptarOtro();
         } else if (evento->type() == QEvent::KeyPress) {
             const int k = static_cast<QKeyEvent *>(evento)->key();

@@ -22,8 +22,7 @@ TFpobl::TFpobl(QWidget *parent, const listas::Entorno &entorno)
     setObjectName(QStringLiteral("Fpobl"));
     const int idioma = m_entorno.idioma;
     const auto texto = [](const char *nombre, const QString &porDefecto) {
-        return TextoInterfaz(QStringLiteral("Municipios"), QString::fromLatin1(nombre),
-                             porDefecto);
+        return TextoInterfaz(QStringLiteral("Municipios"), QString::fromLatin1(nombre), porDefecto);
     };
     setWindowTitle(texto("Municipios_caption", porIdioma(idioma, QStringLiteral("Municipios"),
                                                          QStringLiteral("Municipis"))));
@@ -31,9 +30,8 @@ TFpobl::TFpobl(QWidget *parent, const listas::Entorno &entorno)
                                                           QStringLiteral("Municipi:"))));
     botonAceptar()->setText(texto("aceptar_caption", porIdioma(idioma, QStringLiteral("Aceptar"),
                                                                QStringLiteral("Accepta"))));
-    botonCancelar()->setText(texto("cancelar_caption",
-                                   porIdioma(idioma, QStringLiteral("Cancelar"),
-                                             QStringLiteral("Cancel·la"))));
+    botonCancelar()->setText(texto("cancelar_caption", porIdioma(idioma, QStringLiteral("Cancelar"),
+                                                                 QStringLiteral("Cancel·la"))));
     cajaBusqueda()->setObjectName(QStringLiteral("Edit1"));
     opcion1()->hide();
     opcion2()->hide();
@@ -50,12 +48,10 @@ bool TFpobl::CargarMunicipios(QString *error)
     if (!municipios)
         return false;
     const int idioma = m_entorno.idioma;
-    modelo()->setCabeceras({porIdioma(idioma, QStringLiteral(" Municipios"),
-                                      QStringLiteral(" Municipis")),
-                            porIdioma(idioma, QStringLiteral("Código municipios"),
-                                      QStringLiteral("Codi municipis")),
-                            porIdioma(idioma, QStringLiteral("Código provincia"),
-                                      QStringLiteral("Codi província"))});
+    modelo()->setCabeceras(
+        {porIdioma(idioma, QStringLiteral(" Municipios"), QStringLiteral(" Municipis")),
+         porIdioma(idioma, QStringLiteral("Código municipios"), QStringLiteral("Codi municipis")),
+         porIdioma(idioma, QStringLiteral("Código provincia"), QStringLiteral("Codi província"))});
     QList<QStringList> celdas;
     celdas.reserve(municipios->size());
     for (const listas::Municipio &m : *municipios)

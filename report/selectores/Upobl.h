@@ -42,8 +42,8 @@ private:
 
 // Opens the picker searching for the page's current town and hands back the accepted town;
 // nothing when the user cancelled or the towns list could not be read (the user is told).
-std::optional<EleccionMunicipio> ElegirMunicipio(QWidget *padre, const QString &municipioActual,
-                                                 const listas::Entorno &entorno =
-                                                     selectores::EntornoPrincipal());
+std::optional<EleccionMunicipio>
+ElegirMunicipio(QWidget *padre, const QString &municipioActual,
+                const listas::Entorno &entorno = selectores::EntornoPrincipal());
 
 } // namespace qlm

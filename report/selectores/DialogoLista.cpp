@@ -167,6 +167,15 @@ void DialogoLista::irAPrimeraFila()
         irAFila(m_filtro->mapToSource(m_filtro->index(0, 0)).row());
 }
 
+void DialogoLista::Prefijar(const QString &texto)
+{
+    const bool filtrar = m_filtrar;
+    m_filtrar = false;
+    m_busqueda->setText(texto);
+    m_filtrar = filtrar;
+    m_busqueda->selectAll();
+}
+
 void DialogoLista::buscar()
 {
     const QString texto = m_busqueda->text();

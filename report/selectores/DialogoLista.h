@@ -75,6 +75,9 @@ public:
     void irAFila(int fila);
     // The first row the grid shows now.
     void irAPrimeraFila();
+    // Puts the page's current value into the search box: the grid opens on its first match
+    // with every row still there, and the first key typed starts a new search.
+    void Prefijar(const QString &texto);
 
 public Q_SLOTS:
     virtual void aceptar();

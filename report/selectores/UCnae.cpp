@@ -132,7 +132,7 @@ std::optional<listas::FilaCodigo> ElegirCnae(QWidget *padre, ModoCnae modo,
     }
     if (!valorActual.isEmpty()) {
         (accidente ? dialogo.opcion2() : dialogo.opcion1())->setChecked(true);
-        dialogo.cajaBusqueda()->setText(valorActual);
+        dialogo.Prefijar(valorActual);
     }
     dialogo.exec();
     if (!dialogo.Aceptado())

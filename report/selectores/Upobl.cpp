@@ -97,7 +97,7 @@ std::optional<EleccionMunicipio> ElegirMunicipio(QWidget *padre, const QString &
         return std::nullopt;
     }
     if (!municipioActual.isEmpty())
-        dialogo.cajaBusqueda()->setText(municipioActual);
+        dialogo.Prefijar(municipioActual);
     dialogo.exec();
     if (!dialogo.Aceptado())
         return std::nullopt;

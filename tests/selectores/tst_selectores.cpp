@@ -7,6 +7,7 @@
 #include "report/Principal.h"
 #include "report/UControlesEx.h"
 #include "report/selectores/Calendario.h"
+#include "report/selectores/Selectores.h"
 #include "report/selectores/UCnae.h"
 #include "report/selectores/UFCalendario.h"
 #include "report/selectores/UFTamanyoEmpresas.h"
@@ -199,13 +200,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("filasVisibles");
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("texto");
+        QTest::newRow("typing replaces the page's code")
+            << int(ModoCnae::Cnae09) << u"021"_s << u"10"_s << false << 1 << u"101"_s
+            << u"Procesado y conservación de carne"_s;
         QTest::newRow("cnae09 typed code") << int(ModoCnae::Cnae09) << QString() << u"01"_s << false
                                            << 2 << u"011"_s << u"Cultivos no perennes"_s;
         QTest::newRow("cnae09 typed text, case ignored")
             << int(ModoCnae::Cnae09) << QString() << u"SILV"_s << true << 1 << u"021"_s
             << u"Silvicultura y otras actividades forestales"_s;
-        QTest::newRow("cnae93 opens on the page's code")
-            << int(ModoCnae::Cnae93) << u"012"_s << QString() << false << 1 << u"012"_s
+        QTest::newRow("cnae93 opens on the page's code, every row still there")
+            << int(ModoCnae::Cnae93) << u"012"_s << QString() << false << 2 << u"012"_s
             << u"Producción ganadera"_s;
         QTest::newRow("accident type opens on the page's text, nothing hidden")
             << int(ModoCnae::TipoAccidente) << u"Contacto con agente"_s << QString() << false << 3
@@ -803,6 +807,64 @@ private Q_SLOTS:
         QVERIFY(d.Aceptado());
         QVERIFY(seleccion.isChecked() && !autonoma.isChecked());
         QCOMPARE(TFTamanyoempresas(0).windowTitle(), u"Tamaño de la empresa/entidad"_s);
+    }
+
+    // What the page buttons call: the page's fields preset the picker and receive the choice;
+    // a cancel leaves them as they were.
+    void rellenarCamposDeLaPagina()
+    {
+        PrincipalMinima principal(m_dir.path() + u"/"_s);
+        QWidget pagina;
+        QLineEdit cnae09(u"011"_s, &pagina);
+        QLineEdit tipoac(&pagina);
+        QLineEdit municipioemp(u"Vieja"_s, &pagina), provinciaemp(u"Vieja"_s, &pagina);
+        QLineEdit nmunicipioemp(u"001"_s, &pagina), nprovinciaemp(u"01"_s, &pagina);
+        pagina.show();
+
+        cuandoModal([](QDialog *d) {
+            auto *c = qobject_cast<TFCnae *>(d);
+            pulsar(c->vista(), Qt::Key_Down);
+            pulsar(c->vista(), Qt::Key_Return);
+        });
+        QVERIFY(RellenarCnae(&cnae09, ModoCnae::Cnae09));
+        QCOMPARE(cnae09.text(), u"012"_s); // from the page's 011, one row down
+        cuandoModal([](QDialog *d) { d->reject(); });
+        QVERIFY(!RellenarCnae(&cnae09, ModoCnae::Cnae09));
+        QCOMPARE(cnae09.text(), u"012"_s);
+
+        cuandoModal([](QDialog *d) { pulsar(qobject_cast<TFCnae *>(d)->vista(), Qt::Key_Return); });
+        QVERIFY(RellenarCnae(&tipoac, ModoCnae::TipoAccidente));
+        QCOMPARE(tipoac.text(), u"Contacto con corriente"_s); // the text, never the code
+
+        cuandoModal([](QDialog *d) { d->reject(); });
+        QVERIFY(!RellenarMunicipio(&municipioemp, &provinciaemp, &nmunicipioemp, &nprovinciaemp));
+        QCOMPARE(municipioemp.text() + provinciaemp.text() + nmunicipioemp.text() +
+                     nprovinciaemp.text(),
+                 u"ViejaVieja00101"_s);
+        cuandoModal([](QDialog *d) {
+            auto *p = qobject_cast<TFpobl *>(d);
+            QTest::keyClicks(p->cajaBusqueda(), u"alco"_s);
+            pulsar(p->cajaBusqueda(), Qt::Key_Return);
+        });
+        QVERIFY(RellenarMunicipio(&municipioemp, &provinciaemp, &nmunicipioemp, &nprovinciaemp));
+        QCOMPARE((QStringList{municipioemp.text(), provinciaemp.text(), nmunicipioemp.text(),
+                              nprovinciaemp.text()}),
+                 (QStringList{u"Alcoi/Alcoy"_s, u"Alicante/Alacant"_s, u"007"_s, u"03"_s}));
+
+        const QStringList cabecera{u"Apartado"_s, u"Grupo"_s, u"Causa"_s, u"Código"_s};
+        QList<QStringList> seccion{cabecera, {u"INDIVIDUALES"_s, u"0"_s, u"x"_s, u"29"_s}};
+        cuandoModal([](QDialog *d) {
+            auto *c = qobject_cast<TFcausas *>(d);
+            QVERIFY(c->modelo()->marcada(c->FilaNoProceden()));
+            dialogos::responderSiguiente(QMessageBox::Yes);
+            c->Marcar(filaDe(*c, u"2101"_s));
+            QTest::mouseClick(c->botonAceptar(), Qt::LeftButton);
+        });
+        QVERIFY(RellenarCausas(&pagina, 2, seccion));
+        QCOMPARE(seccion.size(), 2);
+        QCOMPARE(seccion.at(0), cabecera);
+        QCOMPARE(seccion.at(1),
+                 (QStringList{u"INDIVIDUALES"_s, u"Actuaciones"_s, u"Prisa"_s, u"2101"_s}));
     }
 
     // The pickers find the main window's lists folder whatever case it is written in.

@@ -1,11 +1,11 @@
 // QUELM07, the report editor.
 
-#include "gui/UEventos.h"
-#include "shell/UConUsuario.h"
-#include "shell/UFprincipal.h"
 #include "gui/Dialogos.h"
+#include "gui/UEventos.h"
 #include "report/selectores/UFTamanyoEmpresas.h"
 #include "report/solprogramas/UFSolProgramas.h"
+#include "shell/UConUsuario.h"
+#include "shell/UFprincipal.h"
 
 #include <QApplication>
 

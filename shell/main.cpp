@@ -1,10 +1,11 @@
 // QUELM07, the report editor.
 
+#include "gui/Dialogos.h"
 #include "gui/UEventos.h"
+#include "report/selectores/UFTamanyoEmpresas.h"
+#include "report/solprogramas/UFSolProgramas.h"
 #include "shell/UConUsuario.h"
 #include "shell/UFprincipal.h"
-#include "gui/Dialogos.h"
-#include "report/solprogramas/UFSolProgramas.h"
 
 #include <QApplication>
 
@@ -35,6 +36,8 @@ int main(int argc, char *argv[])
     // Made at start and kept hidden until used.
     qlm::TFConfirmacion confirmacion(principal.Idioma(), &principal);
     qlm::TFEventos eventos(&principal);
+    // Captioned in the language of this moment; no command shows it.
+    qlm::TFTamanyoempresas tamanyoEmpresas(principal.Idioma(), &principal);
 
     principal.showMaximized();
     return QApplication::exec();

@@ -42,10 +42,6 @@ void TPaginaInforme::prepararPagina(QScrollArea *caja)
 {
     aplicarPropiedadesForma(this);
     marcarObligatorios(this);
-    // The pickers and the calendar are dialogs of their own that this version does not
-    // have yet: their buttons stay where they belong, visibly out of use.
-    for (QWidget *boton : Selectores())
-        boton->setEnabled(false);
     if (auto *anterior = findChild<QPushButton *>(QStringLiteral("btanterior")))
         connect(anterior, &QPushButton::clicked, this, [this] { IrAPaginaAnterior(this); });
     if (auto *siguiente = findChild<QPushButton *>(QStringLiteral("Btsiguiente")))

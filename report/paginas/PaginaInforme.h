@@ -8,8 +8,7 @@ class QLineEdit;
 class QScrollArea;
 
 // What the five page frames of the report add to the page frame base: their form's
-// properties applied, the previous/next buttons and the wheel wired, the buttons of the
-// pickers and the calendar shown disabled until those dialogs exist, required fields marked,
+// properties applied, the previous/next buttons and the wheel wired, required fields marked,
 // and their labels, section titles and hints taken from the interface texts.
 namespace qlm {
 

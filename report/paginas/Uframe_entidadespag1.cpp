@@ -5,6 +5,9 @@
 #include "checks/UConversiones.h"
 #include "checks/UValidaciones.h"
 #include "report/UComportamientos.h"
+#include "report/UFrame_base.h"
+#include "report/selectores/Selectores.h"
+#include "report/selectores/UFCalendario.h"
 
 namespace qlm {
 
@@ -30,6 +33,25 @@ TFrame_entidadespag1::TFrame_entidadespag1(QWidget *parent)
     connect(m_ui->ipf, &TPBEditEx::salida, this, &TFrame_entidadespag1::nifempexit);
     connect(m_ui->cifempresa, &TPBEditEx::salida, this, &TFrame_entidadespag1::cifempresaExit);
     InstalarLimiteLineas(m_ui->mem1, 30);
+
+    // Dates from 01/01/1900 to today, checked like typed ones once the calendar closes.
+    const auto calendario = [this](QPushButton *boton, TPBEditEx *campo) {
+        connect(boton, &QPushButton::clicked, this,
+                [campo] { AbrirCalendario(campo, IdiomaValidacion()); });
+    };
+    calendario(m_ui->bt_fechaan, m_ui->fechaan);
+    calendario(m_ui->bt_fechaac, m_ui->fechaac);
+    calendario(m_ui->bt_fechabaja, m_ui->fechabaja);
+    connect(m_ui->Bsoli, &QPushButton::clicked, this, [this] {
+        RellenarMunicipio(m_ui->municipioemp, m_ui->provinciaemp, m_ui->nmunicipioemp,
+                          m_ui->nprovinciaemp);
+    });
+    connect(m_ui->Btipoac, &QPushButton::clicked, this,
+            [this] { RellenarCnae(m_ui->tipoac, listas::ModoCnae::TipoAccidente); });
+    connect(m_ui->Bcnaeempresa, &QPushButton::clicked, this,
+            [this] { RellenarCnae(m_ui->cnaeempresa, listas::ModoCnae::Cnae93); });
+    connect(m_ui->Bcnae09empresa, &QPushButton::clicked, this,
+            [this] { RellenarCnae(m_ui->cnae09empresa, listas::ModoCnae::Cnae09); });
 }
 
 TFrame_entidadespag1::~TFrame_entidadespag1() = default;

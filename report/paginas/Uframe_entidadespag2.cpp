@@ -4,6 +4,7 @@
 
 #include "report/UComportamientos.h"
 #include "report/UFrame_base.h"
+#include "report/selectores/Selectores.h"
 
 #include <QPainter>
 
@@ -52,6 +53,21 @@ Tframe_entidadespag2::Tframe_entidadespag2(QWidget *parent)
     for (int i = 0; i < kApartados; ++i)
         CausasApartado[std::size_t(i)] = soloCabecera();
     ActualizarEstados();
+    const std::array<QPushButton *, kApartados> botones{m_ui->Bcausa1, m_ui->Bcausa2, m_ui->Bcausa3,
+                                                        m_ui->Bcausa4};
+    for (int i = 0; i < kApartados; ++i)
+        connect(botones[std::size_t(i)], &QPushButton::clicked, this,
+                [this, i] { AnadirCausas(i + 1); });
+}
+
+void Tframe_entidadespag2::AnadirCausas(int apartado)
+{
+    if (apartado < 1 || apartado > kApartados)
+        return;
+    SepararCausas();
+    QList<QStringList> lista = CausasApartado[std::size_t(apartado - 1)];
+    if (RellenarCausas(this, apartado, lista))
+        AplicarApartado(apartado, lista.mid(1));
 }
 
 Tframe_entidadespag2::~Tframe_entidadespag2() = default;

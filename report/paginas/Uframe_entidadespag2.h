@@ -42,6 +42,9 @@ public:
     // The table back to its header and one empty row.
     void VaciarCausas();
     void AjustarFilas();
+    // Opens the causes picker for section `apartado` (1 to 4) over its list; when the user
+    // accepts, the table is rebuilt with the section's new causes.
+    void AnadirCausas(int apartado);
     // What the page does once the causes picker accepted its choice for section `apartado`
     // (1 to 4): that section list becomes `causas`, and the table is rebuilt from the four
     // lists in section order, with the status pictures.

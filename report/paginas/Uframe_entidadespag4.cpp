@@ -3,6 +3,8 @@
 #include "ui_Uframe_entidadespag4.h"
 
 #include "report/UComportamientos.h"
+#include "report/UFrame_base.h"
+#include "report/selectores/UFCalendario.h"
 
 namespace qlm {
 
@@ -25,6 +27,8 @@ TFrame_entidadespag4::TFrame_entidadespag4(QWidget *parent)
     InstalarComprobacion(m_ui->emailpres, Comprobacion::Email);
     InstalarLimiteLineas(m_ui->mem4, 16);
     InstalarLimiteLineas(m_ui->mem5, 16);
+    connect(m_ui->bt_fechainv, &QPushButton::clicked, this,
+            [this] { AbrirCalendario(m_ui->fechainv, IdiomaValidacion()); });
 }
 
 TFrame_entidadespag4::~TFrame_entidadespag4() = default;

@@ -552,10 +552,10 @@ void TstPaginasInforme::textosDeLasPaginas()
                 ->text()
                 .endsWith(QStringLiteral("*</span>")));
     QCOMPARE(v->Frame_pag51->Action1()->text(), QStringLiteral("Afegir"));
-    // Every button of a picker or of the calendar is there, and out of use until they exist.
+    // Every button of a picker or of the calendar is there, and in use.
     for (auto *pagina : v->findChildren<TPaginaInforme *>()) {
         for (QWidget *boton : pagina->Selectores())
-            QVERIFY2(!boton->isEnabled(), qPrintable(boton->objectName()));
+            QVERIFY2(boton->isEnabled(), qPrintable(boton->objectName()));
     }
     QCOMPARE(v->Frame_pag11->Selectores().size(), 7);
 }

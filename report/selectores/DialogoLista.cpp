@@ -1,0 +1,253 @@
+#include "report/selectores/DialogoLista.h"
+
+#include "instalacion/Rutas.h"
+#include "listas/ModeloLista.h"
+#include "report/Principal.h"
+#include "textos/TextosInterfaz.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace qlm::selectores {
+
+QColor colorNumero(quint32 numero)
+{
+    return QColor(int(numero & 0xFF), int((numero >> 8) & 0xFF), int((numero >> 16) & 0xFF));
+}
+
+listas::Entorno EntornoPrincipal()
+{
+    listas::Entorno entorno;
+    if (IPrincipal *principal = FPrincipal()) {
+        entorno.carpetaListas = rutas::ConBarra(
+            rutas::Resolver(principal->CarpetaPrograma(), principal->GetRutaListas()));
+        entorno.idioma = principal->Idioma();
+    }
+    return entorno;
+}
+
+QString TextoInterfaz(const QString &seccion, const QString &nombre, const QString &porDefecto)
+{
+    IPrincipal *principal = FPrincipal();
+    if (!principal)
+        return porDefecto;
+    const QString texto = textos::Texto(principal->TextosInterfaz(), seccion, nombre);
+    return texto.isEmpty() ? porDefecto : texto;
+}
+
+void DelegadoFilas::paint(QPainter *pintor, const QStyleOptionViewItem &opcion,
+                          const QModelIndex &indice) const
+{
+    QStyleOptionViewItem o(opcion);
+    initStyleOption(&o, indice);
+    const bool actual = o.state & QStyle::State_Selected;
+    QColor fondo;
+    if (actual)
+        fondo = colorFilaActual();
+    else if (const QVariant propio = indice.data(Qt::BackgroundRole); propio.isValid())
+        fondo = propio.value<QColor>();
+    else
+        fondo = indice.row() % 2 == 0 ? QColor(Qt::white) : colorCrema();
+    pintor->fillRect(o.rect, fondo);
+    o.backgroundBrush = fondo;
+    o.state &= ~QStyle::State_Selected;
+    o.state &= ~QStyle::State_HasFocus;
+    const QVariant tinta = indice.data(Qt::ForegroundRole);
+    o.palette.setColor(QPalette::Text, tinta.isValid() ? tinta.value<QColor>() : QColor(Qt::black));
+    if (actual)
+        o.font.setBold(true);
+    const QWidget *w = o.widget;
+    (w ? w->style() : QApplication::style())->drawControl(QStyle::CE_ItemViewItem, &o, pintor, w);
+}
+
+DialogoLista::DialogoLista(QWidget *parent)
+    : QDialog(parent), m_modelo(new listas::ModeloLista(this)),
+      m_filtro(new listas::FiltroPrefijo(this)), m_vista(new QTableView(this)),
+      m_panelBusqueda(new QWidget(this)), m_etiqueta(new QLabel(m_panelBusqueda)),
+      m_busqueda(new QLineEdit(m_panelBusqueda)), m_a1(new QRadioButton(m_panelBusqueda)),
+      m_a2(new QRadioButton(m_panelBusqueda)), m_aceptar(new QPushButton(this)),
+      m_cancelar(new QPushButton(this)), m_panelBotones(new QWidget(this)),
+      m_disposicion(new QVBoxLayout(this))
+{
+    setModal(true);
+    m_filtro->setSourceModel(m_modelo);
+
+    auto *busqueda = new QHBoxLayout(m_panelBusqueda);
+    busqueda->addStretch();
+    busqueda->addWidget(m_etiqueta);
+    busqueda->addWidget(m_busqueda);
+    busqueda->addSpacing(8);
+    busqueda->addWidget(m_a1);
+    busqueda->addWidget(m_a2);
+    busqueda->addStretch();
+    m_etiqueta->setBuddy(m_busqueda);
+    m_a1->setChecked(true);
+    m_busqueda->setObjectName(QStringLiteral("abuscar"));
+    m_a1->setObjectName(QStringLiteral("a1"));
+    m_a2->setObjectName(QStringLiteral("a2"));
+    m_etiqueta->setObjectName(QStringLiteral("Label1"));
+    m_vista->setObjectName(QStringLiteral("StringGrid1"));
+    m_aceptar->setObjectName(QStringLiteral("aceptar"));
+    m_cancelar->setObjectName(QStringLiteral("cancelar"));
+
+    m_vista->setModel(m_filtro);
+    m_vista->setItemDelegate(new DelegadoFilas(m_vista));
+    m_vista->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_vista->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_vista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_vista->verticalHeader()->hide();
+    m_vista->verticalHeader()->setDefaultSectionSize(18);
+    m_vista->horizontalHeader()->setHighlightSections(false);
+    m_vista->setWordWrap(true);
+    m_vista->setShowGrid(true);
+    m_vista->viewport()->setCursor(Qt::PointingHandCursor);
+
+    auto *botones = new QHBoxLayout(m_panelBotones);
+    botones->addStretch();
+    botones->addWidget(m_aceptar);
+    botones->addWidget(m_cancelar);
+    botones->addStretch();
+    m_aceptar->setAutoDefault(false);
+    m_cancelar->setAutoDefault(false);
+
+    m_disposicion->addWidget(m_panelBusqueda);
+    m_disposicion->addWidget(m_vista, 1);
+    m_disposicion->addWidget(m_panelBotones);
+
+    connect(m_busqueda, &QLineEdit::textChanged, this, &DialogoLista::buscar);
+    connect(m_a1, &QRadioButton::toggled, this, [this] {
+        buscar();
+        columnaCambiada();
+    });
+    connect(m_aceptar, &QPushButton::clicked, this, &DialogoLista::aceptar);
+    connect(m_cancelar, &QPushButton::clicked, this, &DialogoLista::cancelar);
+    connect(m_vista, &QTableView::doubleClicked, this, [this] {
+        if (m_aceptarDobleClic)
+            aceptar();
+    });
+    m_busqueda->installEventFilter(this);
+    m_vista->installEventFilter(this);
+}
+
+int DialogoLista::columnaBusqueda() const
+{
+    return m_a1->isChecked() ? 0 : 1;
+}
+
+int DialogoLista::filaActual() const
+{
+    const QModelIndex actual = m_vista->currentIndex();
+    if (!actual.isValid() || !m_vista->selectionModel()->isRowSelected(actual.row(), QModelIndex()))
+        return -1;
+    return m_filtro->mapToSource(actual).row();
+}
+
+void DialogoLista::irAFila(int fila)
+{
+    const QModelIndex i = m_filtro->mapFromSource(m_modelo->index(fila, 0));
+    if (!i.isValid())
+        return;
+    m_vista->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
+                                                      QItemSelectionModel::Rows);
+    m_vista->scrollTo(i, QAbstractItemView::PositionAtTop);
+}
+
+void DialogoLista::irAPrimeraFila()
+{
+    if (m_filtro->rowCount() > 0)
+        irAFila(m_filtro->mapToSource(m_filtro->index(0, 0)).row());
+}
+
+void DialogoLista::Prefijar(const QString &texto)
+{
+    const bool filtrar = m_filtrar;
+    m_filtrar = false;
+    m_busqueda->setText(texto);
+    m_filtrar = filtrar;
+    m_busqueda->selectAll();
+}
+
+void DialogoLista::buscar()
+{
+    const QString texto = m_busqueda->text();
+    const int columna = columnaBusqueda();
+    if (!m_filtrar) {
+        if (texto.isEmpty())
+            return;
+        const int fila = listas::PrimeraCoincidencia(*m_modelo, columna, texto);
+        if (fila >= 0)
+            irAFila(fila);
+        return;
+    }
+    m_filtro->setBusqueda(columna, texto);
+    if (texto.isEmpty()) {
+        if (m_vista->currentIndex().isValid())
+            m_vista->scrollTo(m_vista->currentIndex(), QAbstractItemView::PositionAtTop);
+        return;
+    }
+    irAPrimeraFila();
+}
+
+void DialogoLista::aceptar()
+{
+    const int fila = filaActual();
+    if (fila < 0) {
+        // Nothing chosen: the page keeps its value, as after a cancel.
+        cancelar();
+        return;
+    }
+    tomarFila(fila);
+    m_aceptado = true;
+    accept();
+}
+
+void DialogoLista::cancelar()
+{
+    m_aceptado = false;
+    reject();
+}
+
+void DialogoLista::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_aceptado = false;
+    if (m_panelBusqueda->isVisible() && m_busqueda->isVisible())
+        m_busqueda->setFocus();
+    else
+        m_vista->setFocus();
+}
+
+bool DialogoLista::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        const auto *tecla = static_cast<QKeyEvent *>(evento);
+        const int k = tecla->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            aceptar();
+            return true;
+        }
+        if (objeto == m_busqueda && (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||
+                                     k == Qt::Key_PageDown)) {
+            // The arrows move through the grid while the user keeps typing.
+            QKeyEvent copia(tecla->type(), k, tecla->modifiers(), tecla->text());
+            QCoreApplication::sendEvent(m_vista, &copia);
+            return true;
+        }
+    } else if (evento->type() == QEvent::MouseButtonDblClick && objeto == m_busqueda &&
+               m_dobleClicBusqueda) {
+        aceptar();
+        return true;
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+} // namespace qlm::selectores

@@ -1,0 +1,887 @@
+#include "core/TCrypto.h"
+#include "core/Win1252.h"
+#include "core/XmlBinding.h"
+#include "docs/Clock.h"
+#include "gui/Dialogos.h"
+#include "listas/ModeloLista.h"
+#include "report/Principal.h"
+#include "report/UControlesEx.h"
+#include "report/selectores/Calendario.h"
+#include "report/selectores/Selectores.h"
+#include "report/selectores/UCnae.h"
+#include "report/selectores/UFCalendario.h"
+#include "report/selectores/UFTamanyoEmpresas.h"
+#include "report/selectores/UFseleccion.h"
+#include "report/selectores/Ucausas.h"
+#include "report/selectores/Upobl.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace qlm;
+using namespace qlm::listas;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void escribirLista(const QString &carpeta, const QString &nombre, const QStringList &lineas)
+{
+    QString texto;
+    for (const QString &l : lineas)
+        texto += l + u"\r\n"_s;
+    QVERIFY(TCrypto().escribirCifrado(carpeta + nombre, toWin1252(texto), false));
+}
+
+// Runs `accion` on the modal dialog the next call opens, then makes sure it closes.
+void cuandoModal(const std::function<void(QDialog *)> &accion)
+{
+    QTimer::singleShot(0, [accion] {
+        QDialog *d = nullptr;
+        for (int i = 0; i < 400 && !d; ++i) {
+            d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!d)
+                QTest::qWait(5);
+        }
+        if (!d)
+            return;
+        accion(d);
+        if (d->isVisible())
+            d->reject();
+    });
+}
+
+void pulsar(QWidget *w, Qt::Key tecla)
+{
+    QTest::keyClick(w, tecla);
+}
+
+void clicFila(QTableView *vista, int filaVista, int columna = 1, bool doble = false)
+{
+    const QModelIndex i = vista->model()->index(filaVista, columna);
+    const QPoint punto = vista->visualRect(i).center();
+    if (doble) {
+        QTest::mouseDClick(vista->viewport(), Qt::LeftButton, {}, punto);
+    } else {
+        QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, punto);
+    }
+}
+
+class PrincipalMinima : public IPrincipal
+{
+public:
+    explicit PrincipalMinima(const QString &c) : carpeta(c) { setFPrincipal(this); }
+    ~PrincipalMinima() override { setFPrincipal(nullptr); }
+    int Idioma() const override { return idioma; }
+    QString GetVersion() const override { return u"1.0.0"_s; }
+    QString CarpetaPrograma() const override { return carpeta; }
+    xml::XmlDocument &TextosInterfaz() override { return textos; }
+    IErrores *Errores() override { return nullptr; }
+    void HabilitarEnvio(bool) override {}
+    void MostrarNavegacion(bool) override {}
+    QString BuscarJava() const override { return {}; }
+    QString VersionAcrobat() const override { return u"0"_s; }
+
+    QString carpeta;
+    int idioma = 0;
+    xml::XmlDocument textos = xml::XmlDocument::withDeclaration();
+};
+
+const QString kSeleccion = uR"(<?xml version="1.0" encoding="UTF-8"?>
+<form><config><caption>Tipos de vía</caption><idioma>es</idioma><duplicados>N</duplicados>
+<columnas>
+<columna><nombre>Código</nombre><tamanyo>60</tamanyo><exportacion>S</exportacion><busqueda>S</busqueda><oculto>N</oculto></columna>
+<columna><nombre>Nombre</nombre><tamanyo>200</tamanyo><exportacion>s</exportacion><busqueda>S</busqueda><oculto>n</oculto></columna>
+<columna><nombre>Clave</nombre><tamanyo>x</tamanyo><exportacion>S</exportacion><busqueda>N</busqueda><oculto></oculto></columna>
+</columnas></config>
+<datos>
+<fila><col>AV</col><col>Avenida</col><col>k1</col></fila>
+<fila><col>AV</col><col>Avinguda</col><col>(vacio)</col></fila>
+<fila><col>CL</col><col>Calle</col><col>k3</col></fila>
+<fila><col>PZ</col><col>Plaza</col></fila>
+</datos></form>)"_s;
+
+} // namespace
+
+class TestSelectores : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    Entorno m_entorno;
+
+    QString listas() const { return m_entorno.carpetaListas; }
+
+    void escribirListas()
+    {
+        escribirLista(listas(), u"cnaes09.bd"_s,
+                      {u"Código\tActividad"_s, u"A\tAgricultura, ganadería"_s,
+                       u"01\tAgricultura, ganadería, caza"_s, u"011\tCultivos no perennes"_s,
+                       u"0111\tCereales"_s, u"012\tCultivos perennes"_s, u"02\tSilvicultura"_s,
+                       u"021\tSilvicultura y otras actividades forestales"_s,
+                       u"101\tProcesado y conservación de carne"_s});
+        escribirLista(listas(), u"cnaes.bd"_s,
+                      {u"Código\tActividad"_s, u"01100\tProducción agrícola"_s,
+                       u"01110\tCultivo de cereales"_s, u"01200\tProducción ganadera"_s});
+        escribirLista(listas(), u"accidente.bd"_s,
+                      {u"Código\tTipo de accidente"_s, u"10\tContacto con corriente"_s,
+                       u"20\tAhogamiento"_s, u"50\tContacto con agente cortante"_s});
+        escribirLista(listas(), u"MUNICIPIOS.bd"_s,
+                      {u"Provincia\tMunicipio\tNombre"_s, u"46\t015\tAlboraia/Alboraya"_s,
+                       u"03\t7\tAlcoi/Alcoy"_s, u"03\t009\tAlbatera"_s, u"3\t100\tAlmoradí"_s});
+        escribirLista(
+            listas(), u"PROVINCIAS.bd"_s,
+            {u"Código\tProvincia"_s, u"03\tAlicante/Alacant"_s, u"46\tValencia/València"_s});
+        escribirLista(listas(), u"causes.bd"_s,
+                      {u"Código\tCausa"_s, u"1\tMATERIALES"_s, u"11\tLocales"_s,
+                       u"1101\tSuelo resbaladizo"_s, u"1102\tHuecos sin proteger"_s,
+                       u"1199\tOtros (especificar)."_s, u"12\tMáquinas"_s, u"1201\tSin resguardo"_s,
+                       u"1299\tOtros (especificar)."_s, u"19\tNo proceden causas"_s,
+                       u"2\tINDIVIDUALES"_s, u"21\tActuaciones"_s, u"2101\tPrisa"_s,
+                       u"29\tNo proceden causas"_s});
+    }
+
+    // The row of the causes picker that holds a code.
+    static int filaDe(const TFcausas &d, const QString &codigo)
+    {
+        for (int i = 0; i < d.Filas().size(); ++i) {
+            if (d.Filas().at(i).codigo == codigo)
+                return i;
+        }
+        return -1;
+    }
+
+    std::unique_ptr<TFcausas> abrirCausas(const QString &seccion, QList<CausaElegida> *lista)
+    {
+        auto d = std::make_unique<TFcausas>(nullptr, m_entorno);
+        if (!d->CargarCausas(seccion, lista))
+            return nullptr;
+        d->show();
+        if (!QTest::qWaitForWindowExposed(d.get()))
+            return nullptr;
+        return d;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { dialogos::setModoPrueba(true); }
+
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_dir.path() + u"/Listas"_s));
+        m_entorno = {m_dir.path() + u"/Listas/"_s, 0};
+        escribirListas();
+        dialogos::limpiar();
+        Clock::setOverride(QDateTime(QDate(2026, 12, 17), QTime(12, 0)));
+    }
+
+    void cleanup() { Clock::clearOverride(); }
+
+    void cnae_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<QString>("actual");   // the page field's value
+        QTest::addColumn<QString>("tecleado"); // typed in the open picker
+        QTest::addColumn<bool>("porTexto");
+        QTest::addColumn<int>("filasVisibles");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("typing replaces the page's code")
+            << int(ModoCnae::Cnae09) << u"021"_s << u"10"_s << false << 1 << u"101"_s
+            << u"Procesado y conservación de carne"_s;
+        QTest::newRow("cnae09 typed code") << int(ModoCnae::Cnae09) << QString() << u"01"_s << false
+                                           << 2 << u"011"_s << u"Cultivos no perennes"_s;
+        QTest::newRow("cnae09 typed text, case ignored")
+            << int(ModoCnae::Cnae09) << QString() << u"SILV"_s << true << 1 << u"021"_s
+            << u"Silvicultura y otras actividades forestales"_s;
+        QTest::newRow("cnae93 opens on the page's code, every row still there")
+            << int(ModoCnae::Cnae93) << u"012"_s << QString() << false << 2 << u"012"_s
+            << u"Producción ganadera"_s;
+        QTest::newRow("accident type opens on the page's text, nothing hidden")
+            << int(ModoCnae::TipoAccidente) << u"Contacto con agente"_s << QString() << false << 3
+            << u"50"_s << u"Contacto con agente cortante"_s;
+    }
+    void cnae()
+    {
+        QFETCH(int, modo);
+        QFETCH(QString, actual);
+        QFETCH(QString, tecleado);
+        QFETCH(bool, porTexto);
+        QFETCH(int, filasVisibles);
+        QFETCH(QString, codigo);
+        QFETCH(QString, texto);
+        int visibles = -1;
+        bool busquedaVisible = true;
+        cuandoModal([&](QDialog *d) {
+            auto *cnae = qobject_cast<TFCnae *>(d);
+            QVERIFY(cnae);
+            busquedaVisible = cnae->cajaBusqueda()->isVisible();
+            if (porTexto)
+                cnae->opcion2()->setChecked(true);
+            if (!tecleado.isEmpty())
+                QTest::keyClicks(cnae->cajaBusqueda(), tecleado);
+            visibles = cnae->vista()->model()->rowCount();
+            pulsar(cnae->vista(), Qt::Key_Return);
+        });
+        const auto eleccion = ElegirCnae(nullptr, ModoCnae(modo), actual, m_entorno);
+        QVERIFY(eleccion);
+        QCOMPARE(eleccion->codigo, codigo);
+        QCOMPARE(eleccion->texto, texto);
+        QCOMPARE(visibles, filasVisibles);
+        QCOMPARE(busquedaVisible, ModoCnae(modo) != ModoCnae::TipoAccidente);
+    }
+
+    void cnaeTitulosPorIdioma()
+    {
+        m_entorno.idioma = 1;
+        TFCnae d(nullptr, m_entorno);
+        QVERIFY(!d.CargarTiposAccidente()); // no Valencian accident list in this folder
+        escribirLista(listas(), u"accidenteval.bd"_s,
+                      {u"Codi\tTipus"_s, u"10\tContacte amb corrent elèctric"_s});
+        QVERIFY(d.CargarTiposAccidente());
+        QCOMPARE(d.windowTitle(), u"Classificació tipus d'accident"_s);
+        QCOMPARE(d.modelo()->headerData(1, Qt::Horizontal).toString(), u"Tipo d'accident"_s);
+        QCOMPARE(d.modelo()->celda(0, 1), u"Contacte amb corrent elèctric"_s);
+        d.opcion2()->setChecked(true);
+        QCOMPARE(d.etiqueta()->text(), u"Activitat"_s);
+    }
+
+    void cancelarNoCambiaNada_data()
+    {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("cancel button") << u"cancelar"_s;
+        QTest::newRow("escape") << u"escape"_s;
+        QTest::newRow("window border") << u"cerrar"_s;
+        QTest::newRow("accept with no row") << u"ninguna"_s;
+    }
+    void cancelarNoCambiaNada()
+    {
+        QFETCH(QString, como);
+        const auto cerrar = [como](selectores::DialogoLista *d) {
+            if (como == u"cancelar") {
+                QTest::mouseClick(d->botonCancelar(), Qt::LeftButton);
+            } else if (como == u"escape") {
+                pulsar(d->vista(), Qt::Key_Escape);
+            } else if (como == u"cerrar") {
+                d->close();
+            } else {
+                d->vista()->clearSelection();
+                d->vista()->setCurrentIndex(QModelIndex());
+                QTest::mouseClick(d->botonAceptar(), Qt::LeftButton);
+            }
+        };
+        cuandoModal([&](QDialog *d) { cerrar(qobject_cast<selectores::DialogoLista *>(d)); });
+        QVERIFY(!ElegirCnae(nullptr, ModoCnae::Cnae09, u"011"_s, m_entorno));
+        cuandoModal([&](QDialog *d) { cerrar(qobject_cast<selectores::DialogoLista *>(d)); });
+        QVERIFY(!ElegirMunicipio(nullptr, u"Alcoi"_s, m_entorno));
+        const QList<CausaElegida> antes{
+            {u"MATERIALES"_s, u"Locales"_s, u"Suelo resbaladizo"_s, u"1101"_s}};
+        QList<CausaElegida> lista = antes;
+        cuandoModal([&](QDialog *d) {
+            auto *c = qobject_cast<TFcausas *>(d);
+            c->Marcar(filaDe(*c, u"1102"_s));
+            if (como == u"ninguna")
+                c->cancelar(); // the causes picker never accepts "no row": see its own test
+            else
+                cerrar(c);
+        });
+        QVERIFY(!ElegirCausas(nullptr, u"1"_s, lista, m_entorno));
+        QCOMPARE(lista.size(), 1);
+        QCOMPARE(lista.first().codigo, antes.first().codigo);
+        QVERIFY(dialogos::mostrados().isEmpty());
+    }
+
+    void sinTeclearNadaNoHayCoincidencia()
+    {
+        cuandoModal([](QDialog *d) {
+            auto *cnae = qobject_cast<TFCnae *>(d);
+            QTest::keyClicks(cnae->cajaBusqueda(), u"zz"_s);
+            QCOMPARE(cnae->vista()->model()->rowCount(), 0);
+            pulsar(cnae->cajaBusqueda(), Qt::Key_Return);
+        });
+        QVERIFY(!ElegirCnae(nullptr, ModoCnae::Cnae09, QString(), m_entorno));
+    }
+
+    void listaQueNoCarga_data()
+    {
+        QTest::addColumn<QString>("selector");
+        QTest::newRow("cnae") << u"cnae"_s;
+        QTest::newRow("towns") << u"municipios"_s;
+        QTest::newRow("causes") << u"causas"_s;
+        QTest::newRow("selection list") << u"seleccion"_s;
+    }
+    void listaQueNoCarga()
+    {
+        QFETCH(QString, selector);
+        QDir(listas()).removeRecursively();
+        QDir().mkpath(listas());
+        QFile danada(listas() + u"MUNICIPIOS.bd"_s);
+        QVERIFY(danada.open(QIODevice::WriteOnly));
+        danada.write(QByteArray(64, '\x01'));
+        danada.close();
+        bool abierto = false;
+        cuandoModal([&](QDialog *) { abierto = true; });
+        if (selector == u"cnae") {
+            QVERIFY(!ElegirCnae(nullptr, ModoCnae::Cnae09, u"011"_s, m_entorno));
+        } else if (selector == u"municipios") {
+            QVERIFY(!ElegirMunicipio(nullptr, QString(), m_entorno));
+        } else if (selector == u"causas") {
+            QList<CausaElegida> lista{{u"T"_s, u"G"_s, u"C"_s, u"1101"_s}};
+            QVERIFY(!ElegirCausas(nullptr, u"1"_s, lista, m_entorno));
+            QCOMPARE(lista.size(), 1);
+        } else {
+            QVERIFY(!ElegirDeLista(nullptr, listas() + u"Tipos_via.xml"_s));
+        }
+        QTest::qWait(20);
+        QVERIFY(!abierto);
+        QCOMPARE(dialogos::mostrados().size(), 1);
+        QVERIFY(!dialogos::mostrados().first().texto.isEmpty());
+        if (selector == u"municipios")
+            QVERIFY(dialogos::mostrados().first().texto.startsWith(
+                u"Error al cargar datos de población: "_s));
+    }
+
+    void municipios_data()
+    {
+        QTest::addColumn<QString>("actual");
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<int>("bajar");
+        QTest::addColumn<bool>("dobleClicBusqueda");
+        QTest::addColumn<QStringList>("esperado"); // name, code, province code, province name
+        QTest::newRow("typed in lower case, first in file order")
+            << QString() << u"alb"_s << 0 << false
+            << QStringList{u"Alboraia/Alboraya"_s, u"015"_s, u"46"_s, u"Valencia/València"_s};
+        QTest::newRow("arrow down from the search box")
+            << QString() << u"alb"_s << 1 << false
+            << QStringList{u"Albatera"_s, u"009"_s, u"03"_s, u"Alicante/Alacant"_s};
+        QTest::newRow("short code padded, double click on the box")
+            << QString() << u"ALCO"_s << 0 << true
+            << QStringList{u"Alcoi/Alcoy"_s, u"007"_s, u"03"_s, u"Alicante/Alacant"_s};
+        QTest::newRow("opens on the page's town")
+            << u"Almoradí"_s << QString() << 0 << false
+            << QStringList{u"Almoradí"_s, u"100"_s, u"3"_s, QString()}; // "3" is not "03"
+    }
+    void municipios()
+    {
+        QFETCH(QString, actual);
+        QFETCH(QString, tecleado);
+        QFETCH(int, bajar);
+        QFETCH(bool, dobleClicBusqueda);
+        QFETCH(QStringList, esperado);
+        cuandoModal([&](QDialog *d) {
+            auto *p = qobject_cast<TFpobl *>(d);
+            QVERIFY(p);
+            QVERIFY(!p->vista()->isColumnHidden(0));
+            QVERIFY(p->vista()->isColumnHidden(1) && p->vista()->isColumnHidden(2));
+            QTest::keyClicks(p->cajaBusqueda(), tecleado);
+            for (int i = 0; i < bajar; ++i)
+                pulsar(p->cajaBusqueda(), Qt::Key_Down);
+            if (dobleClicBusqueda)
+                QTest::mouseDClick(p->cajaBusqueda(), Qt::LeftButton);
+            else
+                pulsar(p->cajaBusqueda(), Qt::Key_Return);
+        });
+        const auto e = ElegirMunicipio(nullptr, actual, m_entorno);
+        QVERIFY(e);
+        QCOMPARE((QStringList{e->nombre, e->codigo, e->codigoProvincia, e->nombreProvincia}),
+                 esperado);
+        QVERIFY(dialogos::mostrados().isEmpty());
+    }
+
+    // Without the provinces list the town is still handed back, with the reason shown.
+    void municipioSinProvincias()
+    {
+        QVERIFY(QFile::remove(listas() + u"PROVINCIAS.bd"_s));
+        cuandoModal([](QDialog *d) {
+            auto *p = qobject_cast<TFpobl *>(d);
+            QTest::keyClicks(p->cajaBusqueda(), u"Alco"_s);
+            pulsar(p->vista(), Qt::Key_Return);
+        });
+        const auto e = ElegirMunicipio(nullptr, QString(), m_entorno);
+        QVERIFY(e);
+        QCOMPARE(e->codigo, u"007"_s);
+        QCOMPARE(e->codigoProvincia, u"03"_s);
+        QVERIFY(e->nombreProvincia.isEmpty());
+        QCOMPARE(dialogos::mostrados().size(), 1);
+        QVERIFY(dialogos::mostrados().first().texto.startsWith(
+            u"Error al cargar datos de provincia: "_s));
+    }
+
+    void causasCargaYNoProceden()
+    {
+        auto d = abrirCausas(u"1"_s, nullptr);
+        QVERIFY(d);
+        QCOMPARE(d->windowTitle(), u"MATERIALES "_s);
+        QVERIFY(!d->panelBusqueda()->isVisible());
+        const int nf = d->FilaNoProceden();
+        QCOMPARE(nf, d->Filas().size() - 1);
+        QCOMPARE(d->Filas().at(nf).texto, u"No proceden causas MATERIALES "_s);
+        QVERIFY(d->NoProcedenVisible());
+
+        // Ticking a cause hides the no-causes entry; unticking every cause shows it again.
+        clicFila(d->vista(), filaDe(*d, u"1101"_s));
+        QVERIFY(d->modelo()->marcada(filaDe(*d, u"1101"_s)));
+        QVERIFY(!d->NoProcedenVisible());
+        clicFila(d->vista(), filaDe(*d, u"1101"_s), 0);
+        QVERIFY(!d->modelo()->marcada(filaDe(*d, u"1101"_s)));
+        QVERIFY(d->NoProcedenVisible());
+
+        // A heading never stays the current row.
+        clicFila(d->vista(), filaDe(*d, u"12"_s));
+        QCoreApplication::processEvents();
+        QCOMPARE(d->filaActual(), filaDe(*d, u"1201"_s));
+        QVERIFY(!d->modelo()->marcada(filaDe(*d, u"12"_s)));
+
+        // With "no causes" ticked, a cause asks first.
+        clicFila(d->vista(), nf);
+        QVERIFY(d->modelo()->marcada(nf));
+        dialogos::responderSiguiente(QMessageBox::No);
+        clicFila(d->vista(), filaDe(*d, u"1201"_s));
+        QVERIFY(!d->modelo()->marcada(filaDe(*d, u"1201"_s)));
+        QVERIFY(d->modelo()->marcada(nf));
+        dialogos::responderSiguiente(QMessageBox::Yes);
+        clicFila(d->vista(), filaDe(*d, u"1201"_s));
+        QVERIFY(d->modelo()->marcada(filaDe(*d, u"1201"_s)));
+        QVERIFY(!d->modelo()->marcada(nf));
+        QVERIFY(!d->NoProcedenVisible());
+        QCOMPARE(dialogos::mostrados().size(), 2);
+        QVERIFY(dialogos::mostrados().first().texto.contains(u"No proceden causas"_s));
+    }
+
+    void causasAceptarExigeEleccion()
+    {
+        QList<CausaElegida> lista{{u"X"_s, u"Y"_s, u"Z"_s, u"2101"_s}};
+        auto d = abrirCausas(u"1"_s, &lista);
+        QVERIFY(d);
+        d->aceptar();
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->Aceptado());
+        QCOMPARE(dialogos::mostrados().size(), 1);
+        QCOMPARE(dialogos::mostrados().first().icono, dialogos::Icono::Aviso);
+        QCOMPARE(lista.first().codigo, u"2101"_s);
+    }
+
+    // An "other" cause: its text is asked for, stored in the user's list under a new code,
+    // handed to the page, and offered again, ticked, when the section is opened once more.
+    void causasOtrasSobrevivenAlReabrir()
+    {
+        QList<CausaElegida> lista;
+        {
+            auto d = abrirCausas(u"1"_s, &lista);
+            QVERIFY(d);
+            const int otros = filaDe(*d, u"1199"_s);
+            clicFila(d->vista(), otros);
+            QVERIFY(d->panelOtro()->isVisible());
+            QVERIFY(!d->panelBotones()->isVisible());
+            QVERIFY(d->cajaOtro()->text().isEmpty());
+            // Accepting while the text is missing is refused.
+            d->aceptar();
+            QVERIFY(d->isVisible());
+            QCOMPARE(dialogos::mostrados().size(), 1);
+            QTest::keyClicks(d->cajaOtro(), u"Cable suelto"_s);
+            QTest::mouseClick(d->botonAceptarOtro(), Qt::LeftButton);
+            QVERIFY(!d->panelOtro()->isVisible());
+            QCOMPARE(d->Filas().at(otros).texto, u"Cable suelto"_s);
+            clicFila(d->vista(), filaDe(*d, u"1201"_s));
+            QTest::mouseClick(d->botonAceptar(), Qt::LeftButton);
+            QVERIFY(d->Aceptado());
+        }
+        QCOMPARE(lista.size(), 2);
+        QCOMPARE(lista.at(0).titulo, u"MATERIALES"_s);
+        QCOMPARE(lista.at(0).grupo, u"Locales"_s);
+        QCOMPARE(lista.at(0).texto, u"Cable suelto"_s);
+        QCOMPARE(lista.at(0).codigo, u"1198"_s);
+        QCOMPARE(lista.at(1).codigo, u"1201"_s);
+        QCOMPARE(lista.at(1).grupo, u"Máquinas"_s);
+        QVERIFY(QFile::exists(listas() + u"causesnoves.bd"_s));
+
+        {
+            auto d = abrirCausas(u"1"_s, &lista);
+            QVERIFY(d);
+            const int anadida = filaDe(*d, u"1198"_s);
+            QVERIFY(anadida >= 0);
+            QCOMPARE(d->Filas().at(anadida).texto, u"Cable suelto"_s);
+            QVERIFY(d->modelo()->marcada(anadida));
+            QVERIFY(d->modelo()->marcada(filaDe(*d, u"1201"_s)));
+            QVERIFY(!d->modelo()->marcada(filaDe(*d, u"1199"_s)));
+            QVERIFY(!d->NoProcedenVisible());
+            clicFila(d->vista(), filaDe(*d, u"1199"_s));
+            QTest::keyClicks(d->cajaOtro(), u"Escalera rota"_s);
+            pulsar(d->cajaOtro(), Qt::Key_Return);
+            QTest::mouseClick(d->botonAceptar(), Qt::LeftButton);
+            QVERIFY(d->Aceptado());
+        }
+        QStringList codigos;
+        for (const CausaElegida &c : lista)
+            codigos << c.codigo;
+        // In the grid's order: the new cause takes the place of the "other" row it came from.
+        QCOMPARE(codigos, (QStringList{u"1198"_s, u"1197"_s, u"1201"_s}));
+
+        // The Valencian interface keeps its own added causes.
+        escribirLista(listas(), u"causesval.bd"_s,
+                      {u"Codi\tCausa"_s, u"1\tMATERIALS"_s, u"11\tLocals"_s,
+                       u"1199\tAltres (especificar)."_s, u"19\tNo procedeixen causes"_s});
+        m_entorno.idioma = 1;
+        auto d = abrirCausas(u"1"_s, nullptr);
+        QVERIFY(d);
+        QCOMPARE(filaDe(*d, u"1198"_s), -1);
+    }
+
+    void causasOtraSinTexto()
+    {
+        auto d = abrirCausas(u"1"_s, nullptr);
+        QVERIFY(d);
+        const int otros = filaDe(*d, u"1199"_s);
+        clicFila(d->vista(), otros);
+        dialogos::responderSiguiente(QMessageBox::No);
+        d->aceptarOtro();
+        QVERIFY(d->panelOtro()->isVisible());
+        // Another row cannot be ticked until the other cause has its text (leaving the box
+        // asks again, and again the answer is No).
+        dialogos::responderSiguiente(QMessageBox::No);
+        clicFila(d->vista(), filaDe(*d, u"1101"_s));
+        dialogos::limpiar();
+        QVERIFY(!d->modelo()->marcada(filaDe(*d, u"1101"_s)));
+        QCOMPARE(d->filaActual(), otros);
+        dialogos::responderSiguiente(QMessageBox::Yes);
+        d->aceptarOtro();
+        QVERIFY(!d->modelo()->marcada(otros));
+        QVERIFY(d->panelBotones()->isVisible());
+        QVERIFY(d->NoProcedenVisible());
+    }
+
+    void causasSinCausasAlReabrir()
+    {
+        QList<CausaElegida> lista{{u"MATERIALES"_s, u"0"_s, u"No proceden causas"_s, u"19"_s}};
+        auto d = abrirCausas(u"1"_s, &lista);
+        QVERIFY(d);
+        QVERIFY(d->NoProcedenVisible());
+        QVERIFY(d->modelo()->marcada(d->FilaNoProceden()));
+        QTest::mouseClick(d->botonAceptar(), Qt::LeftButton);
+        QCOMPARE(lista.size(), 1);
+        QCOMPARE(lista.first().codigo, u"19"_s);
+    }
+
+    // When the user's list cannot be stored, nothing reaches the page and the dialog stays.
+    void causasFalloAlGuardar()
+    {
+        QVERIFY(QDir().mkpath(listas() + u"causesnoves.bd"_s));
+        QList<CausaElegida> lista;
+        auto d = abrirCausas(u"1"_s, &lista);
+        QVERIFY(d);
+        clicFila(d->vista(), filaDe(*d, u"1101"_s));
+        clicFila(d->vista(), filaDe(*d, u"1199"_s));
+        QTest::keyClicks(d->cajaOtro(), u"Algo"_s);
+        pulsar(d->cajaOtro(), Qt::Key_Return);
+        d->aceptar();
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->Aceptado());
+        QVERIFY(lista.isEmpty());
+        QCOMPARE(dialogos::mostrados().size(), 1);
+        QCOMPARE(dialogos::mostrados().first().icono, dialogos::Icono::Error);
+    }
+
+    void calendarioNavegacion_data()
+    {
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QDate>("esperada");
+        QTest::addColumn<QString>("mes");
+        QTest::newRow("day clamped to February")
+            << u"31/01/2007"_s << u"Siguiente"_s << QDate(2007, 2, 28) << u"Febrero"_s;
+        QTest::newRow("year back from a leap day")
+            << u"29/02/2008"_s << u"AnteriorAny"_s << QDate(2007, 2, 28) << u"Febrero"_s;
+        QTest::newRow("no month past today")
+            << u"17/12/2026"_s << u"Siguiente"_s << QDate(2026, 12, 17) << u"Diciembre"_s;
+        QTest::newRow("a month back within bounds")
+            << u"5/3/2001"_s << u"Anterior"_s << QDate(2001, 2, 5) << u"Febrero"_s;
+        QTest::newRow("no year before 1900")
+            << u"10/06/1900"_s << u"AnteriorAny"_s << QDate(1900, 6, 10) << u"Junio"_s;
+    }
+    void calendarioNavegacion()
+    {
+        QFETCH(QString, inicio);
+        QFETCH(QString, boton);
+        QFETCH(QDate, esperada);
+        QFETCH(QString, mes);
+        QLineEdit campo(inicio);
+        campo.show();
+        TFCalendario d;
+        d.SetIdioma(u"es"_s);
+        QVERIFY(d.Preparar(&campo, QDate(1900, 1, 1), QDate(2026, 12, 17)));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTest::mouseClick(d.findChild<QPushButton *>(boton), Qt::LeftButton);
+        QCOMPARE(d.FechaElegida(), esperada);
+        QCOMPARE(d.Calendario1()->Fecha(), esperada);
+        QCOMPARE(d.Mes()->text(), mes);
+        QCOMPARE(d.Anyo()->text(), QString::number(esperada.year()));
+    }
+
+    void calendarioInicio_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QDate>("inicio");
+        QTest::newRow("empty opens on today") << QString() << QDate(2026, 12, 17);
+        QTest::newRow("a date in range") << u"10-05-2001"_s << QDate(2001, 5, 10);
+        QTest::newRow("before 1900") << u"15/03/1899"_s << QDate(1900, 1, 1);
+        QTest::newRow("after today") << u"01/01/2027"_s << QDate(1900, 1, 1);
+    }
+    void calendarioInicio()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QDate, inicio);
+        QLineEdit campo(texto);
+        TFCalendario d;
+        QVERIFY(d.Preparar(&campo, QDate(1900, 1, 1), QDate(2026, 12, 17)));
+        QCOMPARE(d.FechaElegida(), inicio);
+        QCOMPARE(campo.text(), texto);
+    }
+
+    void calendarioTextoQueNoEsFecha()
+    {
+        QLineEdit campo(u"32/13/2001"_s);
+        TFCalendario d;
+        QVERIFY(!d.MostrarCalendario(&campo, QDate(1900, 1, 1), QDate(2026, 12, 17)));
+        QVERIFY(campo.text().isEmpty());
+        QVERIFY(!d.isVisible());
+    }
+
+    void calendarioRejilla()
+    {
+        TCalendario c;
+        c.resize(197, 150);
+        c.SetFecha(QDate(2026, 12, 9)); // December 2026 begins on a Tuesday
+        QCOMPARE(c.DiaDeCelda(0, 1), -1);
+        QCOMPARE(c.DiaDeCelda(1, 1), 1);
+        QCOMPARE(c.DiaDeCelda(3, 5), 31);
+        QCOMPARE(c.DiaDeCelda(4, 5), -1);
+        QVERIFY(c.EsHoy(3, 3)); // Thursday 17
+        QVERIFY(c.EsSeleccionada(2, 2));
+        c.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QSignalSpy cambios(&c, &TCalendario::cambiado);
+        QTest::mouseClick(&c, Qt::LeftButton, {}, c.RectCelda(0, 1).center());
+        QCOMPARE(c.Fecha(), QDate(2026, 12, 9));
+        QCOMPARE(cambios.size(), 0);
+        QTest::mouseClick(&c, Qt::LeftButton, {}, c.RectCelda(4, 3).center());
+        QCOMPARE(c.Fecha(), QDate(2026, 12, 18));
+        QCOMPARE(c.NombresDias().first(), u"lun"_s);
+        c.SetcIdioma(TCalendario::idCatalan);
+        QCOMPARE(c.NombresDias().first(), u"dl"_s);
+        QCOMPARE(c.Etiqueta()->text(), u"Avuí es: 17/12/2026"_s);
+    }
+
+    // The date button of a page: the picked day lands in the field as "dd/mm/yyyy" and the
+    // field's exit check runs after any closing, so a picked date is checked like a typed one.
+    void calendarioDesdeUnCampo_data()
+    {
+        QTest::addColumn<bool>("elegir");
+        QTest::addColumn<QString>("esperado");
+        QTest::newRow("double click on a day") << true << u"05/12/2026"_s;
+        QTest::newRow("closed by its border") << false << u"1/12/2026"_s;
+    }
+    void calendarioDesdeUnCampo()
+    {
+        QFETCH(bool, elegir);
+        QFETCH(QString, esperado);
+        QWidget pagina;
+        auto *campo = new TPBEditEx(&pagina);
+        campo->setObjectName(u"fechaac"_s);
+        campo->setText(u"1/12/2026"_s);
+        pagina.show();
+        QSignalSpy salidas(campo, &TPBEditEx::salida);
+        QString mes;
+        cuandoModal([&](QDialog *d) {
+            auto *cal = qobject_cast<TFCalendario *>(d);
+            QVERIFY(cal);
+            mes = cal->Mes()->text();
+            if (elegir) {
+                TCalendario *c = cal->Calendario1();
+                QTest::mouseDClick(c, Qt::LeftButton, {}, c->RectCelda(5, 1).center());
+            } else {
+                d->close();
+            }
+        });
+        AbrirCalendario(campo, u"val"_s);
+        QCOMPARE(campo->text(), esperado);
+        QCOMPARE(salidas.size(), 1);
+        QCOMPARE(mes, u"Desembre"_s);
+    }
+
+    void seleccion()
+    {
+        const QString ruta = listas() + u"Tipos_via.xml"_s;
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kSeleccion.toUtf8());
+        f.close();
+        TFseleccion d;
+        QVERIFY(d.CargarLista(ruta)); // a hidden column's width is never read
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.windowTitle(), u"Tipos de vía"_s);
+        QVERIFY(!d.vista()->isColumnHidden(1)); // "n" shows the column
+        QVERIFY(d.vista()->isColumnHidden(2));  // empty hides it
+        QCOMPARE(d.ColumnasExportacion, (QList<int>{0, 1, 2}));
+        QCOMPARE(d.ColumnasBusqueda, (QList<int>{0, 1}));
+        QVERIFY(d.opcion1()->isVisible() && d.opcion2()->isVisible());
+        QCOMPARE(d.opcion2()->text(), u"Por Nombre"_s);
+        QCOMPARE(d.etiqueta()->text(), u"Código:"_s);
+        QCOMPARE(d.botonAceptar()->text(), u"&Aceptar"_s);
+        // Coloured by change of the first column: the repeated "AV" stays white.
+        const auto fondo = [&](int fila) {
+            return d.modelo()->index(fila, 0).data(Qt::BackgroundRole).value<QColor>();
+        };
+        QCOMPARE(fondo(0), selectores::colorCrema());
+        QCOMPARE(fondo(1), QColor(Qt::white));
+        QCOMPARE(fondo(2), selectores::colorCrema());
+
+        d.opcion2()->setChecked(true);
+        QCOMPARE(d.etiqueta()->text(), u"Nombre:"_s);
+        QTest::keyClicks(d.cajaBusqueda(), u"avin"_s);
+        pulsar(d.cajaBusqueda(), Qt::Key_Return);
+        QVERIFY(d.Aceptado());
+        QCOMPARE(d.Valores, (QStringList{u"AV"_s, u"Avinguda"_s, QString()}));
+    }
+
+    void seleccionUnaColumnaYErrores()
+    {
+        QString una = kSeleccion;
+        una.replace(u"<busqueda>S</busqueda><oculto>n</oculto>"_s,
+                    u"<busqueda>N</busqueda><oculto>n</oculto>"_s);
+        const QString ruta = listas() + u"una.xml"_s;
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(una.toUtf8());
+        f.close();
+        cuandoModal([](QDialog *d) {
+            auto *s = qobject_cast<TFseleccion *>(d);
+            QVERIFY(s->panelBusqueda()->isVisible());
+            QVERIFY(!s->opcion1()->isVisible() && !s->opcion2()->isVisible());
+            QTest::keyClicks(s->cajaBusqueda(), u"pz"_s);
+            pulsar(s->cajaBusqueda(), Qt::Key_Return);
+        });
+        const auto valores = ElegirDeLista(nullptr, ruta);
+        QVERIFY(valores);
+        QCOMPARE(*valores, (QStringList{u"PZ"_s, u"Plaza"_s, QString()}));
+
+        QFile mal(listas() + u"mal.xml"_s);
+        QVERIFY(mal.open(QIODevice::WriteOnly));
+        mal.write("<form><config>");
+        mal.close();
+        QVERIFY(!ElegirDeLista(nullptr, mal.fileName()));
+        QCOMPARE(dialogos::mostrados().size(), 1);
+    }
+
+    void tamanyoEmpresa()
+    {
+        TFTamanyoempresas d(1);
+        QCOMPARE(d.windowTitle(), u"Grandària de l'empresa/entitat"_s);
+        QCheckBox autonoma;
+        QCheckBox seleccion;
+        d.SetCasillas(&autonoma, &seleccion);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(d.Cempresa_auto()->isChecked() && !d.Cempresa_sel()->isChecked());
+        QTest::mouseClick(d.Cempresa_sel(), Qt::LeftButton);
+        QVERIFY(!d.Cempresa_auto()->isChecked());
+        QTest::mouseClick(d.Cempresa_sel(), Qt::LeftButton);
+        QVERIFY(d.Cempresa_auto()->isChecked());
+        QTest::mouseClick(d.Cempresa_sel(), Qt::LeftButton);
+        QTest::mouseClick(d.findChild<QPushButton *>(u"Aceptar"_s), Qt::LeftButton);
+        QVERIFY(d.Aceptado());
+        QVERIFY(seleccion.isChecked() && !autonoma.isChecked());
+        QCOMPARE(TFTamanyoempresas(0).windowTitle(), u"Tamaño de la empresa/entidad"_s);
+    }
+
+    // What the page buttons call: the page's fields preset the picker and receive the choice;
+    // a cancel leaves them as they were.
+    void rellenarCamposDeLaPagina()
+    {
+        PrincipalMinima principal(m_dir.path() + u"/"_s);
+        QWidget pagina;
+        QLineEdit cnae09(u"011"_s, &pagina);
+        QLineEdit tipoac(&pagina);
+        QLineEdit municipioemp(u"Vieja"_s, &pagina), provinciaemp(u"Vieja"_s, &pagina);
+        QLineEdit nmunicipioemp(u"001"_s, &pagina), nprovinciaemp(u"01"_s, &pagina);
+        pagina.show();
+
+        cuandoModal([](QDialog *d) {
+            auto *c = qobject_cast<TFCnae *>(d);
+            pulsar(c->vista(), Qt::Key_Down);
+            pulsar(c->vista(), Qt::Key_Return);
+        });
+        QVERIFY(RellenarCnae(&cnae09, ModoCnae::Cnae09));
+        QCOMPARE(cnae09.text(), u"012"_s); // from the page's 011, one row down
+        cuandoModal([](QDialog *d) { d->reject(); });
+        QVERIFY(!RellenarCnae(&cnae09, ModoCnae::Cnae09));
+        QCOMPARE(cnae09.text(), u"012"_s);
+
+        cuandoModal([](QDialog *d) { pulsar(qobject_cast<TFCnae *>(d)->vista(), Qt::Key_Return); });
+        QVERIFY(RellenarCnae(&tipoac, ModoCnae::TipoAccidente));
+        QCOMPARE(tipoac.text(), u"Contacto con corriente"_s); // the text, never the code
+
+        cuandoModal([](QDialog *d) { d->reject(); });
+        QVERIFY(!RellenarMunicipio(&municipioemp, &provinciaemp, &nmunicipioemp, &nprovinciaemp));
+        QCOMPARE(municipioemp.text() + provinciaemp.text() + nmunicipioemp.text() +
+                     nprovinciaemp.text(),
+                 u"ViejaVieja00101"_s);
+        cuandoModal([](QDialog *d) {
+            auto *p = qobject_cast<TFpobl *>(d);
+            QTest::keyClicks(p->cajaBusqueda(), u"alco"_s);
+            pulsar(p->cajaBusqueda(), Qt::Key_Return);
+        });
+        QVERIFY(RellenarMunicipio(&municipioemp, &provinciaemp, &nmunicipioemp, &nprovinciaemp));
+        QCOMPARE((QStringList{municipioemp.text(), provinciaemp.text(), nmunicipioemp.text(),
+                              nprovinciaemp.text()}),
+                 (QStringList{u"Alcoi/Alcoy"_s, u"Alicante/Alacant"_s, u"007"_s, u"03"_s}));
+
+        const QStringList cabecera{u"Apartado"_s, u"Grupo"_s, u"Causa"_s, u"Código"_s};
+        QList<QStringList> seccion{cabecera, {u"INDIVIDUALES"_s, u"0"_s, u"x"_s, u"29"_s}};
+        cuandoModal([](QDialog *d) {
+            auto *c = qobject_cast<TFcausas *>(d);
+            QVERIFY(c->modelo()->marcada(c->FilaNoProceden()));
+            dialogos::responderSiguiente(QMessageBox::Yes);
+            c->Marcar(filaDe(*c, u"2101"_s));
+            QTest::mouseClick(c->botonAceptar(), Qt::LeftButton);
+        });
+        QVERIFY(RellenarCausas(&pagina, 2, seccion));
+        QCOMPARE(seccion.size(), 2);
+        QCOMPARE(seccion.at(0), cabecera);
+        QCOMPARE(seccion.at(1),
+                 (QStringList{u"INDIVIDUALES"_s, u"Actuaciones"_s, u"Prisa"_s, u"2101"_s}));
+    }
+
+    // The pickers find the main window's lists folder whatever case it is written in.
+    void entornoDeLaVentanaPrincipal()
+    {
+        QVERIFY(QDir().rename(m_dir.path() + u"/Listas"_s, m_dir.path() + u"/listas"_s));
+        PrincipalMinima principal(m_dir.path() + u"/"_s);
+        principal.idioma = 1;
+        const Entorno e = selectores::EntornoPrincipal();
+        QCOMPARE(e.idioma, 1);
+        QCOMPARE(QDir(e.carpetaListas).canonicalPath(),
+                 QDir(m_dir.path() + u"/listas"_s).canonicalPath());
+        TFCnae d;
+        QVERIFY(d.CargarCnae09());
+        QCOMPARE(d.modelo()->rowCount(), 4);
+    }
+};
+
+QTEST_MAIN(TestSelectores)
+#include "tst_selectores.moc"

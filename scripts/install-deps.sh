@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
-    qt6-httpserver-dev tinyproxy clang libclang-rt-14-dev clang-format
-    libssl-dev libzip-dev libzint-dev libzxing-dev
+    qt6-httpserver-dev qt6-websockets-dev tinyproxy clang libclang-rt-14-dev clang-format
+    libssl-dev openssl libzip-dev libzint-dev libzxing-dev
     xvfb xauth xdg-utils poppler-utils fonts-dejavu-core strace
 )
 

@@ -1,0 +1,449 @@
+#include "net/UThttpRTC.h"
+
+#include "core/Win1252.h"
+
+#include <QAuthenticator>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+#include <QSslConfiguration>
+#include <QSslError>
+#include <QTimer>
+#include <QUrl>
+
+namespace qlm {
+
+namespace {
+
+ThttpRTC::Tiempos &tiemposGlobales()
+{
+    static ThttpRTC::Tiempos t;
+    return t;
+}
+
+QList<QSslCertificate> &autoridadesGlobales()
+{
+    static QList<QSslCertificate> a;
+    return a;
+}
+
+QString sinEsquema(QString texto, bool tambienHttps)
+{
+    if (tambienHttps)
+        texto.remove(QStringLiteral("https://"), Qt::CaseInsensitive);
+    texto.remove(QStringLiteral("http://"), Qt::CaseInsensitive);
+    return texto;
+}
+
+bool sinCodificar(unsigned char c)
+{
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+        return true;
+    switch (c) {
+    case '$': case '(': case ')': case '*': case ',': case '-': case '.': case '/': case ':':
+    case '@': case '_':
+        return true;
+    default:
+        return false;
+    }
+}
+
+QByteArray codificarValor(const QString &valor)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    const QByteArray bytes = toWin1252(valor);
+    QByteArray salida;
+    salida.reserve(bytes.size() * 3);
+    for (char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == ' ') {
+            salida += '+';
+        } else if (sinCodificar(c)) {
+            salida += ch;
+        } else {
+            salida += '%';
+            salida += hex[c >> 4];
+            salida += hex[c & 0x0F];
+        }
+    }
+    return salida;
+}
+
+} // namespace
+
+void ThttpRTC::setTiemposPorDefecto(const Tiempos &tiempos)
+{
+    tiemposGlobales() = tiempos;
+}
+
+ThttpRTC::Tiempos ThttpRTC::tiemposPorDefecto()
+{
+    return tiemposGlobales();
+}
+
+void ThttpRTC::setAutoridadesAdicionales(const QList<QSslCertificate> &autoridades)
+{
+    autoridadesGlobales() = autoridades;
+}
+
+ThttpRTC::ThttpRTC(QObject *parent)
+    : QObject(parent), m_nam(new QNetworkAccessManager(this)), m_reloj(new QTimer(this)),
+      m_tiempos(tiemposGlobales())
+{
+    // Never the system's proxy: only the one of the program's own settings.
+    m_nam->setProxy(QNetworkProxy::NoProxy);
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_nam->setAutoDeleteReplies(false);
+    m_reloj->setSingleShot(true);
+    connect(m_reloj, &QTimer::timeout, this, &ThttpRTC::alVencer);
+    // Credentials set on the proxy are offered once by the network layer; a second challenge
+    // means they were refused, and the request then ends with the proxy's refusal.
+    connect(m_nam, &QNetworkAccessManager::proxyAuthenticationRequired, this,
+            [](const QNetworkProxy &, QAuthenticator *) {});
+    connect(m_nam, &QNetworkAccessManager::authenticationRequired, this,
+            [](QNetworkReply *, QAuthenticator *) {});
+}
+
+ThttpRTC::~ThttpRTC()
+{
+    Desconectar();
+}
+
+void ThttpRTC::SetProxy(const QString &direccion, const QString &usuario, const QString &clave)
+{
+    const QUrl url = QUrl::fromUserInput(direccion);
+    m_proxyHost = url.host();
+    m_proxyPuerto = static_cast<quint16>(url.port(80));
+    m_proxyUsuario = usuario;
+    m_proxyClave = usuario.isEmpty() ? QString() : clave;
+}
+
+void ThttpRTC::SetTimeoutRecepcion(int segundos)
+{
+    if (segundos > 0)
+        m_tiempos.recepcionMs = segundos * m_tiempos.msPorSegundo;
+}
+
+QByteArray ThttpRTC::CodificarParametros(const QStringList &parametros)
+{
+    QByteArray cuerpo;
+    for (qsizetype i = 0; i < parametros.size(); ++i) {
+        const QString &linea = parametros.at(i);
+        const qsizetype igual = linea.indexOf(u'=');
+        const QString nombre = igual < 0 ? linea : linea.left(igual);
+        const QString valor = igual < 0 ? QString() : linea.mid(igual + 1);
+        if (i > 0)
+            cuerpo += '&';
+        cuerpo += toWin1252(nombre);
+        cuerpo += '=';
+        cuerpo += codificarValor(valor);
+    }
+    return cuerpo;
+}
+
+QString ThttpRTC::TextoEstado(int estado)
+{
+    switch (estado) {
+    case 400: return QStringLiteral("Petición erronea");
+    case 401: return QStringLiteral("Es necesario autentificarse");
+    case 403: return QStringLiteral("Acceso no permitido");
+    case 404: return QStringLiteral("No se ha encontrado la dirección indicada");
+    case 407: return QStringLiteral("Es necesario autentificarse con el servidor proxy");
+    case 500: return QStringLiteral("Error interno en el servidor");
+    case 502: return QStringLiteral("No se ha encontrado la dirección indicada (gateway o proxy)");
+    case 503: return QStringLiteral("Servicio no disponible");
+    default: return QString();
+    }
+}
+
+bool ThttpRTC::Post(const QString &servidor, const QString &puerto, const QStringList &parametros,
+                    const QString &ruta)
+{
+    return ejecutar(true, servidor, puerto, parametros, ruta);
+}
+
+bool ThttpRTC::Get(const QString &servidor, const QString &puerto, const QStringList &parametros,
+                   const QString &ruta)
+{
+    return ejecutar(false, servidor, puerto, parametros, ruta);
+}
+
+void ThttpRTC::fallo(const QString &codigo, const QString &texto)
+{
+    m_hayError = true;
+    m_codigoError = codigo;
+    m_textoError = texto;
+}
+
+bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puerto,
+                        const QStringList &parametros, const QString &ruta)
+{
+    const QString prefijo = post ? QStringLiteral("Error en Post:") : QStringLiteral("Error en Get:");
+    if (m_reply) {
+        fallo(QString(), prefijo + QStringLiteral("ya hay una petición en curso"));
+        return false;
+    }
+    m_hayError = false;
+    m_codigoError.clear();
+    m_textoError.clear();
+    m_detalle.clear();
+    m_respuesta.reset();
+    m_fin = Fin::Ninguno;
+
+    m_post = post;
+    m_host = sinEsquema(servidor, true).trimmed();
+    const QString port = puerto.trimmed().isEmpty() ? QStringLiteral("80") : puerto.trimmed();
+    bool numero = false;
+    const int valorPuerto = port.toInt(&numero);
+    if (m_host.isEmpty() || !numero || valorPuerto <= 0 || valorPuerto > 65535) {
+        fallo(QString(), prefijo + QStringLiteral("dirección del servidor no válida (") + m_host +
+                             u':' + port + u')');
+        return false;
+    }
+    QUrl url;
+    url.setScheme(m_ssl ? QStringLiteral("https") : QStringLiteral("http"));
+    url.setHost(m_host);
+    url.setPort(valorPuerto);
+    const QByteArray cuerpo = CodificarParametros(parametros);
+    QString camino = ruta;
+    if (!camino.startsWith(u'/'))
+        camino.prepend(u'/');
+    const qsizetype pregunta = camino.indexOf(u'?');
+    QString consulta;
+    if (pregunta >= 0) {
+        consulta = camino.mid(pregunta + 1);
+        camino.truncate(pregunta);
+    }
+    url.setPath(camino, QUrl::TolerantMode);
+    if (!post && !cuerpo.isEmpty())
+        consulta = consulta.isEmpty() ? QString::fromLatin1(cuerpo)
+                                      : consulta + u'&' + QString::fromLatin1(cuerpo);
+    if (!consulta.isEmpty())
+        url.setQuery(consulta, QUrl::StrictMode);
+    if (!url.isValid()) {
+        fallo(QString(), prefijo + url.errorString());
+        return false;
+    }
+    m_url = url.toString(QUrl::FullyEncoded);
+    m_cuerpo = post ? cuerpo : QByteArray();
+
+    if (m_proxyHost.isEmpty()) {
+        m_nam->setProxy(QNetworkProxy::NoProxy);
+    } else {
+        QNetworkProxy proxy(QNetworkProxy::HttpProxy, m_proxyHost, m_proxyPuerto);
+        if (!m_proxyUsuario.isEmpty()) {
+            proxy.setUser(m_proxyUsuario);
+            proxy.setPassword(m_proxyClave);
+        }
+        m_nam->setProxy(proxy);
+    }
+
+    QEventLoop espera;
+    const auto conexion = connect(this, &ThttpRTC::terminado, &espera, &QEventLoop::quit);
+    lanzar();
+    if (m_reply)
+        espera.exec();
+    disconnect(conexion);
+    return !m_hayError;
+}
+
+void ThttpRTC::lanzar()
+{
+    QNetworkRequest peticion{QUrl(m_url, QUrl::StrictMode)};
+    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                          QNetworkRequest::ManualRedirectPolicy);
+    peticion.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    peticion.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                          QNetworkRequest::AlwaysNetwork);
+    // A new connection for every attempt: a re-post must not ride on the connection that was
+    // just lost.
+    peticion.setRawHeader("Connection", "close");
+    if (m_ssl) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+        if (!autoridadesGlobales().isEmpty())
+            tls.addCaCertificates(autoridadesGlobales());
+        peticion.setSslConfiguration(tls);
+    }
+    m_erroresTls.clear();
+    if (m_post) {
+        peticion.setHeader(QNetworkRequest::ContentTypeHeader,
+                           QByteArrayLiteral("application/x-www-form-urlencoded"));
+        m_reply = m_nam->post(peticion, m_cuerpo);
+    } else {
+        m_reply = m_nam->get(peticion);
+    }
+    QNetworkReply *reply = m_reply;
+    fase(Fase::Conectando);
+    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errores) {
+        QStringList textos;
+        for (const QSslError &e : errores)
+            textos.append(e.errorString());
+        m_erroresTls = textos.join(QStringLiteral("; "));
+    });
+    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 enviados, qint64) {
+        if (enviados <= 0)
+            return;
+        if (m_fase == Fase::Conectando || m_fase == Fase::Enviando)
+            fase(Fase::Enviando);
+        if (m_grafico)
+            m_grafico->enviarDatos(enviados);
+    });
+    connect(reply, &QNetworkReply::requestSent, this, [this] { fase(Fase::Esperando); });
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { fase(Fase::Esperando); });
+    connect(reply, &QNetworkReply::downloadProgress, this,
+            [this, reply](qint64 recibidos, qint64 total) {
+                fase(Fase::Esperando);
+                if (m_grafico && !reply->isFinished())
+                    m_grafico->recibirDatos(recibidos, total < 0 ? 0 : total, false);
+            });
+    connect(reply, &QNetworkReply::finished, this, &ThttpRTC::alTerminar);
+}
+
+void ThttpRTC::fase(Fase f)
+{
+    m_fase = f;
+    switch (f) {
+    case Fase::Conectando: m_reloj->start(m_tiempos.conexionMs); break;
+    case Fase::Enviando: m_reloj->start(m_tiempos.envioMs); break;
+    case Fase::Esperando: m_reloj->start(m_tiempos.recepcionMs); break;
+    }
+}
+
+void ThttpRTC::alVencer()
+{
+    if (!m_reply)
+        return;
+    switch (m_fase) {
+    case Fase::Conectando: m_fin = Fin::VencidoConexion; break;
+    case Fase::Enviando: m_fin = Fin::VencidoEnvio; break;
+    case Fase::Esperando: m_fin = Fin::VencidoRecepcion; break;
+    }
+    m_reply->abort();
+}
+
+void ThttpRTC::Desconectar()
+{
+    if (!m_reply)
+        return;
+    if (m_fin == Fin::Ninguno)
+        m_fin = Fin::Cancelado;
+    m_reply->abort();
+}
+
+void ThttpRTC::alTerminar()
+{
+    QNetworkReply *reply = m_reply;
+    if (!reply)
+        return;
+    m_reloj->stop();
+    const QVariant atributo = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const int estado = atributo.isValid() ? atributo.toInt() : 0;
+    const QNetworkReply::NetworkError error = reply->error();
+    m_detalle = reply->errorString();
+    const qint64 anunciado = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+
+    // A connection lost before any reply is posted again by the network layer itself (its
+    // own rule: up to two more attempts, each on a new connection); what still fails here
+    // has been re-posted already.
+    const bool porProxy = !m_proxyHost.isEmpty();
+    if (estado > 0 && m_fin == Fin::Ninguno) {
+        m_respuesta = reply->readAll();
+        if (porProxy && (estado == 401 || estado == 407))
+            // The agency's service asks for no credentials: a challenge on the way there is
+            // the proxy refusing its user and password (some proxies answer 401).
+            fallo(QStringLiteral("407"), TextoEstado(407));
+        else if (estado != 200)
+            fallo(QString::number(estado), TextoEstado(estado));
+        else if (error != QNetworkReply::NoError)
+            fallo(QStringLiteral("0"), QStringLiteral("No se ha podido conectar con el servidor."));
+    } else {
+        switch (m_fin) {
+        case Fin::Cancelado:
+            fallo(QStringLiteral("cancelado"), QStringLiteral("Conexión cancelada por el usuario."));
+            break;
+        case Fin::VencidoConexion:
+            fallo(QStringLiteral("10060"),
+                  QStringLiteral("No se ha podido conectar con el servidor en el tiempo previsto."));
+            break;
+        case Fin::VencidoEnvio:
+            fallo(QStringLiteral("10060"),
+                  QStringLiteral("El envío de los datos al servidor excedió el tiempo de espera."));
+            break;
+        case Fin::VencidoRecepcion:
+            fallo(QStringLiteral("Read Timeout"),
+                  QStringLiteral("El servidor no ha respondido en el tiempo previsto."));
+            break;
+        case Fin::Ninguno:
+            switch (error) {
+            case QNetworkReply::ConnectionRefusedError:
+                if (porProxy) {
+                    fallo(QStringLiteral("PROXY"),
+                          QStringLiteral("No se ha podido conectar con el servidor proxy ") +
+                              m_proxyHost + u':' + QString::number(m_proxyPuerto) + u'.');
+                    break;
+                }
+                fallo(QStringLiteral("10061"),
+                      QStringLiteral("No se ha podido conectar con el servidor: conexión rechazada."));
+                break;
+            case QNetworkReply::HostNotFoundError:
+                if (porProxy) {
+                    fallo(QStringLiteral("PROXY"),
+                          QStringLiteral("No se ha encontrado el servidor proxy ") + m_proxyHost +
+                              u'.');
+                    break;
+                }
+                fallo(QStringLiteral("11004"),
+                      QStringLiteral("No se ha encontrado el servidor ") + m_host + u'.');
+                break;
+            case QNetworkReply::TimeoutError:
+            case QNetworkReply::ProxyTimeoutError:
+                fallo(QStringLiteral("10060"),
+                      QStringLiteral("La conexión excedió el tiempo de espera."));
+                break;
+            case QNetworkReply::SslHandshakeFailedError:
+                fallo(QStringLiteral("SSL"),
+                      QStringLiteral("No se ha podido comprobar la identidad del servidor: ") +
+                          (m_erroresTls.isEmpty() ? m_detalle : m_erroresTls));
+                break;
+            case QNetworkReply::ProxyAuthenticationRequiredError:
+                fallo(QStringLiteral("407"), TextoEstado(407));
+                break;
+            case QNetworkReply::ProxyConnectionRefusedError:
+            case QNetworkReply::ProxyConnectionClosedError:
+            case QNetworkReply::ProxyNotFoundError:
+            case QNetworkReply::UnknownProxyError:
+                fallo(QStringLiteral("PROXY"),
+                      QStringLiteral("No se ha podido conectar con el servidor proxy ") +
+                          m_proxyHost + u':' + QString::number(m_proxyPuerto) + u'.');
+                break;
+            default:
+                // The proxy refusing a tunnel (a CONNECT answered with an error, its
+                // credentials refused) reaches here as a generic failure.
+                if (porProxy && m_detalle.contains(QStringLiteral("proxy"), Qt::CaseInsensitive)) {
+                    fallo(QStringLiteral("PROXY"),
+                          QStringLiteral("El servidor proxy ") + m_proxyHost + u':' +
+                              QString::number(m_proxyPuerto) +
+                              QStringLiteral(" no ha dado paso a la conexión."));
+                    break;
+                }
+                // A response aborted before its status.
+                fallo(QStringLiteral("0"),
+                      QStringLiteral("No se ha podido conectar con el servidor."));
+                break;
+            }
+            break;
+        }
+    }
+    const qint64 recibidos = m_respuesta ? m_respuesta->size() : 0;
+    reply->deleteLater();
+    m_reply.clear();
+    if (m_grafico && estado > 0)
+        m_grafico->recibirDatos(recibidos, anunciado, true);
+    Q_EMIT terminado();
+}
+
+} // namespace qlm

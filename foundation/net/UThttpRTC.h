@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+
+#include <QNetworkReply>
+class QTimer;
+
+namespace qlm {
+
+// Proxy of one request; an empty address means a direct connection.
+struct tfProxy
+{
+    QString Direccion; // host, possibly with "http://"
+    QString Puerto;    // empty means "80"
+    QString Login;     // empty: no credentials are sent
+    QString Clave;
+};
+
+// The parameters and the results of one HTTP request of the report editor.
+struct tfConexion
+{
+    QString Servidor; // host; a leading "http://" or "https://" is stripped
+    QString Puerto;   // empty means "80"
+    QString Ruta;
+    int SSL = 0; // 1: HTTPS
+    QString Metodo; // "POST" or "GET"
+    tfProxy Proxy;
+    QStringList Parametros; // "name=value", in order
+    std::optional<QByteArray> Respuesta; // the reply body after a successful request
+    QString CodigoError; // empty after success
+    QString TextoError;
+    int TimeoutRecepcion = 0; // seconds; 0 or less keeps the client's default
+};
+
+// Receives the progress of a request, on the main thread.
+class IhttpGrafico
+{
+public:
+    virtual ~IhttpGrafico() = default;
+    virtual void recibirDatos(qint64 recibidos, qint64 longitud, bool completo) = 0;
+    virtual void enviarDatos(qint64 enviados) = 0;
+};
+
+// The HTTP client of the submission: one form-encoded request at a time, waited for while the
+// user interface keeps processing its events. Redirections are not followed; certificates are
+// verified; the proxy is only ever the one given (never the system's).
+class ThttpRTC : public QObject
+{
+    Q_OBJECT
+public:
+    // Time limits without progress, for connecting, sending and waiting for the reply.
+    struct Tiempos
+    {
+        int conexionMs = 20000;
+        int envioMs = 20000;
+        int recepcionMs = 20000;
+        // What one second of SetTimeoutRecepcion lasts; tests shorten it.
+        int msPorSegundo = 1000;
+    };
+    // The limits every new client starts with (tests set short ones).
+    static void setTiemposPorDefecto(const Tiempos &tiempos);
+    static Tiempos tiemposPorDefecto();
+    // Certificate authorities trusted besides the system's (a private agency CA, tests).
+    static void setAutoridadesAdicionales(const QList<QSslCertificate> &autoridades);
+
+    explicit ThttpRTC(QObject *parent = nullptr);
+    ~ThttpRTC() override;
+
+    void SetGrafico(IhttpGrafico *grafico) { m_grafico = grafico; }
+    // Address "http://host:port"; credentials only when the user name is not empty.
+    void SetProxy(const QString &direccion, const QString &usuario, const QString &clave);
+    void SetSSL(bool activo) { m_ssl = activo; }
+    bool SSL() const { return m_ssl; }
+    // Seconds; ignored unless greater than 0.
+    void SetTimeoutRecepcion(int segundos);
+    void SetTiempos(const Tiempos &tiempos) { m_tiempos = tiempos; }
+    const Tiempos &tiempos() const { return m_tiempos; }
+
+    // Sends one request and waits for its end; true when nothing failed. The reply body
+    // (also of a failed status) is in Respuesta().
+    bool Post(const QString &servidor, const QString &puerto, const QStringList &parametros,
+              const QString &ruta);
+    bool Get(const QString &servidor, const QString &puerto, const QStringList &parametros,
+             const QString &ruta);
+    // Stops the running request; never throws. The waiting call then returns.
+    void Desconectar();
+
+    // "name=value" lines to a form body: values percent-encoded from their Windows-1252 bytes.
+    static QByteArray CodificarParametros(const QStringList &parametros);
+    static QString TextoEstado(int estado);
+
+    bool HayError() const { return m_hayError; }
+    QString CodigoError() const { return m_codigoError; }
+    QString TextoError() const { return m_textoError; }
+    // What the network layer said, for the log and the detailed message.
+    QString Detalle() const { return m_detalle; }
+    const std::optional<QByteArray> &Respuesta() const { return m_respuesta; }
+    bool Ocupado() const { return m_reply != nullptr; }
+
+Q_SIGNALS:
+    void terminado();
+
+private:
+    enum class Fase { Conectando, Enviando, Esperando };
+    bool ejecutar(bool post, const QString &servidor, const QString &puerto,
+                  const QStringList &parametros, const QString &ruta);
+    void lanzar();
+    void alTerminar();
+    void alVencer();
+    void fase(Fase f);
+    void fallo(const QString &codigo, const QString &texto);
+
+    QNetworkAccessManager *m_nam;
+    QTimer *m_reloj;
+    QPointer<QNetworkReply> m_reply;
+    IhttpGrafico *m_grafico = nullptr;
+    bool m_ssl = false;
+    Tiempos m_tiempos;
+    QString m_proxyHost;
+    quint16 m_proxyPuerto = 0;
+    QString m_proxyUsuario;
+    QString m_proxyClave;
+
+    // The request being run.
+    bool m_post = true;
+    QByteArray m_cuerpo;
+    QString m_url;
+    QString m_host;
+    Fase m_fase = Fase::Conectando;
+    enum class Fin { Ninguno, Cancelado, VencidoConexion, VencidoEnvio, VencidoRecepcion };
+    Fin m_fin = Fin::Ninguno;
+    QString m_erroresTls;
+
+    bool m_hayError = false;
+    QString m_codigoError;
+    QString m_textoError;
+    QString m_detalle;
+    std::optional<QByteArray> m_respuesta;
+};
+
+} // namespace qlm

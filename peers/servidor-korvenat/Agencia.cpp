@@ -1,0 +1,299 @@
+#include "Agencia.h"
+
+#include "core/InformeFichero.h"
+#include "core/TCrypto.h"
+#include "core/Win1252.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QVersionNumber>
+
+namespace agencia {
+
+namespace {
+
+const QStringList camposObtener{QStringLiteral("proyecto"), QStringLiteral("aplicacion"),
+                                QStringLiteral("version"), QStringLiteral("origen")};
+const QStringList camposProcesar{QStringLiteral("proyecto"), QStringLiteral("aplicacion"),
+                                 QStringLiteral("version"), QStringLiteral("codTEVRO"),
+                                 QStringLiteral("xml"), QStringLiteral("comprobacion")};
+
+QByteArray texto(const QString &t)
+{
+    return qlm::toWin1252(t);
+}
+
+Agencia::Respuesta error(const QString &motivo)
+{
+    return {200, texto(QStringLiteral("ERROR\r\n") + motivo)};
+}
+
+QByteArray razon(int estado)
+{
+    switch (estado) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 500: return "Internal Server Error";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+void responder(QTcpSocket *socket, const Agencia::Respuesta &r)
+{
+    QByteArray salida = "HTTP/1.1 " + QByteArray::number(r.estado) + ' ' + razon(r.estado) +
+                        "\r\nContent-Type: text/plain; charset=windows-1252\r\nContent-Length: " +
+                        QByteArray::number(r.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" +
+                        r.cuerpo;
+    socket->write(salida);
+    socket->disconnectFromHost();
+}
+
+} // namespace
+
+Agencia::Agencia(Ajustes ajustes) : m_ajustes(std::move(ajustes)), m_siguiente(m_ajustes.primerNumero)
+{
+    if (!m_ajustes.carpeta.isEmpty())
+        QDir().mkpath(m_ajustes.carpeta);
+}
+
+std::optional<Orden> Agencia::siguienteOrden()
+{
+    if (m_ordenes.isEmpty())
+        return std::nullopt;
+    return m_ordenes.takeFirst();
+}
+
+void Agencia::reiniciar()
+{
+    m_ordenes.clear();
+    m_recibidos = QJsonArray();
+}
+
+bool Agencia::versionAdmitida(const QString &version) const
+{
+    if (m_ajustes.versionMinima.isEmpty())
+        return true;
+    return QVersionNumber::fromString(version) >= QVersionNumber::fromString(m_ajustes.versionMinima);
+}
+
+Agencia::Respuesta Agencia::atender(const QString &ruta, const QByteArray &metodo,
+                                    const QByteArray &tipoContenido, const QByteArray &cuerpo,
+                                    bool efectos)
+{
+    QJsonObject registro;
+    registro.insert(QStringLiteral("ruta"), ruta);
+    registro.insert(QStringLiteral("metodo"), QString::fromLatin1(metodo));
+    registro.insert(QStringLiteral("bytes"), cuerpo.size());
+    QString motivo;
+    Respuesta r;
+    QString errorFormulario;
+    std::optional<Campos> campos;
+    if (metodo != "POST") {
+        r = {405, "POST only"};
+        motivo = QStringLiteral("método");
+    } else if (!tipoContenido.startsWith("application/x-www-form-urlencoded")) {
+        r = error(QStringLiteral("Tipo de contenido no admitido"));
+        motivo = QStringLiteral("tipo de contenido");
+    } else if (!(campos = leerFormulario(cuerpo, &errorFormulario))) {
+        r = error(QStringLiteral("Formulario mal codificado: ") + errorFormulario);
+        motivo = errorFormulario;
+    } else {
+        QJsonArray lista;
+        for (const auto &[nombre, valor] : *campos)
+            lista.append(QJsonArray{nombre, nombre == u"xml" ? QStringLiteral("(%1 caracteres)").arg(valor.size()) : valor});
+        registro.insert(QStringLiteral("campos"), lista);
+        r = ruta == m_ajustes.rutaObtener ? obtener(*campos, &motivo)
+                                             : procesar(*campos, &motivo, efectos);
+    }
+    registro.insert(QStringLiteral("estado"), r.estado);
+    registro.insert(QStringLiteral("respuesta"), qlm::fromWin1252(r.cuerpo));
+    if (!motivo.isEmpty())
+        registro.insert(QStringLiteral("motivo"), motivo);
+    m_recibidos.append(registro);
+    guardarRegistro();
+    return r;
+}
+
+Agencia::Respuesta Agencia::obtener(const Campos &campos, QString *motivo)
+{
+    QStringList nombres;
+    for (const auto &c : campos)
+        nombres.append(c.first);
+    if (nombres != camposObtener) {
+        *motivo = QStringLiteral("campos: ") + nombres.join(u',');
+        return error(QStringLiteral("Campos no esperados: ") + nombres.join(u','));
+    }
+    if (campos[0].second != m_ajustes.proyecto || campos[1].second != m_ajustes.aplicacion) {
+        *motivo = QStringLiteral("proyecto o aplicación");
+        return {200, "acceso"};
+    }
+    if (!versionAdmitida(campos[2].second)) {
+        *motivo = QStringLiteral("versión");
+        return {200, "version"};
+    }
+    if (campos[3].second.size() != 9) {
+        *motivo = QStringLiteral("origen");
+        return error(QStringLiteral("Identificación de origen no válida"));
+    }
+    const QString numero = QStringLiteral("%1").arg(m_siguiente++, 8, 10, QLatin1Char('0'));
+    m_entregados.insert(numero);
+    return {200, texto(QStringLiteral("OK\r\n") + numero)};
+}
+
+Agencia::Respuesta Agencia::procesar(const Campos &campos, QString *motivo, bool efectos)
+{
+    QStringList nombres;
+    for (const auto &c : campos)
+        nombres.append(c.first);
+    if (nombres != camposProcesar) {
+        *motivo = QStringLiteral("campos: ") + nombres.join(u',');
+        return error(QStringLiteral("Campos no esperados: ") + nombres.join(u','));
+    }
+    if (campos[0].second != m_ajustes.proyecto || campos[1].second != m_ajustes.aplicacion) {
+        *motivo = QStringLiteral("proyecto o aplicación");
+        return {200, texto(QStringLiteral("accés"))};
+    }
+    if (!versionAdmitida(campos[2].second)) {
+        *motivo = QStringLiteral("versión");
+        return {200, texto(QStringLiteral("versió"))};
+    }
+    const QString numero = campos[3].second;
+    if (!m_entregados.contains(numero)) {
+        *motivo = QStringLiteral("número desconocido");
+        return error(QStringLiteral("Número de informe desconocido: ") + numero);
+    }
+    if (m_presentados.contains(numero)) {
+        *motivo = QStringLiteral("número ya presentado");
+        return error(QStringLiteral("El informe ") + numero + QStringLiteral(" ya fue presentado"));
+    }
+    const auto decodificado = QByteArray::fromBase64Encoding(
+        campos[4].second.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decodificado || decodificado.decoded.isEmpty() ||
+        qlm::TCrypto::ResumenMD5(decodificado.decoded) != campos[5].second) {
+        *motivo = QStringLiteral("comprobación");
+        return {200, "HASHROIN"};
+    }
+    const QByteArray cifrado = decodificado.decoded;
+    const qlm::TCrypto crypto;
+    const auto plano = crypto.descifrar(cifrado, true);
+    qlm::xml::XmlDocument doc;
+    QString errorXml;
+    if (!plano || !doc.parse(*plano, &errorXml)) {
+        *motivo = QStringLiteral("no se puede descifrar: ") + errorXml;
+        return error(QStringLiteral("El informe no se puede descifrar"));
+    }
+    const auto raiz = qlm::FicheroDatos::Getsolicitud(doc);
+    const auto cabecera = raiz.Get_cabecera();
+    if (cabecera.Get_estado() != u"Presentada" || cabecera.Get_codigoKORVENAT() != numero) {
+        *motivo = QStringLiteral("estado o número del informe");
+        return error(QStringLiteral("Estado o número del informe incorrectos"));
+    }
+    const QString guardado = cabecera.Get_hash();
+    if (guardado.isEmpty() || qlm::informe::calcularResumen(raiz) != guardado) {
+        *motivo = QStringLiteral("resumen del informe");
+        return {200, "HASHROIN"};
+    }
+    if (!efectos)
+        return {200, "DECATEGORIA"};
+    m_presentados.insert(numero);
+    if (!m_ajustes.carpeta.isEmpty()) {
+        QFile f(QDir(m_ajustes.carpeta).filePath(numero + QStringLiteral(".bd")));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(cifrado);
+    }
+    return {200, "DECATEGORIA"};
+}
+
+void Agencia::guardarRegistro()
+{
+    if (m_ajustes.carpeta.isEmpty())
+        return;
+    QFile f(QDir(m_ajustes.carpeta).filePath(QStringLiteral("recibidos.json")));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(QJsonDocument(m_recibidos).toJson());
+}
+
+Servidor::Servidor(Agencia &agencia, QObject *parent) : QAbstractHttpServer(parent), m_agencia(agencia) {}
+
+bool Servidor::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const QString ruta = request.url().path();
+    const QByteArray metodo = request.method() == QHttpServerRequest::Method::Post ? "POST"
+                              : request.method() == QHttpServerRequest::Method::Get ? "GET"
+                                                                                      : "OTHER";
+    if (ruta.startsWith(u"/control/")) {
+        Agencia::Respuesta r{200, "ok"};
+        if (ruta == u"/control/ordenes" && metodo == "POST") {
+            QList<Orden> ordenes;
+            const QJsonArray lista = QJsonDocument::fromJson(request.body()).array();
+            for (const auto &v : lista) {
+                const QJsonObject o = v.toObject();
+                Orden orden;
+                orden.retrasoMs = o.value(QStringLiteral("retraso")).toInt();
+                orden.cortar = o.value(QStringLiteral("cortar")).toBool();
+                if (o.contains(QStringLiteral("estado")))
+                    orden.estado = o.value(QStringLiteral("estado")).toInt();
+                if (o.contains(QStringLiteral("respuesta")))
+                    orden.respuesta = o.value(QStringLiteral("respuesta")).toString();
+                ordenes.append(orden);
+            }
+            m_agencia.encolar(ordenes);
+        } else if (ruta == u"/control/recibidos") {
+            r.cuerpo = QJsonDocument(m_agencia.recibidos()).toJson(QJsonDocument::Compact);
+        } else if (ruta == u"/control/reiniciar" && metodo == "POST") {
+            m_agencia.reiniciar();
+        } else {
+            r = {404, "no such control"};
+        }
+        responder(socket, r);
+        return true;
+    }
+    if (!m_agencia.esProtocolo(ruta))
+        return false;
+
+    const std::optional<Orden> orden = m_agencia.siguienteOrden();
+    QByteArray tipo;
+    for (const auto &[nombre, valor] : request.headers()) {
+        if (nombre.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            tipo = valor;
+    }
+    // The request is recorded (and a number handed out) even when the order then replaces the
+    // answer, as a real server would have done its work before the line broke.
+    const bool sustituida = orden && (orden->respuesta || orden->estado || orden->cortar);
+    Agencia::Respuesta r = m_agencia.atender(ruta, metodo, tipo, request.body(), !sustituida);
+    if (orden && orden->respuesta) {
+        r = {orden->estado.value_or(200), texto(*orden->respuesta)};
+    } else if (orden && orden->estado) {
+        r = {*orden->estado, "Estado forzado " + QByteArray::number(*orden->estado)};
+    }
+    QPointer<QTcpSocket> conexion(socket);
+    const bool cortar = orden && orden->cortar;
+    auto accion = [conexion, r, cortar] {
+        if (!conexion)
+            return;
+        if (cortar)
+            conexion->abort();
+        else
+            responder(conexion, r);
+    };
+    QTimer::singleShot(orden ? orden->retrasoMs : 0, socket, accion);
+    return true;
+}
+
+void Servidor::missingHandler(const QHttpServerRequest &, QTcpSocket *socket)
+{
+    responder(socket, {404, "Not Found"});
+}
+
+} // namespace agencia

@@ -22,6 +22,10 @@ public:
     virtual void AplicarIdioma(const QString &codigo) = 0;
     // Shows the window, the page that holds the named control, and focuses it.
     virtual void MostrarCampo(const QString &nombreControl) = 0;
+    // After an accepted submission: the number as text and barcode, and the locked view of a
+    // presented report. The concrete report window draws them; other windows show nothing.
+    virtual void MostrarNumeroPresentado(const QString &numero) {}
+    virtual void BloquearPresentado() {}
 };
 
 } // namespace qlm

@@ -1,0 +1,105 @@
+#include "EnvioVentana.h"
+
+#include "UConUsuario.h"
+#include "UFprincipal.h"
+#include "gui/Dialogos.h"
+#include "gui/UFSocket.h"
+#include "gui/UPresentar.h"
+#include "report/USolicitud.h"
+
+#include <QVariant>
+
+namespace qlm {
+
+QString VentanaEnvio::NombreInforme() const
+{
+    return m_ventana.NombreInforme;
+}
+
+QString VentanaEnvio::TextoControl(const QString &nombre) const
+{
+    const QWidget *control = m_ventana.BuscarControl(nombre);
+    return control ? control->property("text").toString() : QString();
+}
+
+void VentanaEnvio::Validar()
+{
+    m_ventana.Validar();
+}
+
+bool VentanaEnvio::Guardar()
+{
+    return m_ventana.Guardar();
+}
+
+QString VentanaEnvio::Estado() const
+{
+    return m_ventana.Estado;
+}
+
+void VentanaEnvio::SetEstado(const QString &estado)
+{
+    m_ventana.Estado = estado;
+}
+
+QString VentanaEnvio::Codigo() const
+{
+    return m_ventana.Codigo;
+}
+
+void VentanaEnvio::SetCodigo(const QString &codigo)
+{
+    m_ventana.Codigo = codigo;
+}
+
+void VentanaEnvio::SetHash(const QString &hash)
+{
+    m_ventana.Hash = hash;
+}
+
+void VentanaEnvio::MostrarCodigoInforme(const QString &numero)
+{
+    m_ventana.MostrarNumeroPresentado(numero);
+}
+
+void VentanaEnvio::DeshabilitarEdicion()
+{
+    m_ventana.BloquearPresentado();
+}
+
+void VentanaEnvio::GenerarInforme()
+{
+    m_ventana.GenerarInforme();
+}
+
+void InteraccionEnvio::Aviso(const QString &texto)
+{
+    dialogos::mensaje(m_padre, TFPrincipal::Titulo(), texto);
+}
+
+bool InteraccionEnvio::Pregunta(const QString &texto)
+{
+    return dialogos::mensaje(m_padre, TFPrincipal::Titulo(), texto, dialogos::Icono::Informacion,
+                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool InteraccionEnvio::Confirmar()
+{
+    TFConfirmacion confirmacion(m_idioma, m_padre);
+    confirmacion.exec();
+    return confirmacion.Aceptado;
+}
+
+void InteraccionEnvio::Conectar(tfConexion &conexion, const QString &codigoIdioma)
+{
+    TFSocket::EjecutarConexion(conexion, codigoIdioma, m_padre);
+}
+
+void InteraccionEnvio::MostrarErrorPresentacion(const QString &mensaje)
+{
+    TFPresentar aviso(m_idioma, m_padre);
+    aviso.SetMensaje(mensaje);
+    aviso.exec();
+}
+
+} // namespace qlm

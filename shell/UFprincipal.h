@@ -78,6 +78,8 @@ public:
     // A double click in the error list: shows the field of that report, opening it first
     // when no window shows it.
     void IrAlError(const QString &informe, const QString &campo);
+    // The submit action: the active report window obtains its number and is submitted.
+    void EnviarExecute();
     // The developer's dump of the current texts, in the layout of the interface-text files.
     QByteArray VolcarTextos() const;
 

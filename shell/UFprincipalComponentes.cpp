@@ -187,6 +187,7 @@ void TFPrincipal::CrearAcciones()
     connect(copiar, &QAction::triggered, this, [this] { EditarFoco("copy"); });
     connect(pegar, &QAction::triggered, this, [this] { EditarFoco("paste"); });
     connect(acercade, &QAction::triggered, this, &TFPrincipal::AcercadeExecute);
+    connect(enviar, &QAction::triggered, this, &TFPrincipal::EnviarExecute);
     connect(cascada, &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
     connect(horizontal, &QAction::triggered, this, [this] { Mosaico(Qt::Horizontal); });
     connect(vertical, &QAction::triggered, this, [this] { Mosaico(Qt::Vertical); });

@@ -268,24 +268,27 @@ bool Servidor::handleRequest(const QHttpServerRequest &request, QTcpSocket *sock
         if (nombre.compare("Content-Type", Qt::CaseInsensitive) == 0)
             tipo = valor;
     }
-    // The request is recorded (and a number handed out) even when the order then replaces the
-    // answer, as a real server would have done its work before the line broke.
+    // A delayed request is only worked on once the delay is over and only if the client is
+    // still there; a replaced or dropped answer is recorded (and a number handed out) but a
+    // report is not taken as presented, so its re-post is still accepted.
     const bool sustituida = orden && (orden->respuesta || orden->estado || orden->cortar);
-    Agencia::Respuesta r = m_agencia.atender(ruta, metodo, tipo, request.body(), !sustituida);
-    if (orden && orden->respuesta) {
-        r = {orden->estado.value_or(200), texto(*orden->respuesta)};
-    } else if (orden && orden->estado) {
-        r = {*orden->estado, "Estado forzado " + QByteArray::number(*orden->estado)};
-    }
     QPointer<QTcpSocket> conexion(socket);
-    const bool cortar = orden && orden->cortar;
-    auto accion = [conexion, r, cortar] {
-        if (!conexion)
+    Agencia *agencia = &m_agencia;
+    const QByteArray cuerpo = request.body();
+    const std::optional<Orden> o = orden;
+    auto accion = [conexion, agencia, ruta, metodo, tipo, cuerpo, o, sustituida] {
+        if (!conexion || conexion->state() != QAbstractSocket::ConnectedState)
             return;
-        if (cortar)
+        Agencia::Respuesta r = agencia->atender(ruta, metodo, tipo, cuerpo, !sustituida);
+        if (o && o->cortar) {
             conexion->abort();
-        else
-            responder(conexion, r);
+            return;
+        }
+        if (o && o->respuesta)
+            r = {o->estado.value_or(200), texto(*o->respuesta)};
+        else if (o && o->estado)
+            r = {*o->estado, "Estado forzado " + QByteArray::number(*o->estado)};
+        responder(conexion, r);
     };
     QTimer::singleShot(orden ? orden->retrasoMs : 0, socket, accion);
     return true;

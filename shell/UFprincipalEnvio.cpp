@@ -1,0 +1,28 @@
+#include "UFprincipal.h"
+
+#include "EnvioVentana.h"
+#include "UEnvioDatos.h"
+#include "report/USolicitud.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace qlm {
+
+void TFPrincipal::EnviarExecute()
+{
+    QPointer<TFSolicitud> activa;
+    if (QMdiSubWindow *sub = m_mdi->activeSubWindow())
+        activa = qobject_cast<TFSolicitud *>(sub->widget());
+    InteraccionEnvio interaccion(this, m_idioma);
+    TEnvioDatos envio(*this, interaccion);
+    if (!activa) {
+        envio.EnviarExecute(nullptr);
+        return;
+    }
+    VentanaEnvio ventana(*activa);
+    envio.EnviarExecute(&ventana);
+}
+
+} // namespace qlm

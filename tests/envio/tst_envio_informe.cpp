@@ -1,0 +1,537 @@
+// The submission of a report end to end: a report window, the real connection dialog and the
+// agency's server process, over HTTP and HTTPS, directly and through a proxy; every reply word,
+// failed status, lost connection, time-out and cancel, each leaving the report file, the
+// window and the encrypted log as they must be.
+
+#include "AgenciaPrueba.h"
+#include "Soporte.h"
+
+#include "core/Configuracion.h"
+#include "core/FicheroDatos.h"
+#include "core/InformeFichero.h"
+#include "core/TCrypto.h"
+#include "core/Uxmlini.h"
+#include "core/Win1252.h"
+#include "gui/Dialogos.h"
+#include "gui/UFSocket.h"
+#include "gui/UPresentar.h"
+#include "net/UThttpRTC.h"
+
+#include "EnvioVentana.h"
+#include "UEnvioDatos.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+
+using namespace qlm;
+
+namespace {
+
+// A minimal report window: the submitter's identity, the number label, a switchable
+// validation error, and a record of what the submission made it do.
+class VentanaMinima : public TFSolicitud
+{
+public:
+    VentanaMinima()
+    {
+        ipf = new QLineEdit(this);
+        ipf->setObjectName(QStringLiteral("ipf"));
+        num_codi_1 = new QLabel(this);
+        num_codi_1->setObjectName(QStringLiteral("num_codi_1"));
+    }
+    void GenerarInforme() override { ++impresiones; }
+    void GenerarBorrador() override {}
+    bool ConfirmarEdicion() override { return true; }
+    void Validar() override
+    {
+        if (conError)
+            FPrincipal()->Errores()->AnadirError(NombreInforme, QStringLiteral("falta algo"), QStringLiteral("ipf"));
+    }
+    bool Guardar() override
+    {
+        IErrores *errores = FPrincipal()->Errores();
+        if (Estado != u"Presentada") {
+            errores->Limpiar();
+            Validar();
+            Estado = errores->TieneErrores() ? QString() : QStringLiteral("Validada");
+        }
+        return TFSolicitud::Guardar();
+    }
+    void MostrarNumeroPresentado(const QString &numero) override
+    {
+        num_codi_1->setText(QStringLiteral("QUELM ") + numero);
+    }
+    void BloquearPresentado() override
+    {
+        BloquearEdicion();
+        bloqueada = true;
+    }
+
+    QLineEdit *ipf;
+    QLabel *num_codi_1;
+    bool conError = false;
+    bool bloqueada = false;
+    int impresiones = 0;
+};
+
+// The real connection dialog; the other windows answered by the test.
+class InteraccionPrueba : public InteraccionEnvio
+{
+public:
+    InteraccionPrueba() : InteraccionEnvio(nullptr, 0) {}
+    void Aviso(const QString &texto) override { avisos.append(texto); }
+    bool Pregunta(const QString &texto) override
+    {
+        preguntas.append(texto);
+        return imprimir;
+    }
+    bool Confirmar() override
+    {
+        ++confirmaciones;
+        return confirmar;
+    }
+    void Conectar(tfConexion &conexion, const QString &codigoIdioma) override
+    {
+        idiomas.append(codigoIdioma);
+        InteraccionEnvio::Conectar(conexion, codigoIdioma);
+        if (trasConectar)
+            trasConectar(conexion);
+    }
+    void MostrarErrorPresentacion(const QString &mensaje) override { presentar.append(mensaje); }
+
+    QStringList avisos, preguntas, presentar, idiomas;
+    bool confirmar = true;
+    bool imprimir = true;
+    int confirmaciones = 0;
+    std::function<void(tfConexion &)> trasConectar;
+};
+
+QString leerLog(const QString &carpeta)
+{
+    const auto plano = TCrypto().DescifrarFicheroAStream(carpeta + QStringLiteral("log.bd"));
+    return plano ? fromWin1252(*plano) : QString();
+}
+
+} // namespace
+
+class TstEnvioInforme : public QObject
+{
+    Q_OBJECT
+
+    prueba::AgenciaPrueba agencia;
+    bool control = false;
+
+    // One installation per test: the program folder below the launcher's.
+    std::unique_ptr<QTemporaryDir> raiz;
+    std::unique_ptr<prueba::PrincipalPrueba> principal;
+    VentanaMinima *ventana = nullptr;
+    std::unique_ptr<prueba::ProxyPrueba> proxy;
+
+    QString programa() const { return raiz->path() + QStringLiteral("/QUELM07/"); }
+
+    bool configurar(bool ssl, bool conProxy, const QString &claveProxy = QStringLiteral("clave-proxy"))
+    {
+        const int puerto = ssl ? agencia.puertoHttps() : agencia.puertoHttp();
+        if (puerto == 0)
+            return false;
+        QFile propia(QStringLiteral(QLM_DATA_DIR "/QUELM07/conf.bd.xml"));
+        QFile compartida(QStringLiteral(QLM_DATA_DIR "/conf.bd.xml"));
+        if (!propia.open(QIODevice::ReadOnly) || !compartida.open(QIODevice::ReadOnly))
+            return false;
+        auto doc = xml::XmlDocument::fromBytes(propia.readAll());
+        const auto servlet = Uxmlini::Getini(doc).Get_servlet();
+        servlet.Set_servidor(ssl ? QStringLiteral("https://") + agencia.host() : agencia.host());
+        servlet.Set_puerto(QString::number(puerto));
+        servlet.Set_obtener(agencia.rutaObtener());
+        servlet.Set_procesar(agencia.rutaProcesar());
+        servlet.Set_modo(ssl ? QStringLiteral("False") : QStringLiteral("True"));
+        auto docCompartido = xml::XmlDocument::fromBytes(compartida.readAll());
+        const auto p = Uxmlini::Getini(docCompartido).Get_proxy();
+        if (conProxy) {
+            proxy = std::make_unique<prueba::ProxyPrueba>();
+            if (!proxy->iniciar(QStringLiteral("agente"), QStringLiteral("clave-proxy")))
+                return false;
+            p.Set_activo(QStringLiteral("si"));
+            p.Set_server(QStringLiteral("127.0.0.1"));
+            p.Set_pport(QString::number(proxy->puerto()));
+            p.Set_user(QStringLiteral("agente"));
+            p.Set_pwd(claveProxy);
+        } else {
+            p.Set_activo(QStringLiteral("no"));
+        }
+        return configuracion::escribir(programa() + QStringLiteral("conf.bd"), doc) &&
+               configuracion::escribir(raiz->path() + QStringLiteral("/conf.bd"), docCompartido);
+    }
+
+    QString rutaInforme() const { return principal->rutaInforme(QStringLiteral("Informe 1")); }
+    FicheroDatos::TXMLCabeceraType cabecera(xml::XmlDocument &doc) const
+    {
+        doc = informe::cargarInforme(rutaInforme(), TCrypto());
+        return FicheroDatos::Getsolicitud(doc).Get_cabecera();
+    }
+    void enviar(InteraccionPrueba &ui)
+    {
+        TEnvioDatos envio(*principal, ui);
+        VentanaEnvio adaptador(*ventana);
+        envio.EnviarExecute(&adaptador);
+    }
+    int peticiones(const QString &ruta)
+    {
+        int n = 0;
+        for (const auto &r : agencia.recibidos())
+            n += r.toObject().value(QStringLiteral("ruta")).toString() == ruta ? 1 : 0;
+        return n;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        dialogos::setModoPrueba(true);
+        QVERIFY2(agencia.iniciar(), qPrintable(agencia.error()));
+        control = agencia.controlable();
+        ThttpRTC::setAutoridadesAdicionales(agencia.autoridades());
+        ThttpRTC::Tiempos t;
+        t.conexionMs = 5000;
+        t.envioMs = 5000;
+        t.recepcionMs = 5000;
+        t.msPorSegundo = 2; // the report request's half hour becomes 3.6 s
+        ThttpRTC::setTiemposPorDefecto(t);
+    }
+
+    void init()
+    {
+        if (control)
+            QVERIFY(agencia.reiniciar());
+        raiz = std::make_unique<QTemporaryDir>();
+        QVERIFY(raiz->isValid());
+        principal = std::make_unique<prueba::PrincipalPrueba>(programa());
+        QVERIFY(principal->crearInforme(QStringLiteral("Informe 1")));
+        ventana = new VentanaMinima;
+        ventana->Abrir(QStringLiteral("Informe 1"));
+        ventana->ipf->setText(QStringLiteral("1234A"));
+    }
+
+    void cleanup()
+    {
+        delete ventana;
+        ventana = nullptr;
+        principal.reset();
+        proxy.reset();
+        raiz.reset();
+    }
+
+    void exito_data()
+    {
+        QTest::addColumn<bool>("ssl");
+        QTest::addColumn<bool>("conProxy");
+        QTest::addColumn<int>("idioma");
+        QTest::newRow("http") << false << false << 0;
+        QTest::newRow("https, Valencian") << true << false << 1;
+        QTest::newRow("http via proxy") << false << true << 0;
+        QTest::newRow("https via proxy") << true << true << 1;
+    }
+    void exito()
+    {
+        QFETCH(bool, ssl);
+        QFETCH(bool, conProxy);
+        QFETCH(int, idioma);
+        if (conProxy && !prueba::ProxyPrueba::disponible())
+            QSKIP("tinyproxy is not installed: the proxy cases need it");
+        if (!configurar(ssl, conProxy))
+            QSKIP("the server does not speak this scheme, or the proxy did not start");
+        principal->idioma = idioma;
+        InteraccionPrueba ui;
+        enviar(ui);
+        QVERIFY2(ui.presentar.isEmpty(), qPrintable(ui.presentar.join(u'|')));
+        QVERIFY2(ui.avisos.isEmpty(), qPrintable(ui.avisos.join(u'|')));
+        QCOMPARE(ui.idiomas, QStringList(2, idioma ? QStringLiteral("cat") : QStringLiteral("es")));
+
+        const QString numero = ventana->Codigo;
+        QVERIFY(!numero.isEmpty());
+        QCOMPARE(ventana->Estado, QStringLiteral("Presentada"));
+        QCOMPARE(ventana->num_codi_1->text(), QStringLiteral("QUELM ") + numero);
+        QVERIFY(ventana->bloqueada);
+        QCOMPARE(ui.preguntas.size(), 1);
+        QVERIFY(ui.preguntas.first().startsWith(idioma ? QStringLiteral("L'informe ha sigut enviat amb èxit.")
+                                                       : QStringLiteral("El informe ha sido enviado con éxito.")));
+        QCOMPARE(ventana->impresiones, 1);
+
+        xml::XmlDocument doc;
+        const auto c = cabecera(doc);
+        QCOMPARE(c.Get_estado(), QStringLiteral("Presentada"));
+        QCOMPARE(c.Get_codigoKORVENAT(), numero);
+        const QString resumen = c.Get_hash();
+        QCOMPARE(resumen, informe::calcularResumen(FicheroDatos::Getsolicitud(doc)));
+        // No plain copy of the report was left beside it.
+        QCOMPARE(QDir(principal->carpetaSolicitudes()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("Informe 1.qlm")});
+
+        const QString log = leerLog(programa());
+        const QStringList pasos{QStringLiteral("Obteniendo codigo"),
+                                QStringLiteral("Solicitud guardad, voy a obtener numero"),
+                                QStringLiteral("Funcion obtener número"), QStringLiteral("dni envio"),
+                                QStringLiteral("Cod_res obtener numero:OK"),
+                                QStringLiteral("Codigo obtenido voy a enviar los datos"),
+                                QStringLiteral("Funcion envia datos"),
+                                QStringLiteral("antes de enviar en envia datos"),
+                                QStringLiteral("proyecto=KORVENAT_2007"), QStringLiteral("codTEVRO=") + numero,
+                                QStringLiteral("comprobacion="),
+                                QStringLiteral("Cod_res de envia datos DECATEGORIA"),
+                                QStringLiteral("Datos enviados OK")};
+        qsizetype desde = 0;
+        for (const QString &paso : pasos) {
+            const qsizetype en = log.indexOf(QStringLiteral(": ") + paso, desde);
+            QVERIFY2(en >= 0, qPrintable(paso));
+            desde = en;
+        }
+        QVERIFY(!log.contains(QStringLiteral("clave-proxy")));
+
+        if (control) {
+            const QJsonArray r = agencia.recibidos();
+            QCOMPARE(r.size(), 2);
+            QCOMPARE(r[0].toObject().value(QStringLiteral("campos")).toArray()[3].toArray()[1].toString(),
+                     QStringLiteral("00001234A"));
+            QCOMPARE(r[1].toObject().value(QStringLiteral("respuesta")).toString(), QStringLiteral("DECATEGORIA"));
+        }
+        if (!agencia.externo()) {
+            // What the agency keeps is the encrypted "Presentada" copy of this report.
+            const auto guardado = TCrypto().DescifrarFicheroRellenoAStream(agencia.carpetaRecibidos() + u'/' +
+                                                                         numero + QStringLiteral(".bd"));
+            QVERIFY(guardado.has_value());
+            auto copia = xml::XmlDocument::fromBytes(*guardado);
+            QCOMPARE(FicheroDatos::Getsolicitud(copia).Get_cabecera().Get_estado(), QStringLiteral("Presentada"));
+        }
+    }
+
+    // The number request fails: nothing is numbered, the notice says why.
+    void primeraFalla_data()
+    {
+        QTest::addColumn<QJsonArray>("ordenes");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("palabra");
+        const auto resp = [](const QString &t) { return QJsonObject{{QStringLiteral("respuesta"), t}}; };
+        QTest::newRow("version") << QJsonArray{resp(QStringLiteral("version"))}
+                                 << QStringLiteral("Usted tiene instalada la versión 1.0.0 es necesario que se descargue la última versión en https://www.korvenat.example/descargas")
+                                 << QStringLiteral("version");
+        QTest::newRow("acceso") << QJsonArray{resp(QStringLiteral("acceso\r\nbloqueado"))}
+                                << QStringLiteral("Usted no tiene autorización para usar este servicio. Usted tiene que ponerse en contacto con el administrador, para que le de permiso de acceso")
+                                << QStringLiteral("acceso");
+        QTest::newRow("OK without number") << QJsonArray{resp(QStringLiteral("OK"))}
+                                           << QStringLiteral("El servidor no ha devuelto un número de informe válido. Respuesta del servidor: OK")
+                                           << QStringLiteral("OK");
+        QTest::newRow("OK with two lines") << QJsonArray{resp(QStringLiteral("OK\r\n12\r\n34"))}
+                                           << QStringLiteral("El servidor no ha devuelto un número de informe válido. Respuesta del servidor: OK\r\n12\r\n34")
+                                           << QStringLiteral("OK");
+        QTest::newRow("OK with a control character") << QJsonArray{resp(QStringLiteral("OK\r\n12\u000734"))}
+                                                     << QStringLiteral("El servidor no ha devuelto un número de informe válido. Respuesta del servidor: OK\r\n12\u000734")
+                                                     << QStringLiteral("OK");
+        QTest::newRow("other word") << QJsonArray{resp(QStringLiteral("  MANTENIMIENTO\r\nvuelva mañana \r\n"))}
+                                    << QStringLiteral("Se ha producido el siguiente error:.MANTENIMIENTO\r\nvuelva mañana")
+                                    << QStringLiteral("MANTENIMIENTO");
+        QTest::newRow("status 500") << QJsonArray{QJsonObject{{QStringLiteral("estado"), 500}}}
+                                    << QStringLiteral("Error interno en el servidor (500)") << QString();
+        QTest::newRow("connection lost twice")
+            << QJsonArray{QJsonObject{{QStringLiteral("cortar"), true}}, QJsonObject{{QStringLiteral("cortar"), true}}}
+            << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que su conexión a internet esté habilitada.  (0)")
+            << QString();
+    }
+    void primeraFalla()
+    {
+        QFETCH(QJsonArray, ordenes);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, palabra);
+        if (!control)
+            QSKIP("the server named by QLM_AGENCY_URL cannot be told how to answer");
+        QVERIFY(configurar(false, false) || configurar(true, false));
+        QVERIFY(agencia.ordenes(ordenes));
+        InteraccionPrueba ui;
+        enviar(ui);
+        QCOMPARE(ui.presentar, QStringList{mensaje});
+        QVERIFY(ventana->Codigo.isEmpty());
+        QCOMPARE(ventana->Estado, QStringLiteral("Validada"));
+        QVERIFY(ventana->num_codi_1->text().isEmpty());
+        QVERIFY(!ventana->bloqueada);
+        xml::XmlDocument doc;
+        QVERIFY(cabecera(doc).Get_codigoKORVENAT().isEmpty());
+        QCOMPARE(peticiones(agencia.rutaProcesar()), 0);
+        const QStringList lineas = leerLog(programa()).split(QStringLiteral("\r\n"));
+        QVERIFY(std::any_of(lineas.cbegin(), lineas.cend(), [&palabra](const QString &l) {
+            return l.endsWith(QStringLiteral(": Cod_res obtener numero:") + palabra);
+        }));
+    }
+
+    // The report request fails: the number stays in the report, and the next attempt submits
+    // under it without asking for another.
+    void segundaFalla_data()
+    {
+        QTest::addColumn<QJsonObject>("orden");
+        QTest::addColumn<QString>("mensaje");
+        const auto resp = [](const QString &t) { return QJsonObject{{QStringLiteral("respuesta"), t}}; };
+        QTest::newRow("versió") << resp(QStringLiteral("versió"))
+                                << QStringLiteral("Usted tiene instalada la versión 1.0.0 es necesario que se descargue la última versión en https://www.korvenat.example/descargas");
+        QTest::newRow("accés") << resp(QStringLiteral("accés"))
+                               << QStringLiteral("Usted no esta autorizado para usar este servicio. Usted tiene que ponerse en contacto con el administrador, para que le de permiso de acceso");
+        QTest::newRow("HASHROIN") << resp(QStringLiteral("HASHROIN"))
+                                  << QStringLiteral("Error al comprobar los datos con el servidor, ha habido un fallo cuando se estaban enviado los datos, por favor, vuelva a intentarlo más tarde.");
+        QTest::newRow("version without accent") << resp(QStringLiteral("version"))
+                                                << QStringLiteral("Error al contactar con el servidor, por favor, intentarlo más tarde. Error: version");
+        QTest::newRow("markup stays text") << resp(QStringLiteral("<b>caído</b>"))
+                                           << QStringLiteral("Error al contactar con el servidor, por favor, intentarlo más tarde. Error: <b>caído</b>");
+        QTest::newRow("status 503") << QJsonObject{{QStringLiteral("estado"), 503}}
+                                    << QStringLiteral("Servicio no disponible (503)");
+        QTest::newRow("receive time-out") << QJsonObject{{QStringLiteral("retraso"), 6000}}
+                                          << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se encuentra conectado a Internet antes de enviar los datos. Descripción del error: Tiempo de respuesta agotado. (Read Timeout)");
+    }
+    void segundaFalla()
+    {
+        QFETCH(QJsonObject, orden);
+        QFETCH(QString, mensaje);
+        if (!control)
+            QSKIP("the server named by QLM_AGENCY_URL cannot be told how to answer");
+        QVERIFY(configurar(false, false) || configurar(true, false));
+        QVERIFY(agencia.ordenes({QJsonObject{}, orden}));
+        InteraccionPrueba ui;
+        enviar(ui);
+        QCOMPARE(ui.presentar, QStringList{mensaje});
+        const QString numero = ventana->Codigo;
+        QVERIFY(!numero.isEmpty());
+        QVERIFY(ventana->Estado != u"Presentada");
+        QVERIFY(ventana->num_codi_1->text().isEmpty());
+        xml::XmlDocument doc;
+        QCOMPARE(cabecera(doc).Get_codigoKORVENAT(), numero);
+        QVERIFY(cabecera(doc).Get_estado() != u"Presentada");
+
+        InteraccionPrueba otra;
+        enviar(otra);
+        QVERIFY2(otra.presentar.isEmpty(), qPrintable(otra.presentar.join(u'|')));
+        QCOMPARE(ventana->Estado, QStringLiteral("Presentada"));
+        QCOMPARE(ventana->Codigo, numero);
+        QCOMPARE(peticiones(agencia.rutaObtener()), 1);
+    }
+
+    void rechazos_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QString>("aviso");
+        QTest::newRow("already numbered") << "numerado" << "Este informe ya ha obtenido el Código KORVENAT con anterioridad.";
+        QTest::newRow("validation errors") << "errores" << "NO puede presentar el Informe al KORVENAT, porque tiene errores.";
+        QTest::newRow("not confirmed") << "sin confirmar" << QString();
+    }
+    void rechazos()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QString, aviso);
+        QVERIFY(configurar(agencia.puertoHttp() == 0, false));
+        InteraccionPrueba ui;
+        if (caso == u"numerado")
+            ventana->num_codi_1->setText(QStringLiteral("QUELM 00000007"));
+        ventana->conError = caso == u"errores";
+        ui.confirmar = caso != u"sin confirmar";
+        enviar(ui);
+        QCOMPARE(ui.avisos, aviso.isEmpty() ? QStringList{} : QStringList{aviso});
+        QVERIFY(ui.idiomas.isEmpty());
+        QVERIFY(ui.presentar.isEmpty());
+        if (caso == u"errores")
+            QVERIFY(principal->errores.mostrada);
+        QVERIFY(!leerLog(programa()).contains(QStringLiteral("Solicitud guardad")));
+        if (control)
+            QCOMPARE(agencia.recibidos().size(), 0);
+    }
+
+    // Cancel in the connection dialog while the server is slow.
+    void cancelar()
+    {
+        if (!control)
+            QSKIP("the server named by QLM_AGENCY_URL cannot be told how to answer");
+        QVERIFY(configurar(false, false));
+        QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("retraso"), 5000}}}));
+        principal->idioma = 1;
+        QString boton;
+        QTimer pulsar;
+        pulsar.setInterval(100);
+        connect(&pulsar, &QTimer::timeout, this, [&] {
+            auto *dialogo = qobject_cast<TFSocket *>(QApplication::activeModalWidget());
+            if (!dialogo || dialogo->Lmensaje->text().isEmpty())
+                return;
+            boton = dialogo->BCancelar->text();
+            pulsar.stop();
+            QTest::mouseClick(dialogo->BCancelar, Qt::LeftButton);
+        });
+        pulsar.start();
+        InteraccionPrueba ui;
+        enviar(ui);
+        QCOMPARE(boton, QStringLiteral("Sortir"));
+        QCOMPARE(ui.presentar, QStringList{QStringLiteral("La connexió ha sigut cancel·lada per l'usuari. (cancelado)")});
+        QVERIFY(ventana->Codigo.isEmpty());
+    }
+
+    // The number came but the report file could not take it: a failure, and the number is kept
+    // for the next attempt.
+    void numeroSinGuardar()
+    {
+        if (!control)
+            QSKIP("the server named by QLM_AGENCY_URL cannot be told how to answer");
+        QVERIFY(configurar(false, false));
+        const QString ruta = rutaInforme();
+        InteraccionPrueba ui;
+        ui.trasConectar = [&](tfConexion &c) {
+            if (c.Ruta == agencia.rutaObtener()) {
+                QFile::rename(ruta, ruta + QStringLiteral(".aparte"));
+                QDir().mkpath(ruta + QStringLiteral("/ocupado"));
+            }
+        };
+        enviar(ui);
+        QCOMPARE(ui.presentar.size(), 1);
+        const QString numero = ventana->Codigo;
+        QVERIFY(!numero.isEmpty());
+        QCOMPARE(ui.presentar.first(), QStringLiteral("Se ha obtenido el número ") + numero +
+                                           QStringLiteral(" pero no se ha podido guardar el informe. Guárdelo y vuelva a presentarlo."));
+        QVERIFY(QDir(ruta).removeRecursively());
+        QVERIFY(QFile::rename(ruta + QStringLiteral(".aparte"), ruta));
+
+        InteraccionPrueba otra;
+        enviar(otra);
+        QVERIFY2(otra.presentar.isEmpty(), qPrintable(otra.presentar.join(u'|')));
+        QCOMPARE(ventana->Estado, QStringLiteral("Presentada"));
+        QCOMPARE(ventana->Codigo, numero);
+        QCOMPARE(peticiones(agencia.rutaObtener()), 1);
+    }
+
+    void aviso_data()
+    {
+        QTest::addColumn<int>("idioma");
+        QTest::addColumn<QString>("mensaje");
+        QTest::addColumn<QString>("mostrado");
+        QTest::newRow("markup shown as text") << 0 << QStringLiteral("<b>x</b> & <a href=\"y\">z</a>")
+                                              << QStringLiteral("<b>x</b> & <a href=\"y\">z</a>");
+        QTest::newRow("empty es") << 0 << QString() << QStringLiteral("Error de conexión");
+        QTest::newRow("empty val") << 1 << QString() << QStringLiteral("Error de connexió");
+    }
+    void aviso()
+    {
+        QFETCH(int, idioma);
+        QFETCH(QString, mensaje);
+        QFETCH(QString, mostrado);
+        TFPresentar aviso(idioma);
+        aviso.SetMensaje(mensaje);
+        aviso.Rellenar();
+        const QStringList parrafos = aviso.ayuda->toPlainText().split(u'\n');
+        QCOMPARE(parrafos.size(), 8);
+        QCOMPARE(parrafos[2], mostrado);
+        QCOMPARE(parrafos[1], QString());
+        QVERIFY(!aviso.BitBtn3->isVisibleTo(&aviso));
+        QCOMPARE(aviso.BitBtn2->text(), idioma ? QStringLiteral("&Torna al formulari") : QStringLiteral("&Volver al formulario"));
+    }
+};
+
+QTEST_MAIN(TstEnvioInforme)
+#include "tst_envio_informe.moc"

@@ -20,4 +20,11 @@ if [ ! -x "$program" ]; then
     echo "The demo installation is laid out in $root; the report editor is not built yet."
     exit 0
 fi
-exec "$program" "$@"
+# The agency's submission server stand-in, on the port the demo configuration names.
+agency="$build/bin/servidor-korvenat"
+if [ -x "$agency" ]; then
+    QLM_PASSPHRASE_FILE="$root/sistema.key" "$agency" --http 18443 --carpeta "$build/demo/agencia" &
+    agency_pid=$!
+    trap 'kill "$agency_pid" 2>/dev/null || true' EXIT
+fi
+"$program" "$@"

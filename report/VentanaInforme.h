@@ -24,7 +24,7 @@ public:
     virtual void MostrarCampo(const QString &nombreControl) = 0;
     // After an accepted submission: the number as text and barcode, and the locked view of a
     // presented report. The concrete report window draws them; other windows show nothing.
-    virtual void MostrarNumeroPresentado(const QString &numero) {}
+    virtual void MostrarNumeroPresentado(const QString &) {}
     virtual void BloquearPresentado() {}
 };
 

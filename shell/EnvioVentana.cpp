@@ -1,11 +1,12 @@
-#include "EnvioVentana.h"
+#include "shell/EnvioVentana.h"
 
-#include "UConUsuario.h"
-#include "UFprincipal.h"
 #include "gui/Dialogos.h"
 #include "gui/UFSocket.h"
 #include "gui/UPresentar.h"
+#include "report/Principal.h"
 #include "report/USolicitud.h"
+#include "shell/UConUsuario.h"
+#include "shell/UFprincipal.h"
 
 #include <QVariant>
 
@@ -34,27 +35,34 @@ bool VentanaEnvio::Guardar()
 
 QString VentanaEnvio::Estado() const
 {
-    return m_ventana.Estado;
+    return m_ventana.informe().estado();
 }
 
 void VentanaEnvio::SetEstado(const QString &estado)
 {
-    m_ventana.Estado = estado;
+    m_ventana.informe().setEstado(estado);
 }
 
 QString VentanaEnvio::Codigo() const
 {
-    return m_ventana.Codigo;
+    return m_ventana.informe().codigo();
 }
 
 void VentanaEnvio::SetCodigo(const QString &codigo)
 {
-    m_ventana.Codigo = codigo;
+    m_ventana.informe().setCodigo(codigo);
 }
 
-void VentanaEnvio::SetHash(const QString &hash)
+bool VentanaEnvio::GuardarNumero(const QString &numero)
 {
-    m_ventana.Hash = hash;
+    const IPrincipal *p = FPrincipal();
+    const QString ruta = m_ventana.RutaInforme();
+    if (!p || ruta.isEmpty())
+        return false;
+    Informe &informe = m_ventana.informe();
+    informe.setCodigo(numero);
+    return informe.guardar(ruta, {p->GetAplicacion(), p->GetFechaVersion(), p->GetVersion()},
+                           p->GetCifrado());
 }
 
 void VentanaEnvio::MostrarCodigoInforme(const QString &numero)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UEnvioDatos.h"
+#include "shell/UEnvioDatos.h"
 
 class QWidget;
 
@@ -22,7 +22,7 @@ public:
     void SetEstado(const QString &estado) override;
     QString Codigo() const override;
     void SetCodigo(const QString &codigo) override;
-    void SetHash(const QString &hash) override;
+    bool GuardarNumero(const QString &numero) override;
     void MostrarCodigoInforme(const QString &numero) override;
     void DeshabilitarEdicion() override;
     void GenerarInforme() override;

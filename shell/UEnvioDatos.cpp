@@ -1,4 +1,4 @@
-#include "UEnvioDatos.h"
+#include "shell/UEnvioDatos.h"
 
 #include "checks/UConversiones.h"
 #include "core/Configuracion.h"
@@ -7,8 +7,8 @@
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
 #include "docs/Log.h"
-#include "gui/Principal.h"
 #include "net/UThttpRTC.h"
+#include "report/Principal.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,14 +121,15 @@ void TEnvioDatos::leerRespuesta(const tfConexion &conexion, QString *palabra, QS
     } else {
         texto->clear();
         palabra->clear();
-        m_textoUltimoError = conexion.TextoError + QStringLiteral(" (") + conexion.CodigoError +
-                             u')';
+        m_textoUltimoError =
+            conexion.TextoError + QStringLiteral(" (") + conexion.CodigoError + u')';
     }
 }
 
 QString TEnvioDatos::mensajeVersion() const
 {
-    return porIdioma(QStringLiteral("Usted tiene instalada la versión ") + m_principal.GetVersion() +
+    return porIdioma(QStringLiteral("Usted tiene instalada la versión ") +
+                         m_principal.GetVersion() +
                          QStringLiteral(" es necesario que se descargue la última versión en ") +
                          PaginaDescargas,
                      QStringLiteral("Vostè té instal·lada la versió ") + m_principal.GetVersion() +
@@ -188,9 +189,10 @@ void TEnvioDatos::EnviarExecute(IInformeEnvio *ventana)
                     QStringLiteral("El informe ha sido enviado con éxito. Desea imprimirlo?. De no "
                                    "ser asi lo podrá hacer en cualquier otro momento pulsando el "
                                    "botón impimir."),
-                    QStringLiteral("L'informe ha sigut enviat amb èxit. Desitja imprimir-lo?. De no "
-                                   "ser així ho podrà fer en qualsevol altre moment polsant el botó "
-                                   "impimir."))))
+                    QStringLiteral(
+                        "L'informe ha sigut enviat amb èxit. Desitja imprimir-lo?. De no "
+                        "ser així ho podrà fer en qualsevol altre moment polsant el botó "
+                        "impimir."))))
                 ventana->GenerarInforme();
             return;
         }
@@ -205,12 +207,6 @@ bool TEnvioDatos::ObtenerNumero(IInformeEnvio &ventana)
     QFile::remove(QDir(m_principal.CarpetaPrograma()).filePath(QStringLiteral("resultado.htm")));
     bool resultado = false;
     try {
-        const QString ruta = rutaInforme(ventana);
-        const TCrypto crypto;
-        // The report is read in memory: no plain copy of it is written beside the file.
-        xml::XmlDocument documento = informe::cargarInforme(ruta, crypto);
-        const auto raiz = FicheroDatos::Getsolicitud(documento);
-
         const Servlet servlet = leerServlet(QStringLiteral("obtener"));
         tfConexion conexion;
         conexion.Servidor = servlet.servidor;
@@ -242,9 +238,10 @@ bool TEnvioDatos::ObtenerNumero(IInformeEnvio &ventana)
             m_textoUltimoError = mensajeVersion();
         } else if (palabra == u"acceso") {
             m_textoUltimoError = porIdioma(
-                QStringLiteral("Usted no tiene autorización para usar este servicio. Usted tiene que "
-                               "ponerse en contacto con el administrador, para que le de permiso "
-                               "de acceso"),
+                QStringLiteral(
+                    "Usted no tiene autorización para usar este servicio. Usted tiene que "
+                    "ponerse en contacto con el administrador, para que le de permiso "
+                    "de acceso"),
                 QStringLiteral("Vostè no està autoritzat per a usar aquest servei. Vostè ha de "
                                "posar-se en contacte amb l'administrador, perquè li done permís "
                                "d'accés"));
@@ -264,13 +261,10 @@ bool TEnvioDatos::ObtenerNumero(IInformeEnvio &ventana)
                 return false;
             }
             resultado = true;
-            const auto cabecera = raiz.Get_cabecera();
-            cabecera.Set_codigoKORVENAT(numero);
-            const QString resumen = informe::actualizarResumen(raiz);
-            // The window keeps the number too, so that no later save drops it and a retry of
-            // the report request does not ask for another.
-            ventana.SetCodigo(numero);
-            if (!informe::guardarInforme(ruta, documento, crypto)) {
+            // The number goes into the open report, which writes it (with a new digest) into
+            // the file: no later save of the window can drop it, and a retry of the report
+            // request does not ask for another.
+            if (!ventana.GuardarNumero(numero)) {
                 Log(QStringLiteral("No se ha podido guardar el numero en la solicitud"));
                 m_textoUltimoError =
                     porIdioma(QStringLiteral("Se ha obtenido el número ") + numero +
@@ -281,7 +275,6 @@ bool TEnvioDatos::ObtenerNumero(IInformeEnvio &ventana)
                                                  "Guarde'l i torne a presentar-lo."));
                 return false;
             }
-            ventana.SetHash(resumen);
         } else {
             m_textoUltimoError = porIdioma(QStringLiteral("Se ha producido el siguiente error:."),
                                            QStringLiteral("S'ha produït el següent error:.")) +
@@ -304,6 +297,7 @@ void TEnvioDatos::EnviarDatos(IInformeEnvio &ventana)
     try {
         const QString ruta = rutaInforme(ventana);
         const TCrypto crypto;
+        // The saved report is read in memory: no plain copy of it is written beside the file.
         xml::XmlDocument documento = informe::cargarInforme(ruta, crypto);
         const auto raiz = FicheroDatos::Getsolicitud(documento);
         const Servlet servlet = leerServlet(QStringLiteral("procesar"));
@@ -328,10 +322,11 @@ void TEnvioDatos::EnviarDatos(IInformeEnvio &ventana)
         conexion.Metodo = QStringLiteral("POST");
         const QString numero = cabecera.Get_codigoKORVENAT();
         const QStringList lineas{QStringLiteral("proyecto=") + m_principal.GetProyecto(),
-              QStringLiteral("aplicacion=") + m_principal.GetAplicacion(),
-              QStringLiteral("version=") + m_principal.GetVersion(),
-              QStringLiteral("codTEVRO=") + numero, QStringLiteral("xml=") + base64,
-              QStringLiteral("comprobacion=") + comprobacion};
+                                 QStringLiteral("aplicacion=") + m_principal.GetAplicacion(),
+                                 QStringLiteral("version=") + m_principal.GetVersion(),
+                                 QStringLiteral("codTEVRO=") + numero,
+                                 QStringLiteral("xml=") + base64,
+                                 QStringLiteral("comprobacion=") + comprobacion};
         for (const QString &linea : lineas) {
             conexion.Parametros.append(linea);
             Log(linea);
@@ -381,10 +376,11 @@ void TEnvioDatos::EnviarDatos(IInformeEnvio &ventana)
             }
         } else {
             m_textoUltimoError =
-                porIdioma(QStringLiteral("Error al contactar con el servidor, por favor, intentarlo "
-                                         "más tarde. Error: "),
-                          QStringLiteral("Error al contactar amb el servidor, per favor, "
-                                         "intentar-lo més tard. Error: ")) +
+                porIdioma(
+                    QStringLiteral("Error al contactar con el servidor, por favor, intentarlo "
+                                   "más tarde. Error: "),
+                    QStringLiteral("Error al contactar amb el servidor, per favor, "
+                                   "intentar-lo més tard. Error: ")) +
                 texto;
         }
     } catch (const xml::XmlError &e) {

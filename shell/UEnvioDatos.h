@@ -23,7 +23,9 @@ public:
     virtual void SetEstado(const QString &estado) = 0;
     virtual QString Codigo() const = 0;
     virtual void SetCodigo(const QString &codigo) = 0;
-    virtual void SetHash(const QString &hash) = 0;
+    // Stores the number in the open report and writes its file (no validation, no message);
+    // false when the file could not be written.
+    virtual bool GuardarNumero(const QString &numero) = 0;
     // The number as text and barcode; the locked view of a presented report.
     virtual void MostrarCodigoInforme(const QString &numero) = 0;
     virtual void DeshabilitarEdicion() = 0;

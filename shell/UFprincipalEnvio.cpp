@@ -1,8 +1,8 @@
-#include "UFprincipal.h"
+#include "shell/UFprincipal.h"
 
-#include "EnvioVentana.h"
-#include "UEnvioDatos.h"
 #include "report/USolicitud.h"
+#include "shell/EnvioVentana.h"
+#include "shell/UEnvioDatos.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

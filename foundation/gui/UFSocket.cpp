@@ -1,7 +1,7 @@
 #include "gui/UFSocket.h"
 
-#include "net/MensajesConexion.h"
 #include "gui/Dialogos.h"
+#include "net/MensajesConexion.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -56,10 +56,10 @@ TFSocket::TFSocket(tfConexion &conexion, const QString &codigoIdioma, QWidget *p
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         return l;
     };
-    rejilla->addWidget(etiqueta(QStringLiteral("Label1"),
-                                es ? QStringLiteral("Tiempo transcurrido (m:ss):")
-                                   : QStringLiteral("Temps transcorregut (m:ss):")),
-                       0, 0);
+    rejilla->addWidget(
+        etiqueta(QStringLiteral("Label1"), es ? QStringLiteral("Tiempo transcurrido (m:ss):")
+                                              : QStringLiteral("Temps transcorregut (m:ss):")),
+        0, 0);
     rejilla->addWidget(etiqueta(QStringLiteral("Label2"), es ? QStringLiteral("Bytes enviados:")
                                                              : QStringLiteral("Bytes enviats:")),
                        1, 0);
@@ -181,9 +181,11 @@ void TFSocket::Ejecutar()
         if (m_conexion.Puerto.isEmpty())
             m_conexion.Puerto = QStringLiteral("80");
         if (post)
-            http.Post(m_conexion.Servidor, m_conexion.Puerto, m_conexion.Parametros, m_conexion.Ruta);
+            http.Post(m_conexion.Servidor, m_conexion.Puerto, m_conexion.Parametros,
+                      m_conexion.Ruta);
         else
-            http.Get(m_conexion.Servidor, m_conexion.Puerto, m_conexion.Parametros, m_conexion.Ruta);
+            http.Get(m_conexion.Servidor, m_conexion.Puerto, m_conexion.Parametros,
+                     m_conexion.Ruta);
     }
 
     if (http.HayError() || !http.Respuesta()) {
@@ -257,7 +259,7 @@ void TFSocket::Timer2Timer()
         return;
     }
     done(m_conexion.CodigoError.isEmpty() && m_conexion.Respuesta ? QDialog::Accepted
-                                                                   : QDialog::Rejected);
+                                                                  : QDialog::Rejected);
 }
 
 void TFSocket::reject()

@@ -21,7 +21,8 @@ TFPresentar::TFPresentar(int idioma, QWidget *parent)
     ayuda->setReadOnly(true);
     ayuda->setOpenLinks(false);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setText(es ? QStringLiteral("&Volver al formulario") : QStringLiteral("&Torna al formulari"));
+    BitBtn2->setText(es ? QStringLiteral("&Volver al formulario")
+                        : QStringLiteral("&Torna al formulari"));
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     BitBtn3->setText(es ? QStringLiteral("&Ayuda") : QStringLiteral("&Ajuda"));
     BitBtn3->setVisible(false);
@@ -39,9 +40,9 @@ TFPresentar::TFPresentar(int idioma, QWidget *parent)
 void TFPresentar::Rellenar()
 {
     const bool es = m_idioma == 0;
-    const QString mensaje = m_mensaje.isEmpty()
-                                ? (es ? QStringLiteral("Error de conexión") : QStringLiteral("Error de connexió"))
-                                : m_mensaje;
+    const QString mensaje = m_mensaje.isEmpty() ? (es ? QStringLiteral("Error de conexión")
+                                                      : QStringLiteral("Error de connexió"))
+                                                : m_mensaje;
     const QStringList parrafos{
         es ? QStringLiteral("Ha ocurrido el siguiente error a la hora de presentar el informe:")
            : QStringLiteral("Ha ocorregut el següent error a l'hora de presentar l'informe:"),

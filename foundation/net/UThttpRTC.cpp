@@ -43,8 +43,17 @@ bool sinCodificar(unsigned char c)
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
         return true;
     switch (c) {
-    case '$': case '(': case ')': case '*': case ',': case '-': case '.': case '/': case ':':
-    case '@': case '_':
+    case '$':
+    case '(':
+    case ')':
+    case '*':
+    case ',':
+    case '-':
+    case '.':
+    case '/':
+    case ':':
+    case '@':
+    case '_':
         return true;
     default:
         return false;
@@ -147,15 +156,24 @@ QByteArray ThttpRTC::CodificarParametros(const QStringList &parametros)
 QString ThttpRTC::TextoEstado(int estado)
 {
     switch (estado) {
-    case 400: return QStringLiteral("Petición erronea");
-    case 401: return QStringLiteral("Es necesario autentificarse");
-    case 403: return QStringLiteral("Acceso no permitido");
-    case 404: return QStringLiteral("No se ha encontrado la dirección indicada");
-    case 407: return QStringLiteral("Es necesario autentificarse con el servidor proxy");
-    case 500: return QStringLiteral("Error interno en el servidor");
-    case 502: return QStringLiteral("No se ha encontrado la dirección indicada (gateway o proxy)");
-    case 503: return QStringLiteral("Servicio no disponible");
-    default: return QString();
+    case 400:
+        return QStringLiteral("Petición erronea");
+    case 401:
+        return QStringLiteral("Es necesario autentificarse");
+    case 403:
+        return QStringLiteral("Acceso no permitido");
+    case 404:
+        return QStringLiteral("No se ha encontrado la dirección indicada");
+    case 407:
+        return QStringLiteral("Es necesario autentificarse con el servidor proxy");
+    case 500:
+        return QStringLiteral("Error interno en el servidor");
+    case 502:
+        return QStringLiteral("No se ha encontrado la dirección indicada (gateway o proxy)");
+    case 503:
+        return QStringLiteral("Servicio no disponible");
+    default:
+        return QString();
     }
 }
 
@@ -181,7 +199,8 @@ void ThttpRTC::fallo(const QString &codigo, const QString &texto)
 bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puerto,
                         const QStringList &parametros, const QString &ruta)
 {
-    const QString prefijo = post ? QStringLiteral("Error en Post:") : QStringLiteral("Error en Get:");
+    const QString prefijo =
+        post ? QStringLiteral("Error en Post:") : QStringLiteral("Error en Get:");
     if (m_reply) {
         fallo(QString(), prefijo + QStringLiteral("ya hay una petición en curso"));
         return false;
@@ -307,9 +326,15 @@ void ThttpRTC::fase(Fase f)
 {
     m_fase = f;
     switch (f) {
-    case Fase::Conectando: m_reloj->start(m_tiempos.conexionMs); break;
-    case Fase::Enviando: m_reloj->start(m_tiempos.envioMs); break;
-    case Fase::Esperando: m_reloj->start(m_tiempos.recepcionMs); break;
+    case Fase::Conectando:
+        m_reloj->start(m_tiempos.conexionMs);
+        break;
+    case Fase::Enviando:
+        m_reloj->start(m_tiempos.envioMs);
+        break;
+    case Fase::Esperando:
+        m_reloj->start(m_tiempos.recepcionMs);
+        break;
     }
 }
 
@@ -318,9 +343,15 @@ void ThttpRTC::alVencer()
     if (!m_reply)
         return;
     switch (m_fase) {
-    case Fase::Conectando: m_fin = Fin::VencidoConexion; break;
-    case Fase::Enviando: m_fin = Fin::VencidoEnvio; break;
-    case Fase::Esperando: m_fin = Fin::VencidoRecepcion; break;
+    case Fase::Conectando:
+        m_fin = Fin::VencidoConexion;
+        break;
+    case Fase::Enviando:
+        m_fin = Fin::VencidoEnvio;
+        break;
+    case Fase::Esperando:
+        m_fin = Fin::VencidoRecepcion;
+        break;
     }
     m_reply->abort();
 }
@@ -363,11 +394,13 @@ void ThttpRTC::alTerminar()
     } else {
         switch (m_fin) {
         case Fin::Cancelado:
-            fallo(QStringLiteral("cancelado"), QStringLiteral("Conexión cancelada por el usuario."));
+            fallo(QStringLiteral("cancelado"),
+                  QStringLiteral("Conexión cancelada por el usuario."));
             break;
         case Fin::VencidoConexion:
-            fallo(QStringLiteral("10060"),
-                  QStringLiteral("No se ha podido conectar con el servidor en el tiempo previsto."));
+            fallo(
+                QStringLiteral("10060"),
+                QStringLiteral("No se ha podido conectar con el servidor en el tiempo previsto."));
             break;
         case Fin::VencidoEnvio:
             fallo(QStringLiteral("10060"),
@@ -387,7 +420,8 @@ void ThttpRTC::alTerminar()
                     break;
                 }
                 fallo(QStringLiteral("10061"),
-                      QStringLiteral("No se ha podido conectar con el servidor: conexión rechazada."));
+                      QStringLiteral(
+                          "No se ha podido conectar con el servidor: conexión rechazada."));
                 break;
             case QNetworkReply::HostNotFoundError:
                 if (porProxy) {

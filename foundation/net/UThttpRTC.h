@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QList>
+#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QSslCertificate>
@@ -10,7 +10,6 @@
 #include <QStringList>
 
 #include <optional>
-
 
 #include <QNetworkReply>
 class QTimer;
@@ -32,12 +31,12 @@ struct tfConexion
     QString Servidor; // host; a leading "http://" or "https://" is stripped
     QString Puerto;   // empty means "80"
     QString Ruta;
-    int SSL = 0; // 1: HTTPS
+    int SSL = 0;    // 1: HTTPS
     QString Metodo; // "POST" or "GET"
     tfProxy Proxy;
-    QStringList Parametros; // "name=value", in order
+    QStringList Parametros;              // "name=value", in order
     std::optional<QByteArray> Respuesta; // the reply body after a successful request
-    QString CodigoError; // empty after success
+    QString CodigoError;                 // empty after success
     QString TextoError;
     int TimeoutRecepcion = 0; // seconds; 0 or less keeps the client's default
 };

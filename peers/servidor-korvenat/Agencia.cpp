@@ -1,4 +1,4 @@
-#include "Agencia.h"
+#include "peers/servidor-korvenat/Agencia.h"
 
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
@@ -21,8 +21,8 @@ namespace {
 const QStringList camposObtener{QStringLiteral("proyecto"), QStringLiteral("aplicacion"),
                                 QStringLiteral("version"), QStringLiteral("origen")};
 const QStringList camposProcesar{QStringLiteral("proyecto"), QStringLiteral("aplicacion"),
-                                 QStringLiteral("version"), QStringLiteral("codTEVRO"),
-                                 QStringLiteral("xml"), QStringLiteral("comprobacion")};
+                                 QStringLiteral("version"),  QStringLiteral("codTEVRO"),
+                                 QStringLiteral("xml"),      QStringLiteral("comprobacion")};
 
 QByteArray texto(const QString &t)
 {
@@ -37,15 +37,24 @@ Agencia::Respuesta error(const QString &motivo)
 QByteArray razon(int estado)
 {
     switch (estado) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 405: return "Method Not Allowed";
-    case 500: return "Internal Server Error";
-    case 502: return "Bad Gateway";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 405:
+        return "Method Not Allowed";
+    case 500:
+        return "Internal Server Error";
+    case 502:
+        return "Bad Gateway";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -61,7 +70,8 @@ void responder(QTcpSocket *socket, const Agencia::Respuesta &r)
 
 } // namespace
 
-Agencia::Agencia(Ajustes ajustes) : m_ajustes(std::move(ajustes)), m_siguiente(m_ajustes.primerNumero)
+Agencia::Agencia(Ajustes ajustes)
+    : m_ajustes(std::move(ajustes)), m_siguiente(m_ajustes.primerNumero)
 {
     if (!m_ajustes.carpeta.isEmpty())
         QDir().mkpath(m_ajustes.carpeta);
@@ -84,7 +94,8 @@ bool Agencia::versionAdmitida(const QString &version) const
 {
     if (m_ajustes.versionMinima.isEmpty())
         return true;
-    return QVersionNumber::fromString(version) >= QVersionNumber::fromString(m_ajustes.versionMinima);
+    return QVersionNumber::fromString(version) >=
+           QVersionNumber::fromString(m_ajustes.versionMinima);
 }
 
 Agencia::Respuesta Agencia::atender(const QString &ruta, const QByteArray &metodo,
@@ -111,10 +122,12 @@ Agencia::Respuesta Agencia::atender(const QString &ruta, const QByteArray &metod
     } else {
         QJsonArray lista;
         for (const auto &[nombre, valor] : *campos)
-            lista.append(QJsonArray{nombre, nombre == u"xml" ? QStringLiteral("(%1 caracteres)").arg(valor.size()) : valor});
+            lista.append(QJsonArray{
+                nombre,
+                nombre == u"xml" ? QStringLiteral("(%1 caracteres)").arg(valor.size()) : valor});
         registro.insert(QStringLiteral("campos"), lista);
         r = ruta == m_ajustes.rutaObtener ? obtener(*campos, &motivo)
-                                             : procesar(*campos, &motivo, efectos);
+                                          : procesar(*campos, &motivo, efectos);
     }
     registro.insert(QStringLiteral("estado"), r.estado);
     registro.insert(QStringLiteral("respuesta"), qlm::fromWin1252(r.cuerpo));
@@ -224,14 +237,17 @@ void Agencia::guardarRegistro()
         f.write(QJsonDocument(m_recibidos).toJson());
 }
 
-Servidor::Servidor(Agencia &agencia, QObject *parent) : QAbstractHttpServer(parent), m_agencia(agencia) {}
+Servidor::Servidor(Agencia &agencia, QObject *parent)
+    : QAbstractHttpServer(parent), m_agencia(agencia)
+{
+}
 
 bool Servidor::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     const QString ruta = request.url().path();
-    const QByteArray metodo = request.method() == QHttpServerRequest::Method::Post ? "POST"
+    const QByteArray metodo = request.method() == QHttpServerRequest::Method::Post  ? "POST"
                               : request.method() == QHttpServerRequest::Method::Get ? "GET"
-                                                                                      : "OTHER";
+                                                                                    : "OTHER";
     if (ruta.startsWith(u"/control/")) {
         Agencia::Respuesta r{200, "ok"};
         if (ruta == u"/control/ordenes" && metodo == "POST") {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Formulario.h"
+#include "peers/servidor-korvenat/Formulario.h"
 
 #include <QAbstractHttpServer>
 #include <QByteArray>
@@ -16,9 +16,9 @@ namespace agencia {
 // What the agency answers to one request instead of its normal reply.
 struct Orden
 {
-    int retrasoMs = 0;          // wait before answering (or dropping)
-    bool cortar = false;        // drop the connection without a reply
-    std::optional<int> estado;  // answer this HTTP status
+    int retrasoMs = 0;                // wait before answering (or dropping)
+    bool cortar = false;              // drop the connection without a reply
+    std::optional<int> estado;        // answer this HTTP status
     std::optional<QString> respuesta; // answer this text (sent in Windows-1252)
 };
 

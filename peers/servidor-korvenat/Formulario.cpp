@@ -1,4 +1,4 @@
-#include "Formulario.h"
+#include "peers/servidor-korvenat/Formulario.h"
 
 #include "core/Win1252.h"
 
@@ -33,7 +33,8 @@ std::optional<Campos> leerFormulario(const QByteArray &cuerpo, QString *error)
     for (const QByteArray &parte : partes) {
         const qsizetype igual = parte.indexOf('=');
         if (igual <= 0) {
-            *error = QStringLiteral("campo sin nombre o sin \"=\": ") + QString::fromLatin1(parte.left(40));
+            *error = QStringLiteral("campo sin nombre o sin \"=\": ") +
+                     QString::fromLatin1(parte.left(40));
             return std::nullopt;
         }
         const QByteArray nombre = parte.left(igual);

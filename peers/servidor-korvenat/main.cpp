@@ -2,7 +2,7 @@
 // given a certificate and key, HTTPS; tells its ports on standard output ("HTTP <port>",
 // "HTTPS <port>") and, with --puertos, in a file.
 
-#include "Agencia.h"
+#include "peers/servidor-korvenat/Agencia.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -19,16 +19,35 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCommandLineParser cl;
-    cl.setApplicationDescription(QStringLiteral("Servidor de presentación de informes (pruebas y demostración)"));
+    cl.setApplicationDescription(
+        QStringLiteral("Servidor de presentación de informes (pruebas y demostración)"));
     cl.addHelpOption();
-    const QCommandLineOption puertoHttp(QStringLiteral("http"), QStringLiteral("Puerto HTTP (0: uno libre)."), QStringLiteral("puerto"), QStringLiteral("0"));
-    const QCommandLineOption puertoHttps(QStringLiteral("https"), QStringLiteral("Puerto HTTPS (0: uno libre); necesita --cert y --clave."), QStringLiteral("puerto"));
-    const QCommandLineOption cert(QStringLiteral("cert"), QStringLiteral("Certificado PEM del servidor."), QStringLiteral("fichero"));
-    const QCommandLineOption clave(QStringLiteral("clave"), QStringLiteral("Clave privada PEM del servidor."), QStringLiteral("fichero"));
-    const QCommandLineOption carpeta(QStringLiteral("carpeta"), QStringLiteral("Carpeta donde se guardan los informes recibidos."), QStringLiteral("carpeta"));
-    const QCommandLineOption puertos(QStringLiteral("puertos"), QStringLiteral("Fichero donde se escriben los puertos."), QStringLiteral("fichero"));
-    const QCommandLineOption version(QStringLiteral("version-minima"), QStringLiteral("Versión mínima admitida del programa."), QStringLiteral("version"));
-    const QCommandLineOption primero(QStringLiteral("primer-numero"), QStringLiteral("Primer número de informe."), QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption puertoHttp(QStringLiteral("http"),
+                                        QStringLiteral("Puerto HTTP (0: uno libre)."),
+                                        QStringLiteral("puerto"), QStringLiteral("0"));
+    const QCommandLineOption puertoHttps(
+        QStringLiteral("https"),
+        QStringLiteral("Puerto HTTPS (0: uno libre); necesita --cert y --clave."),
+        QStringLiteral("puerto"));
+    const QCommandLineOption cert(QStringLiteral("cert"),
+                                  QStringLiteral("Certificado PEM del servidor."),
+                                  QStringLiteral("fichero"));
+    const QCommandLineOption clave(QStringLiteral("clave"),
+                                   QStringLiteral("Clave privada PEM del servidor."),
+                                   QStringLiteral("fichero"));
+    const QCommandLineOption carpeta(
+        QStringLiteral("carpeta"),
+        QStringLiteral("Carpeta donde se guardan los informes recibidos."),
+        QStringLiteral("carpeta"));
+    const QCommandLineOption puertos(QStringLiteral("puertos"),
+                                     QStringLiteral("Fichero donde se escriben los puertos."),
+                                     QStringLiteral("fichero"));
+    const QCommandLineOption version(QStringLiteral("version-minima"),
+                                     QStringLiteral("Versión mínima admitida del programa."),
+                                     QStringLiteral("version"));
+    const QCommandLineOption primero(QStringLiteral("primer-numero"),
+                                     QStringLiteral("Primer número de informe."),
+                                     QStringLiteral("n"), QStringLiteral("1"));
     cl.addOptions({puertoHttp, puertoHttps, cert, clave, carpeta, puertos, version, primero});
     cl.process(app);
 
@@ -41,7 +60,8 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     QString informe;
     agencia::Servidor plano(servicio);
-    const quint16 p = plano.listen(QHostAddress::LocalHost, static_cast<quint16>(cl.value(puertoHttp).toUInt()));
+    const quint16 p =
+        plano.listen(QHostAddress::LocalHost, static_cast<quint16>(cl.value(puertoHttp).toUInt()));
     if (!p) {
         err << "No se puede escuchar en el puerto HTTP " << cl.value(puertoHttp) << Qt::endl;
         return 1;
@@ -63,7 +83,8 @@ int main(int argc, char *argv[])
         }
         seguro = std::make_unique<agencia::Servidor>(servicio);
         seguro->sslSetup(certificado, privada);
-        const quint16 ps = seguro->listen(QHostAddress::LocalHost, static_cast<quint16>(cl.value(puertoHttps).toUInt()));
+        const quint16 ps = seguro->listen(QHostAddress::LocalHost,
+                                          static_cast<quint16>(cl.value(puertoHttps).toUInt()));
         if (!ps) {
             err << "No se puede escuchar en el puerto HTTPS " << cl.value(puertoHttps) << Qt::endl;
             return 1;

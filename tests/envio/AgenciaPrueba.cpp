@@ -1,4 +1,4 @@
-#include "AgenciaPrueba.h"
+#include "tests/envio/AgenciaPrueba.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,29 +62,37 @@ bool AgenciaPrueba::crearCertificados()
     ext.close();
     QString salida;
     const bool ok =
-        ejecutar(ossl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                        QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                        QStringLiteral("2"), QStringLiteral("-subj"),
-                        QStringLiteral("/CN=Autoridad de pruebas"), QStringLiteral("-keyout"),
-                        d + QStringLiteral("ca.key"), QStringLiteral("-out"), d + QStringLiteral("ca.pem")},
+        ejecutar(ossl,
+                 {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                  QStringLiteral("2"), QStringLiteral("-subj"),
+                  QStringLiteral("/CN=Autoridad de pruebas"), QStringLiteral("-keyout"),
+                  d + QStringLiteral("ca.key"), QStringLiteral("-out"),
+                  d + QStringLiteral("ca.pem")},
                  &salida) &&
-        ejecutar(ossl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                        QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
-                        QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=Otra autoridad"),
-                        QStringLiteral("-keyout"), d + QStringLiteral("ajena.key"),
-                        QStringLiteral("-out"), d + QStringLiteral("ajena.pem")},
+        ejecutar(ossl,
+                 {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                  QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                  QStringLiteral("2"), QStringLiteral("-subj"),
+                  QStringLiteral("/CN=Otra autoridad"), QStringLiteral("-keyout"),
+                  d + QStringLiteral("ajena.key"), QStringLiteral("-out"),
+                  d + QStringLiteral("ajena.pem")},
                  &salida) &&
-        ejecutar(ossl, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                        QStringLiteral("-nodes"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                        QStringLiteral("-keyout"), d + QStringLiteral("servidor.key"),
-                        QStringLiteral("-out"), d + QStringLiteral("servidor.csr")},
+        ejecutar(ossl,
+                 {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                  QStringLiteral("-nodes"), QStringLiteral("-subj"),
+                  QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"),
+                  d + QStringLiteral("servidor.key"), QStringLiteral("-out"),
+                  d + QStringLiteral("servidor.csr")},
                  &salida) &&
-        ejecutar(ossl, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                        d + QStringLiteral("servidor.csr"), QStringLiteral("-CA"), d + QStringLiteral("ca.pem"),
-                        QStringLiteral("-CAkey"), d + QStringLiteral("ca.key"),
-                        QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"),
-                        QStringLiteral("-extfile"), d + QStringLiteral("servidor.ext"),
-                        QStringLiteral("-out"), d + QStringLiteral("servidor.pem")},
+        ejecutar(ossl,
+                 {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                  d + QStringLiteral("servidor.csr"), QStringLiteral("-CA"),
+                  d + QStringLiteral("ca.pem"), QStringLiteral("-CAkey"),
+                  d + QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                  QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                  d + QStringLiteral("servidor.ext"), QStringLiteral("-out"),
+                  d + QStringLiteral("servidor.pem")},
                  &salida);
     if (!ok) {
         m_error = QStringLiteral("openssl: ") + salida;
@@ -117,8 +125,9 @@ bool AgenciaPrueba::iniciar()
     const QString d = m_dir.path() + u'/';
     const QString programa = QStringLiteral(QLM_SERVIDOR_AGENCIA);
     m_proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_proceso.start(programa, {QStringLiteral("--http"), QStringLiteral("0"), QStringLiteral("--https"),
-                               QStringLiteral("0"), QStringLiteral("--cert"), d + QStringLiteral("servidor.pem"),
+    m_proceso.start(programa, {QStringLiteral("--http"), QStringLiteral("0"),
+                               QStringLiteral("--https"), QStringLiteral("0"),
+                               QStringLiteral("--cert"), d + QStringLiteral("servidor.pem"),
                                QStringLiteral("--clave"), d + QStringLiteral("servidor.key"),
                                QStringLiteral("--carpeta"), carpetaRecibidos()});
     if (!m_proceso.waitForStarted(5000)) {

@@ -2,7 +2,7 @@
 // directly and through a proxy with Basic credentials, failed statuses, time-outs, the
 // automatic re-post, cancel and certificate checks; and the worded connection errors.
 
-#include "AgenciaPrueba.h"
+#include "tests/envio/AgenciaPrueba.h"
 
 #include "net/MensajesConexion.h"
 #include "net/UThttpRTC.h"
@@ -17,9 +17,9 @@ using namespace qlm;
 
 namespace {
 
-const QStringList camposObtener{QStringLiteral("proyecto=KORVENAT_2007"),
-                                QStringLiteral("aplicacion=QUELM07"),
-                                QStringLiteral("version=7.0.1"), QStringLiteral("origen=00001234A")};
+const QStringList camposObtener{
+    QStringLiteral("proyecto=KORVENAT_2007"), QStringLiteral("aplicacion=QUELM07"),
+    QStringLiteral("version=7.0.1"), QStringLiteral("origen=00001234A")};
 
 struct Progreso : IhttpGrafico
 {
@@ -80,19 +80,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QStringList>("lineas");
         QTest::addColumn<QByteArray>("cuerpo");
-        QTest::newRow("blank, plus and equals") << QStringList{QStringLiteral("a=x y"), QStringLiteral("b=1+1=2")}
-                                               << QByteArray("a=x+y&b=1%2B1%3D2");
+        QTest::newRow("blank, plus and equals")
+            << QStringList{QStringLiteral("a=x y"), QStringLiteral("b=1+1=2")}
+            << QByteArray("a=x+y&b=1%2B1%3D2");
         QTest::newRow("empty list") << QStringList{} << QByteArray();
-        QTest::newRow("unreserved kept") << QStringList{QStringLiteral("v=Az09$()*,-./:@_")}
-                                         << QByteArray("v=Az09$()*,-./:@_");
+        QTest::newRow("unreserved kept")
+            << QStringList{QStringLiteral("v=Az09$()*,-./:@_")} << QByteArray("v=Az09$()*,-./:@_");
         QTest::newRow("reserved escaped") << QStringList{QStringLiteral("v=&;?%#~!'\"")}
                                           << QByteArray("v=%26%3B%3F%25%23%7E%21%27%22");
         QTest::newRow("Windows-1252 bytes, upper-case hex")
-            << QStringList{QStringLiteral("nombre=Núñez·€")} << QByteArray("nombre=N%FA%F1ez%B7%80");
-        QTest::newRow("control characters") << QStringList{QStringLiteral("t=a\r\nb\t")}
-                                            << QByteArray("t=a%0D%0Ab%09");
-        QTest::newRow("names stay as they are") << QStringList{QStringLiteral("x y=1"), QStringLiteral("z=")}
-                                                << QByteArray("x y=1&z=");
+            << QStringList{QStringLiteral("nombre=Núñez·€")}
+            << QByteArray("nombre=N%FA%F1ez%B7%80");
+        QTest::newRow("control characters")
+            << QStringList{QStringLiteral("t=a\r\nb\t")} << QByteArray("t=a%0D%0Ab%09");
+        QTest::newRow("names stay as they are")
+            << QStringList{QStringLiteral("x y=1"), QStringLiteral("z=")} << QByteArray("x y=1&z=");
     }
     void codificar()
     {
@@ -107,22 +109,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("idioma");
         QTest::addColumn<QString>("mensaje");
         QTest::newRow("empty") << QString() << QStringLiteral("es") << QString();
-        QTest::newRow("404 es") << QStringLiteral("404") << QStringLiteral("es") << QStringLiteral("No se ha encontrado la dirección indicada");
-        QTest::newRow("404 val") << QStringLiteral("404") << QStringLiteral("val") << QStringLiteral("No s'ha tobat la direcció indicada");
-        QTest::newRow("10060 before 200 and 500") << QStringLiteral("10060") << QStringLiteral("es")
-                                                  << QStringLiteral("La conexión actual excedió el tiempo de espera.");
-        QTest::newRow("403 proxy words") << QStringLiteral("403") << QStringLiteral("cat")
-                                         << QStringLiteral("No es pot accedir al servidor, comprove que el seu usuari i contrasenya del Proxy son correctes.");
-        QTest::newRow("read timeout any case") << QStringLiteral("error: READ TIMEOUT") << QStringLiteral("es")
-                                               << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se encuentra conectado a Internet antes de enviar los datos. Descripción del error: Tiempo de respuesta agotado.");
-        QTest::newRow("DECATEGORIA with rest") << QStringLiteral("DECATEGORIA  12 ") << QStringLiteral("es") << QStringLiteral("vact12");
-        QTest::newRow("DECATEGORIA alone") << QStringLiteral("DECATEGORIA") << QStringLiteral("es") << QStringLiteral("ok");
-        QTest::newRow("abort val") << QStringLiteral("0") << QStringLiteral("val")
-                                   << QStringLiteral("Error transferint dades amb el servidor. Comprove que la seua connexió a internet està habilitada. ");
+        QTest::newRow("404 es") << QStringLiteral("404") << QStringLiteral("es")
+                                << QStringLiteral("No se ha encontrado la dirección indicada");
+        QTest::newRow("404 val") << QStringLiteral("404") << QStringLiteral("val")
+                                 << QStringLiteral("No s'ha tobat la direcció indicada");
+        QTest::newRow("10060 before 200 and 500")
+            << QStringLiteral("10060") << QStringLiteral("es")
+            << QStringLiteral("La conexión actual excedió el tiempo de espera.");
+        QTest::newRow("403 proxy words")
+            << QStringLiteral("403") << QStringLiteral("cat")
+            << QStringLiteral("No es pot accedir al servidor, comprove que el seu usuari i "
+                              "contrasenya del Proxy son correctes.");
+        QTest::newRow("read timeout any case")
+            << QStringLiteral("error: READ TIMEOUT") << QStringLiteral("es")
+            << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se "
+                              "encuentra conectado a Internet antes de enviar los datos. "
+                              "Descripción del error: Tiempo de respuesta agotado.");
+        QTest::newRow("DECATEGORIA with rest") << QStringLiteral("DECATEGORIA  12 ")
+                                               << QStringLiteral("es") << QStringLiteral("vact12");
+        QTest::newRow("DECATEGORIA alone")
+            << QStringLiteral("DECATEGORIA") << QStringLiteral("es") << QStringLiteral("ok");
+        QTest::newRow("abort val")
+            << QStringLiteral("0") << QStringLiteral("val")
+            << QStringLiteral("Error transferint dades amb el servidor. Comprove que la seua "
+                              "connexió a internet està habilitada. ");
         QTest::newRow("abort es") << QStringLiteral("0") << QStringLiteral("es")
-                                  << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que su conexión a internet esté habilitada. ");
-        QTest::newRow("certificate") << QStringLiteral("SSL") << QStringLiteral("es")
-                                     << QStringLiteral("No se ha podido comprobar la identidad del servidor (certificado no válido o no fiable).");
+                                  << QStringLiteral(
+                                         "Error transfiriendo datos con el servidor. Compruebe que "
+                                         "su conexión a internet esté habilitada. ");
+        QTest::newRow("certificate")
+            << QStringLiteral("SSL") << QStringLiteral("es")
+            << QStringLiteral("No se ha podido comprobar la identidad del servidor (certificado no "
+                              "válido o no fiable).");
         QTest::newRow("unknown") << QStringLiteral("418") << QStringLiteral("es") << QString();
     }
     void mensajes()
@@ -155,16 +173,18 @@ private Q_SLOTS:
         if (proxy) {
             if (!prueba::ProxyPrueba::disponible())
                 QSKIP("tinyproxy is not installed: the proxy cases need it");
-            QVERIFY2(tiny.iniciar(QStringLiteral("agente"), QStringLiteral("s3cr3t-Pw")), qPrintable(tiny.error()));
-            http.SetProxy(QStringLiteral("http://127.0.0.1:%1").arg(tiny.puerto()), QStringLiteral("agente"),
-                          QStringLiteral("s3cr3t-Pw"));
+            QVERIFY2(tiny.iniciar(QStringLiteral("agente"), QStringLiteral("s3cr3t-Pw")),
+                     qPrintable(tiny.error()));
+            http.SetProxy(QStringLiteral("http://127.0.0.1:%1").arg(tiny.puerto()),
+                          QStringLiteral("agente"), QStringLiteral("s3cr3t-Pw"));
         }
         Progreso progreso;
         http.SetGrafico(&progreso);
         QStringList campos = camposObtener;
-        const bool ok = http.Post(QStringLiteral("HTTP://") + agencia.host(), QString::number(puerto), campos,
-                                  agencia.rutaObtener());
-        QVERIFY2(ok, qPrintable(http.CodigoError() + u' ' + http.TextoError() + u' ' + http.Detalle()));
+        const bool ok = http.Post(QStringLiteral("HTTP://") + agencia.host(),
+                                  QString::number(puerto), campos, agencia.rutaObtener());
+        QVERIFY2(ok,
+                 qPrintable(http.CodigoError() + u' ' + http.TextoError() + u' ' + http.Detalle()));
         QVERIFY(http.CodigoError().isEmpty());
         QVERIFY(http.Respuesta().has_value());
         QVERIFY2(http.Respuesta()->startsWith("OK\r\n"), http.Respuesta()->constData());
@@ -172,12 +192,16 @@ private Q_SLOTS:
         QCOMPARE(progreso.ultimoRecibido, http.Respuesta()->size());
         QVERIFY(progreso.enviado > 0);
         if (proxy)
-            QVERIFY2(tiny.registro().contains(QStringLiteral("127.0.0.1")), qPrintable(tiny.registro()));
+            QVERIFY2(tiny.registro().contains(QStringLiteral("127.0.0.1")),
+                     qPrintable(tiny.registro()));
         if (control) {
             const QJsonArray r = agencia.recibidos();
             QCOMPARE(r.size(), 1);
-            const QJsonArray esperados{QJsonArray{QStringLiteral("proyecto"), QStringLiteral("KORVENAT_2007")}, QJsonArray{QStringLiteral("aplicacion"), QStringLiteral("QUELM07")},
-                                       QJsonArray{QStringLiteral("version"), QStringLiteral("7.0.1")}, QJsonArray{QStringLiteral("origen"), QStringLiteral("00001234A")}};
+            const QJsonArray esperados{
+                QJsonArray{QStringLiteral("proyecto"), QStringLiteral("KORVENAT_2007")},
+                QJsonArray{QStringLiteral("aplicacion"), QStringLiteral("QUELM07")},
+                QJsonArray{QStringLiteral("version"), QStringLiteral("7.0.1")},
+                QJsonArray{QStringLiteral("origen"), QStringLiteral("00001234A")}};
             QCOMPARE(r[0].toObject().value(QStringLiteral("campos")).toArray(), esperados);
         }
     }
@@ -194,14 +218,16 @@ private Q_SLOTS:
         if (!prueba::ProxyPrueba::disponible())
             QSKIP("tinyproxy is not installed: the proxy cases need it");
         prueba::ProxyPrueba tiny;
-        QVERIFY2(tiny.iniciar(QStringLiteral("agente"), QStringLiteral("buena")), qPrintable(tiny.error()));
+        QVERIFY2(tiny.iniciar(QStringLiteral("agente"), QStringLiteral("buena")),
+                 qPrintable(tiny.error()));
         ThttpRTC http;
         int puerto = 0;
         if (!preparar(http, ssl, &puerto))
             QSKIP("the server does not speak this scheme");
-        http.SetProxy(QStringLiteral("http://127.0.0.1:%1").arg(tiny.puerto()), QStringLiteral("agente"),
-                      QStringLiteral("mala"));
-        QVERIFY(!http.Post(agencia.host(), QString::number(puerto), camposObtener, agencia.rutaObtener()));
+        http.SetProxy(QStringLiteral("http://127.0.0.1:%1").arg(tiny.puerto()),
+                      QStringLiteral("agente"), QStringLiteral("mala"));
+        QVERIFY(!http.Post(agencia.host(), QString::number(puerto), camposObtener,
+                           agencia.rutaObtener()));
         // Refused credentials: a 407 (or the proxy's 401) on a plain request, a refused tunnel
         // for HTTPS; either way the message names the proxy, never the password.
         QVERIFY2(http.CodigoError() == (ssl ? QStringLiteral("PROXY") : QStringLiteral("407")),
@@ -229,7 +255,8 @@ private Q_SLOTS:
         ThttpRTC http;
         int puerto = 0;
         QVERIFY(preparar(http, false, &puerto));
-        QVERIFY(!http.Post(agencia.host(), QString::number(puerto), camposObtener, agencia.rutaObtener()));
+        QVERIFY(!http.Post(agencia.host(), QString::number(puerto), camposObtener,
+                           agencia.rutaObtener()));
         QCOMPARE(http.CodigoError(), QString::number(estado));
         QCOMPARE(http.TextoError(), texto);
         QVERIFY(http.HayError());
@@ -263,13 +290,16 @@ private Q_SLOTS:
         int puerto = 0;
         if (!preparar(http, ssl, &puerto))
             QSKIP("the server does not speak this scheme");
-        QCOMPARE(http.Post(agencia.host(), QString::number(puerto), camposObtener, agencia.rutaObtener()), exito);
+        QCOMPARE(http.Post(agencia.host(), QString::number(puerto), camposObtener,
+                           agencia.rutaObtener()),
+                 exito);
         QCOMPARE(agencia.recibidos().size(), 2);
         if (exito) {
             QVERIFY(http.Respuesta()->startsWith("OK\r\n"));
         } else {
             QCOMPARE(http.CodigoError(), QStringLiteral("0"));
-            QCOMPARE(http.TextoError(), QStringLiteral("No se ha podido conectar con el servidor."));
+            QCOMPARE(http.TextoError(),
+                     QStringLiteral("No se ha podido conectar con el servidor."));
             QVERIFY(!http.Respuesta().has_value());
         }
     }
@@ -284,7 +314,8 @@ private Q_SLOTS:
         http.SetTiempos(t);
         int puerto = 0;
         QVERIFY(preparar(http, false, &puerto));
-        QVERIFY(!http.Post(agencia.host(), QString::number(puerto), camposObtener, agencia.rutaObtener()));
+        QVERIFY(!http.Post(agencia.host(), QString::number(puerto), camposObtener,
+                           agencia.rutaObtener()));
         QCOMPARE(http.CodigoError(), QStringLiteral("Read Timeout"));
     }
 
@@ -310,7 +341,8 @@ private Q_SLOTS:
         QTimer::singleShot(200, &http, [&http] { http.Desconectar(); });
         QElapsedTimer reloj;
         reloj.start();
-        QVERIFY(!http.Post(agencia.host(), QString::number(puerto), camposObtener, agencia.rutaObtener()));
+        QVERIFY(!http.Post(agencia.host(), QString::number(puerto), camposObtener,
+                           agencia.rutaObtener()));
         QCOMPARE(http.CodigoError(), QStringLiteral("cancelado"));
         QVERIFY(!http.Respuesta().has_value());
     }
@@ -322,12 +354,13 @@ private Q_SLOTS:
         ThttpRTC::setAutoridadesAdicionales(agencia.autoridadAjena());
         ThttpRTC http;
         http.SetSSL(true);
-        const bool ok = http.Post(agencia.host(), QString::number(agencia.puertoHttps()), camposObtener,
-                                  agencia.rutaObtener());
+        const bool ok = http.Post(agencia.host(), QString::number(agencia.puertoHttps()),
+                                  camposObtener, agencia.rutaObtener());
         ThttpRTC::setAutoridadesAdicionales(agencia.autoridades());
         QVERIFY(!ok);
         QCOMPARE(http.CodigoError(), QStringLiteral("SSL"));
-        QVERIFY2(http.TextoError().startsWith(QStringLiteral("No se ha podido comprobar la identidad del servidor: ")),
+        QVERIFY2(http.TextoError().startsWith(
+                     QStringLiteral("No se ha podido comprobar la identidad del servidor: ")),
                  qPrintable(http.TextoError()));
         QVERIFY(http.TextoError().size() > 60);
     }
@@ -341,7 +374,8 @@ private Q_SLOTS:
             cerrado = s.serverPort();
         }
         ThttpRTC http;
-        QVERIFY(!http.Post(QStringLiteral("127.0.0.1"), QString::number(cerrado), camposObtener, QStringLiteral("/x")));
+        QVERIFY(!http.Post(QStringLiteral("127.0.0.1"), QString::number(cerrado), camposObtener,
+                           QStringLiteral("/x")));
         QCOMPARE(http.CodigoError(), QStringLiteral("10061"));
         QVERIFY(!http.TextoError().isEmpty());
     }
@@ -356,7 +390,8 @@ private Q_SLOTS:
         }
         ThttpRTC http;
         http.SetProxy(QStringLiteral("http://127.0.0.1:%1").arg(cerrado), QString(), QString());
-        QVERIFY(!http.Post(agencia.host(), QString::number(qMax(agencia.puertoHttp(), agencia.puertoHttps())),
+        QVERIFY(!http.Post(agencia.host(),
+                           QString::number(qMax(agencia.puertoHttp(), agencia.puertoHttps())),
                            camposObtener, agencia.rutaObtener()));
         QCOMPARE(http.CodigoError(), QStringLiteral("PROXY"));
     }

@@ -3,8 +3,8 @@
 // failed status, lost connection, time-out and cancel, each leaving the report file, the
 // window and the encrypted log as they must be.
 
-#include "AgenciaPrueba.h"
-#include "Soporte.h"
+#include "tests/envio/AgenciaPrueba.h"
+#include "tests/report/Soporte.h"
 
 #include "core/Configuracion.h"
 #include "core/FicheroDatos.h"
@@ -17,8 +17,8 @@
 #include "gui/UPresentar.h"
 #include "net/UThttpRTC.h"
 
-#include "EnvioVentana.h"
-#include "UEnvioDatos.h"
+#include "shell/EnvioVentana.h"
+#include "shell/UEnvioDatos.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,15 +54,16 @@ public:
     void Validar() override
     {
         if (conError)
-            FPrincipal()->Errores()->AnadirError(NombreInforme, QStringLiteral("falta algo"), QStringLiteral("ipf"));
+            FPrincipal()->Errores()->AnadirError(NombreInforme, QStringLiteral("falta algo"),
+                                                 QStringLiteral("ipf"));
     }
     bool Guardar() override
     {
         IErrores *errores = FPrincipal()->Errores();
-        if (Estado != u"Presentada") {
+        if (informe().estado() != u"Presentada") {
             errores->Limpiar();
             Validar();
-            Estado = errores->TieneErrores() ? QString() : QStringLiteral("Validada");
+            informe().setEstado(errores->TieneErrores() ? QString() : QStringLiteral("Validada"));
         }
         return TFSolicitud::Guardar();
     }
@@ -138,7 +139,8 @@ class TstEnvioInforme : public QObject
 
     QString programa() const { return raiz->path() + QStringLiteral("/QUELM07/"); }
 
-    bool configurar(bool ssl, bool conProxy, const QString &claveProxy = QStringLiteral("clave-proxy"))
+    bool configurar(bool ssl, bool conProxy,
+                    const QString &claveProxy = QStringLiteral("clave-proxy"))
     {
         const int puerto = ssl ? agencia.puertoHttps() : agencia.puertoHttp();
         if (puerto == 0)
@@ -255,14 +257,15 @@ private Q_SLOTS:
         QVERIFY2(ui.avisos.isEmpty(), qPrintable(ui.avisos.join(u'|')));
         QCOMPARE(ui.idiomas, QStringList(2, idioma ? QStringLiteral("cat") : QStringLiteral("es")));
 
-        const QString numero = ventana->Codigo;
+        const QString numero = ventana->informe().codigo();
         QVERIFY(!numero.isEmpty());
-        QCOMPARE(ventana->Estado, QStringLiteral("Presentada"));
+        QCOMPARE(ventana->informe().estado(), QStringLiteral("Presentada"));
         QCOMPARE(ventana->num_codi_1->text(), QStringLiteral("QUELM ") + numero);
         QVERIFY(ventana->bloqueada);
         QCOMPARE(ui.preguntas.size(), 1);
-        QVERIFY(ui.preguntas.first().startsWith(idioma ? QStringLiteral("L'informe ha sigut enviat amb èxit.")
-                                                       : QStringLiteral("El informe ha sido enviado con éxito.")));
+        QVERIFY(ui.preguntas.first().startsWith(
+            idioma ? QStringLiteral("L'informe ha sigut enviat amb èxit.")
+                   : QStringLiteral("El informe ha sido enviado con éxito.")));
         QCOMPARE(ventana->impresiones, 1);
 
         xml::XmlDocument doc;
@@ -278,12 +281,14 @@ private Q_SLOTS:
         const QString log = leerLog(programa());
         const QStringList pasos{QStringLiteral("Obteniendo codigo"),
                                 QStringLiteral("Solicitud guardad, voy a obtener numero"),
-                                QStringLiteral("Funcion obtener número"), QStringLiteral("dni envio"),
+                                QStringLiteral("Funcion obtener número"),
+                                QStringLiteral("dni envio"),
                                 QStringLiteral("Cod_res obtener numero:OK"),
                                 QStringLiteral("Codigo obtenido voy a enviar los datos"),
                                 QStringLiteral("Funcion envia datos"),
                                 QStringLiteral("antes de enviar en envia datos"),
-                                QStringLiteral("proyecto=KORVENAT_2007"), QStringLiteral("codTEVRO=") + numero,
+                                QStringLiteral("proyecto=KORVENAT_2007"),
+                                QStringLiteral("codTEVRO=") + numero,
                                 QStringLiteral("comprobacion="),
                                 QStringLiteral("Cod_res de envia datos DECATEGORIA"),
                                 QStringLiteral("Datos enviados OK")};
@@ -298,17 +303,23 @@ private Q_SLOTS:
         if (control) {
             const QJsonArray r = agencia.recibidos();
             QCOMPARE(r.size(), 2);
-            QCOMPARE(r[0].toObject().value(QStringLiteral("campos")).toArray()[3].toArray()[1].toString(),
+            QCOMPARE(r[0].toObject()
+                         .value(QStringLiteral("campos"))
+                         .toArray()[3]
+                         .toArray()[1]
+                         .toString(),
                      QStringLiteral("00001234A"));
-            QCOMPARE(r[1].toObject().value(QStringLiteral("respuesta")).toString(), QStringLiteral("DECATEGORIA"));
+            QCOMPARE(r[1].toObject().value(QStringLiteral("respuesta")).toString(),
+                     QStringLiteral("DECATEGORIA"));
         }
         if (!agencia.externo()) {
             // What the agency keeps is the encrypted "Presentada" copy of this report.
-            const auto guardado = TCrypto().DescifrarFicheroRellenoAStream(agencia.carpetaRecibidos() + u'/' +
-                                                                         numero + QStringLiteral(".bd"));
+            const auto guardado = TCrypto().DescifrarFicheroRellenoAStream(
+                agencia.carpetaRecibidos() + u'/' + numero + QStringLiteral(".bd"));
             QVERIFY(guardado.has_value());
             auto copia = xml::XmlDocument::fromBytes(*guardado);
-            QCOMPARE(FicheroDatos::Getsolicitud(copia).Get_cabecera().Get_estado(), QStringLiteral("Presentada"));
+            QCOMPARE(FicheroDatos::Getsolicitud(copia).Get_cabecera().Get_estado(),
+                     QStringLiteral("Presentada"));
         }
     }
 
@@ -318,30 +329,48 @@ private Q_SLOTS:
         QTest::addColumn<QJsonArray>("ordenes");
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<QString>("palabra");
-        const auto resp = [](const QString &t) { return QJsonObject{{QStringLiteral("respuesta"), t}}; };
-        QTest::newRow("version") << QJsonArray{resp(QStringLiteral("version"))}
-                                 << QStringLiteral("Usted tiene instalada la versión 1.0.0 es necesario que se descargue la última versión en https://www.korvenat.example/descargas")
-                                 << QStringLiteral("version");
-        QTest::newRow("acceso") << QJsonArray{resp(QStringLiteral("acceso\r\nbloqueado"))}
-                                << QStringLiteral("Usted no tiene autorización para usar este servicio. Usted tiene que ponerse en contacto con el administrador, para que le de permiso de acceso")
-                                << QStringLiteral("acceso");
-        QTest::newRow("OK without number") << QJsonArray{resp(QStringLiteral("OK"))}
-                                           << QStringLiteral("El servidor no ha devuelto un número de informe válido. Respuesta del servidor: OK")
-                                           << QStringLiteral("OK");
-        QTest::newRow("OK with two lines") << QJsonArray{resp(QStringLiteral("OK\r\n12\r\n34"))}
-                                           << QStringLiteral("El servidor no ha devuelto un número de informe válido. Respuesta del servidor: OK\r\n12\r\n34")
-                                           << QStringLiteral("OK");
-        QTest::newRow("OK with a control character") << QJsonArray{resp(QStringLiteral("OK\r\n12\u000734"))}
-                                                     << QStringLiteral("El servidor no ha devuelto un número de informe válido. Respuesta del servidor: OK\r\n12\u000734")
-                                                     << QStringLiteral("OK");
-        QTest::newRow("other word") << QJsonArray{resp(QStringLiteral("  MANTENIMIENTO\r\nvuelva mañana \r\n"))}
-                                    << QStringLiteral("Se ha producido el siguiente error:.MANTENIMIENTO\r\nvuelva mañana")
-                                    << QStringLiteral("MANTENIMIENTO");
-        QTest::newRow("status 500") << QJsonArray{QJsonObject{{QStringLiteral("estado"), 500}}}
-                                    << QStringLiteral("Error interno en el servidor (500)") << QString();
+        const auto resp = [](const QString &t) {
+            return QJsonObject{{QStringLiteral("respuesta"), t}};
+        };
+        QTest::newRow("version")
+            << QJsonArray{resp(QStringLiteral("version"))}
+            << QStringLiteral(
+                   "Usted tiene instalada la versión 1.0.0 es necesario que se descargue la última "
+                   "versión en https://www.korvenat.example/descargas")
+            << QStringLiteral("version");
+        QTest::newRow("acceso")
+            << QJsonArray{resp(QStringLiteral("acceso\r\nbloqueado"))}
+            << QStringLiteral(
+                   "Usted no tiene autorización para usar este servicio. Usted tiene que ponerse "
+                   "en contacto con el administrador, para que le de permiso de acceso")
+            << QStringLiteral("acceso");
+        QTest::newRow("OK without number")
+            << QJsonArray{resp(QStringLiteral("OK"))}
+            << QStringLiteral("El servidor no ha devuelto un número de informe válido. Respuesta "
+                              "del servidor: OK")
+            << QStringLiteral("OK");
+        QTest::newRow("OK with two lines")
+            << QJsonArray{resp(QStringLiteral("OK\r\n12\r\n34"))}
+            << QStringLiteral("El servidor no ha devuelto un número de informe válido. Respuesta "
+                              "del servidor: OK\r\n12\r\n34")
+            << QStringLiteral("OK");
+        QTest::newRow("OK with a control character")
+            << QJsonArray{resp(QStringLiteral("OK\r\n12\u000734"))}
+            << QStringLiteral("El servidor no ha devuelto un número de informe válido. Respuesta "
+                              "del servidor: OK\r\n12\u000734")
+            << QStringLiteral("OK");
+        QTest::newRow("other word")
+            << QJsonArray{resp(QStringLiteral("  MANTENIMIENTO\r\nvuelva mañana \r\n"))}
+            << QStringLiteral("Se ha producido el siguiente error:.MANTENIMIENTO\r\nvuelva mañana")
+            << QStringLiteral("MANTENIMIENTO");
+        QTest::newRow("status 500")
+            << QJsonArray{QJsonObject{{QStringLiteral("estado"), 500}}}
+            << QStringLiteral("Error interno en el servidor (500)") << QString();
         QTest::newRow("connection lost twice")
-            << QJsonArray{QJsonObject{{QStringLiteral("cortar"), true}}, QJsonObject{{QStringLiteral("cortar"), true}}}
-            << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que su conexión a internet esté habilitada.  (0)")
+            << QJsonArray{QJsonObject{{QStringLiteral("cortar"), true}},
+                          QJsonObject{{QStringLiteral("cortar"), true}}}
+            << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que su "
+                              "conexión a internet esté habilitada.  (0)")
             << QString();
     }
     void primeraFalla()
@@ -356,8 +385,8 @@ private Q_SLOTS:
         InteraccionPrueba ui;
         enviar(ui);
         QCOMPARE(ui.presentar, QStringList{mensaje});
-        QVERIFY(ventana->Codigo.isEmpty());
-        QCOMPARE(ventana->Estado, QStringLiteral("Validada"));
+        QVERIFY(ventana->informe().codigo().isEmpty());
+        QCOMPARE(ventana->informe().estado(), QStringLiteral("Validada"));
         QVERIFY(ventana->num_codi_1->text().isEmpty());
         QVERIFY(!ventana->bloqueada);
         xml::XmlDocument doc;
@@ -375,21 +404,39 @@ private Q_SLOTS:
     {
         QTest::addColumn<QJsonObject>("orden");
         QTest::addColumn<QString>("mensaje");
-        const auto resp = [](const QString &t) { return QJsonObject{{QStringLiteral("respuesta"), t}}; };
-        QTest::newRow("versió") << resp(QStringLiteral("versió"))
-                                << QStringLiteral("Usted tiene instalada la versión 1.0.0 es necesario que se descargue la última versión en https://www.korvenat.example/descargas");
-        QTest::newRow("accés") << resp(QStringLiteral("accés"))
-                               << QStringLiteral("Usted no esta autorizado para usar este servicio. Usted tiene que ponerse en contacto con el administrador, para que le de permiso de acceso");
-        QTest::newRow("HASHROIN") << resp(QStringLiteral("HASHROIN"))
-                                  << QStringLiteral("Error al comprobar los datos con el servidor, ha habido un fallo cuando se estaban enviado los datos, por favor, vuelva a intentarlo más tarde.");
-        QTest::newRow("version without accent") << resp(QStringLiteral("version"))
-                                                << QStringLiteral("Error al contactar con el servidor, por favor, intentarlo más tarde. Error: version");
-        QTest::newRow("markup stays text") << resp(QStringLiteral("<b>caído</b>"))
-                                           << QStringLiteral("Error al contactar con el servidor, por favor, intentarlo más tarde. Error: <b>caído</b>");
+        const auto resp = [](const QString &t) {
+            return QJsonObject{{QStringLiteral("respuesta"), t}};
+        };
+        QTest::newRow("versió")
+            << resp(QStringLiteral("versió"))
+            << QStringLiteral(
+                   "Usted tiene instalada la versión 1.0.0 es necesario que se descargue la última "
+                   "versión en https://www.korvenat.example/descargas");
+        QTest::newRow("accés")
+            << resp(QStringLiteral("accés"))
+            << QStringLiteral(
+                   "Usted no esta autorizado para usar este servicio. Usted tiene que ponerse en "
+                   "contacto con el administrador, para que le de permiso de acceso");
+        QTest::newRow("HASHROIN")
+            << resp(QStringLiteral("HASHROIN"))
+            << QStringLiteral(
+                   "Error al comprobar los datos con el servidor, ha habido un fallo cuando se "
+                   "estaban enviado los datos, por favor, vuelva a intentarlo más tarde.");
+        QTest::newRow("version without accent")
+            << resp(QStringLiteral("version"))
+            << QStringLiteral("Error al contactar con el servidor, por favor, intentarlo más "
+                              "tarde. Error: version");
+        QTest::newRow("markup stays text")
+            << resp(QStringLiteral("<b>caído</b>"))
+            << QStringLiteral("Error al contactar con el servidor, por favor, intentarlo más "
+                              "tarde. Error: <b>caído</b>");
         QTest::newRow("status 503") << QJsonObject{{QStringLiteral("estado"), 503}}
                                     << QStringLiteral("Servicio no disponible (503)");
-        QTest::newRow("receive time-out") << QJsonObject{{QStringLiteral("retraso"), 6000}}
-                                          << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se encuentra conectado a Internet antes de enviar los datos. Descripción del error: Tiempo de respuesta agotado. (Read Timeout)");
+        QTest::newRow("receive time-out")
+            << QJsonObject{{QStringLiteral("retraso"), 6000}}
+            << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se "
+                              "encuentra conectado a Internet antes de enviar los datos. "
+                              "Descripción del error: Tiempo de respuesta agotado. (Read Timeout)");
     }
     void segundaFalla()
     {
@@ -402,9 +449,9 @@ private Q_SLOTS:
         InteraccionPrueba ui;
         enviar(ui);
         QCOMPARE(ui.presentar, QStringList{mensaje});
-        const QString numero = ventana->Codigo;
+        const QString numero = ventana->informe().codigo();
         QVERIFY(!numero.isEmpty());
-        QVERIFY(ventana->Estado != u"Presentada");
+        QVERIFY(ventana->informe().estado() != u"Presentada");
         QVERIFY(ventana->num_codi_1->text().isEmpty());
         xml::XmlDocument doc;
         QCOMPARE(cabecera(doc).Get_codigoKORVENAT(), numero);
@@ -413,8 +460,8 @@ private Q_SLOTS:
         InteraccionPrueba otra;
         enviar(otra);
         QVERIFY2(otra.presentar.isEmpty(), qPrintable(otra.presentar.join(u'|')));
-        QCOMPARE(ventana->Estado, QStringLiteral("Presentada"));
-        QCOMPARE(ventana->Codigo, numero);
+        QCOMPARE(ventana->informe().estado(), QStringLiteral("Presentada"));
+        QCOMPARE(ventana->informe().codigo(), numero);
         QCOMPARE(peticiones(agencia.rutaObtener()), 1);
     }
 
@@ -422,8 +469,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("aviso");
-        QTest::newRow("already numbered") << "numerado" << "Este informe ya ha obtenido el Código KORVENAT con anterioridad.";
-        QTest::newRow("validation errors") << "errores" << "NO puede presentar el Informe al KORVENAT, porque tiene errores.";
+        QTest::newRow("already numbered")
+            << "numerado"
+            << "Este informe ya ha obtenido el Código KORVENAT con anterioridad.";
+        QTest::newRow("validation errors")
+            << "errores"
+            << "NO puede presentar el Informe al KORVENAT, porque tiene errores.";
         QTest::newRow("not confirmed") << "sin confirmar" << QString();
     }
     void rechazos()
@@ -470,8 +521,9 @@ private Q_SLOTS:
         InteraccionPrueba ui;
         enviar(ui);
         QCOMPARE(boton, QStringLiteral("Sortir"));
-        QCOMPARE(ui.presentar, QStringList{QStringLiteral("La connexió ha sigut cancel·lada per l'usuari. (cancelado)")});
-        QVERIFY(ventana->Codigo.isEmpty());
+        QCOMPARE(ui.presentar, QStringList{QStringLiteral(
+                                   "La connexió ha sigut cancel·lada per l'usuari. (cancelado)")});
+        QVERIFY(ventana->informe().codigo().isEmpty());
     }
 
     // The number came but the report file could not take it: a failure, and the number is kept
@@ -491,18 +543,21 @@ private Q_SLOTS:
         };
         enviar(ui);
         QCOMPARE(ui.presentar.size(), 1);
-        const QString numero = ventana->Codigo;
+        const QString numero = ventana->informe().codigo();
         QVERIFY(!numero.isEmpty());
-        QCOMPARE(ui.presentar.first(), QStringLiteral("Se ha obtenido el número ") + numero +
-                                           QStringLiteral(" pero no se ha podido guardar el informe. Guárdelo y vuelva a presentarlo."));
+        QCOMPARE(
+            ui.presentar.first(),
+            QStringLiteral("Se ha obtenido el número ") + numero +
+                QStringLiteral(
+                    " pero no se ha podido guardar el informe. Guárdelo y vuelva a presentarlo."));
         QVERIFY(QDir(ruta).removeRecursively());
         QVERIFY(QFile::rename(ruta + QStringLiteral(".aparte"), ruta));
 
         InteraccionPrueba otra;
         enviar(otra);
         QVERIFY2(otra.presentar.isEmpty(), qPrintable(otra.presentar.join(u'|')));
-        QCOMPARE(ventana->Estado, QStringLiteral("Presentada"));
-        QCOMPARE(ventana->Codigo, numero);
+        QCOMPARE(ventana->informe().estado(), QStringLiteral("Presentada"));
+        QCOMPARE(ventana->informe().codigo(), numero);
         QCOMPARE(peticiones(agencia.rutaObtener()), 1);
     }
 
@@ -511,8 +566,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("idioma");
         QTest::addColumn<QString>("mensaje");
         QTest::addColumn<QString>("mostrado");
-        QTest::newRow("markup shown as text") << 0 << QStringLiteral("<b>x</b> & <a href=\"y\">z</a>")
-                                              << QStringLiteral("<b>x</b> & <a href=\"y\">z</a>");
+        QTest::newRow("markup shown as text")
+            << 0 << QStringLiteral("<b>x</b> & <a href=\"y\">z</a>")
+            << QStringLiteral("<b>x</b> & <a href=\"y\">z</a>");
         QTest::newRow("empty es") << 0 << QString() << QStringLiteral("Error de conexión");
         QTest::newRow("empty val") << 1 << QString() << QStringLiteral("Error de connexió");
     }
@@ -529,7 +585,8 @@ private Q_SLOTS:
         QCOMPARE(parrafos[2], mostrado);
         QCOMPARE(parrafos[1], QString());
         QVERIFY(!aviso.BitBtn3->isVisibleTo(&aviso));
-        QCOMPARE(aviso.BitBtn2->text(), idioma ? QStringLiteral("&Torna al formulari") : QStringLiteral("&Volver al formulario"));
+        QCOMPARE(aviso.BitBtn2->text(), idioma ? QStringLiteral("&Torna al formulari")
+                                               : QStringLiteral("&Volver al formulario"));
     }
 };
 

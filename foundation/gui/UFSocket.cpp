@@ -223,7 +223,8 @@ void TFSocket::enviarDatos(qint64 enviados)
 {
     Lenviados->setText(QString::number(enviados));
     Lmensaje->setText(QStringLiteral("Conectado con el servido."));
-    pasar();
+    // No extra event passes here: this runs inside the network layer's own signal, and the
+    // request already waits in an event loop that repaints the window.
 }
 
 void TFSocket::recibirDatos(qint64 recibidos, qint64, bool)
@@ -232,7 +233,6 @@ void TFSocket::recibirDatos(qint64 recibidos, qint64, bool)
     Timer1->stop();
     animacion(false);
     Lmensaje->setText(QStringLiteral("Conexión finalizada."));
-    pasar();
 }
 
 void TFSocket::BCancelarClick()

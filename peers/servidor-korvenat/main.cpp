@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QSaveFile>
+#include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTextStream>
 
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -48,7 +50,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption primero(QStringLiteral("primer-numero"),
                                      QStringLiteral("Primer número de informe."),
                                      QStringLiteral("n"), QStringLiteral("1"));
-    cl.addOptions({puertoHttp, puertoHttps, cert, clave, carpeta, puertos, version, primero});
+    const QCommandLineOption vigilar(
+        QStringLiteral("vigilar-entrada"),
+        QStringLiteral("Terminar cuando se cierre la entrada estándar (el proceso que lo lanzó)."));
+    cl.addOptions(
+        {puertoHttp, puertoHttps, cert, clave, carpeta, puertos, version, primero, vigilar});
     cl.process(app);
 
     agencia::Ajustes ajustes;
@@ -97,6 +103,17 @@ int main(int argc, char *argv[])
             err << "No se puede escribir " << cl.value(puertos) << Qt::endl;
             return 1;
         }
+    }
+    // A test that dies without stopping its server closes the server's input: the server
+    // then ends too instead of lingering on its ports.
+    std::unique_ptr<QSocketNotifier> entrada;
+    if (cl.isSet(vigilar)) {
+        entrada = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(entrada.get(), &QSocketNotifier::activated, &app, [&app] {
+            char tampon[256];
+            if (::read(STDIN_FILENO, tampon, sizeof tampon) <= 0)
+                app.quit();
+        });
     }
     std::fputs(informe.toLatin1().constData(), stdout);
     std::fflush(stdout);

@@ -125,11 +125,12 @@ bool AgenciaPrueba::iniciar()
     const QString d = m_dir.path() + u'/';
     const QString programa = QStringLiteral(QLM_SERVIDOR_AGENCIA);
     m_proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_proceso.start(programa, {QStringLiteral("--http"), QStringLiteral("0"),
-                               QStringLiteral("--https"), QStringLiteral("0"),
-                               QStringLiteral("--cert"), d + QStringLiteral("servidor.pem"),
-                               QStringLiteral("--clave"), d + QStringLiteral("servidor.key"),
-                               QStringLiteral("--carpeta"), carpetaRecibidos()});
+    m_proceso.start(programa,
+                    {QStringLiteral("--http"), QStringLiteral("0"), QStringLiteral("--https"),
+                     QStringLiteral("0"), QStringLiteral("--cert"),
+                     d + QStringLiteral("servidor.pem"), QStringLiteral("--clave"),
+                     d + QStringLiteral("servidor.key"), QStringLiteral("--carpeta"),
+                     carpetaRecibidos(), QStringLiteral("--vigilar-entrada")});
     if (!m_proceso.waitForStarted(5000)) {
         m_error = QStringLiteral("no arranca ") + programa;
         return false;

@@ -18,7 +18,9 @@
 #include "net/UThttpRTC.h"
 
 #include "shell/EnvioVentana.h"
+#include "shell/UConUsuario.h"
 #include "shell/UEnvioDatos.h"
+#include "shell/UFprincipal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +28,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,7 +57,7 @@ public:
     bool ConfirmarEdicion() override { return true; }
     void Validar() override
     {
-        if (conError)
+        if (conError && FPrincipal()->Errores())
             FPrincipal()->Errores()->AnadirError(NombreInforme, QStringLiteral("falta algo"),
                                                  QStringLiteral("ipf"));
     }
@@ -61,9 +65,11 @@ public:
     {
         IErrores *errores = FPrincipal()->Errores();
         if (informe().estado() != u"Presentada") {
-            errores->Limpiar();
+            if (errores)
+                errores->Limpiar();
             Validar();
-            informe().setEstado(errores->TieneErrores() ? QString() : QStringLiteral("Validada"));
+            const bool conErrores = errores && errores->TieneErrores();
+            informe().setEstado(conErrores ? QString() : QStringLiteral("Validada"));
         }
         return TFSolicitud::Guardar();
     }
@@ -559,6 +565,79 @@ private Q_SLOTS:
         QCOMPARE(ventana->informe().estado(), QStringLiteral("Presentada"));
         QCOMPARE(ventana->informe().codigo(), numero);
         QCOMPARE(peticiones(agencia.rutaObtener()), 1);
+    }
+
+    // The main window's submit action on its active report window, with the real confirmation,
+    // connection and notice windows answered as a user would.
+    void accionEnviar_data()
+    {
+        QTest::addColumn<bool>("perderConexion");
+        QTest::newRow("accepted") << false;
+        QTest::newRow("connection lost") << true;
+    }
+    void accionEnviar()
+    {
+        QFETCH(bool, perderConexion);
+        QVERIFY(configurar(agencia.puertoHttp() == 0, false));
+        if (perderConexion) {
+            if (!control)
+                QSKIP("the server named by QLM_AGENCY_URL cannot be told how to answer");
+            QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("cortar"), true}},
+                                     QJsonObject{{QStringLiteral("cortar"), true}}}));
+        }
+        TFPrincipal principalReal(programa());
+        principalReal.SetVersion(QStringLiteral("1.0.0"));
+        principalReal.show();
+        QMdiSubWindow *sub = principalReal.AnadirVentana(ventana);
+        VentanaMinima *v = ventana;
+        ventana = nullptr; // the main window owns it now
+        principalReal.AreaDocumentos()->setActiveSubWindow(sub);
+        QVERIFY(QTest::qWaitForWindowExposed(&principalReal));
+
+        dialogos::limpiar();
+        dialogos::responderSiguiente(QMessageBox::No); // no printing now
+        QStringList vistos;
+        QString aviso;
+        QTimer responder;
+        responder.setInterval(50);
+        connect(&responder, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *c = qobject_cast<TFConfirmacion *>(modal)) {
+                vistos.append(QStringLiteral("confirmacion"));
+                c->AccionAceptar()->trigger();
+            } else if (auto *n = qobject_cast<TFPresentar *>(modal)) {
+                vistos.append(QStringLiteral("aviso"));
+                aviso = n->ayuda->toPlainText();
+                n->BitBtn2->click();
+            } else if (auto *d = qobject_cast<TFSocket *>(modal);
+                       d && !d->property("visto").toBool()) {
+                d->setProperty("visto", true);
+                vistos.append(QStringLiteral("conexion"));
+            }
+        });
+        responder.start();
+        principalReal.Accion(QStringLiteral("Enviar"))->setEnabled(true);
+        principalReal.Accion(QStringLiteral("Enviar"))->trigger();
+        responder.stop();
+
+        if (perderConexion) {
+            QCOMPARE(vistos, (QStringList{QStringLiteral("confirmacion"),
+                                          QStringLiteral("conexion"), QStringLiteral("aviso")}));
+            QVERIFY2(aviso.contains(QStringLiteral(
+                         "Error transfiriendo datos con el servidor. Compruebe que su conexión a "
+                         "internet esté habilitada.  (0)")),
+                     qPrintable(aviso));
+            QVERIFY(v->informe().codigo().isEmpty());
+        } else {
+            QCOMPARE(vistos, (QStringList{QStringLiteral("confirmacion"),
+                                          QStringLiteral("conexion"), QStringLiteral("conexion")}));
+            QCOMPARE(v->informe().estado(), QStringLiteral("Presentada"));
+            QVERIFY(v->bloqueada);
+            QCOMPARE(v->impresiones, 0);
+            QCOMPARE(dialogos::mostrados().size(), 1);
+            QVERIFY(dialogos::mostrados().first().texto.startsWith(
+                QStringLiteral("El informe ha sido enviado con éxito.")));
+        }
     }
 
     void aviso_data()

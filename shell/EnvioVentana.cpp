@@ -105,6 +105,7 @@ void InteraccionEnvio::Conectar(tfConexion &conexion, const QString &codigoIdiom
 
 void InteraccionEnvio::MostrarErrorPresentacion(const QString &mensaje)
 {
+    // The same notice the concrete report window's MostrarErrorPresentacion shows.
     TFPresentar aviso(m_idioma, m_padre);
     aviso.SetMensaje(mensaje);
     aviso.exec();

@@ -6,6 +6,7 @@
 #include "gui/Dialogos.h"
 #include "gui/UBarraP.h"
 #include "gui/UNivelAccion.h"
+#include "gui/UPresentar.h"
 #include "report/Componentes.h"
 #include "report/Principal.h"
 #include "report/SeccionesInforme.h"
@@ -408,6 +409,16 @@ void TFSolProgramas::CerrarProgreso()
     }
 }
 
+void TFSolProgramas::MostrarNumeroPresentado(const QString &numero)
+{
+    MostrarCodigoInforme(this, numero);
+}
+
+void TFSolProgramas::BloquearPresentado()
+{
+    DeshabilitarEdicion(this);
+}
+
 void MostrarCodigoInforme(TFSolProgramas *ventana, const QString &numero)
 {
     if (!ventana)
@@ -464,11 +475,9 @@ void DeshabilitarEdicion(TFSolProgramas *ventana)
 
 void MostrarErrorPresentacion(QWidget *padre, const QString &ultimoError)
 {
-    const IPrincipal *p = FPrincipal();
-    const QString cabecera = idioma() == 0 ? QStringLiteral("El informe no se ha presentado:\n\n")
-                                           : QStringLiteral("L'informe no s'ha presentat:\n\n");
-    dialogos::mensaje(padre, p ? p->GetAplicacion() : QString(), cabecera + ultimoError,
-                      dialogos::Icono::Aviso, QMessageBox::Ok);
+    TFPresentar aviso(idioma(), padre);
+    aviso.SetMensaje(ultimoError);
+    aviso.exec();
 }
 
 bool GenerarMapaLectora(const TFSolProgramas *ventana, const QString &ruta)

@@ -47,6 +47,9 @@ public:
     bool ConfirmarEdicion() override;
     bool SinCambios() override;
     void CargarIdioma(const QString &codigo) override;
+    // After an accepted submission.
+    void MostrarNumeroPresentado(const QString &numero) override;
+    void BloquearPresentado() override;
     // Called by the main window after a language change; the window's captions follow the
     // report's own language switch instead.
     void RefrescarTextos() {}
@@ -85,7 +88,7 @@ void MostrarCodigoInforme(TFSolProgramas *ventana, const QString &numero);
 // Locks a presented report: no input is possible; the page buttons and the attachments
 // table stay usable.
 void DeshabilitarEdicion(TFSolProgramas *ventana);
-// The reason why the agency refused a submission, shown modally.
+// The reason why a submission failed, shown modally in the submission's notice window.
 void MostrarErrorPresentacion(QWidget *padre, const QString &ultimoError);
 
 // The developer's map of the barcode reader's fields ("datoslectora"): four fixed groups

@@ -11,6 +11,7 @@
 #include "gui/Dialogos.h"
 #include "gui/UBarraP.h"
 #include "gui/UNivelAccion.h"
+#include "gui/UPresentar.h"
 #include "report/Componentes.h"
 #include "report/SeccionesInforme.h"
 #include "report/UControlesEx.h"
@@ -22,12 +23,15 @@
 #include "report/paginas/Uframe_entidadespag5.h"
 #include "tests/barcode/LecturaCodigos.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTextDocument>
+#include <QTimer>
 
 using namespace qlm;
 using prueba::control;
@@ -653,12 +657,18 @@ void TstPaginasInforme::progreso()
 void TstPaginasInforme::errorDePresentacion()
 {
     m_principal->idioma = 1;
+    QString mostrado;
+    QTimer responder;
+    connect(&responder, &QTimer::timeout, this, [&] {
+        if (auto *aviso = qobject_cast<TFPresentar *>(QApplication::activeModalWidget())) {
+            mostrado = aviso->ayuda->toPlainText();
+            aviso->BitBtn2->click();
+        }
+    });
+    responder.start(20);
     MostrarErrorPresentacion(nullptr, QStringLiteral("Informe duplicado"));
-    const auto mostrados = dialogos::mostrados();
-    QCOMPARE(mostrados.size(), 1);
-    QCOMPARE(mostrados.first().icono, dialogos::Icono::Aviso);
-    QVERIFY(mostrados.first().texto.endsWith(QStringLiteral("Informe duplicado")));
-    QVERIFY(mostrados.first().texto.startsWith(QStringLiteral("L'informe no s'ha presentat")));
+    QVERIFY(mostrado.startsWith(QStringLiteral("Ha ocorregut el següent error")));
+    QVERIFY(mostrado.contains(QStringLiteral("\n\nInforme duplicado\n\n")));
 }
 
 QTEST_MAIN(TstPaginasInforme)

@@ -4,6 +4,7 @@
 
 #include <QAuthenticator>
 #include <QEventLoop>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -81,6 +82,40 @@ QByteArray codificarValor(const QString &valor)
     return salida;
 }
 
+// The body handed to the network layer as a stream it cannot rewind: the layer would otherwise
+// re-send a request whose connection was lost as often as it sees fit (over TLS more than
+// once); this way it gives up, and the client re-posts exactly once, on a new connection.
+class CuerpoSinRebobinar : public QIODevice
+{
+public:
+    CuerpoSinRebobinar(const QByteArray &datos, QObject *parent) : QIODevice(parent), m_datos(datos)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override
+    {
+        return m_datos.size() - m_leidos + QIODevice::bytesAvailable();
+    }
+    bool atEnd() const override { return m_leidos >= m_datos.size() && QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char *destino, qint64 maximo) override
+    {
+        const qint64 n = qMin(maximo, m_datos.size() - m_leidos);
+        if (n <= 0)
+            return m_leidos >= m_datos.size() ? -1 : 0;
+        memcpy(destino, m_datos.constData() + m_leidos, static_cast<size_t>(n));
+        m_leidos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_datos;
+    qint64 m_leidos = 0;
+};
+
 } // namespace
 
 void ThttpRTC::setTiemposPorDefecto(const Tiempos &tiempos)
@@ -108,12 +143,13 @@ ThttpRTC::ThttpRTC(QObject *parent)
     m_nam->setAutoDeleteReplies(false);
     m_reloj->setSingleShot(true);
     connect(m_reloj, &QTimer::timeout, this, &ThttpRTC::alVencer);
-    // Credentials set on the proxy are offered once by the network layer; a second challenge
-    // means they were refused, and the request then ends with the proxy's refusal.
+    // Credentials set on the proxy are offered once by the network layer; a challenge after
+    // that means they were refused (the agency's service itself asks for none). Nothing is
+    // filled in here: the request then ends as refused.
     connect(m_nam, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [](const QNetworkProxy &, QAuthenticator *) {});
+            [this](const QNetworkProxy &, QAuthenticator *) { m_desafio = true; });
     connect(m_nam, &QNetworkAccessManager::authenticationRequired, this,
-            [](QNetworkReply *, QAuthenticator *) {});
+            [this](QNetworkReply *, QAuthenticator *) { m_desafio = true; });
 }
 
 ThttpRTC::~ThttpRTC()
@@ -211,6 +247,7 @@ bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puert
     m_detalle.clear();
     m_respuesta.reset();
     m_fin = Fin::Ninguno;
+    m_reenviado = false;
 
     m_post = post;
     m_host = sinEsquema(servidor, true).trimmed();
@@ -288,10 +325,15 @@ void ThttpRTC::lanzar()
         peticion.setSslConfiguration(tls);
     }
     m_erroresTls.clear();
+    m_desafio = false;
     if (m_post) {
         peticion.setHeader(QNetworkRequest::ContentTypeHeader,
                            QByteArrayLiteral("application/x-www-form-urlencoded"));
-        m_reply = m_nam->post(peticion, m_cuerpo);
+        peticion.setHeader(QNetworkRequest::ContentLengthHeader, m_cuerpo.size());
+        peticion.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *cuerpo = new CuerpoSinRebobinar(m_cuerpo, this);
+        m_reply = m_nam->post(peticion, cuerpo);
+        cuerpo->setParent(m_reply);
     } else {
         m_reply = m_nam->get(peticion);
     }
@@ -377,10 +419,33 @@ void ThttpRTC::alTerminar()
     m_detalle = reply->errorString();
     const qint64 anunciado = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
 
-    // A connection lost before any reply is posted again by the network layer itself (its
-    // own rule: up to two more attempts, each on a new connection); what still fails here
-    // has been re-posted already.
     const bool porProxy = !m_proxyHost.isEmpty();
+    // A credentials challenge that the network layer wanted to answer by sending the body
+    // again. Through a plain HTTP proxy, a re-post that ends so once more is the proxy
+    // refusing the credentials (a lost connection to the agency comes back from the proxy
+    // as an error status instead).
+    const bool rechazoProxy = porProxy && !m_ssl && !m_proxyUsuario.isEmpty() && m_reenviado &&
+                              error == QNetworkReply::ContentReSendError;
+    if (m_fin == Fin::Ninguno && estado == 0 && (m_desafio || rechazoProxy)) {
+        if (porProxy)
+            fallo(QStringLiteral("407"), TextoEstado(407));
+        else
+            fallo(QStringLiteral("401"), TextoEstado(401));
+        reply->deleteLater();
+        m_reply.clear();
+        Q_EMIT terminado();
+        return;
+    }
+    // A connection lost before any reply is posted once more, on a new connection.
+    if (m_fin == Fin::Ninguno && estado == 0 && !m_reenviado &&
+        (error == QNetworkReply::ContentReSendError ||
+         error == QNetworkReply::RemoteHostClosedError)) {
+        m_reenviado = true;
+        reply->deleteLater();
+        m_reply.clear();
+        lanzar();
+        return;
+    }
     if (estado > 0 && m_fin == Fin::Ninguno) {
         m_respuesta = reply->readAll();
         if (porProxy && (estado == 401 || estado == 407))

@@ -138,6 +138,8 @@ private:
     Fase m_fase = Fase::Conectando;
     enum class Fin { Ninguno, Cancelado, VencidoConexion, VencidoEnvio, VencidoRecepcion };
     Fin m_fin = Fin::Ninguno;
+    bool m_reenviado = false;
+    bool m_desafio = false;
     QString m_erroresTls;
 
     bool m_hayError = false;

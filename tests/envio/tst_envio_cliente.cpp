@@ -275,6 +275,7 @@ private Q_SLOTS:
         QTest::newRow("http lost once") << false << 1 << true;
         QTest::newRow("http lost twice") << false << 2 << false;
         QTest::newRow("https lost once") << true << 1 << true;
+        QTest::newRow("https lost twice") << true << 2 << false;
     }
     void repost()
     {

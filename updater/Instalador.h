@@ -27,7 +27,7 @@ class Instalador : public QObject
 public:
     struct Datos
     {
-        AjustesInstalador ajustes;
+        ajustes::DatosActualizacion ajustes;
         QStringList nombres;     // the ticked programs, in reply order
         QString carpetaUpdates;  // "updates/" beside Montador
         QByteArray clavePublica; // PEM, empty when the key file is missing

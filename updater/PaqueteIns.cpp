@@ -297,8 +297,8 @@ QString ComprobarNombreEntrada(const QString &nombre)
     return {};
 }
 
-Informe Instalar(const QString &fichero, const Tmensaje &instalados, const Carpetas &carpetas,
-                 const Limites &limites)
+Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
+                 const Carpetas &carpetas, const Limites &limites)
 {
     Informe informe;
     try {
@@ -341,7 +341,7 @@ Informe Instalar(const QString &fichero, const Tmensaje &instalados, const Carpe
         for (const Programa &p : programas) {
             const auto instalado =
                 std::find_if(instalados.begin(), instalados.end(),
-                             [&](const Taplicacion &a) { return a.Nombre == p.nombre; });
+                             [&](const ajustes::Taplicacion &a) { return a.Nombre == p.nombre; });
             if (instalado == instalados.end())
                 continue;
             if (CompararVersiones(instalado->Version, p.version) < 0) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updater/DatosActualizacion.h"
+#include "ajustes/DatosActualizacion.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,8 +47,8 @@ struct Carpetas
     QString montador; // Montador's folder: "updates.zip" is unpacked there
 };
 
-Informe Instalar(const QString &fichero, const Tmensaje &instalados, const Carpetas &carpetas,
-                 const Limites &limites = {});
+Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
+                 const Carpetas &carpetas, const Limites &limites = {});
 
 // The SHA-256 digest as 64 upper-case hexadecimal digits, as the manifest holds it.
 QString ResumenSHA256(const QByteArray &datos);

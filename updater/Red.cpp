@@ -9,29 +9,29 @@ namespace qlm::montador {
 
 namespace {
 
-QString base(const AjustesInstalador &a)
+QString base(const ajustes::DatosActualizacion &a)
 {
     return a.servidor + u':' + a.puerto + a.url;
 }
 
 } // namespace
 
-QString DireccionComprobacion(const AjustesInstalador &a)
+QString DireccionComprobacion(const ajustes::DatosActualizacion &a)
 {
-    return base(a) + a.pComprobar;
+    return base(a) + a.p_comprobar;
 }
 
-QString DireccionDescarga(const AjustesInstalador &a, const QString &nombre)
+QString DireccionDescarga(const ajustes::DatosActualizacion &a, const QString &nombre)
 {
-    return base(a) + a.pDescarga + QStringLiteral("?ap=") + nombre;
+    return base(a) + a.p_descarga + QStringLiteral("?ap=") + nombre;
 }
 
-QString DireccionFirma(const AjustesInstalador &a, const QString &nombre)
+QString DireccionFirma(const ajustes::DatosActualizacion &a, const QString &nombre)
 {
-    return base(a) + a.pDescarga + QStringLiteral("?firma=") + nombre;
+    return base(a) + a.p_descarga + QStringLiteral("?firma=") + nombre;
 }
 
-QByteArray CuerpoComprobacion(const Tmensaje &aplicaciones)
+QByteArray CuerpoComprobacion(const ajustes::Tmensaje &aplicaciones)
 {
     QString cuerpo = QStringLiteral("numap=%1&").arg(aplicaciones.size());
     for (qsizetype i = 0; i < aplicaciones.size(); ++i) {
@@ -44,7 +44,7 @@ QByteArray CuerpoComprobacion(const Tmensaje &aplicaciones)
     return toWin1252(cuerpo);
 }
 
-QNetworkProxy ProxyDe(const AjustesInstalador &a)
+QNetworkProxy ProxyDe(const ajustes::DatosActualizacion &a)
 {
     if (a.proxyServidor.trimmed().isEmpty())
         return QNetworkProxy(QNetworkProxy::NoProxy);

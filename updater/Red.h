@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updater/DatosActualizacion.h"
+#include "ajustes/DatosActualizacion.h"
 
 #include <QList>
 #include <QNetworkProxy>
@@ -28,17 +28,17 @@ struct OpcionesRed
 };
 
 // Server, ":", port, path prefix and page, joined with nothing else between them.
-QString DireccionComprobacion(const AjustesInstalador &a);
+QString DireccionComprobacion(const ajustes::DatosActualizacion &a);
 // The download page's address; the program's name is appended as it is.
-QString DireccionDescarga(const AjustesInstalador &a, const QString &nombre);
-QString DireccionFirma(const AjustesInstalador &a, const QString &nombre);
+QString DireccionDescarga(const ajustes::DatosActualizacion &a, const QString &nombre);
+QString DireccionFirma(const ajustes::DatosActualizacion &a, const QString &nombre);
 
 // "numap=" n "&", then "ap_i=" name "&apv_i=" version for each program, "&" between programs.
-QByteArray CuerpoComprobacion(const Tmensaje &aplicaciones);
+QByteArray CuerpoComprobacion(const ajustes::Tmensaje &aplicaciones);
 
 // The configured proxy with its credentials, or a direct connection when none is set (the
 // system's proxy is never taken behind the user's back).
-QNetworkProxy ProxyDe(const AjustesInstalador &a);
+QNetworkProxy ProxyDe(const ajustes::DatosActualizacion &a);
 
 // A name that can only name a file inside "updates/": no separators, no drive, no "..",
 // nothing that the file system would read as anything but a plain name.

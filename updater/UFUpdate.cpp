@@ -348,8 +348,8 @@ qint64 TFUpdate::WMCopyData(const winmsg::CopyDataMessage &mensaje)
         return 0;
     }
     try {
-        m_ajustes = LeerDatosActualizacion(mensaje.text());
-    } catch (const ErrorDatos &e) {
+        m_ajustes = ajustes::LeerTexto(mensaje.text());
+    } catch (const ajustes::ErrorDatos &e) {
         // The launcher waits in its send: the answer goes first, the message after.
         const QString texto = e.texto();
         QTimer::singleShot(0, this,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "updater/DatosActualizacion.h"
+#include "ajustes/DatosActualizacion.h"
 #include "updater/Red.h"
 #include "updater/xml_respuesta.h"
 
@@ -62,7 +62,7 @@ public:
     bool ModoLocal() const { return m_modoLocal; }
     bool BandejaActiva() const { return m_bandejaActiva; }
     winmsg::Handle Handle() const;
-    const std::optional<AjustesInstalador> &Ajustes() const { return m_ajustes; }
+    const std::optional<ajustes::DatosActualizacion> &Ajustes() const { return m_ajustes; }
     AlertaEscritorio *Alerta() const { return m_alerta; }
     QString CarpetaUpdates() const;
 
@@ -111,7 +111,7 @@ private:
     QString m_idioma = QStringLiteral("es");
     winmsg::Handle m_lanzador = 0;
     winmsg::MessageWindow *m_ventana = nullptr;
-    std::optional<AjustesInstalador> m_ajustes;
+    std::optional<ajustes::DatosActualizacion> m_ajustes;
     xml::XmlDocument m_documento;
     std::optional<xml_respuesta::TXMLAppsType> m_respuesta;
     QPointer<TSocketVersion> m_comprobacion;

@@ -10,41 +10,92 @@ namespace {
 
 const QString kRamaPrograms = QStringLiteral("\\SOFTWARE\\KORVENAT");
 
+constexpr char16_t kFin = u';';
+
+// Fields 2 to 11 in the order of the text, each with the name the user knows it by; a name
+// starting with "/" follows the server group's name.
+struct CampoFijo
+{
+    QString DatosActualizacion::*miembro;
+    const char *nombre;
+};
+
+constexpr CampoFijo kCamposFijos[] = {
+    {&DatosActualizacion::programaAlCerrar, "ruta del lanzador"},
+    {&DatosActualizacion::servidor, "/servidor"},
+    {&DatosActualizacion::puerto, "/puerto"},
+    {&DatosActualizacion::url, "/url"},
+    {&DatosActualizacion::p_comprobar, "/p_comprobar"},
+    {&DatosActualizacion::p_descarga, "/p_descarga"},
+    {&DatosActualizacion::proxyServidor, "servidor del proxy (proxy/server)"},
+    {&DatosActualizacion::proxyPuerto, "puerto del proxy (proxy/pport)"},
+    {&DatosActualizacion::proxyUsuario, "usuario del proxy (proxy/user)"},
+    {&DatosActualizacion::proxyClave, "contraseña del proxy (proxy/pwd)"},
+};
+
+// The three fields of each program in the order of the text; "%1" is the program's name.
+struct CampoPrograma
+{
+    QString Taplicacion::*miembro;
+    const char *nombre;
+};
+
+constexpr CampoPrograma kCamposPrograma[] = {
+    {&Taplicacion::Nombre, "nombre del programa %1"},
+    {&Taplicacion::Version, "%1: versión instalada"},
+    {&Taplicacion::Ruta, "%1: carpeta de instalación"},
+};
+
 QString nombreGrupo(Grupo grupo)
 {
     return grupo == Grupo::Instalador ? QStringLiteral("install") : QStringLiteral("update");
 }
 
-// The fields of the text in order, each with the name the user knows it by.
 struct Campo
 {
     QString valor;
     QString nombre;
 };
 
+// Every field of the text in order.
 QList<Campo> campos(const DatosActualizacion &d, Grupo grupo)
 {
-    const QString g = nombreGrupo(grupo) + u'/';
     QList<Campo> lista{
-        {QString::number(d.aplicaciones.size()), QStringLiteral("número de programas")},
-        {d.programa, QStringLiteral("ruta del lanzador")},
-        {d.servidor, g + QStringLiteral("servidor")},
-        {d.puerto, g + QStringLiteral("puerto")},
-        {d.url, g + QStringLiteral("url")},
-        {d.p_comprobar, g + QStringLiteral("p_comprobar")},
-        {d.p_descarga, g + QStringLiteral("p_descarga")},
-        {d.proxyServidor, QStringLiteral("servidor del proxy (proxy/server)")},
-        {d.proxyPuerto, QStringLiteral("puerto del proxy (proxy/pport)")},
-        {d.proxyUsuario, QStringLiteral("usuario del proxy (proxy/user)")},
-        {d.proxyClave, QStringLiteral("contraseña del proxy (proxy/pwd)")},
-    };
+        {QString::number(d.aplicaciones.size()), QStringLiteral("número de programas")}};
+    for (const CampoFijo &c : kCamposFijos) {
+        const QString nombre = QString::fromUtf8(c.nombre);
+        lista.append(
+            {d.*c.miembro, nombre.startsWith(u'/') ? nombreGrupo(grupo) + nombre : nombre});
+    }
     for (const Taplicacion &a : d.aplicaciones) {
-        lista.append({a.Nombre, QStringLiteral("nombre del programa %1").arg(a.Nombre)});
-        lista.append({a.Version, QStringLiteral("%1: versión instalada").arg(a.Nombre)});
-        lista.append({a.Ruta, QStringLiteral("%1: carpeta de instalación").arg(a.Nombre)});
+        for (const CampoPrograma &c : kCamposPrograma)
+            lista.append({a.*c.miembro, QString::fromUtf8(c.nombre).arg(a.Nombre)});
     }
     return lista;
 }
+
+// The fields of a received text one after the other.
+class Lector
+{
+public:
+    explicit Lector(QString texto) : m_texto(std::move(texto)) {}
+
+    // The text up to the next ";"; a field without its ";" means the text was cut short.
+    QString siguiente()
+    {
+        const qsizetype fin = m_texto.indexOf(kFin, m_pos);
+        if (fin < 0)
+            throw ErrorDatos(
+                QStringLiteral("Los datos recibidos del Bru-k KORVENAT están incompletos."));
+        QString campo = m_texto.mid(m_pos, fin - m_pos);
+        m_pos = fin + 1;
+        return campo;
+    }
+
+private:
+    QString m_texto;
+    qsizetype m_pos = 0;
+};
 
 } // namespace
 
@@ -52,10 +103,10 @@ DatosActualizacion DesdeConfiguracion(const Uxmlini::TXMLIniType &ini, Grupo gru
                                       const QString &programa)
 {
     DatosActualizacion d;
-    d.programa = programa;
-    const Uxmlini::TXMLServidorType servidor =
-        grupo == Grupo::Instalador ? Uxmlini::TXMLServidorType(ini.Get_install())
-                                   : Uxmlini::TXMLServidorType(ini.Get_update());
+    d.programaAlCerrar = programa;
+    const Uxmlini::TXMLServidorType servidor = grupo == Grupo::Instalador
+                                                   ? Uxmlini::TXMLServidorType(ini.Get_install())
+                                                   : Uxmlini::TXMLServidorType(ini.Get_update());
     d.servidor = servidor.Get_servidor();
     d.puerto = servidor.Get_puerto();
     d.url = servidor.Get_url();
@@ -71,17 +122,18 @@ DatosActualizacion DesdeConfiguracion(const Uxmlini::TXMLIniType &ini, Grupo gru
     return d;
 }
 
-QList<Taplicacion> AplicacionesInstaladas()
+Tmensaje AplicacionesInstaladas()
 {
     using namespace UutilsRegistre;
-    QList<Taplicacion> lista;
+    Tmensaje lista;
     const QStringList nombres = ListarSubclaves(HKEY::LOCAL_MACHINE, kRamaPrograms);
     for (const QString &nombre : nombres) {
         const QString clave = kRamaPrograms + u'\\' + nombre + u'\\';
-        lista.append({nombre,
-                      texto(LeerValorRegistro(HKEY::LOCAL_MACHINE, clave, QStringLiteral("Version"))),
-                      texto(LeerValorRegistro(HKEY::LOCAL_MACHINE, clave + QStringLiteral("Paths\\"),
-                                              QStringLiteral("Aplicacion")))});
+        lista.append(
+            {nombre,
+             texto(LeerValorRegistro(HKEY::LOCAL_MACHINE, clave, QStringLiteral("Version"))),
+             texto(LeerValorRegistro(HKEY::LOCAL_MACHINE, clave + QStringLiteral("Paths\\"),
+                                     QStringLiteral("Aplicacion")))});
     }
     return lista;
 }
@@ -90,7 +142,7 @@ CampoNoValido BuscarCampoNoValido(const DatosActualizacion &datos, Grupo grupo)
 {
     const QList<Campo> lista = campos(datos, grupo);
     for (qsizetype i = 0; i < lista.size(); ++i) {
-        if (lista[i].valor.contains(u';') || lista[i].valor.contains(QChar(0)))
+        if (lista[i].valor.contains(kFin) || lista[i].valor.contains(QChar(0)))
             return {int(i + 1), lista[i].nombre};
     }
     return {};
@@ -105,8 +157,34 @@ QByteArray ConstruirTexto(const DatosActualizacion &datos, Grupo grupo, CampoNoV
         return {};
     QString texto;
     for (const Campo &c : campos(datos, grupo))
-        texto += c.valor + u';';
+        texto += c.valor + kFin;
     return toWin1252(texto);
+}
+
+DatosActualizacion LeerTexto(const QByteArray &texto)
+{
+    QByteArray hastaNul = texto;
+    if (const qsizetype nul = hastaNul.indexOf('\0'); nul >= 0)
+        hastaNul.truncate(nul);
+    Lector lector(fromWin1252(hastaNul));
+
+    const QString primero = lector.siguiente();
+    bool ok = false;
+    const int n = primero.trimmed().toInt(&ok, 10);
+    if (!ok || n < 0 || n > kMaxProgramas)
+        throw ErrorDatos(QStringLiteral("'%1' no es un número de programas válido.").arg(primero));
+
+    DatosActualizacion d;
+    for (const CampoFijo &c : kCamposFijos)
+        d.*c.miembro = lector.siguiente();
+    d.aplicaciones.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        Taplicacion app;
+        for (const CampoPrograma &c : kCamposPrograma)
+            app.*c.miembro = lector.siguiente();
+        d.aplicaciones.append(app);
+    }
+    return d;
 }
 
 } // namespace qlm::ajustes

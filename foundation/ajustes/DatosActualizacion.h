@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <stdexcept>
+
 namespace qlm::Uxmlini {
 class TXMLIniType;
 }
@@ -26,7 +28,8 @@ class TXMLIniType;
 //
 // The copy-data block is this text followed by one NUL. A value holding ";" would shift every
 // later field on the reading side, so such a text is never built: the caller learns which
-// setting is at fault instead.
+// setting is at fault instead. Both sides go through this one unit, so they cannot drift
+// apart.
 namespace qlm::ajustes {
 
 // One installed program as the updater receives it.
@@ -38,13 +41,22 @@ struct Taplicacion
     friend bool operator==(const Taplicacion &, const Taplicacion &) = default;
 };
 
+using Tmensaje = QList<Taplicacion>;
+
 struct DatosActualizacion
 {
-    QString programa; // field 2
-    QString servidor, puerto, url, p_comprobar, p_descarga;
+    QString programaAlCerrar; // field 2
+    QString servidor;         // scheme and host
+    QString puerto;
+    QString url;         // path prefix
+    QString p_comprobar; // page of the version check
+    QString p_descarga;  // page of the downloads
     QString proxyServidor, proxyPuerto, proxyUsuario, proxyClave;
-    QList<Taplicacion> aplicaciones;
+    Tmensaje aplicaciones;
+    friend bool operator==(const DatosActualizacion &, const DatosActualizacion &) = default;
 };
+
+// --- The launcher's side ---
 
 // Which updater asks: the installer reads group `install`, the launcher's own updater
 // group `update`.
@@ -58,14 +70,14 @@ DatosActualizacion DesdeConfiguracion(const Uxmlini::TXMLIniType &ini, Grupo gru
 // The installed programs: the subkeys of the local-machine key "SOFTWARE\KORVENAT" in the
 // order the key store lists them, each with its "Version" and its "Paths" "Aplicacion".
 // Missing keys or values give no programs or empty texts.
-QList<Taplicacion> AplicacionesInstaladas();
+Tmensaje AplicacionesInstaladas();
 
 // A value that cannot travel in the text.
 struct CampoNoValido
 {
-    int numero = 0;  // 1-based position of the field in the text
-    QString nombre;  // the setting, as a user finds it: "install/servidor",
-                     // "contraseña del proxy (proxy/pwd)", "QUELM07: versión instalada"
+    int numero = 0; // 1-based position of the field in the text
+    QString nombre; // the setting, as a user finds it: "install/servidor",
+                    // "contraseña del proxy (proxy/pwd)", "QUELM07: versión instalada"
     bool existe() const { return numero > 0; }
 };
 
@@ -77,5 +89,29 @@ CampoNoValido BuscarCampoNoValido(const DatosActualizacion &datos, Grupo grupo);
 // a field (then `fallo` says which).
 QByteArray ConstruirTexto(const DatosActualizacion &datos, Grupo grupo,
                           CampoNoValido *fallo = nullptr);
+
+// --- The updater's side ---
+
+// A settings text that cannot be read; what() is the text shown to the user.
+class ErrorDatos : public std::runtime_error
+{
+public:
+    explicit ErrorDatos(const QString &texto)
+        : std::runtime_error(texto.toStdString()), m_texto(texto)
+    {
+    }
+    QString texto() const { return m_texto; }
+
+private:
+    QString m_texto;
+};
+
+// More programs than any installation holds: a larger count is a damaged text.
+inline constexpr int kMaxProgramas = 1000;
+
+// Reads the text up to its first NUL. Throws ErrorDatos when the first field is not a
+// number of programs, or when the text ends before all the fields it announces: nothing of
+// such a text is used.
+DatosActualizacion LeerTexto(const QByteArray &texto);
 
 } // namespace qlm::ajustes

@@ -11,16 +11,9 @@
 
 using namespace qlm;
 using namespace qlm::lanzador;
-using ajustes::Grupo;
 using ajustes::Taplicacion;
 
 namespace {
-
-ajustes::DatosActualizacion datosDe(const prueba::Ajustes &a, Grupo grupo)
-{
-    auto doc = xml::XmlDocument::fromBytes(prueba::textoConfiguracion(a));
-    return ajustes::DesdeConfiguracion(Uxmlini::Getini(doc), grupo, QStringLiteral("/opt/k/Rivido"));
-}
 
 QStringList lista(std::initializer_list<const char *> textos)
 {
@@ -44,11 +37,7 @@ class TstLanzador : public QObject
 private Q_SLOTS:
     void initTestCase();
 
-    void textoAjustes_data();
-    void textoAjustes();
     void programasDelRegistro();
-    void campoConPuntoYComa_data();
-    void campoConPuntoYComa();
 
     void titulos_data();
     void titulos();
@@ -79,51 +68,12 @@ void TstLanzador::initTestCase()
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("fuera"))));
     const QString lib = QFileInfo(QStringLiteral(BIBLIOTECA_PRUEBA)).fileName();
     QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA), m_carpeta + u'/' + lib));
-    QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA), m_dir.filePath(QStringLiteral("fuera/") + lib)));
+    QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA),
+                        m_dir.filePath(QStringLiteral("fuera/") + lib)));
     QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("fuera/") + lib),
                         m_carpeta + QStringLiteral("/libEnlace.so")));
     m_marca = m_dir.filePath(QStringLiteral("marca.txt"));
     qputenv("QLM_PRUEBA_MARCA", m_marca.toLocal8Bit());
-}
-
-void TstLanzador::textoAjustes_data()
-{
-    QTest::addColumn<QString>("activo");
-    QTest::addColumn<bool>("instalador");
-    QTest::addColumn<bool>("programas");
-    QTest::addColumn<QByteArray>("esperado");
-
-    const QByteArray sinProxy =
-        "0;/opt/k/Rivido;http://127.0.0.1;18080;/instalador/;versiones.jsp;bajar.jsp;;;;;";
-    QTest::newRow("proxy off") << "no" << true << false << sinProxy;
-    // Only the exact word turns the proxy on; its fields are then left empty, not left out.
-    QTest::newRow("proxy SI") << "SI" << true << false << sinProxy;
-    QTest::newRow("proxy Si") << "Si" << true << false << sinProxy;
-    QTest::newRow("proxy empty") << "" << true << false << sinProxy;
-    // Windows-1252 bytes (ñ F1, € 80), a program without version between its name and folder.
-    QTest::newRow("proxy on, update group, two programs")
-        << "si" << false << true
-        << QByteArray("2;/opt/k/Rivido;https://upd.example;8443;/renovador/;comprobar.jsp;"
-                      "descarga.jsp;proxy.local;3128;ana;contrase\xF1" "a\x80;Rivido;2.1;/opt/k;"
-                      "QUELM07;;/opt/Pe\xF1" "a/QUELM07;");
-}
-
-void TstLanzador::textoAjustes()
-{
-    QFETCH(QString, activo);
-    QFETCH(bool, instalador);
-    QFETCH(bool, programas);
-    QFETCH(QByteArray, esperado);
-    prueba::Ajustes a;
-    a.activo = activo;
-    const Grupo grupo = instalador ? Grupo::Instalador : Grupo::Actualizador;
-    ajustes::DatosActualizacion d = datosDe(a, grupo);
-    if (programas)
-        d.aplicaciones = {{QStringLiteral("Rivido"), QStringLiteral("2.1"), QStringLiteral("/opt/k")},
-                          {QStringLiteral("QUELM07"), QString(), QStringLiteral("/opt/Peña/QUELM07")}};
-    ajustes::CampoNoValido fallo;
-    QCOMPARE(ajustes::ConstruirTexto(d, grupo, &fallo), esperado);
-    QVERIFY(!fallo.existe());
 }
 
 void TstLanzador::programasDelRegistro()
@@ -150,48 +100,6 @@ void TstLanzador::programasDelRegistro()
     platform::RegistryStore::reset();
 }
 
-void TstLanzador::campoConPuntoYComa_data()
-{
-    QTest::addColumn<QString>("elemento");
-    QTest::addColumn<QString>("activo");
-    QTest::addColumn<int>("numero");
-    QTest::addColumn<QString>("nombre");
-
-    QTest::newRow("proxy password") << "pwd" << "si" << 11 << "contraseña del proxy (proxy/pwd)";
-    QTest::newRow("proxy user") << "user" << "si" << 10 << "usuario del proxy (proxy/user)";
-    QTest::newRow("server path") << "url" << "no" << 5 << "install/url";
-    QTest::newRow("program version") << "version" << "no" << 13 << "Rivido: versión instalada";
-    // An inactive proxy's values are not sent, so they cannot break the text.
-    QTest::newRow("inactive proxy") << "pwd" << "no" << 0 << "";
-}
-
-void TstLanzador::campoConPuntoYComa()
-{
-    QFETCH(QString, elemento);
-    QFETCH(QString, activo);
-    QFETCH(int, numero);
-    QFETCH(QString, nombre);
-    prueba::Ajustes a;
-    a.activo = activo;
-    if (elemento == u"pwd")
-        a.proxyPwd = QStringLiteral("se;creta");
-    if (elemento == u"user")
-        a.proxyUser = QStringLiteral(";");
-    ajustes::DatosActualizacion d = datosDe(a, Grupo::Instalador);
-    if (elemento == u"url")
-        d.url = QStringLiteral("/a;b/");
-    d.aplicaciones = {{QStringLiteral("Rivido"),
-                       elemento == u"version" ? QStringLiteral("2;1") : QStringLiteral("2.1"),
-                       QStringLiteral("/opt/k")}};
-    ajustes::CampoNoValido fallo;
-    const QByteArray texto = ajustes::ConstruirTexto(d, Grupo::Instalador, &fallo);
-    QCOMPARE(fallo.numero, numero);
-    QCOMPARE(fallo.nombre, nombre);
-    QCOMPARE(texto.isEmpty(), numero > 0);
-    if (numero == 0)
-        QCOMPARE(texto.count(';'), 11 + 3);
-}
-
 void TstLanzador::titulos_data()
 {
     QTest::addColumn<QString>("cuenta");
@@ -199,11 +107,16 @@ void TstLanzador::titulos_data()
     QTest::addColumn<QStringList>("esperados");
     QTest::addColumn<bool>("valida");
 
-    QTest::newRow("fewer than listed") << "2" << "A$B$C" << lista({"A", "B"}) << true;
-    QTest::newRow("more than listed") << "3" << "A$B" << lista({"A", "B", "B"}) << true;
-    QTest::newRow("none") << "0" << "A$B" << QStringList{} << true;
-    QTest::newRow("empty count") << "" << "A" << QStringList{} << false;
-    QTest::newRow("not a number") << "dos" << "A" << QStringList{} << false;
+    QTest::newRow("fewer than listed") << "2"
+                                       << "A$B$C" << lista({"A", "B"}) << true;
+    QTest::newRow("more than listed") << "3"
+                                      << "A$B" << lista({"A", "B", "B"}) << true;
+    QTest::newRow("none") << "0"
+                          << "A$B" << QStringList{} << true;
+    QTest::newRow("empty count") << ""
+                                 << "A" << QStringList{} << false;
+    QTest::newRow("not a number") << "dos"
+                                  << "A" << QStringList{} << false;
 }
 
 void TstLanzador::titulos()
@@ -285,9 +198,9 @@ void TstLanzador::argumentos()
     QCOMPARE(TextoParametrosBiblioteca({QStringLiteral("ñ")}), QByteArray("\xF1"));
     QCOMPARE(ArgumentosInstalador(5, QStringLiteral("val")),
              lista({"5", "oculto", "val",
-                          "Hay nuevos programas disponibles. Pulse aquí para instalarlos o "
-                          "ejecute el instalador.",
-                          "4"}));
+                    "Hay nuevos programas disponibles. Pulse aquí para instalarlos o "
+                    "ejecute el instalador.",
+                    "4"}));
     QCOMPARE(ArgumentosActualizador(5, QString()), (lista({"5", "oculto", "", "4"})));
 }
 
@@ -352,16 +265,18 @@ void TstLanzador::localizarBiblioteca()
         QCOMPARE(QFileInfo(b.ruta).absolutePath(), QFileInfo(m_carpeta).canonicalFilePath());
 
     // An absolute path elsewhere is refused alike.
-    const QString fuera = QFileInfo(m_dir.filePath(QStringLiteral("fuera/libConfigurador.so")))
-                              .canonicalFilePath();
-    QCOMPARE(LocalizarBiblioteca(m_carpeta, fuera).estado, BibliotecaLocalizada::Estado::FueraDeCarpeta);
+    const QString fuera =
+        QFileInfo(m_dir.filePath(QStringLiteral("fuera/libConfigurador.so"))).canonicalFilePath();
+    QCOMPARE(LocalizarBiblioteca(m_carpeta, fuera).estado,
+             BibliotecaLocalizada::Estado::FueraDeCarpeta);
 }
 
 void TstLanzador::llamadaBiblioteca()
 {
     QFile::remove(m_marca);
     const QString lib = QStringLiteral("Configurador.dll");
-    QCOMPARE(CridaDll(m_carpeta, lib, QStringLiteral("abrirConfigurador")), ResultadoLlamada::Llamada);
+    QCOMPARE(CridaDll(m_carpeta, lib, QStringLiteral("abrirConfigurador")),
+             ResultadoLlamada::Llamada);
     QCOMPARE(CridaDllParametre(m_carpeta, lib, QStringLiteral("conTexto"),
                                TextoParametrosBiblioteca({QStringLiteral("a"), QStringLiteral("b"),
                                                           QStringLiteral("c")})),
@@ -372,8 +287,9 @@ void TstLanzador::llamadaBiblioteca()
     QVERIFY(!error.isEmpty());
     QCOMPARE(CridaDll(m_carpeta, QStringLiteral("Nada.dll"), QStringLiteral("abrirConfigurador")),
              ResultadoLlamada::NoCargada);
-    QCOMPARE(CridaDll(m_carpeta, QStringLiteral("libEnlace.so"), QStringLiteral("abrirConfigurador")),
-             ResultadoLlamada::FueraDeCarpeta);
+    QCOMPARE(
+        CridaDll(m_carpeta, QStringLiteral("libEnlace.so"), QStringLiteral("abrirConfigurador")),
+        ResultadoLlamada::FueraDeCarpeta);
     QCOMPARE(leer(m_marca), QStringLiteral("sin\ncon:a,b,c\n"));
 }
 

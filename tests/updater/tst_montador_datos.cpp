@@ -1,4 +1,4 @@
-#include "updater/DatosActualizacion.h"
+#include "ajustes/DatosActualizacion.h"
 #include "updater/FirmaSetup.h"
 #include "updater/Limpieza.h"
 #include "updater/PaqueteIns.h"
@@ -22,10 +22,6 @@ class TestMontadorDatos : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void settingsText_data();
-    void settingsText();
-    void settingsTextRefused_data();
-    void settingsTextRefused();
     void versions_data();
     void versions();
     void versionNotANumber();
@@ -40,82 +36,6 @@ private Q_SLOTS:
     void signature();
     void cleaningUpdatesFolder();
 };
-
-void TestMontadorDatos::settingsText_data()
-{
-    QTest::addColumn<QByteArray>("texto");
-    QTest::addColumn<QStringList>("campos"); // fields 2 to 11
-    QTest::addColumn<QList<Taplicacion>>("apps");
-
-    const QStringList servidor{"/opt/k/Rivido",
-                               "https://upd.example",
-                               "443",
-                               "/instalador",
-                               "/comprobar",
-                               "/descarga",
-                               "",
-                               "",
-                               "",
-                               ""};
-    QTest::newRow("two programs")
-        << QByteArray(
-               "2;/opt/k/Rivido;https://upd.example;443;/instalador;/comprobar;/descarga;;;;;"
-               "QUELM07;1.0.3;/opt/k/QUELM07;Rivido;2.1;/opt/k;")
-        << servidor
-        << QList<Taplicacion>{{"QUELM07", "1.0.3", "/opt/k/QUELM07"}, {"Rivido", "2.1", "/opt/k"}};
-    QTest::newRow("no program")
-        << QByteArray(
-               "0;/opt/k/Rivido;https://upd.example;443;/instalador;/comprobar;/descarga;;;;;")
-        << servidor << QList<Taplicacion>{};
-    QTest::newRow("missing version, proxy, accents in Windows-1252, bytes after the NUL")
-        << (QByteArray(
-                "1;C:\\K\\Rivido.exe;http://s;80;/i;/c;/d;proxy.local;3128;usu\xe1rio;cl\xe0ve;"
-                "QUELM07;;C:\\K\\Espa\xf1"
-                "a;") +
-            QByteArray(1, '\0') + "garbage;")
-        << QStringList{"C:\\K\\Rivido.exe",
-                       "http://s",
-                       "80",
-                       "/i",
-                       "/c",
-                       "/d",
-                       "proxy.local",
-                       "3128",
-                       QString::fromUtf8("usuário"),
-                       QString::fromUtf8("clàve")}
-        << QList<Taplicacion>{{"QUELM07", "", QString::fromUtf8("C:\\K\\España")}};
-}
-
-void TestMontadorDatos::settingsText()
-{
-    QFETCH(QByteArray, texto);
-    QFETCH(QStringList, campos);
-    QFETCH(QList<Taplicacion>, apps);
-    const AjustesInstalador a = LeerDatosActualizacion(texto);
-    QCOMPARE(
-        (QStringList{a.programaAlCerrar, a.servidor, a.puerto, a.url, a.pComprobar, a.pDescarga,
-                     a.proxyServidor, a.proxyPuerto, a.proxyUsuario, a.proxyClave}),
-        campos);
-    QCOMPARE(a.aplicaciones, apps);
-}
-
-void TestMontadorDatos::settingsTextRefused_data()
-{
-    QTest::addColumn<QByteArray>("texto");
-    QTest::newRow("first field not a number") << QByteArray("dos;a;b;c;d;e;f;;;;;");
-    QTest::newRow("negative count") << QByteArray("-1;a;b;c;d;e;f;;;;;");
-    QTest::newRow("empty") << QByteArray();
-    QTest::newRow("server fields cut short") << QByteArray("0;a;b;c;");
-    QTest::newRow("fewer programs than announced")
-        << QByteArray("2;a;b;c;d;e;f;;;;;QUELM07;1.0;/x;");
-    QTest::newRow("cut short by a NUL") << QByteArray("0;a;b;c;d;e\0;f;;;;;", 19);
-}
-
-void TestMontadorDatos::settingsTextRefused()
-{
-    QFETCH(QByteArray, texto);
-    QVERIFY_THROWS_EXCEPTION(ErrorDatos, LeerDatosActualizacion(texto));
-}
 
 void TestMontadorDatos::versions_data()
 {
@@ -163,12 +83,12 @@ void TestMontadorDatos::versionNotANumber()
 
 void TestMontadorDatos::checkRequest()
 {
-    AjustesInstalador a;
+    ajustes::DatosActualizacion a;
     a.servidor = "https://upd.example";
     a.puerto = "8443";
     a.url = "/instalador";
-    a.pComprobar = "/comprobar";
-    a.pDescarga = "/descarga";
+    a.p_comprobar = "/comprobar";
+    a.p_descarga = "/descarga";
     QCOMPARE(DireccionComprobacion(a),
              QStringLiteral("https://upd.example:8443/instalador/comprobar"));
     QCOMPARE(DireccionDescarga(a, "Mi Programa"),

@@ -57,7 +57,7 @@ struct Instalacion
 {
     QTemporaryDir raiz;
     QTemporaryDir fuera; // where the package lies, and where escapes would land
-    Tmensaje instalados;
+    ajustes::Tmensaje instalados;
     paquete::Carpetas carpetas;
 
     Instalacion()

@@ -167,10 +167,10 @@ void *simbolo(void *modulo, const QString &procedimiento, QString *error)
     return s;
 }
 
-} // namespace
-
-ResultadoLlamada CridaDll(const QString &carpeta, const QString &biblioteca,
-                          const QString &procedimiento, QString *error)
+// Loads the library from the folder, finds the export and hands its address to `llamada`.
+template <typename Llamada>
+ResultadoLlamada llamar(const QString &carpeta, const QString &biblioteca,
+                        const QString &procedimiento, QString *error, Llamada llamada)
 {
     ResultadoLlamada fallo = ResultadoLlamada::NoCargada;
     void *modulo = cargar(carpeta, biblioteca, &fallo, error);
@@ -179,24 +179,27 @@ ResultadoLlamada CridaDll(const QString &carpeta, const QString &biblioteca,
     void *s = simbolo(modulo, procedimiento, error);
     if (!s)
         return ResultadoLlamada::SinProcedimiento;
-    reinterpret_cast<void (*)()>(s)();
+    llamada(s);
     return ResultadoLlamada::Llamada;
+}
+
+} // namespace
+
+ResultadoLlamada CridaDll(const QString &carpeta, const QString &biblioteca,
+                          const QString &procedimiento, QString *error)
+{
+    return llamar(carpeta, biblioteca, procedimiento, error,
+                  [](void *s) { reinterpret_cast<void (*)()>(s)(); });
 }
 
 ResultadoLlamada CridaDllParametre(const QString &carpeta, const QString &biblioteca,
                                    const QString &procedimiento, const QByteArray &texto,
                                    QString *error)
 {
-    ResultadoLlamada fallo = ResultadoLlamada::NoCargada;
-    void *modulo = cargar(carpeta, biblioteca, &fallo, error);
-    if (!modulo)
-        return fallo;
-    void *s = simbolo(modulo, procedimiento, error);
-    if (!s)
-        return ResultadoLlamada::SinProcedimiento;
-    const QByteArray conNul(texto.constData(), texto.size()); // QByteArray keeps a NUL after
-    reinterpret_cast<void (*)(const char *)>(s)(conNul.constData());
-    return ResultadoLlamada::Llamada;
+    return llamar(carpeta, biblioteca, procedimiento, error, [&texto](void *s) {
+        const QByteArray conNul(texto.constData(), texto.size()); // QByteArray keeps a NUL after
+        reinterpret_cast<void (*)(const char *)>(s)(conNul.constData());
+    });
 }
 
 } // namespace qlm::lanzador

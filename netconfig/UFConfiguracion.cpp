@@ -21,6 +21,21 @@ const QString kIdioma = QStringLiteral("Idioma");
 const QString kCaptionEs = QStringLiteral("Panel de configuración");
 const QString kCaptionVal = QStringLiteral("Tauler de Configuració");
 
+// Told in Spanish: the language chosen is stored in the configuration that failed.
+void avisarLectura(QWidget *ventana, const QString &motivo)
+{
+    dialogos::mensaje(ventana, kCaptionEs, TextoErrorLectura(motivo));
+}
+
+std::optional<xml::XmlDocument> leerConfiguracion(QWidget *ventana, const QString &fichero)
+{
+    QString error;
+    auto documento = configuracion::leer(fichero, &error);
+    if (!documento)
+        avisarLectura(ventana, error);
+    return documento;
+}
+
 } // namespace
 
 TFConexionInternet::TFConexionInternet(const QString &ficheroConfiguracion, FuenteProxy fuente,
@@ -68,12 +83,9 @@ TFConexionInternet::~TFConexionInternet() = default;
 
 void TFConexionInternet::FormCreate()
 {
-    QString error;
-    auto documento = configuracion::leer(m_fichero, &error);
-    if (!documento) {
-        dialogos::mensaje(this, kCaptionEs, TextoErrorLectura(error));
+    auto documento = leerConfiguracion(this, m_fichero);
+    if (!documento)
         return;
-    }
     try {
         const auto ini = Uxmlini::Getini(*documento);
         const auto proxy = ini.Get_proxy();
@@ -94,7 +106,7 @@ void TFConexionInternet::FormCreate()
             ui->val->setChecked(true);
         }
     } catch (const xml::XmlError &e) {
-        dialogos::mensaje(this, kCaptionEs, TextoErrorLectura(e.message()));
+        avisarLectura(this, e.message());
     }
 }
 
@@ -129,12 +141,9 @@ void TFConexionInternet::proponerProxySistema(bool puertoCeroVacio)
 
 void TFConexionInternet::BitBtn1Click()
 {
-    QString error;
-    auto documento = configuracion::leer(m_fichero, &error);
-    if (!documento) {
-        dialogos::mensaje(this, kCaptionEs, TextoErrorLectura(error));
+    auto documento = leerConfiguracion(this, m_fichero);
+    if (!documento)
         return;
-    }
     try {
         const auto ini = Uxmlini::Getini(*documento);
         const bool valenciano = ini.Get_Configuracion().Get_idioma() == u"val";
@@ -156,7 +165,7 @@ void TFConexionInternet::BitBtn1Click()
         proxy.Set_user(ajustes.usuario);
         proxy.Set_pwd(ajustes.clave);
     } catch (const xml::XmlError &e) {
-        dialogos::mensaje(this, kCaptionEs, TextoErrorLectura(e.message()));
+        avisarLectura(this, e.message());
         return;
     }
     if (!configuracion::escribir(m_fichero, *documento)) {
@@ -195,7 +204,7 @@ void TFConexionInternet::elegirIdioma(const QString &codigo)
     QString error;
     if (!canviaIdioma(kIdioma, codigo, &error)) {
         // Telling the user to restart would claim a change that was not stored.
-        dialogos::mensaje(this, kCaptionEs, TextoErrorLectura(error));
+        avisarLectura(this, error);
         return;
     }
     const bool espanol = codigo == u"es";

@@ -133,6 +133,21 @@ QList<FilaCodigo> FilasCnae(ModoCnae modo, const QStringList &lineas)
     return filas;
 }
 
+namespace {
+
+// The lines of a list; when it cannot be read, the reason after a heading naming what failed.
+std::optional<QStringList> lineasConEncabezado(const Entorno &entorno, const QString &fichero,
+                                               const QString &encabezado, QString *error)
+{
+    QString motivo;
+    auto lineas = LeerLineas(entorno, fichero, &motivo);
+    if (!lineas && error)
+        *error = encabezado + motivo;
+    return lineas;
+}
+
+} // namespace
+
 std::optional<QList<FilaCodigo>> CargarCnae(ModoCnae modo, const Entorno &entorno, QString *error)
 {
     const auto lineas = LeerLineas(entorno, FicheroCnae(modo, entorno.idioma), error);
@@ -144,16 +159,13 @@ std::optional<QList<FilaCodigo>> CargarCnae(ModoCnae modo, const Entorno &entorn
 std::optional<QList<Municipio>> CargarMunicipios(const Entorno &entorno,
                                                  const QString &filtroProvincia, QString *error)
 {
-    QString motivo;
-    const auto lineas = LeerLineas(entorno, QStringLiteral("MUNICIPIOS.bd"), &motivo);
-    if (!lineas) {
-        if (error)
-            *error =
-                porIdioma(entorno.idioma, QStringLiteral("Error al cargar datos de población: "),
-                          QStringLiteral("Error al carregar dades de población: ")) +
-                motivo;
+    const auto lineas = lineasConEncabezado(
+        entorno, QStringLiteral("MUNICIPIOS.bd"),
+        porIdioma(entorno.idioma, QStringLiteral("Error al cargar datos de población: "),
+                  QStringLiteral("Error al carregar dades de población: ")),
+        error);
+    if (!lineas)
         return std::nullopt;
-    }
     QList<Municipio> municipios;
     municipios.reserve(lineas->size());
     for (qsizetype i = 1; i < lineas->size(); ++i) {
@@ -168,16 +180,13 @@ std::optional<QList<Municipio>> CargarMunicipios(const Entorno &entorno,
 std::optional<QString> BuscarProvincia(const Entorno &entorno, const QString &codigo,
                                        QString *error)
 {
-    QString motivo;
-    const auto lineas = LeerLineas(entorno, QStringLiteral("PROVINCIAS.bd"), &motivo);
-    if (!lineas) {
-        if (error)
-            *error =
-                porIdioma(entorno.idioma, QStringLiteral("Error al cargar datos de provincia: "),
-                          QStringLiteral("Error al carregar dades de província: ")) +
-                motivo;
+    const auto lineas = lineasConEncabezado(
+        entorno, QStringLiteral("PROVINCIAS.bd"),
+        porIdioma(entorno.idioma, QStringLiteral("Error al cargar datos de provincia: "),
+                  QStringLiteral("Error al carregar dades de província: ")),
+        error);
+    if (!lineas)
         return std::nullopt;
-    }
     for (qsizetype i = 1; i < lineas->size(); ++i) {
         auto [cod, nombre] = PartirTab2(lineas->at(i));
         if (cod == codigo)

@@ -1,3 +1,5 @@
+#include "tests/listas/ListasPrueba.h"
+
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
 #include "listas/ListasTexto.h"
@@ -10,18 +12,10 @@
 
 using namespace qlm;
 using namespace Qt::StringLiterals;
+using prueba::escribirLista;
 using namespace qlm::listas;
 
 namespace {
-
-// Writes a list as the installation holds it: Windows-1252 lines ended by CR LF, enciphered.
-void escribirLista(const QString &carpeta, const QString &nombre, const QStringList &lineas)
-{
-    QString texto;
-    for (const QString &l : lineas)
-        texto += l + QStringLiteral("\r\n");
-    QVERIFY(TCrypto().escribirCifrado(carpeta + nombre, toWin1252(texto), false));
-}
 
 QByteArray leer(const QString &ruta)
 {

@@ -1,6 +1,7 @@
 #include "core/TCrypto.h"
 #include "gui/Dialogos.h"
 #include "netconfig/UFConfiguracion.h"
+#include "tests/netconfig/ManejoVentana.h"
 
 #include <QAction>
 #include <QDir>
@@ -18,6 +19,7 @@
 using namespace qlm;
 using namespace Qt::StringLiterals;
 using enlazador::TFConexionInternet;
+using namespace prueba;
 
 namespace {
 
@@ -50,29 +52,6 @@ QByteArray configuracion(const QString &activo, const QString &server, const QSt
             "</servlet><acrobat><valor>acro</valor></acrobat><java><valor>java.exe</valor>"
             "</java></ini>"_s)
         .toUtf8();
-}
-
-template <typename W> W *hijo(QWidget *ventana, const char *nombre)
-{
-    auto *w = ventana->findChild<W *>(QString::fromLatin1(nombre));
-    if (!w)
-        qFatal("no widget %s", nombre);
-    return w;
-}
-
-// A radio button answers a click on its indicator or its text, not on the empty rest of
-// its row.
-void pulsar(QRadioButton *boton)
-{
-    QTest::mouseClick(boton, Qt::LeftButton, {}, QPoint(8, boton->height() / 2));
-}
-
-void escribirEn(QLineEdit *edit, const QString &texto)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, texto);
 }
 
 } // namespace
@@ -291,8 +270,7 @@ void TstConexionInternet::aceptar()
         pulsar(hijo<QRadioButton>(v.get(), "RadioButton1"));
     QCOMPARE(hijo<QGroupBox>(v.get(), "GroupBox2")->isEnabled(), !directo);
 
-    QTest::mouseClick(v->barraAcciones()->widgetForAction(v->findChild<QAction *>(u"Action1"_s)),
-                      Qt::LeftButton);
+    pulsarAccion(v.get(), "Action1");
 
     if (!mensaje.isEmpty()) {
         QCOMPARE(ultimoMensaje(), mensaje);
@@ -356,8 +334,7 @@ void TstConexionInternet::configuracionIlegible()
     QVERIFY(!hijo<QRadioButton>(v.get(), "RadioButton2")->isChecked());
 
     pulsar(hijo<QRadioButton>(v.get(), "RadioButton1"));
-    QTest::mouseClick(v->barraAcciones()->widgetForAction(v->findChild<QAction *>(u"Action1"_s)),
-                      Qt::LeftButton);
+    pulsarAccion(v.get(), "Action1");
     QCOMPARE(dialogos::mostrados().size(), 2);
     QVERIFY(ultimoMensaje().startsWith(prefijo));
     QVERIFY(v->isVisible());
@@ -401,8 +378,7 @@ void TstConexionInternet::idioma()
     QCOMPARE(plano(), inicial);
 
     // Cancelling afterwards keeps the language: it was stored on the click.
-    QTest::mouseClick(v->barraAcciones()->widgetForAction(v->findChild<QAction *>(u"Action2"_s)),
-                      Qt::LeftButton);
+    pulsarAccion(v.get(), "Action2");
     QVERIFY(!v->isVisible());
     QCOMPARE(plano(), inicial);
 }

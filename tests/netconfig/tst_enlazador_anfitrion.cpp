@@ -4,6 +4,7 @@
 // widgets while the call runs.
 
 #include "core/TCrypto.h"
+#include "tests/netconfig/ManejoVentana.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <functional>
 
 using namespace Qt::StringLiterals;
+using namespace prueba;
 
 namespace {
 
@@ -94,31 +96,6 @@ void responderCaja(QStringList *textos)
 bool esVentana(QWidget *w)
 {
     return w->objectName() == u"TFConexionInternet"_s;
-}
-
-template <typename W> W *hijo(QWidget *ventana, const char *nombre)
-{
-    return ventana->findChild<W *>(QString::fromLatin1(nombre));
-}
-
-void pulsar(QRadioButton *boton)
-{
-    QTest::mouseClick(boton, Qt::LeftButton, {}, QPoint(8, boton->height() / 2));
-}
-
-void escribirEn(QLineEdit *edit, const QString &texto)
-{
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, texto);
-}
-
-void aceptar(QWidget *ventana)
-{
-    auto *barra = ventana->findChild<QToolBar *>();
-    QTest::mouseClick(barra->widgetForAction(ventana->findChild<QAction *>(u"Action1"_s)),
-                      Qt::LeftButton);
 }
 
 } // namespace
@@ -206,14 +183,14 @@ void TstEnlazadorAnfitrion::cambiaTodoYVuelve()
         escribirEn(hijo<QLineEdit>(v, "usuario"), u"ana"_s);
         escribirEn(hijo<QLineEdit>(v, "clave"), u"se;creta"_s);
         responderCaja(&cajas);
-        aceptar(v);
+        pulsarAccion(v, "Action1");
         EXIGIR(cajas.value(1) == u"El camp contrasenya de la configuració del PROXY no pot "
                                  "contindre el caràcter \";\"."_s,
                "semicolon not refused in Valencian");
         EXIGIR(v->isVisible(), "closed after a refusal");
 
         escribirEn(hijo<QLineEdit>(v, "clave"), kClave);
-        aceptar(v);
+        pulsarAccion(v, "Action1");
         EXIGIR(!v->isVisible(), "not closed by Aceptar");
         return QString();
     });
@@ -259,9 +236,7 @@ void TstEnlazadorAnfitrion::cancelarNoEscribe()
     const QString fallo = abrir([](QWidget *v) {
         pulsar(hijo<QRadioButton>(v, "RadioButton1"));
         escribirEn(hijo<QLineEdit>(v, "usuario"), u"otro"_s);
-        auto *barra = v->findChild<QToolBar *>();
-        QTest::mouseClick(barra->widgetForAction(v->findChild<QAction *>(u"Action2"_s)),
-                          Qt::LeftButton);
+        pulsarAccion(v, "Action2");
         EXIGIR(!v->isVisible(), "not closed by Cancelar");
         return QString();
     });

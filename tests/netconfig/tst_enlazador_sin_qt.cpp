@@ -3,6 +3,7 @@
 // made (a start-up routine of QtCore, which host and library share).
 
 #include "core/TCrypto.h"
+#include "tests/netconfig/ManejoVentana.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,11 +33,8 @@ void conducir(int intentos)
             QTimer::singleShot(10, [intentos] { conducir(intentos - 1); });
         return;
     }
-    auto *directo = v->findChild<QRadioButton *>(u"RadioButton1"_s);
-    QTest::mouseClick(directo, Qt::LeftButton, {}, QPoint(8, directo->height() / 2));
-    auto *barra = v->findChild<QToolBar *>();
-    QTest::mouseClick(barra->widgetForAction(v->findChild<QAction *>(u"Action1"_s)),
-                      Qt::LeftButton);
+    prueba::pulsar(prueba::hijo<QRadioButton>(v, "RadioButton1"));
+    prueba::pulsarAccion(v, "Action1");
     g_conducida = !v->isVisible();
 }
 

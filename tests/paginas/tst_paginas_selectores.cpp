@@ -2,7 +2,9 @@
 // typing, hands its choice to the page's fields and changes nothing when cancelled; the
 // causes chosen for a section, a user's "other" cause among them, survive a save and reopen.
 
+#include "tests/listas/ListasPrueba.h"
 #include "tests/paginas/InformePrueba.h"
+#include "tests/selectores/ModalPrueba.h"
 
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
@@ -31,34 +33,10 @@
 using namespace qlm;
 using namespace Qt::StringLiterals;
 using prueba::control;
+using prueba::cuandoModal;
+using prueba::escribirLista;
 
 namespace {
-
-void escribirLista(const QString &carpeta, const QString &nombre, const QStringList &lineas)
-{
-    QString texto;
-    for (const QString &l : lineas)
-        texto += l + u"\r\n"_s;
-    QVERIFY(TCrypto().escribirCifrado(carpeta + nombre, toWin1252(texto), false));
-}
-
-// Runs `accion` on the modal dialog the button opens, then makes sure it closes.
-void cuandoModal(const std::function<void(QDialog *)> &accion)
-{
-    QTimer::singleShot(0, [accion] {
-        QDialog *d = nullptr;
-        for (int i = 0; i < 400 && !d; ++i) {
-            d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!d)
-                QTest::qWait(5);
-        }
-        if (!d)
-            return;
-        accion(d);
-        if (d->isVisible())
-            d->reject();
-    });
-}
 
 void aceptarEscribiendo(QDialog *d, const QString &texto)
 {

@@ -1,3 +1,6 @@
+#include "tests/listas/ListasPrueba.h"
+#include "tests/selectores/ModalPrueba.h"
+
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
 #include "core/XmlBinding.h"
@@ -36,34 +39,10 @@
 using namespace qlm;
 using namespace qlm::listas;
 using namespace Qt::StringLiterals;
+using prueba::cuandoModal;
+using prueba::escribirLista;
 
 namespace {
-
-void escribirLista(const QString &carpeta, const QString &nombre, const QStringList &lineas)
-{
-    QString texto;
-    for (const QString &l : lineas)
-        texto += l + u"\r\n"_s;
-    QVERIFY(TCrypto().escribirCifrado(carpeta + nombre, toWin1252(texto), false));
-}
-
-// Runs `accion` on the modal dialog the next call opens, then makes sure it closes.
-void cuandoModal(const std::function<void(QDialog *)> &accion)
-{
-    QTimer::singleShot(0, [accion] {
-        QDialog *d = nullptr;
-        for (int i = 0; i < 400 && !d; ++i) {
-            d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!d)
-                QTest::qWait(5);
-        }
-        if (!d)
-            return;
-        accion(d);
-        if (d->isVisible())
-            d->reject();
-    });
-}
 
 void pulsar(QWidget *w, Qt::Key tecla)
 {

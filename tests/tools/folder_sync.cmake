@@ -3,7 +3,9 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 file(WRITE ${WORK}/plain.xml "<ini/>")
-execute_process(COMMAND ${STRACE} -f -o ${WORK}/trace -e trace=%file,%desc
+# -s 0: no data buffers in the trace; random cipher bytes such as "[" would otherwise
+# join lines of the list that file(STRINGS) makes. File names are always printed whole.
+execute_process(COMMAND ${STRACE} -f -s 0 -o ${WORK}/trace -e trace=%file,%desc
                         ${QLMCRYPT} enc --passphrase-file ${KEY} ${WORK}/plain.xml ${WORK}/enc.bd
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT EXISTS ${WORK}/trace OR err MATCHES "ptrace|PTRACE")

@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # cmake -DSOURCE_DIR=<root> -P CheckIncludes.cmake
-# Fails when a file includes a header of a higher folder (see Layers.cmake), or names one of
-# the project's headers without its folder.
+# Fails when a file includes a header of a higher folder (see Layers.cmake), names one of the
+# project's headers without its folder, or when headers include each other in a loop.
 include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
 
 set(folders platform messages foundation report shell netconfig launcher updater peers tests bench)
@@ -25,8 +25,13 @@ foreach(rel ${files})
 endforeach()
 
 set(errors)
+set(units)
 foreach(rel ${files})
     qlm_layer_of(from "${rel}")
+    set(unit "${rel}")
+    if(rel MATCHES "\\.h$")
+        list(APPEND units ${unit})
+    endif()
     file(STRINGS ${SOURCE_DIR}/${rel} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(line ${lines})
         if(NOT line MATCHES "include[ \t]*[<\"]([^>\"]+)[>\"]")
@@ -52,6 +57,7 @@ foreach(rel ${files})
         else()
             continue() # a system or Qt header
         endif()
+        list(APPEND "uses_${unit}" ${target})
         qlm_layer_of(to "${target}")
         qlm_layer_allows(ok ${from} ${to})
         if(NOT ok)
@@ -59,6 +65,35 @@ foreach(rel ${files})
         endif()
     endforeach()
 endforeach()
+
+# Headers that include no header still left are peeled off until none is left; what remains
+# includes itself through others.
+list(REMOVE_DUPLICATES units)
+set(left ${units})
+set(changed TRUE)
+while(changed)
+    set(changed FALSE)
+    set(next)
+    foreach(u ${left})
+        set(blocked FALSE)
+        foreach(v ${uses_${u}})
+            if(v IN_LIST left)
+                set(blocked TRUE)
+                break()
+            endif()
+        endforeach()
+        if(blocked)
+            list(APPEND next ${u})
+        else()
+            set(changed TRUE)
+        endif()
+    endforeach()
+    set(left ${next})
+endwhile()
+if(left)
+    list(JOIN left ", " loop)
+    list(APPEND errors "headers that include each other in a loop: ${loop}")
+endif()
 
 if(errors)
     list(JOIN errors "\n  " text)

@@ -1,37 +1,30 @@
 #include "report/Componentes.h"
 
 #include "checks/UConversiones.h"
-#include "report/CustomTabla.h"
-#include "report/UControlesEx.h"
-#include "report/UFrame_base.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
 
 namespace qlm {
 
+// The page frame and the field controls use these helpers, so the helpers know them by class
+// name only and include none of them.
 namespace {
-
-// Edits, memos and combo boxes paint their field in the base colour; a check box has no field
-// and shows its colour as the window colour behind it.
-QPalette::ColorRole papelFondo(const QWidget *control)
-{
-    return qobject_cast<const QAbstractButton *>(control) ? QPalette::Window : QPalette::Base;
-}
 
 // Field controls are leaves: their inner parts (a combo's editor, a memo's viewport) are no
 // components of the page. A nested page frame owns its own components.
 bool esHoja(const QObject *objeto)
 {
-    if (qobject_cast<const TFrame_base *>(objeto))
+    if (objeto->inherits("qlm::TFrame_base"))
         return true;
     if (qobject_cast<const QScrollArea *>(objeto))
         return false;
@@ -70,39 +63,6 @@ void recorrer(const QObject *padre, QList<QObject *> &lista)
 
 } // namespace
 
-QColor colorDe(const QWidget *control)
-{
-    if (const auto *tabla = qobject_cast<const CustomTabla *>(control))
-        return tabla->Color();
-    return control->palette().color(papelFondo(control));
-}
-
-void ponerColor(QWidget *control, const QColor &color)
-{
-    if (auto *tabla = qobject_cast<CustomTabla *>(control)) {
-        tabla->SetColor(color);
-        return;
-    }
-    QPalette paleta = control->palette();
-    const QPalette::ColorRole papel = papelFondo(control);
-    paleta.setColor(papel, color);
-    if (qobject_cast<QComboBox *>(control))
-        paleta.setColor(QPalette::Button, color);
-    control->setPalette(paleta);
-    if (papel == QPalette::Window)
-        control->setAutoFillBackground(true);
-}
-
-bool esBlanco(const QWidget *control)
-{
-    return colorDe(control) == colorBlanco();
-}
-
-bool habilitadoPropio(const QWidget *control)
-{
-    return !control->testAttribute(Qt::WA_ForceDisabled);
-}
-
 QList<QObject *> componentesDe(const QObject *raiz)
 {
     QList<QObject *> lista;
@@ -113,7 +73,7 @@ QList<QObject *> componentesDe(const QObject *raiz)
 
 ClaseCampo claseCampo(const QObject *objeto)
 {
-    if (qobject_cast<const TPBEdit *>(objeto))
+    if (objeto->inherits("qlm::TPBEdit"))
         return ClaseCampo::Edicion;
     if (qobject_cast<const QPlainTextEdit *>(objeto))
         return ClaseCampo::Memo;
@@ -187,21 +147,6 @@ void vaciarCampo(QObject *objeto)
     }
 }
 
-QString textoMemo(const QPlainTextEdit *memo)
-{
-    QString texto = memo->toPlainText();
-    texto.replace(u'\n', QStringLiteral("\r\n"));
-    return texto;
-}
-
-void ponerTextoMemo(QPlainTextEdit *memo, const QString &texto)
-{
-    static const QRegularExpression saltos(QStringLiteral("\r\n|\r"));
-    QString normal = texto;
-    normal.replace(saltos, QStringLiteral("\n"));
-    memo->setPlainText(normal);
-}
-
 QTabWidget *pestanaDe(const QWidget *hoja, int *indice)
 {
     if (!hoja)
@@ -218,91 +163,6 @@ QTabWidget *pestanaDe(const QWidget *hoja, int *indice)
     if (indice)
         *indice = i;
     return pestanas;
-}
-
-} // namespace qlm
-
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QScrollBar>
-#include <QTextBlock>
-#include <QTextLayout>
-
-namespace qlm {
-
-namespace {
-
-// The width the memo lays its text out in, known as soon as its geometry is set (the page
-// forms place their fields at fixed positions), shown or not.
-qreal anchoTexto(const QPlainTextEdit *memo)
-{
-    qreal ancho = memo->contentsRect().width() - 2 * memo->document()->documentMargin();
-    const QScrollBar *barra = memo->verticalScrollBar();
-    if (memo->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
-        (memo->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && barra->isVisible()))
-        ancho -= barra->sizeHint().width();
-    return ancho;
-}
-
-} // namespace
-
-struct LineaVisible
-{
-    int inicio; // document position of its first character
-    int fin;    // document position after its last character
-};
-
-QList<LineaVisible> disponerLineas(const QPlainTextEdit *memo)
-{
-    QList<LineaVisible> lineas;
-    if (memo->document()->isEmpty())
-        return lineas;
-    const qreal ancho = anchoTexto(memo);
-    const bool envolver = memo->lineWrapMode() != QPlainTextEdit::NoWrap && ancho > 0;
-    QTextOption opcion;
-    opcion.setWrapMode(memo->wordWrapMode());
-    for (QTextBlock bloque = memo->document()->begin(); bloque.isValid(); bloque = bloque.next()) {
-        const QString texto = bloque.text();
-        const int base = bloque.position();
-        if (!envolver || texto.isEmpty()) {
-            lineas.append({base, base + int(texto.size())});
-            continue;
-        }
-        QTextLayout disposicion(texto, memo->font());
-        disposicion.setTextOption(opcion);
-        disposicion.beginLayout();
-        for (QTextLine linea = disposicion.createLine(); linea.isValid();
-             linea = disposicion.createLine()) {
-            linea.setLineWidth(ancho);
-            lineas.append(
-                {base + linea.textStart(), base + linea.textStart() + linea.textLength()});
-        }
-        disposicion.endLayout();
-    }
-    return lineas;
-}
-
-QStringList lineasVisibles(const QPlainTextEdit *memo)
-{
-    const QString todo = memo->document()->toRawText();
-    QStringList lineas;
-    for (const LineaVisible &l : disponerLineas(memo))
-        lineas.append(todo.mid(l.inicio, l.fin - l.inicio));
-    return lineas;
-}
-
-int posicionTrasLineas(const QPlainTextEdit *memo, int lineas)
-{
-    const QList<LineaVisible> todas = disponerLineas(memo);
-    if (lineas < 1 || lineas > todas.size())
-        return -1;
-    return todas.at(lineas - 1).fin;
-}
-
-bool puedeTenerFoco(const QWidget *control)
-{
-    return control && control->isEnabled() && control->isVisible() &&
-           control->focusPolicy() != Qt::NoFocus;
 }
 
 void mostrarControl(QWidget *control)
@@ -336,10 +196,6 @@ void mostrarControl(QWidget *control)
     if (puedeTenerFoco(control))
         control->setFocus(Qt::OtherFocusReason);
 }
-
-} // namespace qlm
-
-namespace qlm {
 
 void activarPaginas(QWidget *control)
 {

@@ -1,6 +1,6 @@
 #include "report/CustomTabla.h"
 
-#include "report/Componentes.h"
+#include "report/AyudasCampo.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -18,6 +18,9 @@ namespace qlm {
 class CustomTabla : public QWidget
 {
     Q_OBJECT
+    // The table has no field of its own to paint: the shared colour helpers read and set its
+    // colour through this property.
+    Q_PROPERTY(QColor colorFondo READ Color WRITE SetColor)
 public:
     explicit CustomTabla(QWidget *parent = nullptr);
 

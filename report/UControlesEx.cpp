@@ -1,6 +1,6 @@
 #include "report/UControlesEx.h"
 
-#include "report/Componentes.h"
+#include "report/AyudasCampo.h"
 
 #include <QAbstractButton>
 #include <QFocusEvent>

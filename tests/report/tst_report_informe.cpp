@@ -33,9 +33,9 @@ void TstReportInforme::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_ruta = m_dir->filePath(QStringLiteral("R1.qlm"));
-    QVERIFY(informe::crearInformeNuevo(m_ruta, {QStringLiteral("QUELM07"),
-                                                QStringLiteral("06/09/2007"),
-                                                QStringLiteral("1.0.0")}));
+    QVERIFY(
+        informe::crearInformeNuevo(m_ruta, {QStringLiteral("QUELM07"), QStringLiteral("06/09/2007"),
+                                            QStringLiteral("1.0.0")}));
 }
 
 void TstReportInforme::saveWritesHeaderAndDigestAndReadsBack()

@@ -8,7 +8,7 @@ namespace {
 
 struct Estado
 {
-    bool modoPrueba = qEnvironmentVariableIntValue("QLM_TEST_DIALOGS") == 1;
+    bool modoPrueba = false;
     QQueue<QMessageBox::StandardButton> respuestas;
     QQueue<QString> ficheros;
     QList<Mostrado> mostrados;

@@ -34,7 +34,8 @@ QString guardarFichero(QWidget *padre, const QString &titulo, const QString &car
                        const QString &filtro);
 QString elegirCarpeta(QWidget *padre, const QString &titulo, const QString &carpeta);
 
-// Test mode: set by tests (and by QLM_TEST_DIALOGS=1 in the environment).
+// Test mode: set by tests in their own process only; nothing in a user's environment turns
+// it on, so a program never answers its own questions.
 void setModoPrueba(bool activo);
 bool modoPrueba();
 void responderSiguiente(QMessageBox::StandardButton respuesta);

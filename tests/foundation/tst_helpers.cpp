@@ -1,6 +1,7 @@
 #include "core/UUtilB64.h"
 #include "core/UutilsRegistre.h"
 #include "core/Win1252.h"
+#include "gui/Dialogos.h"
 #include "gui/Progreso.h"
 #include "gui/UEventos.h"
 #include "registry/RegistryStore.h"
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void euroKeys_data();
     void euroKeys();
     void progressCaption();
+    void noTestModeFromTheEnvironment();
 
 private:
     QTemporaryDir m_dir;
@@ -186,6 +188,14 @@ void TstHelpers::progressCaption()
     MostrarProgreso(&window, QString());
     QCOMPARE(label->text(), QStringLiteral("Cargando listas ..."));
     MostrarProgreso(nullptr, QStringLiteral("x")); // no window: nothing happens
+}
+
+// The test registers this program with the old switch QLM_TEST_DIALOGS=1 in its
+// environment: a user's environment must never make a program answer its own questions.
+void TstHelpers::noTestModeFromTheEnvironment()
+{
+    QCOMPARE(qgetenv("QLM_TEST_DIALOGS"), QByteArray("1"));
+    QVERIFY(!dialogos::modoPrueba());
 }
 
 QTEST_MAIN(TstHelpers)

@@ -87,7 +87,7 @@ QString TFPrincipal::VersionAcrobat() const
 
 bool TFPrincipal::FormCreate()
 {
-    // 1. The installation: one missing file ends the program.
+    // A program with missing files would fail later in ways the user cannot understand.
     if (!compruebaficheros()) {
         dialogos::mensaje(this, Titulo(),
                           QStringLiteral("Hay ficheros corruptos reinstale la aplicación"),
@@ -95,7 +95,7 @@ bool TFPrincipal::FormCreate()
         return false;
     }
 
-    // 2. The installed version; a missing key or value leaves it empty.
+    // The installed version goes into every report saved; a missing key leaves it empty.
     try {
         SetVersion(UutilsRegistre::texto(UutilsRegistre::LeerValorRegistro(
             UutilsRegistre::HKEY::LOCAL_MACHINE, QStringLiteral("\\SOFTWARE\\KORVENAT\\QUELM07\\"),
@@ -105,15 +105,17 @@ bool TFPrincipal::FormCreate()
         SetVersion(QString());
     }
 
-    // 3. The language shared by the family.
+    // The language is the family's, chosen in the settings library or another program.
     const QString codigo = idioma::LeerCodigo(idioma::FicheroCompartido(m_carpeta));
 
-    // 4-6.
+    // The report manager opens on the first activation; hints and the Qt texts follow the
+    // language from the start.
     m_panelAbierto = false;
     TGraphicHintWindow::Instalar();
     ActivarTraduccion(codigo);
 
-    // 7. Docking: the error list floats on top until the user docks it at the bottom.
+    // The error list floats on top until the user docks it at the bottom; made now so
+    // that report windows can fill it before it is first shown.
     TDockHandler *handler = DockHandler(this);
     connect(handler, &TDockHandler::OnChange, this, &TFPrincipal::ActualizarVista);
     handler->Grips = false;
@@ -127,25 +129,26 @@ bool TFPrincipal::FormCreate()
     connect(m_errores, &TFErrores::IrAlError, this, &TFPrincipal::IrAlError);
     ActualizarVista();
 
-    // 8.
+    // The status bar names the program and its version before any texts are loaded.
     m_barra->SetPanel(0, QStringLiteral("QUELM"));
     m_barra->SetPanel(1, QStringLiteral("Versión: ") + m_version);
 
-    // 9. Applying the language also writes it back into the shared configuration.
+    // Run through the language actions, which also write the language back into the shared
+    // configuration, even when it is already the current one.
     ForzarIdioma = true;
     if (codigo == u"es")
         Accion(QStringLiteral("Castellano"))->trigger();
     else
         Accion(QStringLiteral("Valenciano"))->trigger();
 
-    // 10.
+    // The label under the tool bars keeps the button face when it is empty.
     m_label1->clear();
     m_label1->setAutoFillBackground(true);
     QPalette paleta = m_label1->palette();
     paleta.setColor(QPalette::Window, palette().color(QPalette::Button));
     m_label1->setPalette(paleta);
 
-    // 11.
+    // The document conversion needs Java: the start looks for it.
     ComprobarJava();
 
     if (!m_clase->Registrar(windowTitle()))

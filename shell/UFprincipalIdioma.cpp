@@ -38,7 +38,7 @@ QString TFPrincipal::obTextoElemento(const QString &nombre, const QDomNode &nodo
 
 void TFPrincipal::CargarTextos()
 {
-    // 1. The document of the current language. When it cannot be read the window keeps
+    // The document of the current language. When it cannot be read the window keeps
     // the texts it has; the language's fixed texts below still apply.
     const QString fichero = m_carpeta + textos::FicheroTextos(m_idioma);
     QString error;
@@ -49,7 +49,7 @@ void TFPrincipal::CargarTextos()
         qWarning("QUELM07: %s", qPrintable(error));
     const QString codigo = textos::CodigoVentanas(m_idioma);
 
-    // 2. Captions and hints of the actions, texts of the status panels.
+    // Captions and hints of the actions, texts of the status panels.
     if (documento) {
         const QDomElement seccion = obNodoElement(kPrincipal, m_textos.dom().documentElement());
         for (QAction *accion : std::as_const(m_acciones)) {
@@ -65,16 +65,16 @@ void TFPrincipal::CargarTextos()
                 obTextoElemento(kBarra + QStringLiteral("_Panels") + QString::number(i), seccion));
     }
 
-    // 3. Every open report window.
+    // Open report windows change language with the main window.
     for (QWidget *hija : VentanasHijas()) {
         if (auto *informe = dynamic_cast<IVentanaInforme *>(hija))
             informe->AplicarIdioma(codigo);
     }
 
-    // 4.
+    // Menus and the few texts that are not in the text files.
     TextosFijos();
 
-    // 5.
+    // The error list holds lines in the old language: it hides until the next check.
     if (m_errores)
         m_errores->Mostrar(false);
 }

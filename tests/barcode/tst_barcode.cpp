@@ -77,7 +77,7 @@ QImage imagenDelFichero(const QString &nombre)
 
 } // namespace
 
-class TestBarcode : public QObject
+class TstBarcode : public QObject
 {
     Q_OBJECT
 
@@ -105,7 +105,7 @@ private Q_SLOTS:
     void pdf417RealErrors();
 };
 
-void TestBarcode::checksum_data()
+void TstBarcode::checksum_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<int>("esperado");
@@ -118,21 +118,21 @@ void TestBarcode::checksum_data()
     QTest::newRow("outside set A") << QStringLiteral("QLM07-1x") << 30;
 }
 
-void TestBarcode::checksum()
+void TstBarcode::checksum()
 {
     QFETCH(QString, texto);
     QFETCH(int, esperado);
     QCOMPARE(barcode::code128AChecksum(texto), esperado);
 }
 
-void TestBarcode::symbolSequence()
+void TstBarcode::symbolSequence()
 {
     const QList<int> esperado = {103, 49, 44, 45, 16, 23, 13, 17, 30, 106};
     QCOMPARE(barcode::code128ASymbols(u"QLM07-1"), esperado);
     QCOMPARE(barcode::code128Modules(esperado), 11 * 9 + 13);
 }
 
-void TestBarcode::patternsWellFormed()
+void TstBarcode::patternsWellFormed()
 {
     // Every symbol is 11 modules of three bars and three spaces; bars add up to an even
     // number (the code's parity rule); no two symbols share a pattern.
@@ -156,7 +156,7 @@ void TestBarcode::patternsWellFormed()
     QVERIFY(barcode::code128Pattern(107).isEmpty());
 }
 
-void TestBarcode::code128Reads_data()
+void TstBarcode::code128Reads_data()
 {
     QTest::addColumn<QString>("texto");
     QTest::addColumn<QString>("leido");
@@ -169,7 +169,7 @@ void TestBarcode::code128Reads_data()
         << QStringLiteral("QLM07-\u00F1x5") << QStringLiteral("QLM07-5");
 }
 
-void TestBarcode::code128Reads()
+void TstBarcode::code128Reads()
 {
     QFETCH(QString, texto);
     QFETCH(QString, leido);
@@ -180,7 +180,7 @@ void TestBarcode::code128Reads()
     QCOMPARE(l.texto, leido);
 }
 
-void TestBarcode::code128Layout()
+void TstBarcode::code128Layout()
 {
     QImage imagen;
     DibujarCodigoBarras(imagen, QStringLiteral("QLM07-1"));
@@ -204,7 +204,7 @@ void TestBarcode::code128Layout()
     }
 }
 
-void TestBarcode::redrawShowsOnlyLast()
+void TstBarcode::redrawShowsOnlyLast()
 {
     QImage imagen;
     DibujarCodigoBarras(imagen, QStringLiteral("QLM07-2024000123456"));
@@ -216,7 +216,7 @@ void TestBarcode::redrawShowsOnlyLast()
     QCOMPARE(leerCodigo(imagen, ZXing::BarcodeFormat::Code128).texto, QStringLiteral("QLM07-7"));
 }
 
-void TestBarcode::pictureKeepsItsSize()
+void TstBarcode::pictureKeepsItsSize()
 {
     // The control's picture: larger than the barcode, filled with something else first.
     QImage imagen(300, 60, QImage::Format_RGB32);
@@ -228,7 +228,7 @@ void TestBarcode::pictureKeepsItsSize()
     QCOMPARE(leerCodigo(imagen, ZXing::BarcodeFormat::Code128).texto, QStringLiteral("QLM07-15"));
 }
 
-void TestBarcode::pdf417ToFile_data()
+void TstBarcode::pdf417ToFile_data()
 {
     QTest::addColumn<QString>("datos");
     QTest::newRow("short") << QStringLiteral("QLM07-1");
@@ -241,7 +241,7 @@ void TestBarcode::pdf417ToFile_data()
     QTest::newRow("long") << largo;
 }
 
-void TestBarcode::pdf417ToFile()
+void TstBarcode::pdf417ToFile()
 {
     QFETCH(QString, datos);
     QTemporaryDir dir;
@@ -261,7 +261,7 @@ void TestBarcode::pdf417ToFile()
     QVERIFY(!QGuiApplication::clipboard()->mimeData()->hasImage());
 }
 
-void TestBarcode::pdf417ToClipboard()
+void TstBarcode::pdf417ToClipboard()
 {
     QGuiApplication::clipboard()->clear();
     QVERIFY(GenerarPDF417(QStringLiteral("QLM07-42$C$Alicante")));
@@ -272,7 +272,7 @@ void TestBarcode::pdf417ToClipboard()
     QCOMPARE(l.texto, QStringLiteral("QLM07-42$C$Alicante"));
 }
 
-void TestBarcode::pdf417CallSequence()
+void TstBarcode::pdf417CallSequence()
 {
     QVERIFY(GenerarPDF417(QStringLiteral("A\u00F1o"), QStringLiteral("/tmp/x.bmp"), kFalsas));
     const QStringList esperado = {
@@ -292,7 +292,7 @@ void TestBarcode::pdf417CallSequence()
              QStringList({QStringLiteral("clipboard 2 0"), QStringLiteral("image")}));
 }
 
-void TestBarcode::pdf417EncoderAnswers_data()
+void TstBarcode::pdf417EncoderAnswers_data()
 {
     QTest::addColumn<int>("codigo");
     QTest::addColumn<QString>("texto"); // empty: answered false without an error
@@ -315,7 +315,7 @@ void TestBarcode::pdf417EncoderAnswers_data()
     QTest::newRow("2") << 2 << QString();
 }
 
-void TestBarcode::pdf417EncoderAnswers()
+void TstBarcode::pdf417EncoderAnswers()
 {
     QFETCH(int, codigo);
     QFETCH(QString, texto);
@@ -339,7 +339,7 @@ void TestBarcode::pdf417EncoderAnswers()
     QCOMPARE(falso.llamadas.last(), QStringLiteral("encode"));
 }
 
-void TestBarcode::pdf417OutputFailures_data()
+void TstBarcode::pdf417OutputFailures_data()
 {
     QTest::addColumn<int>("objeto");
     QTest::addColumn<int>("imagen");
@@ -354,7 +354,7 @@ void TestBarcode::pdf417OutputFailures_data()
     QTest::newRow("rendering answered 1") << 1 << 1 << QStringLiteral("a.bmp") << render;
 }
 
-void TestBarcode::pdf417OutputFailures()
+void TstBarcode::pdf417OutputFailures()
 {
     QFETCH(int, objeto);
     QFETCH(int, imagen);
@@ -370,7 +370,7 @@ void TestBarcode::pdf417OutputFailures()
     }
 }
 
-void TestBarcode::pdf417RealErrors()
+void TstBarcode::pdf417RealErrors()
 {
     // Through the real library: more data than a symbol holds, and a file that cannot be
     // created.
@@ -394,5 +394,5 @@ void TestBarcode::pdf417RealErrors()
     QVERIFY(!GenerarPDF417(QString(), QString())); // the encoder refuses empty data quietly
 }
 
-QTEST_MAIN(TestBarcode)
+QTEST_MAIN(TstBarcode)
 #include "tst_barcode.moc"

@@ -43,7 +43,7 @@ QByteArray binarios(int n)
 
 } // namespace
 
-class TestPdfenc32 : public QObject
+class TstPdfenc32 : public QObject
 {
     Q_OBJECT
 
@@ -66,7 +66,7 @@ private Q_SLOTS:
     void fileObjectRefused();
 };
 
-void TestPdfenc32::fileHoldsTheData_data()
+void TstPdfenc32::fileHoldsTheData_data()
 {
     QTest::addColumn<QByteArray>("datos");
     QTest::newRow("report number") << QByteArray("QLM07-2024000123");
@@ -74,7 +74,7 @@ void TestPdfenc32::fileHoldsTheData_data()
     QTest::newRow("600 bytes") << binarios(600);
 }
 
-void TestPdfenc32::fileHoldsTheData()
+void TstPdfenc32::fileHoldsTheData()
 {
     QFETCH(QByteArray, datos);
     QCOMPARE(codificar(datos), int16_t(PDF_OK));
@@ -103,7 +103,7 @@ void TestPdfenc32::fileHoldsTheData()
     QCOMPARE(a.readAll(), b.readAll());
 }
 
-void TestPdfenc32::bitmapGeometry()
+void TstPdfenc32::bitmapGeometry()
 {
     pdfenc::ModuleMatrix m;
     m.rows = 2;
@@ -127,7 +127,7 @@ void TestPdfenc32::bitmapGeometry()
     QVERIFY(!negro(6, 16)); // bottom quiet zone
 }
 
-void TestPdfenc32::aspectFollowsSetting_data()
+void TstPdfenc32::aspectFollowsSetting_data()
 {
     QTest::addColumn<QByteArray>("aspecto");
     QTest::addColumn<double>("ancho"); // width / height wanted
@@ -136,7 +136,7 @@ void TestPdfenc32::aspectFollowsSetting_data()
     QTest::newRow("2:10") << QByteArray("2:10") << 5.0;
 }
 
-void TestPdfenc32::aspectFollowsSetting()
+void TstPdfenc32::aspectFollowsSetting()
 {
     QFETCH(QByteArray, aspecto);
     QFETCH(double, ancho);
@@ -154,7 +154,7 @@ void TestPdfenc32::aspectFollowsSetting()
     QVERIFY2(ratio > ancho * 0.8 && ratio < ancho * 1.25, qPrintable(QString::number(ratio)));
 }
 
-void TestPdfenc32::correctionLevel_data()
+void TstPdfenc32::correctionLevel_data()
 {
     QTest::addColumn<int>("porcentaje");
     QTest::addColumn<int>("palabras");
@@ -167,7 +167,7 @@ void TestPdfenc32::correctionLevel_data()
     QTest::newRow("capped at 8") << 400 << 900 << 8;
 }
 
-void TestPdfenc32::correctionLevel()
+void TstPdfenc32::correctionLevel()
 {
     QFETCH(int, porcentaje);
     QFETCH(int, palabras);
@@ -175,7 +175,7 @@ void TestPdfenc32::correctionLevel()
     QCOMPARE(pdfenc::correctionLevel(porcentaje, palabras), nivel);
 }
 
-void TestPdfenc32::clipboardOutput()
+void TstPdfenc32::clipboardOutput()
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("antes"));
     QCOMPARE(codificar("QLM07-99"), int16_t(PDF_OK));
@@ -194,7 +194,7 @@ void TestPdfenc32::clipboardOutput()
     QCOMPARE(l.texto, QStringLiteral("QLM07-99"));
 }
 
-void TestPdfenc32::objectErrors()
+void TstPdfenc32::objectErrors()
 {
     const QByteArray datos("QLM07-1");
     PDFObject cero{};
@@ -220,7 +220,7 @@ void TestPdfenc32::objectErrors()
     QCOMPARE(PDFMakeImage(nullptr, nullptr), int16_t(PDF_ERR_BAD_ARGUMENT));
 }
 
-void TestPdfenc32::orderErrors()
+void TstPdfenc32::orderErrors()
 {
     PDFObject salida{};
     QCOMPARE(MakeClipboardObject(&salida, PDF_KIND_OUTPUT, 0), int16_t(PDF_OK));
@@ -242,7 +242,7 @@ void TestPdfenc32::orderErrors()
     QCOMPARE(PDFMakeImage(&salida, nullptr), int16_t(PDF_ERR_NO_BARCODE));
 }
 
-void TestPdfenc32::dataErrors()
+void TstPdfenc32::dataErrors()
 {
     QCOMPARE(codificar(binarios(3000)), int16_t(PDF_ERR_TOO_LONG));
     // Fits with the least correction, but not with what was asked.
@@ -256,7 +256,7 @@ void TestPdfenc32::dataErrors()
     QCOMPARE(PDFEncode(&entrada, -1), int16_t(PDF_ERR_BAD_ARGUMENT));
 }
 
-void TestPdfenc32::settingsRefused()
+void TstPdfenc32::settingsRefused()
 {
     QCOMPARE(PDFSetECCPercent(-1), int16_t(PDF_ERR_BAD_ARGUMENT));
     QCOMPARE(PDFSetECCPercent(401), int16_t(PDF_ERR_BAD_ARGUMENT));
@@ -274,7 +274,7 @@ void TestPdfenc32::settingsRefused()
     QCOMPARE(MakeClipboardObject(&o, PDF_KIND_OUTPUT, 1), int16_t(PDF_ERR_BAD_ARGUMENT));
 }
 
-void TestPdfenc32::fileObjectRefused()
+void TstPdfenc32::fileObjectRefused()
 {
     QTemporaryDir dir;
     PDFObject o{};
@@ -294,5 +294,5 @@ void TestPdfenc32::fileObjectRefused()
     QCOMPARE(MakeFilenameObject(&o, PDF_KIND_OUTPUT, medio.constData()), int16_t(PDF_OK));
 }
 
-QTEST_MAIN(TestPdfenc32)
+QTEST_MAIN(TstPdfenc32)
 #include "tst_pdfenc32.moc"

@@ -1,5 +1,6 @@
 #include "docs/Clock.h"
 #include "docs/Log.h"
+#include "tests/support/Ficheros.h"
 
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
@@ -23,8 +24,7 @@ QByteArray plainOf(const QString &path)
 
 QByteArray rawOf(const QString &path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return prueba::leerBytes(path);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/DocumentoCifrado.h"
 #include "core/TCrypto.h"
 #include "instalacion/IdiomaCompartido.h"
+#include "tests/support/Ficheros.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,9 +141,7 @@ void TstConfiguracion::unreadableDocuments()
     if (cifrar) {
         QVERIFY(TCrypto().escribirCifrado(fichero, contenido, false));
     } else if (!contenido.isEmpty()) {
-        QFile f(fichero);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(contenido);
+        QVERIFY(prueba::escribirBytes(fichero, contenido));
     }
     QString error;
     QVERIFY(!cifrado::cargar(fichero, cifrado::Forma::SinRelleno, &error));

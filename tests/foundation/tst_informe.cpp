@@ -1,6 +1,7 @@
 #include "core/FicheroDatos.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
+#include "tests/support/Ficheros.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,15 +196,9 @@ void TstInforme::olderFormIsConverted()
     QVERIFY(crypto.escribirCifrado(path, xml, false));
     QCOMPARE(informe::ComprobarFormatoFichero(path, crypto), informe::Formato::Convertido);
     QCOMPARE(plainOf(path), xml);
-    const QByteArray converted = [&] {
-        QFile f(path);
-        f.open(QIODevice::ReadOnly);
-        return f.readAll();
-    }();
+    const QByteArray converted = prueba::leerBytes(path);
     QCOMPARE(informe::ComprobarFormatoFichero(path, crypto), informe::Formato::Actual);
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), converted); // a current file is left byte for byte
+    QCOMPARE(prueba::leerBytes(path), converted); // a current file is left byte for byte
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     QCOMPARE(informe::ComprobarFormatoFichero(dir.filePath(QStringLiteral("none.qlm")), crypto),
              informe::Formato::NoExiste);

@@ -3,7 +3,7 @@
 
 #include "report/Componentes.h"
 #include "report/UControlesEx.h"
-#include "tests/report/Soporte.h"
+#include "tests/support/SoporteInforme.h"
 
 #include <QSignalSpy>
 #include <QTest>

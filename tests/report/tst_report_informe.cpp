@@ -2,6 +2,7 @@
 #include "core/TCrypto.h"
 #include "report/Informe.h"
 #include "report/SeccionesInforme.h"
+#include "tests/support/Ficheros.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,10 +95,7 @@ void TstReportInforme::failedSaveKeepsFileAndDigest()
     r.cargar(m_ruta, QStringLiteral("R1"));
     QVERIFY(r.guardar(m_ruta, m_identidad));
     const QString hash = r.hash();
-    QFile f(m_ruta);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray antes = f.readAll();
-    f.close();
+    const QByteArray antes = prueba::leerBytes(m_ruta);
 
     seccion::escribirCampos(r.raiz().Get_datos().Get_campos(),
                             {{QStringLiteral("a"), QStringLiteral("x")}}, true);
@@ -107,8 +105,7 @@ void TstReportInforme::failedSaveKeepsFileAndDigest()
     QVERIFY(error.contains(sinCarpeta));
     QCOMPARE(r.hash(), hash);
     QVERIFY(!r.sinCambios());
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), antes);
+    QCOMPARE(prueba::leerBytes(m_ruta), antes);
 }
 
 void TstReportInforme::unreadableFilesDoNotOpen_data()
@@ -124,11 +121,8 @@ void TstReportInforme::unreadableFilesDoNotOpen()
     QFETCH(QByteArray, contenido);
     QFETCH(QString, motivo);
     const QString ruta = m_dir->filePath(QStringLiteral("R2.qlm"));
-    if (!contenido.isEmpty()) {
-        QFile f(ruta);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(contenido);
-    }
+    if (!contenido.isEmpty())
+        QVERIFY(prueba::escribirBytes(ruta, contenido));
     Informe r;
     try {
         r.cargar(ruta, QStringLiteral("R2"));

@@ -12,7 +12,7 @@
 #include "report/SeccionesInforme.h"
 #include "report/UComportamientos.h"
 #include "report/UControlesEx.h"
-#include "tests/report/Soporte.h"
+#include "tests/support/SoporteInforme.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -9,7 +9,8 @@
 #include "report/SeccionesInforme.h"
 #include "report/UControlesEx.h"
 #include "report/VentanaInforme.h"
-#include "tests/report/Soporte.h"
+#include "tests/support/Ficheros.h"
+#include "tests/support/SoporteInforme.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -30,15 +31,7 @@
 using namespace qlm;
 using prueba::VentanaPrueba;
 
-namespace {
-
-QByteArray leer(const QString &ruta)
-{
-    QFile f(ruta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
+using prueba::leerBytes;
 
 class TstReportVentana : public QObject
 {
@@ -156,7 +149,7 @@ void TstReportVentana::abrirEditarGuardarReabrir()
 
     // The file is enciphered (salt, vector, padded cipher text) and holds no plain copy.
     const QString ruta = m_principal->rutaInforme(QStringLiteral("R1"));
-    const QByteArray bytes = leer(ruta);
+    const QByteArray bytes = leerBytes(ruta);
     QVERIFY(!bytes.contains("solicitud"));
     QCOMPARE((bytes.size() - TCrypto::kHeaderSize) % 16, 0);
     QCOMPARE(QDir(m_principal->carpetaSolicitudes()).entryList(QDir::Files),
@@ -208,11 +201,11 @@ void TstReportVentana::abrirEditarGuardarReabrir()
     QCOMPARE(otra->informe().estado(), QStringLiteral("Validada"));
     QCOMPARE(otra->informe().hash(), hash);
     QVERIFY(otra->SinCambios());
-    const QByteArray antes = leer(ruta);
+    const QByteArray antes = leerBytes(ruta);
     QPointer<VentanaPrueba> vigilada = otra;
     QVERIFY(otra->close());
     QVERIFY(dialogos::mostrados().isEmpty());
-    QCOMPARE(leer(ruta), antes);
+    QCOMPARE(leerBytes(ruta), antes);
     QTRY_VERIFY(vigilada.isNull()); // closed windows are freed
 }
 
@@ -254,11 +247,11 @@ void TstReportVentana::abrirFallido()
     basura.close();
     QVERIFY_THROWS_EXCEPTION(xml::XmlError, v->Abrir(QStringLiteral("Basura")));
     // A window whose report never opened closes without asking and writes nothing.
-    const QByteArray antes = leer(basura.fileName());
+    const QByteArray antes = leerBytes(basura.fileName());
     v->show();
     QVERIFY(v->close());
     QVERIFY(dialogos::mostrados().isEmpty());
-    QCOMPARE(leer(basura.fileName()), antes);
+    QCOMPARE(leerBytes(basura.fileName()), antes);
     QTRY_VERIFY(vigilada.isNull());
 }
 
@@ -299,7 +292,7 @@ void TstReportVentana::cierre()
         QVERIFY(v->Guardar());
     }
     const QString ruta = m_principal->rutaInforme(QStringLiteral("R1"));
-    const QByteArray antes = leer(ruta);
+    const QByteArray antes = leerBytes(ruta);
     if (caso != u"sin cambios")
         v->pag1->nombre->setText(QStringLiteral("cambio"));
     if (caso.startsWith(u"foco en")) {
@@ -328,7 +321,7 @@ void TstReportVentana::cierre()
     }
     QCOMPARE(m_principal->CancelarCierre, !cierra);
     QVERIFY(!m_principal->errores.mostrada); // the error list is hidden in every case
-    QCOMPARE(leer(ruta) != antes, guarda);
+    QCOMPARE(leerBytes(ruta) != antes, guarda);
     if (cierra)
         QTRY_VERIFY(vigilada.isNull());
     else
@@ -340,7 +333,7 @@ void TstReportVentana::guardadoFallido()
     VentanaPrueba *v = abrir(QStringLiteral("R1"));
     QVERIFY(v->Guardar());
     const QString ruta = m_principal->rutaInforme(QStringLiteral("R1"));
-    const QByteArray antes = leer(ruta);
+    const QByteArray antes = leerBytes(ruta);
     const QString hash = v->informe().hash();
     // An immutable file cannot be replaced, not even by the superuser.
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), ruta}) != 0)
@@ -355,7 +348,7 @@ void TstReportVentana::guardadoFallido()
     QCOMPARE(dialogos::mostrados().size(), 1);
     QCOMPARE(dialogos::mostrados().first().icono, dialogos::Icono::Error);
     QVERIFY(dialogos::mostrados().first().texto.startsWith(u"No s'ha pogut guardar l'informe R1"));
-    QCOMPARE(leer(ruta), antes);
+    QCOMPARE(leerBytes(ruta), antes);
     QCOMPARE(v->informe().hash(), hash); // the window still knows it differs from its file
     QVERIFY(!v->SinCambios());
 
@@ -588,9 +581,9 @@ void TstReportVentana::formatoAntiguo()
 {
     // A current report is left byte for byte as it is.
     const QString actual = m_principal->rutaInforme(QStringLiteral("R1"));
-    const QByteArray antes = leer(actual);
+    const QByteArray antes = leerBytes(actual);
     QCOMPARE(ComprobarFormatoFichero(nullptr, QStringLiteral("R1")), informe::Formato::Actual);
-    QCOMPARE(leer(actual), antes);
+    QCOMPARE(leerBytes(actual), antes);
 
     // A report of the older, unpadded form is turned into the padded form and then opens.
     TCrypto crypto;
@@ -603,7 +596,7 @@ void TstReportVentana::formatoAntiguo()
     QVERIFY(crypto.escribirCifrado(viejo, plano, false));
     QCOMPARE(ComprobarFormatoFichero(nullptr, QStringLiteral("Viejo")),
              informe::Formato::Convertido);
-    QCOMPARE(leer(viejo).size() % 16, (TCrypto::kHeaderSize) % 16);
+    QCOMPARE(leerBytes(viejo).size() % 16, (TCrypto::kHeaderSize) % 16);
     VentanaPrueba *v = abrir(QStringLiteral("Viejo"));
     QCOMPARE(v->informe().estado(), QStringLiteral("Validada"));
     QCOMPARE(v->pag5->campo->text(), QStringLiteral("viejo"));

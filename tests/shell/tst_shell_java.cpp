@@ -44,7 +44,8 @@ void TstShellJava::mayorSubclave_data()
     QTest::addColumn<QString>("mayor");
     QTest::newRow("empty") << QStringList() << QString();
     QTest::newRow("text, not version") << QStringList{u"1.9"_s, u"1.10"_s} << u"1.9"_s;
-    QTest::newRow("longer wins") << QStringList{u"1.6"_s, u"1.6.0_03"_s, u"1.5.0"_s} << u"1.6.0_03"_s;
+    QTest::newRow("longer wins") << QStringList{u"1.6"_s, u"1.6.0_03"_s, u"1.5.0"_s}
+                                 << u"1.6.0_03"_s;
     QTest::newRow("case: first wins") << QStringList{u"Abc"_s, u"aBC"_s} << u"Abc"_s;
 }
 
@@ -91,11 +92,11 @@ void TstShellJava::versionAcrobat_data()
     const QByteArray reader = R"("SOFTWARE\\Adobe\\Acrobat Reader\\)";
     QTest::newRow("none") << QByteArray() << u"0"_s;
     QTest::newRow("reader, greatest version")
-        << reader + R"(9.0\\Installer": {"Path": {"type": "REG_SZ", "data": "C:\\r9"}},)" +
-               reader + R"(10.1\\Installer": {"Path": {"type": "REG_SZ", "data": "C:\\r10"}})"
+        << reader + R"(9.0\\Installer": {"Path": {"type": "REG_SZ", "data": "C:\\r9"}},)" + reader +
+               R"(10.1\\Installer": {"Path": {"type": "REG_SZ", "data": "C:\\r10"}})"
         << uR"(C:\r10)"_s;
-    QTest::newRow("reader without versions") << QByteArray(R"("SOFTWARE\\Adobe\\Acrobat Reader": {})")
-                                             << u"0"_s;
+    QTest::newRow("reader without versions")
+        << QByteArray(R"("SOFTWARE\\Adobe\\Acrobat Reader": {})") << u"0"_s;
     QTest::newRow("full product") << QByteArray(R"("SOFTWARE\\Adobe\\Acrobat\\7.0": {})")
                                   << u"acrobat"_s;
     QTest::newRow("full product without versions")

@@ -1,5 +1,5 @@
-#include "tests/shell/InstalacionPrueba.h"
-#include "tests/shell/VentanaFalsa.h"
+#include "tests/support/InstalacionPrueba.h"
+#include "tests/support/VentanaFalsa.h"
 
 #include "gui/Dialogos.h"
 #include "gui/UAyuda00.h"

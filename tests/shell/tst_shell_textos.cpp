@@ -1,4 +1,4 @@
-#include "tests/shell/InstalacionPrueba.h"
+#include "tests/support/InstalacionPrueba.h"
 
 #include "instalacion/IdiomaCompartido.h"
 #include "instalacion/Instalacion.h"

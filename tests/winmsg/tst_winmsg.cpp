@@ -125,7 +125,7 @@ constexpr uid_t kNobody = 65534;
 
 } // namespace
 
-class TestWinMsg : public QObject
+class TstWinMsg : public QObject
 {
     Q_OBJECT
 
@@ -822,5 +822,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWinMsg)
+QTEST_GUILESS_MAIN(TstWinMsg)
 #include "tst_winmsg.moc"

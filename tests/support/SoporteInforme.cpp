@@ -1,4 +1,4 @@
-#include "tests/report/Soporte.h"
+#include "tests/support/SoporteInforme.h"
 
 #include "core/InformeFichero.h"
 #include "gui/Dialogos.h"

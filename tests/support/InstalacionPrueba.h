@@ -9,6 +9,7 @@
 #include "core/Uxmlini.h"
 #include "core/Win1252.h"
 #include "registry/RegistryStore.h"
+#include "tests/support/Ficheros.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -97,11 +98,7 @@ public:
             confCompartida(), [](const auto &ini) { return ini.Get_Configuracion().Get_idioma(); });
     }
 
-    QByteArray bytes(const QString &ruta) const
-    {
-        QFile f(ruta);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
+    QByteArray bytes(const QString &ruta) const { return prueba::leerBytes(ruta); }
 
     void ponerRegistro(const QString &version) const
     {

@@ -1,10 +1,13 @@
 #include "shell/UFprincipal.h"
 
+#include "checks/UAvisos.h"
+#include "checks/UConversiones.h"
 #include "core/UutilsRegistre.h"
 #include "gui/Dialogos.h"
 #include "instalacion/IdiomaCompartido.h"
 #include "instalacion/Instalacion.h"
 #include "registry/RegistryStore.h"
+#include "report/USolicitud.h"
 #include "report/VentanaInforme.h"
 #include "shell/AceptStatusBar.h"
 #include "shell/BuscarJava.h"
@@ -189,6 +192,30 @@ QList<QWidget *> TFPrincipal::VentanasHijas() const
             hijas.append(sub->widget());
     }
     return hijas;
+}
+
+void TFPrincipal::UsarVentanasInforme(std::function<TFSolicitud *()> nueva)
+{
+    CrearVentanaInforme = [this,
+                           nueva = std::move(nueva)](const QString &informe) -> IVentanaInforme * {
+        TFSolicitud *ventana = nueva();
+        if (!ventana)
+            return nullptr;
+        QMdiSubWindow *sub = AnadirVentana(ventana);
+        try {
+            ventana->Abrir(informe);
+            return ventana;
+        } catch (const xml::XmlError &e) {
+            dialogos::mensaje(this, Titulo(), e.message(), dialogos::Icono::Error);
+        } catch (const EConversion &e) {
+            dialogos::mensaje(this, Titulo(),
+                              ObtenerAviso(e.mensaje(), textos::CodigoVentanas(m_idioma)),
+                              dialogos::Icono::Error);
+        }
+        // A window whose report did not open holds nothing to save: it goes without asking.
+        sub->close();
+        return nullptr;
+    };
 }
 
 QMdiSubWindow *TFPrincipal::AnadirVentana(QWidget *ventana)

@@ -20,6 +20,7 @@ class QTranslator;
 namespace qlm {
 
 class IVentanaInforme;
+class TFSolicitud;
 class TAceptStatusBar;
 class TDockPanel;
 class TDockableForm;
@@ -83,9 +84,13 @@ public:
     // The developer's dump of the current texts, in the layout of the interface-text files.
     QByteArray VolcarTextos() const;
 
-    // Set once at start by the program when report windows exist: creates a report window
-    // for the named report, opens it and shows it (null when it cannot be opened).
+    // Creates a report window for the named report, opens it and shows it (null when it
+    // cannot be opened). Set through UsarVentanasInforme by the program; tests may set it.
     std::function<IVentanaInforme *(const QString &informe)> CrearVentanaInforme;
+    // The program's main hands over how a concrete report window is made (the shell knows
+    // only the report window's base): the main window then opens reports in such windows,
+    // tells the user when one cannot be opened and closes the window again.
+    void UsarVentanasInforme(std::function<TFSolicitud *()> nueva);
 
     // Shows a window as a child of the document area.
     QMdiSubWindow *AnadirVentana(QWidget *ventana);

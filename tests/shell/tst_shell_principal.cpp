@@ -1,6 +1,8 @@
 #include "tests/support/InstalacionPrueba.h"
+#include "tests/support/SoporteInforme.h"
 #include "tests/support/VentanaFalsa.h"
 
+#include "core/InformeFichero.h"
 #include "gui/Dialogos.h"
 #include "gui/UAyuda00.h"
 #include "shell/AceptStatusBar.h"
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void textosIlegibles();
     void listaErrores();
     void dobleClickAbreElCampo();
+    void ventanasDelPrograma();
     void cierre();
     void cierreAnexosPrimero();
     void primeraActivacion();
@@ -321,6 +324,36 @@ void TstShellPrincipal::listaErrores()
     QCOMPARE(e->CampoFila(0), QString());
     e->AnadirError(u"otro"_s, u"m"_s, u"c"_s);
     QCOMPARE(e->Filas(), 1);
+}
+
+// The program's main hands the shell its concrete report window; the shell opens reports in it
+// and drops a window whose report does not open, telling the user why.
+void TstShellPrincipal::ventanasDelPrograma()
+{
+    auto p = arrancar();
+    QVERIFY(p);
+    QVERIFY(QDir().mkpath(m_inst->programa() + u"Solicitudes"_s));
+    QVERIFY(qlm::informe::crearInformeNuevo(m_inst->programa() + u"Solicitudes/R1.qlm"_s,
+                                            {u"QUELM07"_s, u"06/09/2007"_s, u"7.0.1"_s}));
+    int hechas = 0;
+    p->UsarVentanasInforme([&hechas] {
+        ++hechas;
+        return new prueba::VentanaPrueba;
+    });
+
+    qlm::IVentanaInforme *abierta = p->CrearVentanaInforme(u"R1"_s);
+    QVERIFY(abierta);
+    auto *ventana = dynamic_cast<prueba::VentanaPrueba *>(abierta);
+    QVERIFY(ventana && ventana->Abierto());
+    QCOMPARE(abierta->InformeAbierto(), u"R1"_s);
+    QCOMPARE(p->VentanasHijas().size(), 1);
+    QVERIFY(qlm::dialogos::mostrados().isEmpty());
+
+    QVERIFY(!p->CrearVentanaInforme(u"R9"_s));
+    QCOMPARE(hechas, 2);
+    QTRY_COMPARE(p->VentanasHijas().size(), 1);
+    QCOMPARE(qlm::dialogos::mostrados().size(), 1);
+    QVERIFY(qlm::dialogos::mostrados().first().texto.startsWith(u"No existe el fichero"_s));
 }
 
 void TstShellPrincipal::dobleClickAbreElCampo()

@@ -172,6 +172,7 @@ void TFSolicitud::Abrir(const QString &nombre)
     const IPrincipal *p = FPrincipal();
     if (!p)
         throw xml::XmlError(QStringLiteral("No hay ventana principal"));
+    m_abierto = false;
     NombreInforme = nombre;
     setWindowTitle(QStringLiteral("Informe: ") + (ModoAnexo ? NombreAnexo : nombre));
     CargarIdioma(p->Idioma() == 0 ? QStringLiteral("es") : QStringLiteral("val"));
@@ -194,6 +195,7 @@ void TFSolicitud::Abrir(const QString &nombre)
                           tablas.Count() > 0 ? tablas : FicheroDatos::TXMLTablasType());
         }
     }
+    AbrirContenido();
     m_abierto = true;
 }
 

@@ -54,9 +54,12 @@ public:
     const Informe &informe() const { return m_informe; }
 
     virtual void BloquearEdicion();
-    // Opens a report by name. Throws xml::XmlError when the file is missing or does not
-    // decipher to XML, EConversion when a stored combo value is no number.
-    virtual void Abrir(const QString &nombre);
+    // Opens a report by name: the file, the window's own fields, then what the concrete window
+    // loads (AbrirContenido). The window counts as opened only once all of it has finished: a
+    // window whose opening failed half-way asks nothing on closing and never saves over the
+    // stored report. Throws xml::XmlError when the file is missing or does not decipher to
+    // XML, EConversion when a stored combo value is no number.
+    void Abrir(const QString &nombre);
     virtual void GenerarInforme() = 0;
     virtual void GenerarBorrador() = 0;
     // Writes the report file (encrypted, atomically). A failed write tells the user, keeps
@@ -89,6 +92,10 @@ public:
     void MostrarCampo(const QString &nombreControl) override { IrACampo(nombreControl); }
 
 protected:
+    // The concrete window's part of the opening (its pages, what the state shows); it may
+    // throw like Abrir.
+    virtual void AbrirContenido() {}
+
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -2,10 +2,12 @@
 // required fields into the error list, is saved encrypted, reopens unchanged and asks its
 // question on closing.
 
+#include "checks/UConversiones.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "gui/Dialogos.h"
 #include "report/Componentes.h"
+#include "report/Informe.h"
 #include "report/SeccionesInforme.h"
 #include "report/UControlesEx.h"
 #include "report/VentanaInforme.h"
@@ -43,6 +45,7 @@ private Q_SLOTS:
     void abrirEditarGuardarReabrir();
     void sinCambios();
     void abrirFallido();
+    void paginaQueNoCargaNoSeSobrescribe();
     void cierre_data();
     void cierre();
     void guardadoFallido();
@@ -252,6 +255,44 @@ void TstReportVentana::abrirFallido()
     QVERIFY(v->close());
     QVERIFY(dialogos::mostrados().isEmpty());
     QCOMPARE(leerBytes(basura.fileName()), antes);
+    QTRY_VERIFY(vigilada.isNull());
+}
+
+// A page that fails to load leaves a half-filled window: closing it must neither ask nor
+// write its empty fields over the stored ones.
+void TstReportVentana::paginaQueNoCargaNoSeSobrescribe()
+{
+    VentanaPrueba *v = abrir(QStringLiteral("R1"));
+    rellenarObligatorios(v);
+    QVERIFY(v->Guardar());
+    {
+        Informe r;
+        r.cargar(m_principal->rutaInforme(QStringLiteral("R1")), QStringLiteral("R1"));
+        const auto campos =
+            seccion::anexoPorId(r.raiz().Get_datos().Get_anexos(), QStringLiteral("Frame_pag11"))
+                .Get_datos_anexo()
+                .Get_campos();
+        auto valores = seccion::leerCampos(campos);
+        for (auto &c : valores) {
+            if (c.nombre == u"tipovia")
+                c.valor = QStringLiteral("x");
+        }
+        seccion::escribirCampos(campos, valores, true);
+        QVERIFY(r.guardar(
+            m_principal->rutaInforme(QStringLiteral("R1")),
+            {QStringLiteral("QUELM07"), QStringLiteral("06/09/2007"), QStringLiteral("1.0.0")}));
+    }
+    const QByteArray guardado = leerBytes(m_principal->rutaInforme(QStringLiteral("R1")));
+
+    auto *w = new VentanaPrueba;
+    QPointer<VentanaPrueba> vigilada = w;
+    QVERIFY_THROWS_EXCEPTION(EConversion, w->Abrir(QStringLiteral("R1")));
+    QVERIFY(!w->Abierto());
+    w->show();
+    QVERIFY(w->close());
+    QVERIFY(dialogos::mostrados().isEmpty());
+    QVERIFY(!w->Guardar());
+    QCOMPARE(leerBytes(m_principal->rutaInforme(QStringLiteral("R1"))), guardado);
     QTRY_VERIFY(vigilada.isNull());
 }
 

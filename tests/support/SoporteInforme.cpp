@@ -217,12 +217,6 @@ VentanaPrueba::VentanaPrueba(QWidget *parent) : TFSolicitud(parent)
     hoja(QStringLiteral("AdvTabS3"), pag3);
 }
 
-void VentanaPrueba::Abrir(const QString &nombre)
-{
-    TFSolicitud::Abrir(nombre);
-    CargarPaginas();
-}
-
 bool VentanaPrueba::Guardar()
 {
     IErrores *errores = FPrincipal()->Errores();

@@ -152,7 +152,6 @@ class VentanaPrueba : public qlm::TFSolicitud
 public:
     explicit VentanaPrueba(QWidget *parent = nullptr);
 
-    void Abrir(const QString &nombre) override;
     void GenerarInforme() override {}
     void GenerarBorrador() override {}
     bool Guardar() override;
@@ -172,6 +171,7 @@ public:
     FrameSencillo *pag3;
 
 protected:
+    void AbrirContenido() override { CargarPaginas(); }
     QWidget *ControlPaginas() const override { return PCPrincipal; }
 };
 

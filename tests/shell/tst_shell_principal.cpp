@@ -406,7 +406,9 @@ void TstShellPrincipal::cierre()
     QStringList cierres;
     QPointer<VentanaFalsa> a = new VentanaFalsa(u"a"_s, false, &cierres);
     QPointer<VentanaFalsa> b = new VentanaFalsa(u"b"_s, false, &cierres);
-    b->rechazar = true;
+    // The refusing window is asked first: the agreeing one after it clears the main window's
+    // flag, and the refusal must still keep the program open.
+    a->rechazar = true;
     p->AnadirVentana(a);
     p->AnadirVentana(b);
 
@@ -420,17 +422,17 @@ void TstShellPrincipal::cierre()
     qlm::dialogos::responderSiguiente(QMessageBox::Yes);
     QVERIFY(!p->close());
     QCOMPARE(cierres, (QStringList{u"a"_s, u"b"_s}));
-    QTRY_VERIFY(a.isNull());
-    QVERIFY(!b.isNull());
+    QTRY_VERIFY(b.isNull());
+    QVERIFY(!a.isNull());
     QVERIFY(p->isVisible());
     QVERIFY(!p->CancelarCierre);
 
     // Asked again on the next attempt; now it agrees and the program closes.
-    b->rechazar = false;
+    a->rechazar = false;
     qlm::dialogos::responderSiguiente(QMessageBox::Yes);
     QVERIFY(p->close());
     QCOMPARE(qlm::dialogos::mostrados().size(), 3);
-    QCOMPARE(cierres, (QStringList{u"a"_s, u"b"_s, u"b"_s}));
+    QCOMPARE(cierres, (QStringList{u"a"_s, u"b"_s, u"a"_s}));
 }
 
 void TstShellPrincipal::cierreAnexosPrimero()

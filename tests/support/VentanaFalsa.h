@@ -32,13 +32,10 @@ protected:
     {
         if (m_cierres)
             m_cierres->append(m_nombre);
-        if (rechazar) {
-            // What a report window does when its user keeps an edited field.
-            qlm::FPrincipal()->CancelarCierre = true;
-            event->ignore();
-            return;
-        }
-        event->accept();
+        // As a report window does: it sets the main window's flag when its user keeps an
+        // edited field, and clears it when it closes.
+        qlm::FPrincipal()->CancelarCierre = rechazar;
+        event->setAccepted(!rechazar);
     }
 
 private:

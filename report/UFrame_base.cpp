@@ -105,7 +105,8 @@ void VolcarComponente(QTextStream &salida, QObject *componente, bool conAcciones
             return;
         linea(salida, nombre, QStringLiteral("_Caption"), accion->text());
         linea(salida, nombre, QStringLiteral("_Hint"), accion->toolTip());
-        linea(salida, nombre, QStringLiteral("_Seccion"), accion->property("categoria").toString());
+        linea(salida, nombre, QStringLiteral("_Seccion"),
+              accion->property(textos::kPropiedadCategoria).toString());
     } else if (auto *marco = qobject_cast<TFrame_base *>(componente)) {
         salida << u'<' << nombre << u'>' << u'\n';
         marco->VolcarTextos(salida);

@@ -124,6 +124,9 @@ bool TFPrincipal::FormCreate()
     handler->Grips = false;
     handler->SetTabStyle(1);
     m_errores = new TFErrores(this);
+    // Only the bottom site remembers the list's height; docked at a side it would take the
+    // width of a whole window.
+    m_errores->setAllowedAreas(Qt::BottomDockWidgetArea);
     addDockWidget(Qt::BottomDockWidgetArea, m_errores);
     m_errores->setFloating(true);
     m_errores->resize(TFErrores::kAnchoInicial, TFErrores::kAltoInicial);

@@ -1,6 +1,7 @@
 // The main window's components: actions, menus, tool bars, document area and status bar.
 
 #include "shell/UFprincipal.h"
+#include "textos/TextosInterfaz.h"
 
 #include "shell/AceptStatusBar.h"
 #include "shell/DockPanel.h"
@@ -40,7 +41,7 @@ QAction *TFPrincipal::NuevaAccion(const QString &nombre, const QString &caption,
 {
     auto *accion = new QAction(caption, this);
     accion->setObjectName(nombre);
-    accion->setProperty("Category", categoria);
+    accion->setProperty(textos::kPropiedadCategoria, categoria);
     if (!atajo.isEmpty()) {
         accion->setShortcut(atajo);
         addAction(accion);

@@ -74,9 +74,12 @@ void TFPrincipal::CargarTextos()
     // Menus and the few texts that are not in the text files.
     TextosFijos();
 
-    // The error list holds lines in the old language: it hides until the next check.
-    if (m_errores)
+    // The error list holds lines in the old language: it hides until the next check, whose
+    // hints speak the new one.
+    if (m_errores) {
+        m_errores->CodIdioma = codigo;
         m_errores->Mostrar(false);
+    }
 }
 
 void TFPrincipal::TextosFijos()
@@ -159,8 +162,8 @@ QByteArray TFPrincipal::VolcarTextos() const
         const QString nombre = accion->objectName();
         texto += linea(nombre + QStringLiteral("_Caption"), accion->text());
         texto += linea(nombre + QStringLiteral("_Hint"), accion->property("Hint").toString());
-        texto +=
-            linea(nombre + QStringLiteral("_Seccion"), accion->property("Category").toString());
+        texto += linea(nombre + QStringLiteral("_Seccion"),
+                       accion->property(textos::kPropiedadCategoria).toString());
     }
     for (int i = 0; i < m_barra->Panels(); ++i)
         texto += linea(kBarra + QStringLiteral("_Panels") + QString::number(i), m_barra->Panel(i));

@@ -24,6 +24,10 @@ QString obTextoElemento(const QString &nombre, const QDomNode &nodo);
 
 namespace textos {
 
+// The property that holds an action's category ("_Seccion" in the texts dump), the same for
+// the main window's actions and the report windows'.
+inline constexpr char kPropiedadCategoria[] = "Category";
+
 // The process-wide language: 0 Spanish, any other value Valencian.
 inline bool esCastellano(int idioma)
 {

@@ -13,6 +13,7 @@
 #include "report/VentanaInforme.h"
 #include "tests/support/Ficheros.h"
 #include "tests/support/SoporteInforme.h"
+#include "textos/TextosInterfaz.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -529,7 +530,7 @@ void TstReportVentana::textosDeLaVentana()
     m_ventanas.append(v);
     auto *accion = new QAction(v);
     accion->setObjectName(QStringLiteral("Guardar"));
-    accion->setProperty("categoria", QStringLiteral("Archivo"));
+    accion->setProperty(textos::kPropiedadCategoria, QStringLiteral("Archivo"));
     v->PCPrincipal->setTabVisible(2, false);
     v->PCPrincipal->setTabText(2, QStringLiteral("oculta"));
     v->Abrir(QStringLiteral("R1"));

@@ -231,12 +231,15 @@ void TstShellPrincipal::cambioIdioma()
     QCOMPARE(v1->codigos, QStringList{u"cat"_s});
     QCOMPARE(v2->codigos, QStringList{u"cat"_s});
     QVERIFY(p->FErrores()->isHidden());
+    p->FErrores()->AnadirError(u"uno"_s, u"m"_s, u"c"_s);
+    QCOMPARE(p->FErrores()->HintDeFila(0), u"Faci doble click per anar a l'error."_s);
 
     p->Accion(u"Castellano"_s)->trigger();
     QCOMPARE(p->Idioma(), 0);
     QCOMPARE(p->Accion(u"Salir"_s)->text(), u"&Salir"_s);
     QCOMPARE(m_inst->idiomaGuardado(), u"es"_s);
     QCOMPARE(v1->codigos, (QStringList{u"cat"_s, u"es"_s}));
+    QCOMPARE(p->FErrores()->HintDeFila(0), u"Haga doble click para ir al error."_s);
 }
 
 void TstShellPrincipal::idiomaSinForzarNoRecarga()
@@ -298,9 +301,10 @@ void TstShellPrincipal::listaErrores()
     qlm::TFErrores *e = p->FErrores();
     QVERIFY(e);
     QCOMPARE(p->Errores(), static_cast<qlm::IErrores *>(e));
-    // Made floating and hidden at start.
+    // Made floating and hidden at start; it docks at the bottom only.
     QVERIFY(e->isFloating());
     QVERIFY(e->isHidden());
+    QCOMPARE(e->allowedAreas(), Qt::DockWidgetAreas(Qt::BottomDockWidgetArea));
     QCOMPARE(e->windowTitle(), u"Errores"_s);
     QVERIFY(!e->TieneErrores());
 

@@ -211,6 +211,7 @@ void TstShellTextos::ficherosDeTextosCompletos()
         {u"Municipios"_s,
          {u"Municipios_caption"_s, u"label1_caption"_s, u"aceptar_caption"_s,
           u"cancelar_caption"_s}},
+        {u"Mensajes"_s, {u"Mensaje_agrupacion_cadena"_s}},
         {u"Solicitud"_s,
          {u"AdvTabS1_caption"_s, u"AdvTabS2_caption"_s, u"AdvTabS3_caption"_s,
           u"AdvTabS4_caption"_s, u"AdvTabS5_caption"_s}},

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -136,6 +137,14 @@ int posicionTrasLineas(const QPlainTextEdit *memo, int lineas)
     if (lineas < 1 || lineas > todas.size())
         return -1;
     return todas.at(lineas - 1).fin;
+}
+
+bool ventanaVisible(const QWidget *campo)
+{
+    const QWidget *w = campo;
+    while (w && !w->isWindow() && !qobject_cast<const QMdiSubWindow *>(w->parentWidget()))
+        w = w->parentWidget();
+    return w && w->isVisible();
 }
 
 bool puedeTenerFoco(const QWidget *control)

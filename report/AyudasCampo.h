@@ -60,6 +60,11 @@ QStringList lineasVisibles(const QPlainTextEdit *memo);
 // The document position after the n-th shown line (from 1); -1 when the memo has fewer.
 int posicionTrasLineas(const QPlainTextEdit *memo, int lineas);
 
+// Whether the field's own document window (the report window it sits in, or its top-level
+// window) is shown. A field leaves with its window only when that window hides or closes; a
+// page that hides because another page is chosen takes none of its checks away.
+bool ventanaVisible(const QWidget *campo);
+
 // Whether a control can take the focus now (enabled, shown, accepting focus).
 bool puedeTenerFoco(const QWidget *control);
 

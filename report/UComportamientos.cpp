@@ -11,6 +11,8 @@
 #include "report/UControlesEx.h"
 #include "report/UFrame_base.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -20,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextCursor>
+#include <QTimer>
 #include <QWheelEvent>
 
 namespace qlm {
@@ -40,20 +43,56 @@ QString idiomaMensajes()
     return p && p->Idioma() != 0 ? QStringLiteral("cat") : QStringLiteral("es");
 }
 
+// The press of a button that took the focus away from a refused field is being delivered: it
+// and its release are eaten, so that the button (a page's previous or next button) does not
+// act and the user stays on the field. Gone once the events of that press are through.
+class AnularClic : public QObject
+{
+public:
+    explicit AnularClic(QWidget *boton) : QObject(boton)
+    {
+        boton->installEventFilter(this);
+        QTimer::singleShot(0, this, &QObject::deleteLater);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *evento) override
+    {
+        const QEvent::Type tipo = evento->type();
+        return tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonRelease ||
+               tipo == QEvent::MouseButtonDblClick;
+    }
+};
+
 bool rechazar(QLineEdit *campo, const QString &numero)
 {
+    auto *boton = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    if (boton && (QGuiApplication::mouseButtons() & Qt::LeftButton) == 0)
+        boton = nullptr;
     const IPrincipal *p = FPrincipal();
     dialogos::mensaje(campo, p ? p->GetAplicacion() : QString(),
                       ObtenerAviso(numero, idiomaMensajes()), dialogos::Icono::Informacion,
                       QMessageBox::Ok);
     campo->clear();
-    TFrame_base *pagina = nullptr;
-    for (QWidget *w = campo->parentWidget(); w && !pagina; w = w->parentWidget())
-        pagina = qobject_cast<TFrame_base *>(w);
-    if (pagina)
-        pagina->MostrarControl(campo);
+    auto volver = [campo = QPointer<QLineEdit>(campo)] {
+        if (!campo)
+            return;
+        TFrame_base *pagina = nullptr;
+        for (QWidget *w = campo->parentWidget(); w && !pagina; w = w->parentWidget())
+            pagina = qobject_cast<TFrame_base *>(w);
+        if (pagina)
+            pagina->MostrarControl(campo);
+        else
+            mostrarControl(campo);
+    };
+    // A field left because its page is giving way to another is hidden now, in the middle of
+    // the page change: the user is brought back once that change is over.
+    if (campo->isVisible())
+        volver();
     else
-        mostrarControl(campo);
+        QTimer::singleShot(0, campo, volver);
+    if (boton)
+        new AnularClic(boton);
     return false;
 }
 

@@ -117,8 +117,8 @@ void TPBEditEx::focusOutEvent(QFocusEvent *event)
         return;
     m_foco.salir(this, m_colorActivo);
     // A field whose window is being hidden or closed is not left by the user: its checks
-    // must not run (nor show the window again).
-    if (isVisible())
+    // must not run (nor show the window again). A field whose page gives way to another is.
+    if (ventanaVisible(this))
         Q_EMIT salida();
 }
 
@@ -186,8 +186,8 @@ void TMemoEx::focusOutEvent(QFocusEvent *event)
         return;
     m_foco.salir(this, m_colorActivo);
     // A field whose window is being hidden or closed is not left by the user: its checks
-    // must not run (nor show the window again).
-    if (isVisible())
+    // must not run (nor show the window again). A field whose page gives way to another is.
+    if (ventanaVisible(this))
         Q_EMIT salida();
 }
 
@@ -235,8 +235,8 @@ void TCheckBoxEx::focusOutEvent(QFocusEvent *event)
         return;
     m_foco.salir(this, m_colorActivo);
     // A field whose window is being hidden or closed is not left by the user: its checks
-    // must not run (nor show the window again).
-    if (isVisible())
+    // must not run (nor show the window again). A field whose page gives way to another is.
+    if (ventanaVisible(this))
         Q_EMIT salida();
 }
 

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void sinCambios();
     void abrirFallido();
     void paginaQueNoCargaNoSeSobrescribe();
+    void salirCambiandoDePagina_data();
+    void salirCambiandoDePagina();
     void cierre_data();
     void cierre();
     void guardadoFallido();
@@ -295,6 +297,48 @@ void TstReportVentana::paginaQueNoCargaNoSeSobrescribe()
     QVERIFY(!w->Guardar());
     QCOMPARE(leerBytes(m_principal->rutaInforme(QStringLiteral("R1"))), guardado);
     QTRY_VERIFY(vigilada.isNull());
+}
+
+void TstReportVentana::salirCambiandoDePagina_data()
+{
+    QTest::addColumn<QString>("via");
+    for (const char *via : {"pestana", "siguiente", "anterior", "programa"})
+        QTest::newRow(via) << QString::fromLatin1(via);
+}
+
+// Leaving a field by changing page runs its exit check; a refused value is removed and the
+// user stays on the field, on its page.
+void TstReportVentana::salirCambiandoDePagina()
+{
+    QFETCH(QString, via);
+    VentanaPrueba *v = abrir(QStringLiteral("R1"));
+    QTabWidget *pc = v->PCPrincipal;
+    TPBEditEx *nif = v->pag1->nif;
+    QCOMPARE(pc->currentIndex(), 0);
+    nif->setFocus();
+    QTRY_VERIFY(nif->hasFocus());
+    QTest::keyClicks(nif, QStringLiteral("123"));
+
+    if (via == u"pestana") {
+        QTest::mouseClick(pc->tabBar(), Qt::LeftButton, {}, pc->tabBar()->tabRect(1).center());
+    } else if (via == u"programa") {
+        pc->setCurrentIndex(2);
+    } else {
+        QPushButton *boton = via == u"siguiente" ? v->pag1->Btsiguiente : v->pag1->btanterior;
+        v->pag1->caja->ensureWidgetVisible(boton);
+        QTest::mouseClick(boton, Qt::LeftButton);
+    }
+    QCOMPARE(dialogos::mostrados().size(), 1);
+    QVERIFY(nif->text().isEmpty());
+    QTRY_COMPARE(pc->currentIndex(), 0);
+    QTRY_VERIFY(nif->hasFocus());
+
+    // A valid value lets the page change.
+    QTest::keyClicks(nif, QStringLiteral("12345678z"));
+    pc->setCurrentIndex(1);
+    QCOMPARE(dialogos::mostrados().size(), 1);
+    QCOMPARE(nif->text(), QStringLiteral("12345678Z"));
+    QCOMPARE(pc->currentIndex(), 1);
 }
 
 void TstReportVentana::cierre_data()

@@ -5,7 +5,10 @@
 #include <QAbstractButton>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace qlm {
 
@@ -34,7 +37,18 @@ void ColorDeFoco::salir(QWidget *control, bool activo)
         ponerColor(control, m_guardado);
 }
 
-TPBEdit::TPBEdit(QWidget *parent) : QLineEdit(parent) {}
+TPBEdit::TPBEdit(QWidget *parent) : QLineEdit(parent)
+{
+    // Typed or pasted: what a report cannot store never enters the field.
+    connect(this, &QLineEdit::textEdited, this, [this](const QString &texto) {
+        const QString limpio = sinCaracteresNoXml(texto);
+        if (limpio == texto)
+            return;
+        const int posicion = cursorPosition() - int(texto.size() - limpio.size());
+        setText(limpio);
+        setCursorPosition(std::max(0, posicion));
+    });
+}
 
 TCodPuntos *MiembroCodPuntos::CodPuntos() const
 {
@@ -163,6 +177,18 @@ void TPBEditEx::paintEvent(QPaintEvent *event)
 TMemoEx::TMemoEx(QWidget *parent) : QPlainTextEdit(parent), PropiedadesCampo(this, colorFoco())
 {
     ponerColor(this, colorActivo());
+}
+
+// Pasted or dropped text: what a report cannot store never enters the memo.
+void TMemoEx::insertFromMimeData(const QMimeData *fuente)
+{
+    if (!fuente || !fuente->hasText()) {
+        QPlainTextEdit::insertFromMimeData(fuente);
+        return;
+    }
+    QMimeData limpio;
+    limpio.setText(sinCaracteresNoXml(fuente->text()));
+    QPlainTextEdit::insertFromMimeData(&limpio);
 }
 
 QString TMemoEx::Texto() const

@@ -108,7 +108,14 @@ std::optional<xml::XmlDocument> cargar(const QString &fichero, Forma forma, QStr
 bool guardar(const QString &fichero, const xml::XmlDocument &documento, Forma forma, QString *error,
              const TCrypto *crypto)
 {
-    return guardarTexto(fichero, documento.toBytes(), forma, error, crypto);
+    QByteArray texto;
+    try {
+        texto = documento.toBytes();
+    } catch (const xml::XmlError &e) {
+        // The writer refuses what it cannot write: the old file stays.
+        return fallo(error, textoNoSeReleeria(fichero, e.message()));
+    }
+    return guardarTexto(fichero, texto, forma, error, crypto);
 }
 
 bool guardarTexto(const QString &fichero, const QByteArray &texto, Forma forma, QString *error,

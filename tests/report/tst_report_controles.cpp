@@ -5,10 +5,13 @@
 #include "report/UControlesEx.h"
 #include "tests/support/SoporteInforme.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
 using namespace qlm;
+using namespace Qt::StringLiterals;
 
 class TstReportControles : public QObject
 {
@@ -27,6 +30,8 @@ private Q_SLOTS:
     void grupos();
     void codPuntos();
     void memoSinRetornos();
+    void caracteresQueNoCabenEnXml_data();
+    void caracteresQueNoCabenEnXml();
 
 private:
     QWidget *m_ventana = nullptr;
@@ -269,6 +274,41 @@ void TstReportControles::memoSinRetornos()
     QTest::keyClick(memo, Qt::Key_Enter);
     QCOMPARE(memo->blockCount(), 2);
     QCOMPARE(memo->Texto(), QStringLiteral("a\r\n"));
+}
+
+void TstReportControles::caracteresQueNoCabenEnXml_data()
+{
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<QString>("pegado");
+    QTest::addColumn<QString>("queda");
+    const QString malos = u"a\u000Bb\u000C\u0001c\u001B\uFFFE"_s + QChar(0xD800) + u"d"_s;
+    const QString buenos = u"abcd"_s;
+    const QString acentos = u"Caída \u00E0 l'\u00E9s"_s + QChar(0xD83D) + QChar(0xDE00);
+    QTest::newRow("edit, control characters") << false << malos << buenos;
+    QTest::newRow("edit, accents and a pair kept") << false << acentos << acentos;
+    QTest::newRow("memo, control characters") << true << malos << buenos;
+    QTest::newRow("memo, tab and line breaks kept") << true << u"a\tb\nc"_s << u"a\tb\r\nc"_s;
+}
+
+// Text pasted from a word processor or a PDF: what an XML 1.0 document cannot carry never
+// reaches the field, so a saved report always opens again.
+void TstReportControles::caracteresQueNoCabenEnXml()
+{
+    QFETCH(bool, memo);
+    QFETCH(QString, pegado);
+    QFETCH(QString, queda);
+    QWidget *campo = memo ? static_cast<QWidget *>(new TMemoEx(m_ventana))
+                          : static_cast<QWidget *>(new TPBEditEx(m_ventana));
+    campo->setGeometry(10, 10, 300, 100);
+    campo->show();
+    campo->setFocus();
+    QTRY_VERIFY(campo->hasFocus());
+    QGuiApplication::clipboard()->setText(pegado);
+    QTest::keySequence(campo, QKeySequence::Paste);
+    QCOMPARE(valorCampo(campo), queda);
+    // Typing them does not bring them in either.
+    prueba::teclear(campo, u"\u0001\uFFFEx"_s);
+    QCOMPARE(valorCampo(campo), queda + u"x"_s);
 }
 
 QTEST_MAIN(TstReportControles)

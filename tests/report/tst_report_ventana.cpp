@@ -47,6 +47,7 @@ private Q_SLOTS:
     void sinCambios();
     void abrirFallido();
     void paginaQueNoCargaNoSeSobrescribe();
+    void guardadoQueNoSeReleeria();
     void salirCambiandoDePagina_data();
     void salirCambiandoDePagina();
     void cierre_data();
@@ -297,6 +298,32 @@ void TstReportVentana::paginaQueNoCargaNoSeSobrescribe()
     QVERIFY(!w->Guardar());
     QCOMPARE(leerBytes(m_principal->rutaInforme(QStringLiteral("R1"))), guardado);
     QTRY_VERIFY(vigilada.isNull());
+}
+
+// A value the program itself put into a field (not typed, so not filtered) that the document
+// cannot carry: the save either refuses, tells the user and keeps the old file, or writes a
+// file that opens again. Never a report that can no longer be opened.
+void TstReportVentana::guardadoQueNoSeReleeria()
+{
+    VentanaPrueba *v = abrir(QStringLiteral("R1"));
+    rellenarObligatorios(v);
+    QVERIFY(v->Guardar());
+    const QString ruta = m_principal->rutaInforme(QStringLiteral("R1"));
+    const QByteArray antes = leerBytes(ruta);
+    const QString hash = v->informe().hash();
+
+    v->pag1->nombre->setText(QStringLiteral("Ana") + QChar(0x1) + QChar(0xFFFE));
+    dialogos::limpiar();
+    if (!v->Guardar()) {
+        QCOMPARE(dialogos::mostrados().size(), 1);
+        QCOMPARE(dialogos::mostrados().first().icono, dialogos::Icono::Error);
+        QCOMPARE(leerBytes(ruta), antes);
+        QCOMPARE(v->informe().hash(), hash);
+    }
+    auto *otra = new VentanaPrueba;
+    m_ventanas.append(otra);
+    otra->Abrir(QStringLiteral("R1"));
+    QVERIFY(otra->Abierto());
 }
 
 void TstReportVentana::salirCambiandoDePagina_data()

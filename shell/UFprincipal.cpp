@@ -204,20 +204,25 @@ void TFPrincipal::UsarVentanasInforme(std::function<TFSolicitud *()> nueva)
         TFSolicitud *ventana = nueva();
         if (!ventana)
             return nullptr;
-        QMdiSubWindow *sub = AnadirVentana(ventana);
+        QString error;
         try {
             ventana->Abrir(informe);
-            return ventana;
         } catch (const xml::XmlError &e) {
-            dialogos::mensaje(this, Titulo(), e.message(), dialogos::Icono::Error);
+            error = e.message();
         } catch (const EConversion &e) {
-            dialogos::mensaje(this, Titulo(),
-                              ObtenerAviso(e.mensaje(), textos::CodigoVentanas(m_idioma)),
-                              dialogos::Icono::Error);
+            error = ObtenerAviso(e.mensaje(), textos::CodigoVentanas(m_idioma));
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
         }
-        // A window whose report did not open holds nothing to save: it goes without asking.
-        sub->close();
-        return nullptr;
+        if (!ventana->Abierto()) {
+            // A window whose report did not open holds nothing to save and is never shown.
+            delete ventana;
+            dialogos::mensaje(this, Titulo(), error, dialogos::Icono::Error);
+            return nullptr;
+        }
+        AnadirVentana(ventana);
+        ventana->showMaximized();
+        return ventana;
     };
 }
 

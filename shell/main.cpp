@@ -1,6 +1,5 @@
 // QUELM07, the report editor.
 
-#include "gui/Dialogos.h"
 #include "gui/UEventos.h"
 #include "report/selectores/UFTamanyoEmpresas.h"
 #include "report/solprogramas/UFSolProgramas.h"
@@ -19,20 +18,7 @@ int main(int argc, char *argv[])
     if (!principal.FormCreate())
         return 1;
     // Every report opens in the investigation report's window.
-    principal.CrearVentanaInforme = [&principal](const QString &informe) -> qlm::IVentanaInforme * {
-        qlm::TFSolProgramas *ventana = qlm::CrearFSolProgramas();
-        try {
-            ventana->Abrir(informe);
-        } catch (const std::exception &e) {
-            delete ventana;
-            qlm::dialogos::mensaje(&principal, qlm::TFPrincipal::Titulo(),
-                                   QString::fromUtf8(e.what()), qlm::dialogos::Icono::Error);
-            return nullptr;
-        }
-        principal.AnadirVentana(ventana);
-        ventana->showMaximized();
-        return ventana;
-    };
+    principal.UsarVentanasInforme([] { return qlm::CrearFSolProgramas(); });
     // Made at start and kept hidden until used.
     qlm::TFConfirmacion confirmacion(principal.Idioma(), &principal);
     qlm::TFEventos eventos(&principal);

@@ -200,9 +200,8 @@ void TFSolProgramas::CargarIdioma(const QString &codigo)
     TFSolicitud::CargarIdioma(codigo);
 }
 
-void TFSolProgramas::Abrir(const QString &nombre)
+void TFSolProgramas::AbrirContenido()
 {
-    TFSolicitud::Abrir(nombre);
     CargarPaginas();
     prepararTablas();
 

@@ -37,7 +37,6 @@ public:
     TCodPuntos *CodPuntos4;
     TCodPuntos *CodPuntos6;
 
-    void Abrir(const QString &nombre) override;
     void GenerarInforme() override;
     void GenerarBorrador() override;
     // A report that is not presented is checked first: no error makes it "Validada", any
@@ -65,6 +64,8 @@ public:
     void PaginaSiguiente();
 
 protected:
+    // The pages, the tables and what the report's state shows; part of the opening.
+    void AbrirContenido() override;
     QWidget *ControlPaginas() const override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 

@@ -3,7 +3,7 @@
 // What the investigation-report tests share: a main window that records the submit action's
 // state and carries the real interface texts, and short ways to reach a page's controls.
 
-#include "tests/report/Soporte.h"
+#include "tests/support/SoporteInforme.h"
 
 #include "core/XmlBinding.h"
 #include "report/UControlesEx.h"

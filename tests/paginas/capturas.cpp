@@ -35,7 +35,7 @@ bool informeVacio(const QString &ruta)
 int rellenar(const QString &carpeta)
 {
     PrincipalPlano principal(carpeta);
-    for (const QString nombre : {QStringLiteral("Ejemplo"), QStringLiteral("Presentado")}) {
+    for (const QString &nombre : {QStringLiteral("Ejemplo"), QStringLiteral("Presentado")}) {
         if (!informeVacio(principal.rutaInforme(nombre)))
             return 1;
         qlm::TFSolProgramas *v = prueba::abrirVentana(nombre);

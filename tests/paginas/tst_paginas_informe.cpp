@@ -621,7 +621,7 @@ void TstPaginasInforme::mapaLectora()
 void TstPaginasInforme::muestrasDeLaDemo()
 {
     TCrypto crypto;
-    for (const QString nombre : {QStringLiteral("Ejemplo"), QStringLiteral("Presentado")})
+    for (const QString &nombre : {QStringLiteral("Ejemplo"), QStringLiteral("Presentado")})
         QVERIFY(crypto.CifrarFicheroRelleno(QStringLiteral(QLM_DATOS_PROGRAMA) +
                                                 QStringLiteral("/Solicitudes/") + nombre +
                                                 QStringLiteral(".qlm.xml"),

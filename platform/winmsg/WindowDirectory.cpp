@@ -317,8 +317,8 @@ SendResult sendCopyData(Handle target, quint64 wParam, quint64 dwData, const QBy
         out.error = QStringLiteral("no window 0");
         return out;
     }
-    if (const auto direct =
-            detail::sendToSameThread(target, CopyDataMessage{wParam, dwData, data, qint64(::getpid())})) {
+    if (const auto direct = detail::sendToSameThread(
+            target, CopyDataMessage{wParam, dwData, data, qint64(::getpid())})) {
         out.ok = true;
         out.result = *direct;
         return out;

@@ -817,10 +817,7 @@ void TestMontadorE2E::throughProxyWithCredentials()
 void TestMontadorE2E::refusesToStartWithoutArguments()
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QLM_TEST_DIALOGS", "1");
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(MONTADOR), {});
+    p.start(QStringLiteral(MONTADOR_PRUEBA), {});
     QVERIFY(p.waitForFinished(kEspera));
     QCOMPARE(p.exitCode(), 1);
 }
@@ -835,11 +832,8 @@ void TestMontadorE2E::programEndsOnItsOwnWhenNothingIsNewer()
     QVERIFY(e.arrancarServidor(false));
     QVERIFY(e.arrancarLanzador(e.textoAjustes()));
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QLM_TEST_DIALOGS", "1");
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(MONTADOR), {winmsg::handleToText(e.handleLanzador), "oculto", "es",
-                                       "Hay nuevos programas disponibles.", "4"});
+    p.start(QStringLiteral(MONTADOR_PRUEBA), {winmsg::handleToText(e.handleLanzador), "oculto",
+                                              "es", "Hay nuevos programas disponibles.", "4"});
     QVERIFY(p.waitForFinished(kEspera));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);

@@ -80,14 +80,16 @@ void TstLanzadorProcesos::initTestCase()
     QVERIFY(QFile::copy(QStringLiteral(RENOVADOR_EXE), m_carpeta + QStringLiteral("/Renovador")));
     // The installer stand-in only records how it was started.
     QVERIFY(QFile::copy(QStringLiteral(ECO_PRUEBA), m_carpeta + QStringLiteral("/Montador")));
-    QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA), m_carpeta + QStringLiteral("/libConfigurador.so")));
+    QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA),
+                        m_carpeta + QStringLiteral("/libConfigurador.so")));
     QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA),
                         m_dir.filePath(QStringLiteral("fuera/libConfigurador.so"))));
     QVERIFY(prueba::escribirRegistro(m_carpeta + QStringLiteral("/registro.json"), m_carpeta,
                                      m_carpeta + u'/'));
-    QVERIFY(prueba::escribirMenu(m_carpeta + QStringLiteral("/menu.bd"),
-                                 "<Menu><Entradas><Entrada><Titulo><val>P</val><cas>P</cas></Titulo>"
-                                 "<Subentradas/></Entrada></Entradas></Menu>"));
+    QVERIFY(
+        prueba::escribirMenu(m_carpeta + QStringLiteral("/menu.bd"),
+                             "<Menu><Entradas><Entrada><Titulo><val>P</val><cas>P</cas></Titulo>"
+                             "<Subentradas/></Entrada></Entradas></Menu>"));
     m_salidaRenovador = m_dir.filePath(QStringLiteral("renovador.bin"));
     m_marca = m_dir.filePath(QStringLiteral("marca.txt"));
     m_eco = m_dir.filePath(QStringLiteral("montador.txt"));
@@ -117,7 +119,6 @@ QProcessEnvironment TstLanzadorProcesos::entorno() const
 {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.remove(QStringLiteral("QLM_REGISTRY_FILE"));
-    e.insert(QStringLiteral("QLM_TEST_DIALOGS"), QStringLiteral("1"));
     e.insert(QStringLiteral("QLM_RENOVADOR_SALIDA"), m_salidaRenovador);
     e.insert(QStringLiteral("QLM_RENOVADOR_ESPERA_MS"), QStringLiteral("5000"));
     e.insert(QStringLiteral("QLM_PRUEBA_MARCA"), m_marca);
@@ -153,8 +154,9 @@ Handle TstLanzadorProcesos::arrancar(const prueba::Ajustes &a)
 QByteArray TstLanzadorProcesos::esperado(const QByteArray &servidor, const QByteArray &proxy) const
 {
     return "2;" + toWin1252(m_carpeta) + "/Rivido;" + servidor + proxy +
-           "QUELM07;;/opt/Pe\xF1" "a/QUELM07;Rivido;2.1;" + toWin1252(m_carpeta) + ";" +
-           QByteArray(1, '\0');
+           "QUELM07;;/opt/Pe\xF1"
+           "a/QUELM07;Rivido;2.1;" +
+           toWin1252(m_carpeta) + ";" + QByteArray(1, '\0');
 }
 
 void TstLanzadorProcesos::ajustesARenovador()
@@ -170,16 +172,18 @@ void TstLanzadorProcesos::ajustesARenovador()
     QFile eco(m_eco);
     QVERIFY(eco.open(QIODevice::ReadOnly));
     QCOMPARE(eco.readAll().trimmed(),
-             "[\"" + QByteArray::number(lanzador) + "\",\"oculto\",\"val\",\"Hay nuevos "
-             "programas disponibles. Pulse aquí para instalarlos o ejecute el instalador.\","
-             "\"4\"]");
+             "[\"" + QByteArray::number(lanzador) +
+                 "\",\"oculto\",\"val\",\"Hay nuevos "
+                 "programas disponibles. Pulse aquí para instalarlos o ejecute el instalador.\","
+                 "\"4\"]");
     // Then Renovador, which asks for the update settings.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_salidaRenovador).size() > 0, 10000);
     QFile f(m_salidaRenovador);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(),
              esperado("https://upd.example;8443;/renovador/;comprobar.jsp;descarga.jsp;",
-                      "proxy.local;3128;ana;contrase\xF1" "a\x80;"));
+                      "proxy.local;3128;ana;contrase\xF1"
+                      "a\x80;"));
 }
 
 void TstLanzadorProcesos::ajustesAlInstaladorYClasesAjenas()
@@ -226,9 +230,8 @@ void TstLanzadorProcesos::arranquesSimultaneos()
         lanzadores.back()->start(m_carpeta + QStringLiteral("/Rivido"), {});
     }
     auto enMarcha = [&] {
-        return std::count_if(lanzadores.begin(), lanzadores.end(), [](const auto &p) {
-            return p->state() != QProcess::NotRunning;
-        });
+        return std::count_if(lanzadores.begin(), lanzadores.end(),
+                             [](const auto &p) { return p->state() != QProcess::NotRunning; });
     };
     QTRY_COMPARE_WITH_TIMEOUT(enMarcha(), 1, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(findWindows(kClaseLanzador).size(), 1, 5000);
@@ -270,8 +273,10 @@ void TstLanzadorProcesos::bibliotecaDeArranque_data()
     QTest::addColumn<QString>("biblioteca");
     QTest::addColumn<QString>("marca");
 
-    QTest::newRow("in the launcher's folder") << "Configurador.dll" << "sin\n";
-    QTest::newRow("parent folder") << "../fuera/libConfigurador.so" << "";
+    QTest::newRow("in the launcher's folder") << "Configurador.dll"
+                                              << "sin\n";
+    QTest::newRow("parent folder") << "../fuera/libConfigurador.so"
+                                   << "";
     QTest::newRow("absolute path elsewhere")
         << m_dir.filePath(QStringLiteral("fuera/libConfigurador.so")) << "";
 }

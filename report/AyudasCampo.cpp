@@ -139,26 +139,6 @@ int posicionTrasLineas(const QPlainTextEdit *memo, int lineas)
     return todas.at(lineas - 1).fin;
 }
 
-QString sinCaracteresNoXml(const QString &texto)
-{
-    QString limpio;
-    limpio.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const char16_t c = texto.at(i).unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < texto.size() &&
-            QChar::isLowSurrogate(texto.at(i + 1).unicode())) {
-            limpio.append(texto.at(i));
-            limpio.append(texto.at(++i));
-            continue;
-        }
-        const bool valido = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-                            (c >= 0xE000 && c <= 0xFFFD);
-        if (valido)
-            limpio.append(texto.at(i));
-    }
-    return limpio;
-}
-
 bool ventanaVisible(const QWidget *campo)
 {
     const QWidget *w = campo;

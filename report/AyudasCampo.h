@@ -60,11 +60,6 @@ QStringList lineasVisibles(const QPlainTextEdit *memo);
 // The document position after the n-th shown line (from 1); -1 when the memo has fewer.
 int posicionTrasLineas(const QPlainTextEdit *memo, int lineas);
 
-// The text without the characters an XML 1.0 document cannot carry (control characters but
-// tab and line breaks, U+FFFE, U+FFFF, halves of surrogate pairs standing alone): the field
-// controls drop them as they are typed or pasted, so they never reach a stored report.
-QString sinCaracteresNoXml(const QString &texto);
-
 // Whether the field's own document window (the report window it sits in, or its top-level
 // window) is shown. A field leaves with its window only when that window hides or closes; a
 // page that hides because another page is chosen takes none of its checks away.

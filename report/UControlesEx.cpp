@@ -1,5 +1,6 @@
 #include "report/UControlesEx.h"
 
+#include "core/XmlChars.h"
 #include "report/AyudasCampo.h"
 
 #include <QAbstractButton>
@@ -41,7 +42,7 @@ TPBEdit::TPBEdit(QWidget *parent) : QLineEdit(parent)
 {
     // Typed or pasted: what a report cannot store never enters the field.
     connect(this, &QLineEdit::textEdited, this, [this](const QString &texto) {
-        const QString limpio = sinCaracteresNoXml(texto);
+        const QString limpio = xml::storableText(texto);
         if (limpio == texto)
             return;
         const int posicion = cursorPosition() - int(texto.size() - limpio.size());
@@ -187,7 +188,7 @@ void TMemoEx::insertFromMimeData(const QMimeData *fuente)
         return;
     }
     QMimeData limpio;
-    limpio.setText(sinCaracteresNoXml(fuente->text()));
+    limpio.setText(xml::storableText(fuente->text()));
     QPlainTextEdit::insertFromMimeData(&limpio);
 }
 

@@ -130,8 +130,9 @@ bool Lanzador::Registrar(QString *error, Handle *anterior)
     const QString carpeta = windowFolder(error);
     if (carpeta.isEmpty())
         return false;
-    const int cerrojo = ::open(QFile::encodeName(carpeta + QStringLiteral("/lanzador.lock")).constData(),
-                               O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int cerrojo =
+        ::open(QFile::encodeName(carpeta + QStringLiteral("/lanzador.lock")).constData(),
+               O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (cerrojo >= 0)
         while (::flock(cerrojo, LOCK_EX) != 0 && errno == EINTR) {
         }
@@ -177,7 +178,7 @@ std::optional<ConfiguracionLanzador> Lanzador::CargarConfiguracion(QString *erro
         return std::nullopt;
     }
     m_titulos = *titulos;
-    return ConfiguracionLanzador{*titulos,        c.Get_dllconfN(), c.Get_dllconfF(),
+    return ConfiguracionLanzador{*titulos,         c.Get_dllconfN(), c.Get_dllconfF(),
                                  c.Get_rutaBase(), c.Get_menu(),     c.Get_idioma()};
 }
 

@@ -88,8 +88,8 @@ public:
     void setEsperaEnvioMs(int ms) { m_esperaEnvioMs = ms; }
 
 Q_SIGNALS:
-    void mostrarPedido();  // a second launcher asks this one to show itself
-    void cierrePedido();   // the installer is about to install
+    void mostrarPedido(); // a second launcher asks this one to show itself
+    void cierrePedido();  // the installer is about to install
     // A message for the user; `informacion` is always the information icon here.
     void aviso(const QString &texto);
 

@@ -106,12 +106,13 @@ void TFPrincipal::construirControles()
     superior->setObjectName(QStringLiteral("JvBarraSuperior"));
     superior->setGeometry(0, 0, kAncho, 81);
     superior->setAttribute(Qt::WA_StyledBackground);
-    superior->setStyleSheet(QStringLiteral(
-        "#JvBarraSuperior { background: white; }"
-        "QLabel#titulo { color: white; font: bold 11px Tahoma; background: "
-        "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #859ca9, stop:1 #9db4c1); }"
-        "QToolButton { color: white; background: transparent; border: none; font: bold 13px Tahoma; }"
-        "QToolButton:hover { background: rgba(255, 255, 255, 60); }"));
+    superior->setStyleSheet(
+        QStringLiteral("#JvBarraSuperior { background: white; }"
+                       "QLabel#titulo { color: white; font: bold 11px Tahoma; background: "
+                       "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #859ca9, stop:1 #9db4c1); }"
+                       "QToolButton { color: white; background: transparent; border: none; font: "
+                       "bold 13px Tahoma; }"
+                       "QToolButton:hover { background: rgba(255, 255, 255, 60); }"));
     m_titulo = new QLabel(QStringLiteral("     ") + kTitulo, superior);
     m_titulo->setObjectName(QStringLiteral("titulo"));
     m_titulo->setGeometry(0, 0, kAncho, 30);
@@ -142,7 +143,8 @@ void TFPrincipal::construirControles()
     desplegar->setGeometry(kAncho - 40, 6, 18, 18);
     desplegar->setToolTip(QStringLiteral("Menú"));
     connect(desplegar, &QToolButton::clicked, this, [this, desplegar] {
-        m_menuPrincipal->popup(desplegar->mapToGlobal(QPoint(desplegar->width(), desplegar->height())));
+        m_menuPrincipal->popup(
+            desplegar->mapToGlobal(QPoint(desplegar->width(), desplegar->height())));
     });
     auto *cerrar = new QToolButton(superior);
     cerrar->setObjectName(QStringLiteral("cerrar"));
@@ -223,7 +225,8 @@ void TFPrincipal::CargarMenu(const QString &fichero, const QString &idioma)
         return;
     }
     try {
-        const UCargaMenu::TXMLEntradasType entradas = UCargaMenu::GetMenu(*m_menuCargado).Get_Entradas();
+        const UCargaMenu::TXMLEntradasType entradas =
+            UCargaMenu::GetMenu(*m_menuCargado).Get_Entradas();
         for (int e = 0; e < entradas.Count(); ++e) {
             const UCargaMenu::TXMLEntradaType entrada = entradas.Items(e);
             const QString titulo = TituloEnIdioma(entrada.Get_Titulo(), idioma);
@@ -305,10 +308,9 @@ void TFPrincipal::ExecuteDLL(int entrada, int subentrada)
         const QStringList valores = ValoresParametros(sub);
         QString error;
         const ResultadoLlamada r =
-            valores.isEmpty()
-                ? CridaDll(m_carpeta, biblioteca, procedimiento, &error)
-                : CridaDllParametre(m_carpeta, biblioteca, procedimiento,
-                                    TextoParametrosBiblioteca(valores), &error);
+            valores.isEmpty() ? CridaDll(m_carpeta, biblioteca, procedimiento, &error)
+                              : CridaDllParametre(m_carpeta, biblioteca, procedimiento,
+                                                  TextoParametrosBiblioteca(valores), &error);
         if (r == ResultadoLlamada::FueraDeCarpeta)
             mensaje(QStringLiteral("No se carga la biblioteca «%1»: sólo se cargan bibliotecas de "
                                    "la carpeta del lanzador.")

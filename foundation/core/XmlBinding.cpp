@@ -58,9 +58,9 @@ Charset charsetNamed(QStringView declared)
     static const QStringList utf8{QStringLiteral("utf-8"), QStringLiteral("utf8")};
     static const QStringList windows{QStringLiteral("windows-1252"), QStringLiteral("cp1252"),
                                      QStringLiteral("x-cp1252")};
-    static const QStringList latin1{
-        QStringLiteral("iso-8859-1"), QStringLiteral("iso8859-1"), QStringLiteral("iso_8859-1"),
-        QStringLiteral("latin1"),     QStringLiteral("latin-1"),   QStringLiteral("l1")};
+    static const QStringList latin1{QStringLiteral("iso-8859-1"), QStringLiteral("iso8859-1"),
+                                    QStringLiteral("iso_8859-1"), QStringLiteral("latin1"),
+                                    QStringLiteral("latin-1"),    QStringLiteral("l1")};
     static const QStringList latin9{QStringLiteral("iso-8859-15"), QStringLiteral("iso8859-15"),
                                     QStringLiteral("iso_8859-15"), QStringLiteral("latin9"),
                                     QStringLiteral("latin-9")};
@@ -326,8 +326,8 @@ bool XmlDocument::parse(const QByteArray &text, QString *error)
 
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
-        if (token != QXmlStreamReader::Characters && token != QXmlStreamReader::EntityReference
-            && token != QXmlStreamReader::Invalid)
+        if (token != QXmlStreamReader::Characters && token != QXmlStreamReader::EntityReference &&
+            token != QXmlStreamReader::Invalid)
             flush();
         switch (token) {
         case QXmlStreamReader::StartDocument:
@@ -360,7 +360,7 @@ bool XmlDocument::parse(const QByteArray &text, QString *error)
             if (pending.isNull()) {
                 pending = token == QXmlStreamReader::Characters && reader.isCDATA()
                               ? QDomCharacterData(doc.createCDATASection({}))
-                                           : QDomCharacterData(doc.createTextNode({}));
+                              : QDomCharacterData(doc.createTextNode({}));
                 append(pending);
             }
             pendingText += reader.text();
@@ -370,7 +370,7 @@ bool XmlDocument::parse(const QByteArray &text, QString *error)
             break;
         case QXmlStreamReader::ProcessingInstruction:
             append(doc.createProcessingInstruction(reader.processingInstructionTarget().toString(),
-                                                reader.processingInstructionData().toString()));
+                                                   reader.processingInstructionData().toString()));
             break;
         default:
             break;

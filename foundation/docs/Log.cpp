@@ -38,8 +38,8 @@ bool EscribirLog(const QString &mensaje, const QString &fichero, const QString &
         // The rename of the atomic write would replace a read-only log as well; a file the
         // user protected is left alone. The permission bits decide, not access(): for root
         // every file is writable.
-        const auto escritura = QFileDevice::WriteOwner | QFileDevice::WriteGroup
-                               | QFileDevice::WriteOther;
+        const auto escritura =
+            QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
         if (!info.isFile() || !info.isWritable() || !(info.permissions() & escritura))
             return false;
         const auto anterior = crypto.DescifrarFicheroAStream(ruta);

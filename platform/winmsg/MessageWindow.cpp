@@ -146,8 +146,8 @@ struct MessageWindow::Private
             Incoming &added = *queue.back();
             readFrom(added);
             drainKernel(added);
-            if (added.state == Incoming::State::Waiting
-                && unfinishedFrom(added.peer) > kMaxUnfinishedPerPeer) {
+            if (added.state == Incoming::State::Waiting &&
+                unfinishedFrom(added.peer) > kMaxUnfinishedPerPeer) {
                 qWarning("Window %u dropped a connection: too many unfinished requests from "
                          "process %lld",
                          handle, added.peer);
@@ -182,8 +182,8 @@ struct MessageWindow::Private
             return;
         }
         if (const qint64 available = item.socket->bytesAvailable(); available > 0) {
-            if (bufferedBy(item.peer) + available > kMaxBytesPerPeer
-                || bufferedBy(0) + available > kMaxBytesInFlight) {
+            if (bufferedBy(item.peer) + available > kMaxBytesPerPeer ||
+                bufferedBy(0) + available > kMaxBytesInFlight) {
                 qWarning("Window %u dropped a request: too many bytes in flight from process %lld",
                          handle, item.peer);
                 item.state = Incoming::State::Dead;

@@ -185,16 +185,15 @@ QString windowFolder(QString *error)
             if (!why.isEmpty())
                 return QString();
             const QString candidate = QDir::cleanPath(parent) + u'/' + name;
-            return QFile::encodeName(candidate).size() <= kMaxFolderLength ? candidate
-                                                                             : QString();
+            return QFile::encodeName(candidate).size() <= kMaxFolderLength ? candidate : QString();
         };
         folder = inside(qEnvironmentVariable("XDG_RUNTIME_DIR"), kFolderName, true);
         if (folder.isEmpty())
             folder = inside(qEnvironmentVariable("HOME"), u'.' + kFolderName, false);
         if (folder.isEmpty()) {
             // Last resort: anybody may take this name first, and then it is refused below.
-            folder = QStringLiteral("/tmp/") + kFolderName + u'-'
-                     + QString::number(detail::effectiveUid());
+            folder = QStringLiteral("/tmp/") + kFolderName + u'-' +
+                     QString::number(detail::effectiveUid());
             shared = true;
         }
     } else {

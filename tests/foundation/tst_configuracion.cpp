@@ -181,18 +181,22 @@ void TstConfiguracion::passwordInSectionReadsBack()
     QVERIFY(configuracion::modificar(
         conf, [&](const Uxmlini::TXMLIniType &i) { i.Get_proxy().Set_pwd(password); }));
     QString error;
-    QCOMPARE(configuracion::leerValor(
-                 conf, [](const Uxmlini::TXMLIniType &i) { return i.Get_proxy().Get_pwd(); },
-                 &error),
-             password);
+    QCOMPARE(
+        configuracion::leerValor(
+            conf, [](const Uxmlini::TXMLIniType &i) { return i.Get_proxy().Get_pwd(); }, &error),
+        password);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     // Still a section, and the next change leaves the password as it is.
     QVERIFY(configuracion::modificar(
         conf, [](const Uxmlini::TXMLIniType &i) { i.Get_proxy().Set_user(QStringLiteral("u")); }));
     const auto doc = configuracion::leer(conf);
     QVERIFY(doc);
-    QVERIFY(doc->dom().documentElement().firstChildElement(QStringLiteral("proxy"))
-                .firstChildElement(QStringLiteral("pwd")).firstChild().isCDATASection());
+    QVERIFY(doc->dom()
+                .documentElement()
+                .firstChildElement(QStringLiteral("proxy"))
+                .firstChildElement(QStringLiteral("pwd"))
+                .firstChild()
+                .isCDATASection());
     QCOMPARE(configuracion::leerValor(
                  conf, [](const Uxmlini::TXMLIniType &i) { return i.Get_proxy().Get_pwd(); }),
              password);

@@ -275,8 +275,8 @@ void TstCrypto::passphraseFile_data()
     QTest::addColumn<bool>("accepted");
     const QByteArray ascii(50, 'k');
     QTest::newRow("ascii") << ascii + "\n" << true << true;
-    QTest::newRow("accents and euro") << QString(QStringLiteral("ñ€") + QString(48, u'k')).toUtf8()
-                                      << true << true;
+    QTest::newRow("accents and euro")
+        << QString(QStringLiteral("ñ€") + QString(48, u'k')).toUtf8() << true << true;
     QTest::newRow("short") << QByteArray(49, 'k') << true << false;
     QTest::newRow("open to the group") << ascii << false << false;
     // Latin-1 bytes instead of UTF-8: QString::fromUtf8 would make U+FFFD of them.

@@ -229,8 +229,8 @@ void TstInforme::hostileValuesSaveAndReopen_data()
     QString surrogates = QStringLiteral("x");
     surrogates += QChar(0xDC01);
     surrogates += QChar(0xD801);
-    QTest::newRow("pasted controls") << QStringLiteral("Obra\u000Bnorte\u000C\u0001\u001B")
-                                     << QStringLiteral("Obranorte");
+    QTest::newRow("pasted controls")
+        << QStringLiteral("Obra\u000Bnorte\u000C\u0001\u001B") << QStringLiteral("Obranorte");
     QTest::newRow("U+FFFE") << QStringLiteral("\uFFFEa\uFFFF") << QStringLiteral("a");
     QTest::newRow("lone surrogates") << surrogates << QStringLiteral("x");
     same("blanks only", QStringLiteral("  "));

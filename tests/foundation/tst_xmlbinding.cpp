@@ -184,8 +184,8 @@ void TstXmlBinding::storableText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("storable");
     QTest::newRow("plain") << QStringLiteral("Caída\t1\r\n") << QStringLiteral("Caída\t1\r\n");
-    QTest::newRow("C0 controls")
-        << QStringLiteral("a\u0001b\u000Bc\u000Cd\u001Be") << QStringLiteral("abcde");
+    QTest::newRow("C0 controls") << QStringLiteral("a\u0001b\u000Bc\u000Cd\u001Be")
+                                 << QStringLiteral("abcde");
     QTest::newRow("nul") << QString(QChar(0)) + u'x' << QStringLiteral("x");
     QTest::newRow("non-characters") << QStringLiteral("x\uFFFEy\uFFFF") << QStringLiteral("xy");
     QTest::newRow("lone surrogates") << withLoneSurrogates() << QStringLiteral("ab");
@@ -270,8 +270,8 @@ void TstXmlBinding::encodingIsKept()
     const QString value = QStringLiteral("Año €");
     Uxmlini::Getini(doc).Get_Configuracion().Set_menu(value);
     const QByteArray bytes = doc.toBytes();
-    QCOMPARE(bytes, declaration + "<ini><menu>x</menu><Configuracion><menu>" + stored
-                        + "</menu></Configuracion></ini>");
+    QCOMPARE(bytes, declaration + "<ini><menu>x</menu><Configuracion><menu>" + stored +
+                        "</menu></Configuracion></ini>");
     XmlDocument back = XmlDocument::fromBytes(bytes);
     QCOMPARE(Uxmlini::Getini(back).Get_Configuracion().Get_menu(), value);
 }

@@ -19,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     static const qlm::TCrypto crypto(
         QStringLiteral("Fuzz-passphrase-0123456789-abcdefghijklmnopqrstuvw"));
-    static const char *const kEncodings[] = {"UTF-8", "windows-1252", "ISO-8859-1",
-                                             "ISO-8859-15", "US-ASCII", "latin1", "cp1252"};
+    static const char *const kEncodings[] = {
+        "UTF-8", "windows-1252", "ISO-8859-1", "ISO-8859-15", "US-ASCII", "latin1", "cp1252"};
     const QByteArray encoding = kEncodings[data[0] % std::size(kEncodings)];
     // With the selector's high bit the rest is UTF-8 (what a settings window gives), without
     // it UTF-16 units (any QString at all).
@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     xml::XmlDocument doc = xml::XmlDocument::fromBytes(
-        "<?xml version=\"1.0\" encoding=\"" + encoding
-        + "\"?><ini><proxy><activo>si</activo><user>u</user><pwd><![CDATA[p]]></pwd></proxy>"
-          "<Configuracion><menu>m</menu></Configuracion></ini>");
+        "<?xml version=\"1.0\" encoding=\"" + encoding +
+        "\"?><ini><proxy><activo>si</activo><user>u</user><pwd><![CDATA[p]]></pwd></proxy>"
+        "<Configuracion><menu>m</menu></Configuracion></ini>");
     const auto ini = Uxmlini::Getini(doc);
     ini.Get_proxy().Set_pwd(value);
     ini.Get_proxy().Set_user(value);

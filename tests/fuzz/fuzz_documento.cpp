@@ -58,7 +58,8 @@ void storeField(const QString &value)
     // A value kept in a CDATA section, as older files may hold them.
     const auto seccion = campos.Add();
     seccion.Set_nombre(QStringLiteral("seccion"));
-    seccion.element().appendChild(doc.dom().createElement(QStringLiteral("valor")))
+    seccion.element()
+        .appendChild(doc.dom().createElement(QStringLiteral("valor")))
         .appendChild(doc.dom().createCDATASection(value));
     raiz.Get_cabecera().element().setAttribute(QStringLiteral("nota"), value);
     const QString stored = informe::actualizarResumen(raiz);

@@ -35,11 +35,12 @@ struct Ajustes
 inline QByteArray textoConfiguracion(const Ajustes &a)
 {
     auto e = [](const QString &t) { return t.toHtmlEscaped(); };
-    return (QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ini>"
-                           "<proxy><activo>%1</activo><server>%2</server><pport>%3</pport>"
-                           "<autentificacion>x</autentificacion><user>%4</user><pwd>%5</pwd></proxy>"
-                           "<Configuracion><color>0</color><menu>%6</menu><nejecutables>%7"
-                           "</nejecutables><ejecutables>%8</ejecutables><dllconfN>%9</dllconfN>")
+    return (QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ini>"
+                "<proxy><activo>%1</activo><server>%2</server><pport>%3</pport>"
+                "<autentificacion>x</autentificacion><user>%4</user><pwd>%5</pwd></proxy>"
+                "<Configuracion><color>0</color><menu>%6</menu><nejecutables>%7"
+                "</nejecutables><ejecutables>%8</ejecutables><dllconfN>%9</dllconfN>")
                 .arg(e(a.activo), e(a.proxyServer), e(a.proxyPort), e(a.proxyUser), e(a.proxyPwd),
                      e(a.menu), e(a.nejecutables), e(a.ejecutables), e(a.dllconfN)) +
             QStringLiteral("<dllconfF>%1</dllconfF><rutaBase>%2</rutaBase><idioma>%3</idioma>"
@@ -80,8 +81,8 @@ inline bool escribirRegistro(const QString &fichero, const QString &carpetaLanza
                              const QString &carpetaMenu)
 {
     auto clave = [](const char *ruta, const char *valor, const QString &dato) -> QByteArray {
-        return "\"" + QByteArray(ruta) + "\": {\"" + valor + "\": {\"type\": \"REG_SZ\", \"data\": " +
-               json(dato) + "}}";
+        return "\"" + QByteArray(ruta) + "\": {\"" + valor +
+               "\": {\"type\": \"REG_SZ\", \"data\": " + json(dato) + "}}";
     };
     QFile f(fichero);
     if (!f.open(QIODevice::WriteOnly))

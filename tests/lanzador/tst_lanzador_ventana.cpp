@@ -11,11 +11,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPushButton>
 #include <QToolButton>
 
 using namespace qlm;
@@ -94,7 +94,8 @@ void TstLanzadorVentana::initTestCase()
     m_carpeta = QFileInfo(m_dir.path()).canonicalFilePath() + QStringLiteral("/Rivido");
     QVERIFY(QDir().mkpath(m_carpeta));
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("fuera"))));
-    QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA), m_carpeta + QStringLiteral("/libConfigurador.so")));
+    QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA),
+                        m_carpeta + QStringLiteral("/libConfigurador.so")));
     QVERIFY(QFile::copy(QStringLiteral(BIBLIOTECA_PRUEBA),
                         m_dir.filePath(QStringLiteral("fuera/libConfigurador.so"))));
     const QString registro = m_dir.filePath(QStringLiteral("registro.json"));
@@ -110,11 +111,14 @@ void TstLanzadorVentana::initTestCase()
 
     const QString eco = QStringLiteral(ECO_PRUEBA);
     const QString menu =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><Menu><Entradas>"
-                       "<Entrada><Titulo><val>Programes</val><cas>Programas</cas></Titulo><Subentradas>") +
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Menu><Entradas>"
+            "<Entrada><Titulo><val>Programes</val><cas>Programas</cas></Titulo><Subentradas>") +
         subentrada(QStringLiteral("Eco"), QStringLiteral("exe"), eco, {}, valores({"a", "b c"})) +
-        subentrada(QStringLiteral("Seguro"), QStringLiteral("exe"), eco, {}, {}, QStringLiteral("seguro")) +
-        subentrada(QStringLiteral("Reinicia"), QStringLiteral("exe"), eco, {}, {}, QStringLiteral("reinicia")) +
+        subentrada(QStringLiteral("Seguro"), QStringLiteral("exe"), eco, {}, {},
+                   QStringLiteral("seguro")) +
+        subentrada(QStringLiteral("Reinicia"), QStringLiteral("exe"), eco, {}, {},
+                   QStringLiteral("reinicia")) +
         QStringLiteral("</Subentradas></Entrada><Entrada><Titulo><val>Configuració</val>"
                        "<cas>Configuración</cas></Titulo><Subentradas>") +
         subentrada(QStringLiteral("Sin"), QStringLiteral("dll"), QStringLiteral("Configurador.dll"),
@@ -122,14 +126,17 @@ void TstLanzadorVentana::initTestCase()
         subentrada(QStringLiteral("Con"), QStringLiteral("dll"), QStringLiteral("Configurador.dll"),
                    QStringLiteral("conTexto"), valores({"a", "b", "c"})) +
         subentrada(QStringLiteral("Fuera"), QStringLiteral("dll"),
-                   QStringLiteral("../fuera/libConfigurador.so"), QStringLiteral("abrirConfigurador"), {}) +
-        subentrada(QStringLiteral("Idioma"), QStringLiteral("funcion"), {},
-                   QStringLiteral("cambiaridioma"), QStringLiteral("<Parametro>valenciano</Parametro>")) +
-        // Types compare exactly: "EXE" is a library entry.
-        subentrada(QStringLiteral("Mayúsculas"), QStringLiteral("EXE"), QStringLiteral("Configurador.dll"),
+                   QStringLiteral("../fuera/libConfigurador.so"),
                    QStringLiteral("abrirConfigurador"), {}) +
-        QStringLiteral("</Subentradas></Entrada><Entrada><Titulo><val>%1</val><cas>%1</cas></Titulo>"
-                       "<Subentradas/></Entrada></Entradas></Menu>")
+        subentrada(QStringLiteral("Idioma"), QStringLiteral("funcion"), {},
+                   QStringLiteral("cambiaridioma"),
+                   QStringLiteral("<Parametro>valenciano</Parametro>")) +
+        // Types compare exactly: "EXE" is a library entry.
+        subentrada(QStringLiteral("Mayúsculas"), QStringLiteral("EXE"),
+                   QStringLiteral("Configurador.dll"), QStringLiteral("abrirConfigurador"), {}) +
+        QStringLiteral(
+            "</Subentradas></Entrada><Entrada><Titulo><val>%1</val><cas>%1</cas></Titulo>"
+            "<Subentradas/></Entrada></Entradas></Menu>")
             .arg(QStringLiteral("Un título de página que no cabe en una línea"));
     QVERIFY(prueba::escribirMenu(m_carpeta + QStringLiteral("/menu.bd"), menu.toUtf8()));
 }
@@ -165,10 +172,22 @@ void TstLanzadorVentana::construccion_data()
     QTest::addColumn<QString>("minimiza");
     QTest::addColumn<QString>("abrir");
 
-    QTest::newRow("es") << "es" << "Programas" << "Minimiza" << "Abrir";
-    QTest::newRow("val") << "val" << "Programes" << "Minimitza" << "Obri";
-    QTest::newRow("ca") << "ca" << "Programes" << "Minimitza" << "Obri";
-    QTest::newRow("empty") << "" << "Programes" << "Minimitza" << "Obri";
+    QTest::newRow("es") << "es"
+                        << "Programas"
+                        << "Minimiza"
+                        << "Abrir";
+    QTest::newRow("val") << "val"
+                         << "Programes"
+                         << "Minimitza"
+                         << "Obri";
+    QTest::newRow("ca") << "ca"
+                        << "Programes"
+                        << "Minimitza"
+                        << "Obri";
+    QTest::newRow("empty") << ""
+                           << "Programes"
+                           << "Minimitza"
+                           << "Obri";
 }
 
 void TstLanzadorVentana::construccion()
@@ -249,9 +268,10 @@ void TstLanzadorVentana::modosSeguroYReinicia()
         QVERIFY(instalador.create(winmsg::kClaseInstalador, QStringLiteral("Montador")));
         w->barra()->botones(0).at(1)->click();
         w->barra()->botones(0).at(2)->click();
-        QCOMPARE(textosMostrados(),
-                 QStringList(2, QStringLiteral("Hay programas/servicios/mensajes del Bru-k KORVENAT "
-                                               "abiertas. Cierrelas antes de continuar.")));
+        QCOMPARE(
+            textosMostrados(),
+            QStringList(2, QStringLiteral("Hay programas/servicios/mensajes del Bru-k KORVENAT "
+                                          "abiertas. Cierrelas antes de continuar.")));
         QVERIFY(w->PuedeEjecutar());
     }
     dialogos::limpiar();
@@ -273,8 +293,8 @@ void TstLanzadorVentana::cierre()
     a.ejecutables = QStringLiteral("Informe$Consulta$Otro");
     auto w = abrir(a);
     QVERIFY(w);
-    QCOMPARE(w->lanzador().TitulosProgramasCargados(), (QStringList{QStringLiteral("Informe"),
-                                                                    QStringLiteral("Consulta")}));
+    QCOMPARE(w->lanzador().TitulosProgramasCargados(),
+             (QStringList{QStringLiteral("Informe"), QStringLiteral("Consulta")}));
     QSignalSpy cerrado(w.get(), &TFPrincipal::cerrado);
     {
         winmsg::MessageWindow consulta;
@@ -307,9 +327,13 @@ void TstLanzadorVentana::procedimientoDeArranque_data()
     QTest::addColumn<QString>("marca");
     QTest::addColumn<int>("mensajes");
 
-    QTest::newRow("in the folder") << "Configurador.dll" << "sin\n" << 0;
-    QTest::newRow("missing") << "Nada.dll" << "" << 0;
-    QTest::newRow("outside") << "../fuera/libConfigurador.so" << "" << 1;
+    QTest::newRow("in the folder") << "Configurador.dll"
+                                   << "sin\n"
+                                   << 0;
+    QTest::newRow("missing") << "Nada.dll"
+                             << "" << 0;
+    QTest::newRow("outside") << "../fuera/libConfigurador.so"
+                             << "" << 1;
 }
 
 void TstLanzadorVentana::procedimientoDeArranque()
@@ -352,8 +376,9 @@ void TstLanzadorVentana::idioma()
     w->colors(QStringLiteral("val"));
     QCOMPARE(textosMostrados().size(), 1);
     w->colors(QStringLiteral("es"));
-    QCOMPARE(textosMostrados().last(),
-             QStringLiteral("Debe parar e iniciar la aplicación para que sus cambios tengan efecto."));
+    QCOMPARE(
+        textosMostrados().last(),
+        QStringLiteral("Debe parar e iniciar la aplicación para que sus cambios tengan efecto."));
     QCOMPARE(w->lanzador().llegirPropietat(), QStringLiteral("es"));
 }
 

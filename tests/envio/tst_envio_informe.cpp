@@ -4,7 +4,7 @@
 // window and the encrypted log as they must be.
 
 #include "tests/envio/AgenciaPrueba.h"
-#include "tests/report/Soporte.h"
+#include "tests/support/SoporteInforme.h"
 
 #include "core/Configuracion.h"
 #include "core/FicheroDatos.h"

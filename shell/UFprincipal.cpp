@@ -9,6 +9,7 @@
 #include "shell/AceptStatusBar.h"
 #include "shell/BuscarJava.h"
 #include "shell/DockPanel.h"
+#include "shell/UFJava.h"
 #include "shell/UHint.h"
 #include "shell/UInfoErrores2.h"
 #include "shell/VentanaClase.h"
@@ -155,10 +156,32 @@ bool TFPrincipal::FormCreate()
 
 void TFPrincipal::ComprobarJava()
 {
-    // Not built yet: the search for a Java runtime, its path in the program's own
-    // configuration and the notice when none is installed come with the document
-    // conversion. Until then the start neither looks nor claims anything.
-    qInfo("QUELM07: Java runtime search not available yet");
+    // A runtime found is stored through the configuration dialog's own handlers, never
+    // shown, so that the start and the dialog keep one rule for what may be stored.
+    if (!BuscarJava().isEmpty()) {
+        TFJava dialogo(m_carpeta, m_idioma, this);
+        dialogo.BbuscarClick();
+        dialogo.BitBtn1Click();
+        return;
+    }
+    dialogos::mensaje(
+        this, Titulo(),
+        porIdioma(m_idioma,
+                  QStringLiteral("No dispone de la aplicación Java, que es necesario para poder "
+                                 "visualizar estos formularios;sin este producto la aplicación no "
+                                 "puede generar los formularios. Usted debe ir a Configuración y "
+                                 "pulsar en Instalar Java."),
+                  QStringLiteral("No disposa de l'aplicació Java, que és necessari per a poder "
+                                 "visualitzar aquests formularis;sense aquest producte l'aplicació "
+                                 "no pot generar els formularis. Vostè ha d'anar en Configuració y "
+                                 "polsar en Instal·lar Java.")),
+        dialogos::Icono::Informacion, QMessageBox::Ok);
+}
+
+void TFPrincipal::ConfIntExecute()
+{
+    TFJava dialogo(m_carpeta, m_idioma, this);
+    dialogo.exec();
 }
 
 bool TFPrincipal::compruebaficheros()

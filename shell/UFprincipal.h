@@ -125,8 +125,11 @@ private:
     void TextosFijos();
     void ActivarTraduccion(const QString &codigo);
     void EscribirIdiomaCompartido(const QString &codigo);
-    // Looking for a Java runtime belongs to the document conversion, not built yet.
+    // Looks for a Java runtime and stores its path in the program's own configuration, or
+    // tells the user that none is installed.
     void ComprobarJava();
+    // The configuration dialog of the document conversion, modal.
+    void ConfIntExecute();
 
     QString m_carpeta;
     int m_idioma = 0;

@@ -179,7 +179,7 @@ void TFPrincipal::CrearAcciones()
     // What these actions do arrives with the report windows, the report manager, the
     // configuration and the submission; until then they are shown disabled.
     for (const char *pendiente : {"Nueva", "Panel", "Guardar", "Borrador", "Validar", "Contenidos",
-                                  "ConfInt", "Action1", "Actualizar", "Imprimir", "Enviar"})
+                                  "Action1", "Actualizar", "Imprimir", "Enviar"})
         Accion(QString::fromLatin1(pendiente))->setEnabled(false);
 
     connect(salir, &QAction::triggered, this, &QWidget::close);
@@ -187,6 +187,8 @@ void TFPrincipal::CrearAcciones()
     connect(copiar, &QAction::triggered, this, [this] { EditarFoco("copy"); });
     connect(pegar, &QAction::triggered, this, [this] { EditarFoco("paste"); });
     connect(acercade, &QAction::triggered, this, &TFPrincipal::AcercadeExecute);
+    connect(Accion(QStringLiteral("ConfInt")), &QAction::triggered, this,
+            &TFPrincipal::ConfIntExecute);
     connect(cascada, &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
     connect(horizontal, &QAction::triggered, this, [this] { Mosaico(Qt::Horizontal); });
     connect(vertical, &QAction::triggered, this, [this] { Mosaico(Qt::Vertical); });

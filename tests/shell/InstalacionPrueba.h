@@ -103,8 +103,15 @@ public:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
+    QString javaHome() const { return raiz() + QStringLiteral("jre"); }
+    QString java() const { return javaHome() + QStringLiteral("/bin/java.exe"); }
+
     void ponerRegistro(const QString &version) const
     {
+        QDir().mkpath(javaHome() + QStringLiteral("/bin"));
+        QFile ejecutable(java());
+        if (ejecutable.open(QIODevice::WriteOnly))
+            ejecutable.close();
         const QString fichero = raiz() + QStringLiteral("registro.json");
         QFile f(fichero);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -113,9 +120,12 @@ public:
                     ? QString()
                     : QStringLiteral("\"Version\": { \"type\": \"REG_SZ\", \"data\": \"%1\" }")
                           .arg(version);
+            // A Java runtime is installed, as on every machine the program is set up on.
             f.write(QStringLiteral("{ \"HKEY_LOCAL_MACHINE\": { "
-                                   "\"SOFTWARE\\\\KORVENAT\\\\QUELM07\": { %1 } } }")
-                        .arg(valor)
+                                   "\"SOFTWARE\\\\KORVENAT\\\\QUELM07\": { %1 }, "
+                                   "\"SOFTWARE\\\\JavaSoft\\\\Java Runtime Environment\\\\1.6.0_03\": "
+                                   "{ \"JavaHome\": { \"type\": \"REG_SZ\", \"data\": \"%2\" } } } }")
+                        .arg(valor, javaHome())
                         .toUtf8());
         }
         f.close();

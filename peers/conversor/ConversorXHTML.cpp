@@ -10,6 +10,8 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QImage>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -82,6 +84,25 @@ QString decodificar(const QByteArray &bytes)
     return QString::fromUtf8(bytes);
 }
 
+// A picture that cannot be loaded takes no room instead of breaking the layout of the whole
+// document (a missing picture with only one dimension given leaves every page blank).
+void sustituirImagenesPerdidas(QTextDocument &documento)
+{
+    for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat formato = it.fragment().charFormat();
+            if (!formato.isImageFormat())
+                continue;
+            const QUrl nombre(formato.toImageFormat().name());
+            if (!documento.resource(QTextDocument::ImageResource, nombre).isValid()) {
+                QImage vacia(1, 1, QImage::Format_ARGB32);
+                vacia.fill(Qt::transparent);
+                documento.addResource(QTextDocument::ImageResource, nombre, vacia);
+            }
+        }
+    }
+}
+
 } // namespace
 
 bool convertir(const Peticion &peticion, QString *error)
@@ -111,6 +132,7 @@ bool convertir(const Peticion &peticion, QString *error)
     documento.setBaseUrl(QUrl::fromLocalFile(QFileInfo(peticion.entrada).absolutePath() + u'/'));
     documento.setDefaultFont(QFont(QStringLiteral("Arial"), 9));
     documento.setHtml(decodificar(bytes));
+    sustituirImagenesPerdidas(documento);
     // No ligatures: a value such as "oficina" must come out of the PDF as the letters it was
     // typed with, so that it can be searched and copied.
     QTextCursor todo(&documento);

@@ -4,6 +4,7 @@
 #include "gui/Dialogos.h"
 #include "report/Componentes.h"
 #include "report/CustomTabla.h"
+#include "report/GeneracionPDF.h"
 #include "report/UComportamientos.h"
 #include "report/UControlesEx.h"
 
@@ -221,6 +222,16 @@ void VentanaPrueba::Abrir(const QString &nombre)
 {
     TFSolicitud::Abrir(nombre);
     CargarPaginas();
+}
+
+void VentanaPrueba::GenerarInforme()
+{
+    TGeneracionPDF::Generar(this, conversion::Documento::Informe);
+}
+
+void VentanaPrueba::GenerarBorrador()
+{
+    TGeneracionPDF::Generar(this, conversion::Documento::Borrador);
 }
 
 bool VentanaPrueba::Guardar()

@@ -153,8 +153,8 @@ public:
     explicit VentanaPrueba(QWidget *parent = nullptr);
 
     void Abrir(const QString &nombre) override;
-    void GenerarInforme() override {}
-    void GenerarBorrador() override {}
+    void GenerarInforme() override;
+    void GenerarBorrador() override;
     bool Guardar() override;
     void Validar() override;
     bool ConfirmarEdicion() override;

@@ -35,10 +35,11 @@ Ficheros ficheros(const QString &carpetaPrograma, const QString &carpetaListas,
     f.plantilla = p.filePath(borrador ? QStringLiteral("Plantillas/PlantillaBorrador.bd")
                                       : QStringLiteral("Plantillas/Plantilla.bd"));
     f.entrada = p.filePath(QStringLiteral("Java/java_") + informe + QStringLiteral(".xml"));
-    f.salida = borrador ? p.filePath(QStringLiteral("Borradores/Borrador_") + informe +
-                                     QStringLiteral(".pdf"))
-                        : p.filePath(QStringLiteral("Solicitudes_generadas/") + informe +
-                                     QStringLiteral(".pdf"));
+    f.salida =
+        borrador
+            ? p.filePath(QStringLiteral("Borradores/Borrador_") + informe + QStringLiteral(".pdf"))
+            : p.filePath(QStringLiteral("Solicitudes_generadas/") + informe +
+                         QStringLiteral(".pdf"));
     f.errores = f.salida + QStringLiteral(".txt");
     f.barras = QDir(carpetaListas).filePath(QStringLiteral("barras.jpg"));
     return f;
@@ -57,8 +58,11 @@ QString carpetaFuentes()
 
 QStringList argumentos(const QString &entrada, const QString &salida)
 {
-    return {QStringLiteral("-cp"), QStringLiteral(".;Pasador.jar;itext-1.4.5.jar;ss_css2.jar"),
-            QStringLiteral("pelmar/conversores/tforms/TXMLaPDF"), entrada, salida,
+    return {QStringLiteral("-cp"),
+            QStringLiteral(".;Pasador.jar;itext-1.4.5.jar;ss_css2.jar"),
+            QStringLiteral("pelmar/conversores/tforms/TXMLaPDF"),
+            entrada,
+            salida,
             carpetaFuentes()};
 }
 
@@ -265,8 +269,7 @@ void TGeneracionPDF::iniciar()
 QString TGeneracionPDF::rellenar()
 {
     QString error;
-    const auto descifrada =
-        cifrado::leer(m_ficheros.plantilla, cifrado::Forma::SinRelleno, &error);
+    const auto descifrada = cifrado::leer(m_ficheros.plantilla, cifrado::Forma::SinRelleno, &error);
     if (!descifrada)
         throw ErrorGeneracion{error};
     QString texto = QString::fromUtf8(*descifrada);
@@ -301,8 +304,8 @@ QString TGeneracionPDF::rellenar()
 // reports this program makes.
 void TGeneracionPDF::rellenarAgrupaciones(QString &texto) const
 {
-    const auto *agrupacion = qobject_cast<const QLineEdit *>(
-        m_ventana->BuscarControl(QStringLiteral("agrupacion")));
+    const auto *agrupacion =
+        qobject_cast<const QLineEdit *>(m_ventana->BuscarControl(QStringLiteral("agrupacion")));
     if (!agrupacion || agrupacion->text() != u"S")
         return;
     const auto anexos = m_ventana->informe().raiz().Get_datos().Get_anexos();

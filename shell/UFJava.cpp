@@ -25,8 +25,8 @@ TFJava::TFJava(const QString &carpetaPrograma, int idioma, QWidget *parent)
 {
     setObjectName(QStringLiteral("FJava"));
     resize(548, 286);
-    setWindowTitle(porIdioma(idioma, QStringLiteral("Configuración"),
-                             QStringLiteral("Configuració")));
+    setWindowTitle(
+        porIdioma(idioma, QStringLiteral("Configuración"), QStringLiteral("Configuració")));
 
     Label1 = new QLabel(porIdioma(idioma,
                                   QStringLiteral("Ruta de la máquina virtual Java (comando "
@@ -40,10 +40,10 @@ TFJava::TFJava(const QString &carpetaPrograma, int idioma, QWidget *parent)
     Label1->setFont(negrita);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Bbuscar = new QPushButton(porIdioma(idioma,
-                                        QStringLiteral("Buscar &ruta de la máquina virtual Java"),
-                                        QStringLiteral("Cercar &ruta de la màquina virtual Java")),
-                              this);
+    Bbuscar =
+        new QPushButton(porIdioma(idioma, QStringLiteral("Buscar &ruta de la máquina virtual Java"),
+                                  QStringLiteral("Cercar &ruta de la màquina virtual Java")),
+                        this);
     Bbuscar->setObjectName(QStringLiteral("Bbuscar"));
     MemoEx1 = new QPlainTextEdit(this);
     MemoEx1->setObjectName(QStringLiteral("MemoEx1"));
@@ -62,15 +62,16 @@ TFJava::TFJava(const QString &carpetaPrograma, int idioma, QWidget *parent)
     fondo.setColor(QPalette::Base, palette().color(QPalette::Button));
     fondo.setColor(QPalette::Disabled, QPalette::Text, palette().color(QPalette::WindowText));
     MemoEx1->setPalette(fondo);
-    Badobe = new QPushButton(
-        porIdioma(idioma, QStringLiteral("&Instalar Acrobat"), QStringLiteral("&Instal·lar Acrobat")),
-        this);
+    Badobe = new QPushButton(porIdioma(idioma, QStringLiteral("&Instalar Acrobat"),
+                                       QStringLiteral("&Instal·lar Acrobat")),
+                             this);
     Badobe->setObjectName(QStringLiteral("Badobe"));
     BJava = new QPushButton(
-        porIdioma(idioma, QStringLiteral("Instalar &Java"), QStringLiteral("Instal·lar &Java")), this);
+        porIdioma(idioma, QStringLiteral("Instalar &Java"), QStringLiteral("Instal·lar &Java")),
+        this);
     BJava->setObjectName(QStringLiteral("BJava"));
-    BitBtn1 = new QPushButton(porIdioma(idioma, QStringLiteral("&Aceptar"), QStringLiteral("&Acceptar")),
-                              this);
+    BitBtn1 = new QPushButton(
+        porIdioma(idioma, QStringLiteral("&Aceptar"), QStringLiteral("&Acceptar")), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
     BitBtn2 = new QPushButton(

@@ -2,10 +2,10 @@
 
 #include "core/UutilsRegistre.h"
 #include "gui/Dialogos.h"
+#include "gui/UAyuda00.h"
 #include "instalacion/IdiomaCompartido.h"
 #include "instalacion/Instalacion.h"
 #include "registry/RegistryStore.h"
-#include "gui/UAyuda00.h"
 #include "report/USolicitud.h"
 #include "report/VentanaInforme.h"
 #include "shell/AceptStatusBar.h"
@@ -251,8 +251,8 @@ void TFPrincipal::ImprimirExecute()
                                     QStringLiteral("Sobre la privacitat de les seues dades")));
     aviso->Action1()->setText(
         porIdioma(m_idioma, QStringLiteral("Aceptar"), QStringLiteral("Accepta")));
-    aviso->MostrarAyuda(250, 450,
-                        porIdioma(m_idioma, QStringLiteral("salir.rvf"), QStringLiteral("salirval.rvf")));
+    aviso->MostrarAyuda(
+        250, 450, porIdioma(m_idioma, QStringLiteral("salir.rvf"), QStringLiteral("salirval.rvf")));
     QPointer<TFSolicitud> destino(ventana);
     connect(aviso, &QDialog::finished, this, [destino] {
         if (destino)

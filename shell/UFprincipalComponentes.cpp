@@ -178,8 +178,8 @@ void TFPrincipal::CrearAcciones()
 
     // What these actions do arrives with the report windows, the report manager, the
     // configuration and the submission; until then they are shown disabled.
-    for (const char *pendiente : {"Nueva", "Panel", "Guardar", "Validar", "Contenidos", "Action1",
-                                  "Actualizar", "Enviar"})
+    for (const char *pendiente :
+         {"Nueva", "Panel", "Guardar", "Validar", "Contenidos", "Action1", "Actualizar", "Enviar"})
         Accion(QString::fromLatin1(pendiente))->setEnabled(false);
 
     connect(salir, &QAction::triggered, this, &QWidget::close);

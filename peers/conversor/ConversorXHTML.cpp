@@ -5,12 +5,12 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
+#include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -37,8 +37,8 @@ int cargarFuentes(const QString &carpeta)
 {
     int cargadas = 0;
     if (!carpeta.isEmpty()) {
-        QDirIterator it(carpeta, {QStringLiteral("*.ttf"), QStringLiteral("*.otf"),
-                                  QStringLiteral("*.ttc")},
+        QDirIterator it(carpeta,
+                        {QStringLiteral("*.ttf"), QStringLiteral("*.otf"), QStringLiteral("*.ttc")},
                         QDir::Files, QDirIterator::Subdirectories | QDirIterator::FollowSymlinks);
         while (it.hasNext()) {
             if (QFontDatabase::addApplicationFont(it.next()) >= 0)
@@ -121,10 +121,11 @@ bool convertir(const Peticion &peticion, QString *error)
     while (!lector.atEnd())
         lector.readNext();
     if (lector.hasError()) {
-        *error = QStringLiteral("El archivo de entrada no es XHTML válido (línea %1, columna %2): %3")
-                     .arg(lector.lineNumber())
-                     .arg(lector.columnNumber())
-                     .arg(lector.errorString());
+        *error =
+            QStringLiteral("El archivo de entrada no es XHTML válido (línea %1, columna %2): %3")
+                .arg(lector.lineNumber())
+                .arg(lector.columnNumber())
+                .arg(lector.errorString());
         return false;
     }
 

@@ -104,8 +104,9 @@ void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
         QFile f(datos + QStringLiteral("/Plantillas/") + QString::fromLatin1(plantilla) +
                 QStringLiteral(".xml"));
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(TCrypto().escribirCifrado(
-            p + QStringLiteral("Plantillas/") + QString::fromLatin1(plantilla), f.readAll(), false));
+        QVERIFY(TCrypto().escribirCifrado(p + QStringLiteral("Plantillas/") +
+                                              QString::fromLatin1(plantilla),
+                                          f.readAll(), false));
     }
     QVERIFY(QFile::copy(datos + QStringLiteral("/Listas/BLANCO.JPG"),
                         p + QStringLiteral("Listas/BLANCO.JPG")));
@@ -118,7 +119,8 @@ void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
         ->setText(QStringLiteral("11/05/2007"));
     control<QLineEdit>(v->Frame_pag41, QStringLiteral("apellido2pres"))
         ->setText(QStringLiteral("Ibáñez"));
-    control<QLineEdit>(v->Frame_pag41, QStringLiteral("cifpres"))->setText(QStringLiteral("B98765432"));
+    control<QLineEdit>(v->Frame_pag41, QStringLiteral("cifpres"))
+        ->setText(QStringLiteral("B98765432"));
     control<QLineEdit>(v->Frame_pag41, QStringLiteral("raopres"))
         ->setText(QStringLiteral("Construcciones Peñíscola S.L."));
     control<QPlainTextEdit>(v->Frame_pag41, QStringLiteral("mem5"))
@@ -137,11 +139,10 @@ void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
     QVERIFY(!v->findChild<QWidget *>(QStringLiteral("Fbarra")));
     const QString texto = textoPdf(borrador);
     QStringList valores;
-    for (TFrame_base *pagina : {static_cast<TFrame_base *>(v->Frame_pag11),
-                                static_cast<TFrame_base *>(v->frame_pag21),
-                                static_cast<TFrame_base *>(v->Frame_pag31),
-                                static_cast<TFrame_base *>(v->Frame_pag41),
-                                static_cast<TFrame_base *>(v->Frame_pag51)}) {
+    for (TFrame_base *pagina :
+         {static_cast<TFrame_base *>(v->Frame_pag11), static_cast<TFrame_base *>(v->frame_pag21),
+          static_cast<TFrame_base *>(v->Frame_pag31), static_cast<TFrame_base *>(v->Frame_pag41),
+          static_cast<TFrame_base *>(v->Frame_pag51)}) {
         for (QObject *o : componentesDe(pagina)) {
             if (o->objectName() == u"num_codi_1" || o->objectName() == u"agrupacion")
                 continue;

@@ -35,9 +35,9 @@ namespace {
 QByteArray plantillaPrueba(bool borrador)
 {
     QString campos;
-    for (const char *c : {"nombre", "nif", "fechaac", "telefono", "empresa", "cifempresa",
-                          "diasbaja", "municipio", "tipovia", "baja", "num_codi_1", "p5campo",
-                          "p3campo"})
+    for (const char *c :
+         {"nombre", "nif", "fechaac", "telefono", "empresa", "cifempresa", "diasbaja", "municipio",
+          "tipovia", "baja", "num_codi_1", "p5campo", "p3campo"})
         campos += QStringLiteral("<p>%1: #%1#</p>\r\n").arg(QString::fromLatin1(c));
     for (const char *m : {"mem1", "obsbaja", "p5memo", "p3memo"})
         campos += QStringLiteral("<p class=\"parrafo0\"><span class=\"texto0\" "
@@ -77,9 +77,9 @@ QString textoPdf(const QString &pdf)
 QImage paginaPdf(const QString &pdf, const QString &prefijo)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"),
-                                         QStringLiteral("-gray"), QStringLiteral("-png"),
-                                         QStringLiteral("-singlefile"), pdf, prefijo});
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+             QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf, prefijo});
     p.waitForFinished(30000);
     return QImage(prefijo + QStringLiteral(".png"));
 }
@@ -142,8 +142,8 @@ void TstReportPdf::init()
     m_principal->java = m_conversor;
     QFile ini(QStringLiteral(QLM_DATA_DIR "/QUELM07/conf.bd.xml"));
     QVERIFY(ini.open(QIODevice::ReadOnly));
-    QVERIFY(TCrypto().escribirCifrado(m_principal->carpeta + QStringLiteral("conf.bd"), ini.readAll(),
-                                      false));
+    QVERIFY(TCrypto().escribirCifrado(m_principal->carpeta + QStringLiteral("conf.bd"),
+                                      ini.readAll(), false));
     ponerJava(m_conversor);
     ponerPlantillas(plantillaPrueba(true), plantillaPrueba(false));
     QVERIFY(m_principal->crearInforme(QStringLiteral("Caso de Ana")));
@@ -161,10 +161,9 @@ void TstReportPdf::cleanup()
 
 void TstReportPdf::ponerJava(const QString &ruta)
 {
-    QVERIFY(configuracion::modificar(m_principal->carpeta + QStringLiteral("conf.bd"),
-                                     [&](const Uxmlini::TXMLIniType &i) {
-                                         i.Get_java().Set_valor(ruta);
-                                     }));
+    QVERIFY(configuracion::modificar(
+        m_principal->carpeta + QStringLiteral("conf.bd"),
+        [&](const Uxmlini::TXMLIniType &i) { i.Get_java().Set_valor(ruta); }));
 }
 
 void TstReportPdf::ponerPlantillas(const QByteArray &borrador, const QByteArray &informe)
@@ -252,13 +251,28 @@ void TstReportPdf::borradorConTodosLosValores()
     QCOMPARE(temporales(), QStringList());
 
     const QString texto = textoPdf(pdf);
-    for (const char *valor :
-         {"José Ñúñez <Peña> & Cía", "12345678Z", "03/04/2007", "961234567",
-          "Construcciones Àvila", "B12345678", "15", "València", "Avenida", "baja: X",
-          "Caída desde la escalera", "al descargar el camión", "Reposo de quince días",
-          "Parte médico", "parte médico.pdf", "Fotografías", "fotos.zip", "INDIVIDUALES",
-          "Formación", "Falta de formación específica", "Página cinco",
-          "Barandilla en el muelle"})
+    for (const char *valor : {"José Ñúñez <Peña> & Cía",
+                              "12345678Z",
+                              "03/04/2007",
+                              "961234567",
+                              "Construcciones Àvila",
+                              "B12345678",
+                              "15",
+                              "València",
+                              "Avenida",
+                              "baja: X",
+                              "Caída desde la escalera",
+                              "al descargar el camión",
+                              "Reposo de quince días",
+                              "Parte médico",
+                              "parte médico.pdf",
+                              "Fotografías",
+                              "fotos.zip",
+                              "INDIVIDUALES",
+                              "Formación",
+                              "Falta de formación específica",
+                              "Página cinco",
+                              "Barandilla en el muelle"})
         QVERIFY2(texto.contains(QString::fromUtf8(valor)), valor);
     QVERIFY(!texto.contains(u'#'));
 }
@@ -266,7 +280,8 @@ void TstReportPdf::borradorConTodosLosValores()
 void TstReportPdf::informeFinalConNumeroYCodigo()
 {
     prueba::FramePrueba *p = m_ventana->pag1;
-    p->findChild<QLineEdit *>(QStringLiteral("num_codi_1"))->setText(QStringLiteral("QUELM 000123"));
+    p->findChild<QLineEdit *>(QStringLiteral("num_codi_1"))
+        ->setText(QStringLiteral("QUELM 000123"));
     QImage codigo(tamanoCodigoBarras(QStringLiteral("QLM07-000123")), QImage::Format_RGB32);
     DibujarCodigoBarras(codigo, QStringLiteral("QLM07-000123"));
     p->codiQLM_1->setPixmap(QPixmap::fromImage(codigo));
@@ -317,11 +332,10 @@ void TstReportPdf::fallos_data()
                                       "archivo\r'Caso de Ana.pdf'\rno esté siendo utilizado."),
                        noGenerado + QStringLiteral("No_convertido")}
         << true;
-    QTest::newRow("java no ejecutable")
-        << "noEjecutable"
-        << QStringList{QStringLiteral("Error ejecutando java.exe"),
-                       noGenerado + QStringLiteral("No_convertido")}
-        << true;
+    QTest::newRow("java no ejecutable") << "noEjecutable"
+                                        << QStringList{QStringLiteral("Error ejecutando java.exe"),
+                                                       noGenerado + QStringLiteral("No_convertido")}
+                                        << true;
     QTest::newRow("error del conversor")
         << "conversor" << QStringList{noGenerado + QStringLiteral("Archivo de errores: ")} << true;
     QTest::newRow("conversor sin pdf")
@@ -334,7 +348,8 @@ void TstReportPdf::fallos()
     QFETCH(QString, caso);
     QFETCH(QStringList, mensajes);
     QFETCH(bool, arranca);
-    const QString pdf = m_principal->carpeta + QStringLiteral("Borradores/Borrador_Caso de Ana.pdf");
+    const QString pdf =
+        m_principal->carpeta + QStringLiteral("Borradores/Borrador_Caso de Ana.pdf");
     if (caso == u"lector") {
         m_principal->lectorPdf = QStringLiteral("0");
     } else if (caso == u"java") {

@@ -121,12 +121,13 @@ public:
                     : QStringLiteral("\"Version\": { \"type\": \"REG_SZ\", \"data\": \"%1\" }")
                           .arg(version);
             // A Java runtime is installed, as on every machine the program is set up on.
-            f.write(QStringLiteral("{ \"HKEY_LOCAL_MACHINE\": { "
-                                   "\"SOFTWARE\\\\KORVENAT\\\\QUELM07\": { %1 }, "
-                                   "\"SOFTWARE\\\\JavaSoft\\\\Java Runtime Environment\\\\1.6.0_03\": "
-                                   "{ \"JavaHome\": { \"type\": \"REG_SZ\", \"data\": \"%2\" } } } }")
-                        .arg(valor, javaHome())
-                        .toUtf8());
+            f.write(
+                QStringLiteral("{ \"HKEY_LOCAL_MACHINE\": { "
+                               "\"SOFTWARE\\\\KORVENAT\\\\QUELM07\": { %1 }, "
+                               "\"SOFTWARE\\\\JavaSoft\\\\Java Runtime Environment\\\\1.6.0_03\": "
+                               "{ \"JavaHome\": { \"type\": \"REG_SZ\", \"data\": \"%2\" } } } }")
+                    .arg(valor, javaHome())
+                    .toUtf8());
         }
         f.close();
         qputenv("QLM_REGISTRY_FILE", fichero.toLocal8Bit());

@@ -6,8 +6,8 @@
 #include "core/Configuracion.h"
 #include "gui/Dialogos.h"
 #include "gui/UAyuda00.h"
-#include "report/USolicitud.h"
 #include "report/UControlesEx.h"
+#include "report/USolicitud.h"
 #include "shell/BuscarJava.h"
 #include "shell/UFJava.h"
 #include "shell/UFprincipal.h"
@@ -108,10 +108,11 @@ void TstShellJava::mayorSubclave_data()
     QTest::addColumn<QStringList>("nombres");
     QTest::addColumn<QString>("mayor");
     QTest::newRow("empty") << QStringList() << QString();
-    QTest::newRow("update beats older") << QStringList{u"1.4.2_10"_s, u"1.6.0_03"_s} << u"1.6.0_03"_s;
+    QTest::newRow("update beats older")
+        << QStringList{u"1.4.2_10"_s, u"1.6.0_03"_s} << u"1.6.0_03"_s;
     QTest::newRow("text, not version") << QStringList{u"1.9"_s, u"1.10"_s} << u"1.9"_s;
-    QTest::newRow("longer beats prefix") << QStringList{u"1.6"_s, u"1.6.0_03"_s, u"1.5.0"_s}
-                                         << u"1.6.0_03"_s;
+    QTest::newRow("longer beats prefix")
+        << QStringList{u"1.6"_s, u"1.6.0_03"_s, u"1.5.0"_s} << u"1.6.0_03"_s;
     QTest::newRow("first of equals") << QStringList{u"abc"_s, u"ABC"_s} << u"abc"_s;
 }
 
@@ -161,13 +162,13 @@ void TstShellJava::versionAcrobat_data()
         << clave(reader + u"8.0\\Installer"_s, texto(u"Path"_s, u"/opt/Reader8/"_s)) + u","_s +
                clave(reader + u"7.0\\Installer"_s, texto(u"Path"_s, u"/opt/Reader7/"_s))
         << u"/opt/Reader8/"_s;
-    QTest::newRow("reader without versions") << clave(u"SOFTWARE\\Adobe\\Acrobat Reader"_s)
-                                             << u"0"_s;
+    QTest::newRow("reader without versions")
+        << clave(u"SOFTWARE\\Adobe\\Acrobat Reader"_s) << u"0"_s;
     QTest::newRow("full product") << clave(u"SOFTWARE\\Adobe\\Acrobat\\8.0"_s) << u"acrobat"_s;
-    QTest::newRow("full product without versions") << clave(u"SOFTWARE\\Adobe\\Acrobat"_s)
-                                                   << u"0"_s;
-    QTest::newRow("only Adobe Acrobat") << clave(u"SOFTWARE\\Adobe\\Adobe Acrobat\\7.0"_s)
-                                        << u"0"_s;
+    QTest::newRow("full product without versions")
+        << clave(u"SOFTWARE\\Adobe\\Acrobat"_s) << u"0"_s;
+    QTest::newRow("only Adobe Acrobat")
+        << clave(u"SOFTWARE\\Adobe\\Adobe Acrobat\\7.0"_s) << u"0"_s;
     QTest::newRow("nothing") << clave(u"SOFTWARE\\KORVENAT"_s) << u"0"_s;
 }
 
@@ -248,9 +249,10 @@ void TstShellJava::arranqueGuardaLaRutaEncontrada()
     qlm::TFPrincipal principal(inst.programa());
     QVERIFY(principal.FormCreate());
     QVERIFY(qlm::dialogos::mostrados().isEmpty());
-    QCOMPARE(qlm::configuracion::leerValor(inst.programa() + u"conf.bd"_s,
-                                           [](const auto &ini) { return ini.Get_java().Get_valor(); }),
-             inst.java());
+    QCOMPARE(
+        qlm::configuracion::leerValor(inst.programa() + u"conf.bd"_s,
+                                      [](const auto &ini) { return ini.Get_java().Get_valor(); }),
+        inst.java());
     QVERIFY(principal.Accion(u"ConfInt"_s)->isEnabled());
 }
 
@@ -267,9 +269,10 @@ void TstShellJava::arranqueSinJava()
     const auto mostrados = qlm::dialogos::mostrados();
     QCOMPARE(mostrados.size(), 1);
     QVERIFY(mostrados.first().texto.startsWith(kSinJava));
-    QCOMPARE(qlm::configuracion::leerValor(inst.programa() + u"conf.bd"_s,
-                                           [](const auto &ini) { return ini.Get_java().Get_valor(); }),
-             u"java.exe"_s);
+    QCOMPARE(
+        qlm::configuracion::leerValor(inst.programa() + u"conf.bd"_s,
+                                      [](const auto &ini) { return ini.Get_java().Get_valor(); }),
+        u"java.exe"_s);
 }
 
 void TstShellJava::borradorEImprimir()
@@ -284,7 +287,8 @@ void TstShellJava::borradorEImprimir()
 
     auto *ventana = new VentanaInformeFalsa;
     principal.AnadirVentana(ventana);
-    principal.AreaDocumentos()->setActiveSubWindow(principal.AreaDocumentos()->subWindowList().first());
+    principal.AreaDocumentos()->setActiveSubWindow(
+        principal.AreaDocumentos()->subWindowList().first());
 
     // Without a number: the draft; print offers the draft instead.
     principal.Accion(u"Borrador"_s)->trigger();

@@ -100,6 +100,7 @@ private Q_SLOTS:
     void informeFinalConNumeroYCodigo();
     void fallos_data();
     void fallos();
+    void lectorInstalado();
     void unaGeneracionALaVez();
     void cerrarLaVentanaDetieneElConversor();
 
@@ -385,6 +386,42 @@ void TstReportPdf::fallos()
         QVERIFY(!QFileInfo::exists(pdf));
     if (!arranca)
         QVERIFY(!QFileInfo::exists(m_principal->carpeta + QStringLiteral("Java")));
+}
+
+void TstReportPdf::lectorInstalado()
+{
+    // A reader named by its folder: its program gets the PDF as its one argument.
+    const QString carpeta = m_tmp.filePath(QStringLiteral("Adobe Reader 8/"));
+    QDir().mkpath(carpeta + QStringLiteral("Reader"));
+    const QString recibido = m_tmp.filePath(QStringLiteral("argumentos"));
+    QFile lector(carpeta + QStringLiteral("Reader/AcroRd32.exe"));
+    QVERIFY(lector.open(QIODevice::WriteOnly));
+    lector.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + recibido.toUtf8() + "'\n");
+    lector.close();
+    lector.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_principal->lectorPdf = carpeta;
+
+    auto *g = TGeneracionPDF::Generar(m_ventana.get(), conversion::Documento::Borrador);
+    QVERIFY(g);
+    const QString pdf = g->Rutas().salida;
+    bool generado = false;
+    QVERIFY(esperar(g, &generado));
+    QVERIFY(generado);
+    QTRY_VERIFY(QFileInfo(recibido).size() > 0);
+    QFile f(recibido);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("1\n") + pdf + u'\n');
+    QVERIFY(m_lector.abiertos.isEmpty());
+
+    // A reader folder without its program: the user is told, nothing is left behind.
+    m_principal->lectorPdf = m_tmp.filePath(QStringLiteral("sin lector"));
+    QVERIFY(esperar(TGeneracionPDF::Generar(m_ventana.get(), conversion::Documento::Borrador),
+                    &generado));
+    QVERIFY(!generado);
+    QCOMPARE(dialogos::mostrados().size(), 1);
+    QVERIFY(
+        dialogos::mostrados().first().texto.startsWith(QStringLiteral("Formulario No Generado")));
+    QCOMPARE(temporales(), QStringList());
 }
 
 void TstReportPdf::unaGeneracionALaVez()

@@ -196,6 +196,15 @@ TGeneracionPDF *TGeneracionPDF::Generar(TFSolicitud *ventana, conversion::Docume
         avisar(ventana, textoSinJava(idioma), dialogos::Icono::Informacion);
         return nullptr;
     }
+    // The report's name becomes part of three file names: one that is no plain file name
+    // (a separator, "..") must not reach outside the program's folders.
+    if (ventana->RutaInforme().isEmpty()) {
+        avisar(ventana,
+               textoNoGenerado(idioma, QStringLiteral("El nombre del informe no es válido: ") +
+                                           ventana->NombreInforme),
+               dialogos::Icono::Error);
+        return nullptr;
+    }
     auto *generacion = new TGeneracionPDF(ventana, documento, progreso);
     generacion->m_lector = lector;
     generacion->m_idioma = idioma;

@@ -324,6 +324,9 @@ void TstReportPdf::fallos_data()
     QTest::newRow("sin lector") << "lector"
                                 << QStringList{QStringLiteral("No dispone del Adobe Acrobat")}
                                 << false;
+    QTest::newRow("nombre que no es de fichero")
+        << "nombre"
+        << QStringList{noGenerado + QStringLiteral("El nombre del informe no es válido")} << false;
     QTest::newRow("sin java") << "java"
                               << QStringList{QStringLiteral("No dispone de la aplicación Java")}
                               << false;
@@ -353,6 +356,8 @@ void TstReportPdf::fallos()
         m_principal->carpeta + QStringLiteral("Borradores/Borrador_Caso de Ana.pdf");
     if (caso == u"lector") {
         m_principal->lectorPdf = QStringLiteral("0");
+    } else if (caso == u"nombre") {
+        m_ventana->NombreInforme = QStringLiteral("../../fuera");
     } else if (caso == u"java") {
         m_principal->java.clear();
     } else if (caso == u"enUso") {

@@ -234,9 +234,9 @@ TGeneracionPDF::~TGeneracionPDF()
         m_proceso->waitForFinished(2000);
         QFile::remove(m_ficheros.salida);
     }
+    // The progress window goes with the report window that owns both: it is not touched
+    // here, the window is already half gone.
     limpiar();
-    if (m_progreso.cerrar)
-        m_progreso.cerrar();
 }
 
 void TGeneracionPDF::avanzar()

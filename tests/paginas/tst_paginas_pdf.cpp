@@ -181,6 +181,25 @@ void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
     QCOMPARE(lectura.texto, QStringLiteral("QLM07-000777"));
     QVERIFY(!QFileInfo::exists(p + QStringLiteral("Listas/barras.jpg")));
     QVERIFY(QDir(p + QStringLiteral("Java")).isEmpty());
+
+    // Closing the window while the converter runs, its progress window up, stops the
+    // converter and leaves no file of the generation behind.
+    const QString lento = m_tmp.filePath(QStringLiteral("lento.sh"));
+    QFile guion(lento);
+    QVERIFY(guion.open(QIODevice::WriteOnly));
+    guion.write("#!/bin/sh\nexec sleep 30\n");
+    guion.close();
+    guion.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(configuracion::modificar(p + QStringLiteral("conf.bd"),
+                                     [&](const auto &i) { i.Get_java().Set_valor(lento); }));
+    QFile::remove(borrador);
+    v->GenerarBorrador();
+    QVERIFY(TGeneracionPDF::EnCurso());
+    QVERIFY(v->findChild<QWidget *>(QStringLiteral("Fbarra")));
+    v.reset();
+    QVERIFY(!TGeneracionPDF::EnCurso());
+    QVERIFY(QDir(p + QStringLiteral("Java")).isEmpty());
+    QVERIFY(!QFileInfo::exists(borrador));
 }
 
 QTEST_MAIN(TstPaginasPdf)

@@ -434,7 +434,7 @@ void TstReportPdf::unaGeneracionALaVez()
     const QString lento = m_tmp.filePath(QStringLiteral("lento.sh"));
     QFile f(lento);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nsleep 2\n");
+    f.write("#!/bin/sh\nexec sleep 30\n");
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ponerJava(lento);
@@ -446,7 +446,7 @@ void TstReportPdf::unaGeneracionALaVez()
     QVERIFY(!TGeneracionPDF::Generar(m_ventana.get(), conversion::Documento::Informe));
     QCOMPARE(dialogos::mostrados().size(), 1);
     QVERIFY(dialogos::mostrados().first().texto.startsWith(QStringLiteral("Ya se está generando")));
-    QVERIFY(esperar(g));
+    m_ventana.reset(); // stops the converter
 }
 
 void TstReportPdf::cerrarLaVentanaDetieneElConversor()
@@ -454,7 +454,7 @@ void TstReportPdf::cerrarLaVentanaDetieneElConversor()
     const QString lento = m_tmp.filePath(QStringLiteral("lento2.sh"));
     QFile f(lento);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nsleep 30\n");
+    f.write("#!/bin/sh\nexec sleep 30\n");
     f.close();
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ponerJava(lento);

@@ -84,6 +84,15 @@ QString decodificar(const QByteArray &bytes)
     return QString::fromUtf8(bytes);
 }
 
+// An empty paragraph keeps the height of one line, as on the printed form whose boxes have
+// a fixed number of lines; the rich-text engine would otherwise fold it away.
+QString conLineasVacias(QString texto)
+{
+    static const QRegularExpression vacio(
+        QStringLiteral("(<p\\b[^>]*>)((?:<span\\b[^>]*>\\s*</span>)*)</p>"));
+    return texto.replace(vacio, QStringLiteral("\\1\\2&#160;</p>"));
+}
+
 // A picture that cannot be loaded takes no room instead of breaking the layout of the whole
 // document (a missing picture with only one dimension given leaves every page blank).
 void sustituirImagenesPerdidas(QTextDocument &documento)
@@ -132,7 +141,7 @@ bool convertir(const Peticion &peticion, QString *error)
     QTextDocument documento;
     documento.setBaseUrl(QUrl::fromLocalFile(QFileInfo(peticion.entrada).absolutePath() + u'/'));
     documento.setDefaultFont(QFont(QStringLiteral("Arial"), 9));
-    documento.setHtml(decodificar(bytes));
+    documento.setHtml(conLineasVacias(decodificar(bytes)));
     sustituirImagenesPerdidas(documento);
     // No ligatures: a value such as "oficina" must come out of the PDF as the letters it was
     // typed with, so that it can be searched and copied.

@@ -44,16 +44,18 @@ QByteArray plantillaPrueba(bool borrador)
                                  "xml:space=\"preserve\"></span><span class=\"textomio1\" "
                                  "xml:space=\"preserve\">#%1#</span></p>\r\n")
                       .arg(QString::fromLatin1(m));
+    // The barcode picture first: the final report's first page shows it.
     const QString texto =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<html><head><style "
-                       "type=\"text/css\">.texto0{white-space:pre;}</style></head><body>\r\n") +
-        campos + QStringLiteral("<table border=\"1\">\r\n") +
+                       "type=\"text/css\">.texto0{white-space:pre;}</style></head><body>\r\n"
+                       "<p><img src=\"") +
+        QString::fromUtf16(plantilla::kRutaBlancoPlantilla) +
+        QStringLiteral("\" width=\"%1\" /></p>\r\n").arg(borrador ? 1 : 600) + campos +
+        QStringLiteral("<table border=\"1\">\r\n") +
         plantilla::filaModelo(plantilla::Rejilla::Causas, borrador) +
         QStringLiteral("</table>\r\n<table border=\"1\">\r\n") +
         plantilla::filaModelo(plantilla::Rejilla::Adjuntos, borrador) +
-        QStringLiteral("</table>\r\n<p><img src=\"") +
-        QString::fromUtf16(plantilla::kRutaBlancoPlantilla) +
-        QStringLiteral("\" width=\"%1\" /></p>\r\n</body></html>\r\n").arg(borrador ? 1 : 600);
+        QStringLiteral("</table>\r\n</body></html>\r\n");
     return texto.toUtf8();
 }
 

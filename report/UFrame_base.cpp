@@ -11,6 +11,7 @@
 #include "textos/TextosInterfaz.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -402,6 +403,9 @@ void TFrame_base::rellenarPlantilla(QString &plantilla, bool borrador)
                               bloqueMemo(lineasVisibles(memo), lineasMemo(nombre)));
         } else if (auto *combo = qobject_cast<QComboBox *>(o)) {
             plantilla.replace(marcador, EscaparXML(combo->currentText()));
+        } else if (auto *casilla = qobject_cast<QCheckBox *>(o)) {
+            // The printed form marks a ticked box; without this its answer would be lost.
+            plantilla.replace(marcador, casilla->isChecked() ? QStringLiteral("X") : QString());
         } else if (auto *rejilla = qobject_cast<QTableWidget *>(o)) {
             Rejilla clase;
             if (nombre == QStringView(kRejillaCausas))

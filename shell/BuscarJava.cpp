@@ -27,7 +27,9 @@ QString javaDe(const QString &clave)
         return {};
     const auto hogar =
         LeerValorRegistro(HKEY::LOCAL_MACHINE, clave + u'\\' + version, QStringLiteral("JavaHome"));
-    return texto(hogar) + QStringLiteral("\\bin\\java.exe");
+    // The store keeps the runtime's folder as the setup wrote it; the path is returned with
+    // this system's separators so that it names a file as it stands.
+    return QString(texto(hogar) + QStringLiteral("\\bin\\java.exe")).replace(u'\\', u'/');
 }
 
 } // namespace

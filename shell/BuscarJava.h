@@ -12,7 +12,7 @@ namespace qlm::java {
 QString MayorSubclave(const QStringList &nombres);
 
 // Full path of "java.exe" of the newest runtime (or, without one, development kit) listed;
-// empty when none is listed. The file itself is not looked at.
+// empty when none is listed. The file itself is not looked at. Separators are '/'.
 QString BuscarJava();
 
 // "0" when no PDF reader is found, "acrobat" when the full product is installed, otherwise

@@ -4,6 +4,7 @@
 #include "checks/UConversiones.h"
 #include "core/UutilsRegistre.h"
 #include "gui/Dialogos.h"
+#include "gui/UAyuda00.h"
 #include "instalacion/IdiomaCompartido.h"
 #include "instalacion/Instalacion.h"
 #include "registry/RegistryStore.h"
@@ -12,6 +13,7 @@
 #include "shell/AceptStatusBar.h"
 #include "shell/BuscarJava.h"
 #include "shell/DockPanel.h"
+#include "shell/UFJava.h"
 #include "shell/UHint.h"
 #include "shell/UInfoErrores2.h"
 #include "shell/VentanaClase.h"
@@ -21,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -164,10 +167,112 @@ bool TFPrincipal::FormCreate()
 
 void TFPrincipal::ComprobarJava()
 {
-    // Not built yet: the search for a Java runtime, its path in the program's own
-    // configuration and the notice when none is installed come with the document
-    // conversion. Until then the start neither looks nor claims anything.
-    qInfo("QUELM07: Java runtime search not available yet");
+    // A runtime found is stored through the configuration dialog's own handlers, never
+    // shown, so that the start and the dialog keep one rule for what may be stored.
+    if (!BuscarJava().isEmpty()) {
+        TFJava dialogo(m_carpeta, m_idioma, this);
+        dialogo.BbuscarClick();
+        dialogo.BitBtn1Click();
+        return;
+    }
+    dialogos::mensaje(
+        this, Titulo(),
+        porIdioma(m_idioma,
+                  QStringLiteral("No dispone de la aplicación Java, que es necesario para poder "
+                                 "visualizar estos formularios;sin este producto la aplicación no "
+                                 "puede generar los formularios. Usted debe ir a Configuración y "
+                                 "pulsar en Instalar Java."),
+                  QStringLiteral("No disposa de l'aplicació Java, que és necessari per a poder "
+                                 "visualitzar aquests formularis;sense aquest producte l'aplicació "
+                                 "no pot generar els formularis. Vostè ha d'anar en Configuració y "
+                                 "polsar en Instal·lar Java.")),
+        dialogos::Icono::Informacion, QMessageBox::Ok);
+}
+
+TFSolicitud *TFPrincipal::InformeActivo() const
+{
+    QMdiSubWindow *sub = m_mdi->activeSubWindow();
+    if (!sub) {
+        const QList<QMdiSubWindow *> todas = m_mdi->subWindowList(QMdiArea::ActivationHistoryOrder);
+        sub = todas.isEmpty() ? nullptr : todas.last();
+    }
+    return sub ? dynamic_cast<TFSolicitud *>(sub->widget()) : nullptr;
+}
+
+namespace {
+
+// The report has its number when page 1 shows it.
+bool tieneNumero(const TFSolicitud *ventana)
+{
+    const auto *numero =
+        qobject_cast<const QLineEdit *>(ventana->BuscarControl(QStringLiteral("num_codi_1")));
+    return numero && !numero->text().isEmpty();
+}
+
+} // namespace
+
+void TFPrincipal::BorradorExecute()
+{
+    TFSolicitud *ventana = InformeActivo();
+    if (!ventana)
+        return;
+    if (!tieneNumero(ventana)) {
+        ventana->GenerarBorrador();
+        return;
+    }
+    const auto respuesta = dialogos::mensaje(
+        this, Titulo(),
+        porIdioma(m_idioma,
+                  QStringLiteral("NO puede generar el Borrador, porque ya ha sido presentado al "
+                                 "KORVENAT. ¿Quiere generar el Informe?"),
+                  QStringLiteral("NO pot generar l'Esborrany, perquè ja ha estat presentat a "
+                                 "l'KORVENAT. Vol generar l'Informe?")),
+        dialogos::Icono::Informacion, QMessageBox::Yes | QMessageBox::No);
+    if (respuesta == QMessageBox::Yes)
+        ImprimirExecute();
+}
+
+void TFPrincipal::ImprimirExecute()
+{
+    TFSolicitud *ventana = InformeActivo();
+    if (!ventana)
+        return;
+    if (!tieneNumero(ventana)) {
+        const auto respuesta = dialogos::mensaje(
+            this, Titulo(),
+            porIdioma(m_idioma,
+                      QStringLiteral("NO puede generar el Informe, porque no ha sido presentado "
+                                     "al KORVENAT. ¿Quiere  generar el Borrador?"),
+                      QStringLiteral("NO pot generar l'Informe, perquè no ha estat presentat a "
+                                     "l'KORVENAT. Vol generar l'Esborrany ?")),
+            dialogos::Icono::Informacion, QMessageBox::Yes | QMessageBox::No);
+        if (respuesta == QMessageBox::Yes)
+            BorradorExecute();
+        return;
+    }
+    // The privacy notice first; the report follows once it is accepted or closed. Shown
+    // window-modal without a nested loop of its own.
+    auto *aviso = new TFAyuda00(this, m_carpeta);
+    aviso->setObjectName(QStringLiteral("FAyudaPrivacidad"));
+    aviso->setAttribute(Qt::WA_DeleteOnClose);
+    aviso->setWindowTitle(porIdioma(m_idioma, QStringLiteral("Sobre la privacidad de sus datos"),
+                                    QStringLiteral("Sobre la privacitat de les seues dades")));
+    aviso->Action1()->setText(
+        porIdioma(m_idioma, QStringLiteral("Aceptar"), QStringLiteral("Accepta")));
+    aviso->MostrarAyuda(
+        250, 450, porIdioma(m_idioma, QStringLiteral("salir.rvf"), QStringLiteral("salirval.rvf")));
+    QPointer<TFSolicitud> destino(ventana);
+    connect(aviso, &QDialog::finished, this, [destino] {
+        if (destino)
+            destino->GenerarInforme();
+    });
+    aviso->open();
+}
+
+void TFPrincipal::ConfIntExecute()
+{
+    TFJava dialogo(m_carpeta, m_idioma, this);
+    dialogo.exec();
 }
 
 bool TFPrincipal::compruebaficheros()

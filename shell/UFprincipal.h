@@ -25,6 +25,7 @@ class TAceptStatusBar;
 class TDockPanel;
 class TDockableForm;
 class TFErrores;
+class TFSolicitud;
 class VentanaClase;
 
 // The report editor's main window: parent of every report window, holder of the menus,
@@ -71,6 +72,10 @@ public:
     void CargarTextos();
     QDomElement obNodoElement(const QString &nombre, const QDomNode &nodo) const;
     QString obTextoElemento(const QString &nombre, const QDomNode &nodo) const;
+    // The draft and the final report of the active report window; each offers the other
+    // when the report's number says it does not apply.
+    void BorradorExecute();
+    void ImprimirExecute();
     // The language actions (also run from their actions).
     void CastellanoExecute();
     void ValencianoExecute();
@@ -132,8 +137,13 @@ private:
     void TextosFijos();
     void ActivarTraduccion(const QString &codigo);
     void EscribirIdiomaCompartido(const QString &codigo);
-    // Looking for a Java runtime belongs to the document conversion, not built yet.
+    // Looks for a Java runtime and stores its path in the program's own configuration, or
+    // tells the user that none is installed.
     void ComprobarJava();
+    // The configuration dialog of the document conversion, modal.
+    void ConfIntExecute();
+    // The report window the draft and print actions work on, null when none.
+    TFSolicitud *InformeActivo() const;
 
     QString m_carpeta;
     int m_idioma = 0;

@@ -179,8 +179,8 @@ void TFPrincipal::CrearAcciones()
 
     // What these actions do arrives with the report windows, the report manager, the
     // configuration and the submission; until then they are shown disabled.
-    for (const char *pendiente : {"Nueva", "Panel", "Guardar", "Borrador", "Validar", "Contenidos",
-                                  "ConfInt", "Action1", "Actualizar", "Imprimir", "Enviar"})
+    for (const char *pendiente :
+         {"Nueva", "Panel", "Guardar", "Validar", "Contenidos", "Action1", "Actualizar", "Enviar"})
         Accion(QString::fromLatin1(pendiente))->setEnabled(false);
 
     connect(salir, &QAction::triggered, this, &QWidget::close);
@@ -189,6 +189,12 @@ void TFPrincipal::CrearAcciones()
     connect(pegar, &QAction::triggered, this, [this] { EditarFoco("paste"); });
     connect(acercade, &QAction::triggered, this, &TFPrincipal::AcercadeExecute);
     connect(enviar, &QAction::triggered, this, &TFPrincipal::EnviarExecute);
+    connect(Accion(QStringLiteral("ConfInt")), &QAction::triggered, this,
+            &TFPrincipal::ConfIntExecute);
+    connect(Accion(QStringLiteral("Borrador")), &QAction::triggered, this,
+            &TFPrincipal::BorradorExecute);
+    connect(Accion(QStringLiteral("Imprimir")), &QAction::triggered, this,
+            &TFPrincipal::ImprimirExecute);
     connect(cascada, &QAction::triggered, m_mdi, &QMdiArea::cascadeSubWindows);
     connect(horizontal, &QAction::triggered, this, [this] { Mosaico(Qt::Horizontal); });
     connect(vertical, &QAction::triggered, this, [this] { Mosaico(Qt::Vertical); });

@@ -8,6 +8,7 @@
 #include "gui/UNivelAccion.h"
 #include "gui/UPresentar.h"
 #include "report/Componentes.h"
+#include "report/GeneracionPDF.h"
 #include "report/Principal.h"
 #include "report/SeccionesInforme.h"
 #include "report/UControlesEx.h"
@@ -249,18 +250,29 @@ void TFSolProgramas::aplicarCnae()
 
 void TFSolProgramas::GenerarInforme()
 {
-    const IPrincipal *p = FPrincipal();
-    dialogos::mensaje(this, p ? p->GetAplicacion() : QString(),
-                      idioma() == 0 ? QStringLiteral("Esta versión todavía no genera el documento "
-                                                     "PDF del informe.")
-                                    : QStringLiteral("Aquesta versió encara no genera el document "
-                                                     "PDF de l'informe."),
-                      dialogos::Icono::Informacion, QMessageBox::Ok);
+    TGeneracionPDF::Generar(this, conversion::Documento::Informe, progreso());
 }
 
 void TFSolProgramas::GenerarBorrador()
 {
-    GenerarInforme();
+    TGeneracionPDF::Generar(this, conversion::Documento::Borrador, progreso());
+}
+
+ProgresoPDF TFSolProgramas::progreso()
+{
+    QPointer<TFSolProgramas> ventana(this);
+    return {[ventana] {
+                if (ventana)
+                    ventana->IniciarProgreso();
+            },
+            [ventana] {
+                if (ventana)
+                    ventana->AvanzarProgreso();
+            },
+            [ventana] {
+                if (ventana)
+                    ventana->CerrarProgreso();
+            }};
 }
 
 bool TFSolProgramas::Guardar()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/GeneracionPDF.h"
 #include "report/USolicitud.h"
 
 #include <QPointer>
@@ -70,6 +71,8 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    // The progress window's steps, for the document generation.
+    ProgresoPDF progreso();
     QList<TFrame_base *> paginas() const;
     void guardarPaginas();
     void aplicarCnae();

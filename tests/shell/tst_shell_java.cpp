@@ -66,15 +66,15 @@ void TstShellJava::buscarJava_data()
     QTest::newRow("runtime, greatest by text")
         << jre + R"(1.5.0": {"JavaHome": {"type": "REG_SZ", "data": "C:\\j5"}},)" + jre +
                R"(1.6.0_03": {"JavaHome": {"type": "REG_SZ", "data": "C:\\j6"}})"
-        << uR"(C:\j6\bin\java.exe)"_s;
+        << u"C:/j6/bin/java.exe"_s;
     QTest::newRow("development kit only")
         << jdk + R"(1.4": {"JavaHome": {"type": "REG_SZ", "data": "C:\\k"}})"
-        << uR"(C:\k\bin\java.exe)"_s;
+        << u"C:/k/bin/java.exe"_s;
     QTest::newRow("runtime key first, even empty")
         << R"("SOFTWARE\\JavaSoft\\Java Runtime Environment": {},)" + jdk +
                R"(1.4": {"JavaHome": {"type": "REG_SZ", "data": "C:\\k"}})"
         << QString();
-    QTest::newRow("no JavaHome") << jre + R"(1.6": {})" << uR"(\bin\java.exe)"_s;
+    QTest::newRow("no JavaHome") << jre + R"(1.6": {})" << u"/bin/java.exe"_s;
 }
 
 void TstShellJava::buscarJava()

@@ -100,8 +100,15 @@ public:
 
     QByteArray bytes(const QString &ruta) const { return prueba::leerBytes(ruta); }
 
+    QString javaHome() const { return raiz() + QStringLiteral("jre"); }
+    QString java() const { return javaHome() + QStringLiteral("/bin/java.exe"); }
+
     void ponerRegistro(const QString &version) const
     {
+        QDir().mkpath(javaHome() + QStringLiteral("/bin"));
+        QFile ejecutable(java());
+        if (ejecutable.open(QIODevice::WriteOnly))
+            ejecutable.close();
         const QString fichero = raiz() + QStringLiteral("registro.json");
         QFile f(fichero);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -110,10 +117,14 @@ public:
                     ? QString()
                     : QStringLiteral("\"Version\": { \"type\": \"REG_SZ\", \"data\": \"%1\" }")
                           .arg(version);
-            f.write(QStringLiteral("{ \"HKEY_LOCAL_MACHINE\": { "
-                                   "\"SOFTWARE\\\\KORVENAT\\\\QUELM07\": { %1 } } }")
-                        .arg(valor)
-                        .toUtf8());
+            // A Java runtime is installed, as on every machine the program is set up on.
+            f.write(
+                QStringLiteral("{ \"HKEY_LOCAL_MACHINE\": { "
+                               "\"SOFTWARE\\\\KORVENAT\\\\QUELM07\": { %1 }, "
+                               "\"SOFTWARE\\\\JavaSoft\\\\Java Runtime Environment\\\\1.6.0_03\": "
+                               "{ \"JavaHome\": { \"type\": \"REG_SZ\", \"data\": \"%2\" } } } }")
+                    .arg(valor, javaHome())
+                    .toUtf8());
         }
         f.close();
         qputenv("QLM_REGISTRY_FILE", fichero.toLocal8Bit());

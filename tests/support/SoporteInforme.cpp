@@ -4,6 +4,7 @@
 #include "gui/Dialogos.h"
 #include "report/Componentes.h"
 #include "report/CustomTabla.h"
+#include "report/GeneracionPDF.h"
 #include "report/UComportamientos.h"
 #include "report/UControlesEx.h"
 
@@ -215,6 +216,16 @@ VentanaPrueba::VentanaPrueba(QWidget *parent) : TFSolicitud(parent)
     hoja(QStringLiteral("AdvTabS1"), pag1);
     hoja(QStringLiteral("AdvTabS5"), pag5);
     hoja(QStringLiteral("AdvTabS3"), pag3);
+}
+
+void VentanaPrueba::GenerarInforme()
+{
+    TGeneracionPDF::Generar(this, conversion::Documento::Informe);
+}
+
+void VentanaPrueba::GenerarBorrador()
+{
+    TGeneracionPDF::Generar(this, conversion::Documento::Borrador);
 }
 
 bool VentanaPrueba::Guardar()

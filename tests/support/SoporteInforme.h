@@ -152,8 +152,8 @@ class VentanaPrueba : public qlm::TFSolicitud
 public:
     explicit VentanaPrueba(QWidget *parent = nullptr);
 
-    void GenerarInforme() override {}
-    void GenerarBorrador() override {}
+    void GenerarInforme() override;
+    void GenerarBorrador() override;
     bool Guardar() override;
     void Validar() override;
     bool ConfirmarEdicion() override;

@@ -1,0 +1,170 @@
+#include "shell/UFJava.h"
+
+#include "core/Configuracion.h"
+#include "gui/Dialogos.h"
+#include "shell/BuscarJava.h"
+#include "textos/TextosInterfaz.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace qlm {
+
+using textos::porIdioma;
+
+TFJava::TFJava(const QString &carpetaPrograma, int idioma, QWidget *parent)
+    : QDialog(parent), m_conf(carpetaPrograma + QStringLiteral("conf.bd")), m_idioma(idioma)
+{
+    setObjectName(QStringLiteral("FJava"));
+    resize(548, 286);
+    setWindowTitle(
+        porIdioma(idioma, QStringLiteral("Configuración"), QStringLiteral("Configuració")));
+
+    Label1 = new QLabel(porIdioma(idioma,
+                                  QStringLiteral("Ruta de la máquina virtual Java (comando "
+                                                 "java.exe). Versión 1.4 mínimo."),
+                                  QStringLiteral("Ruta de la màquina virtual Java (comando "
+                                                 "java.exe). Versió 1.4 mínim.")),
+                        this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    QFont negrita = Label1->font();
+    negrita.setBold(true);
+    Label1->setFont(negrita);
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Bbuscar =
+        new QPushButton(porIdioma(idioma, QStringLiteral("Buscar &ruta de la máquina virtual Java"),
+                                  QStringLiteral("Cercar &ruta de la màquina virtual Java")),
+                        this);
+    Bbuscar->setObjectName(QStringLiteral("Bbuscar"));
+    MemoEx1 = new QPlainTextEdit(this);
+    MemoEx1->setObjectName(QStringLiteral("MemoEx1"));
+    MemoEx1->setPlainText(porIdioma(
+        idioma,
+        QStringLiteral("Para un correcto funcionamiento de la aplicación, es necesario tener "
+                       "instalado un visor PDF y la aplicación Java, a continuación están los "
+                       "enlaces a las páginas oficiales para descargarse las aplicaciones."),
+        QStringLiteral("Per a un correcte funcionament de l'aplicació, és necessari tenir "
+                       "instal·lat un visor PDF i l'aplicació Java, a continuació estan els "
+                       "enllaços a les pàgines oficials per a descarregar-se les aplicacions.")));
+    MemoEx1->setEnabled(false);
+    MemoEx1->setFrameShape(QFrame::NoFrame);
+    MemoEx1->setFont(negrita);
+    QPalette fondo = MemoEx1->palette();
+    fondo.setColor(QPalette::Base, palette().color(QPalette::Button));
+    fondo.setColor(QPalette::Disabled, QPalette::Text, palette().color(QPalette::WindowText));
+    MemoEx1->setPalette(fondo);
+    Badobe = new QPushButton(porIdioma(idioma, QStringLiteral("&Instalar Acrobat"),
+                                       QStringLiteral("&Instal·lar Acrobat")),
+                             this);
+    Badobe->setObjectName(QStringLiteral("Badobe"));
+    BJava = new QPushButton(
+        porIdioma(idioma, QStringLiteral("Instalar &Java"), QStringLiteral("Instal·lar &Java")),
+        this);
+    BJava->setObjectName(QStringLiteral("BJava"));
+    BitBtn1 = new QPushButton(
+        porIdioma(idioma, QStringLiteral("&Aceptar"), QStringLiteral("&Acceptar")), this);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setDefault(true);
+    BitBtn2 = new QPushButton(
+        porIdioma(idioma, QStringLiteral("&Cancelar"), QStringLiteral("&Cancel·lar")), this);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+
+    auto *disposicion = new QGridLayout(this);
+    disposicion->addWidget(Label1, 0, 0, 1, 2);
+    disposicion->addWidget(Edit1, 1, 0, 1, 2);
+    disposicion->addWidget(Bbuscar, 2, 0, 1, 2);
+    disposicion->addWidget(MemoEx1, 3, 0, 1, 2);
+    disposicion->addWidget(Badobe, 4, 0);
+    disposicion->addWidget(BJava, 4, 1);
+    auto *botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(BitBtn1);
+    botones->addWidget(BitBtn2);
+    disposicion->addLayout(botones, 5, 0, 1, 2);
+
+    connect(Bbuscar, &QPushButton::clicked, this, &TFJava::BbuscarClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFJava::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFJava::BitBtn2Click);
+    connect(Badobe, &QPushButton::clicked, this, &TFJava::BadobeClick);
+    connect(BJava, &QPushButton::clicked, this, &TFJava::BJavaClick);
+
+    if (QFileInfo::exists(m_conf))
+        Edit1->setText(configuracion::leerValor(
+            m_conf, [](const Uxmlini::TXMLIniType &ini) { return ini.Get_java().Get_valor(); }));
+}
+
+void TFJava::BbuscarClick()
+{
+    const QString ruta = java::BuscarJava();
+    if (!ruta.isEmpty()) {
+        Edit1->setText(ruta);
+        return;
+    }
+    dialogos::mensaje(
+        this, windowTitle(),
+        porIdioma(m_idioma,
+                  QStringLiteral("No dispone de la aplicación Java, que es necesario para poder "
+                                 "visualizar estos formularios;sin este producto la aplicación no "
+                                 "puede generar los formularios. Usted debe ir a Configuración y "
+                                 "pulsar en Instalar Java."),
+                  QStringLiteral("No disposa de l'aplicació Java, que és necessari per a poder "
+                                 "visualitzar aquests formularis;sense aquest producte l'aplicació "
+                                 "no pot generar els formularis. Vostè ha d'anar en Configuració y "
+                                 "polsar en Instal·lar Java.")),
+        dialogos::Icono::Informacion, QMessageBox::Ok);
+}
+
+bool TFJava::BitBtn1Click()
+{
+    const QString ruta = Edit1->text();
+    if (ruta != u"java.exe" && !QFileInfo(ruta).isFile()) {
+        dialogos::mensaje(this, windowTitle(),
+                          QStringLiteral("Introduce una ruta completa correcta."),
+                          dialogos::Icono::Informacion, QMessageBox::Ok);
+        return false;
+    }
+    // Without the program's own configuration there is nowhere to keep the path.
+    if (!QFileInfo::exists(m_conf))
+        return false;
+    QString error;
+    if (!configuracion::modificar(
+            m_conf, [&ruta](const Uxmlini::TXMLIniType &ini) { ini.Get_java().Set_valor(ruta); },
+            &error)) {
+        dialogos::mensaje(this, windowTitle(), error, dialogos::Icono::Error, QMessageBox::Ok);
+        return false;
+    }
+    accept();
+    return true;
+}
+
+void TFJava::BitBtn2Click()
+{
+    reject();
+}
+
+void TFJava::BadobeClick()
+{
+    QDesktopServices::openUrl(
+        QUrl(ServidorAdobe + QStringLiteral("/pub/adobe/reader/win/8.x/8.0/esp/"
+                                            "sgc10_rdr80_DLM_es_ES.exe")));
+}
+
+void TFJava::BJavaClick()
+{
+    QUrl direccion(ServidorJava + QStringLiteral("/webapps/download/AutoDL"));
+    QUrlQuery consulta;
+    consulta.addQueryItem(QStringLiteral("BundleId"), QStringLiteral("11290"));
+    direccion.setQuery(consulta);
+    QDesktopServices::openUrl(direccion);
+}
+
+} // namespace qlm

@@ -1,0 +1,206 @@
+// The investigation report as PDF, through its real window, the templates the program ships
+// and the real document converter: every value of a fully filled report reaches the draft's
+// text, and the final report carries the number and a barcode that reads back.
+
+#include "tests/barcode/LecturaCodigos.h"
+#include "tests/paginas/InformePrueba.h"
+
+#include "core/Configuracion.h"
+#include "core/TCrypto.h"
+#include "gui/Dialogos.h"
+#include "report/Componentes.h"
+#include "report/GeneracionPDF.h"
+#include "report/UFrame_base.h"
+
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace qlm;
+using namespace prueba;
+
+namespace {
+
+class Lector : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> abiertos;
+public Q_SLOTS:
+    void abrir(const QUrl &url) { abiertos.append(url); }
+};
+
+// Words as a reader shows them: line breaks of the layout count as blanks.
+QString palabras(const QString &texto)
+{
+    return texto.simplified();
+}
+
+QString textoPdf(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    p.waitForFinished(20000);
+    return palabras(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+} // namespace
+
+class TstPaginasPdf : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void borradorYInformeDeUnInformeCompleto();
+
+private:
+    bool esperarPdf(const QString &pdf);
+
+    QTemporaryDir m_tmp;
+    Lector m_lector;
+};
+
+void TstPaginasPdf::initTestCase()
+{
+    QVERIFY(m_tmp.isValid());
+    dialogos::setModoPrueba(true);
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_lector, "abrir");
+}
+
+void TstPaginasPdf::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
+
+bool TstPaginasPdf::esperarPdf(const QString &pdf)
+{
+    return QTest::qWaitFor([&] { return !TGeneracionPDF::EnCurso(); }, 30000) &&
+           QFileInfo(pdf).isFile();
+}
+
+void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
+{
+    const QString datos = QStringLiteral(QLM_DATOS_PROGRAMA);
+    PrincipalInforme principal(m_tmp.filePath(QStringLiteral("Programa con blancos")));
+    principal.cargarTextos();
+    principal.lectorPdf = QStringLiteral("acrobat");
+    principal.java = QStringLiteral(QLM_CONVERSOR);
+    const QString p = principal.carpeta;
+    QFile ini(datos + QStringLiteral("/conf.bd.xml"));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(TCrypto().escribirCifrado(p + QStringLiteral("conf.bd"), ini.readAll(), false));
+    QVERIFY(configuracion::modificar(p + QStringLiteral("conf.bd"), [](const auto &i) {
+        i.Get_java().Set_valor(QStringLiteral(QLM_CONVERSOR));
+    }));
+    QDir().mkpath(p + QStringLiteral("Plantillas"));
+    for (const char *plantilla : {"Plantilla.bd", "PlantillaBorrador.bd"}) {
+        QFile f(datos + QStringLiteral("/Plantillas/") + QString::fromLatin1(plantilla) +
+                QStringLiteral(".xml"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(TCrypto().escribirCifrado(p + QStringLiteral("Plantillas/") +
+                                              QString::fromLatin1(plantilla),
+                                          f.readAll(), false));
+    }
+    QVERIFY(QFile::copy(datos + QStringLiteral("/Listas/BLANCO.JPG"),
+                        p + QStringLiteral("Listas/BLANCO.JPG")));
+
+    QVERIFY(principal.crearInforme(QStringLiteral("Obra Sagunto")));
+    std::unique_ptr<TFSolProgramas> v(abrirVentana(QStringLiteral("Obra Sagunto")));
+    QVERIFY(rellenarInforme(v.get()));
+    // What the clean report leaves empty, so that every field has a value.
+    control<QLineEdit>(v->Frame_pag11, QStringLiteral("fechabaja"))
+        ->setText(QStringLiteral("11/05/2007"));
+    control<QLineEdit>(v->Frame_pag41, QStringLiteral("apellido2pres"))
+        ->setText(QStringLiteral("Ibáñez"));
+    control<QLineEdit>(v->Frame_pag41, QStringLiteral("cifpres"))
+        ->setText(QStringLiteral("B98765432"));
+    control<QLineEdit>(v->Frame_pag41, QStringLiteral("raopres"))
+        ->setText(QStringLiteral("Construcciones Peñíscola S.L."));
+    control<QPlainTextEdit>(v->Frame_pag41, QStringLiteral("mem5"))
+        ->setPlainText(QStringLiteral("Marta Soler\nJordi Ferrer"));
+    QTableWidget *adjuntos = v->Frame_pag51->Tabla();
+    adjuntos->setRowCount(2);
+    ponerCelda(adjuntos, 1, 0, QStringLiteral("Informe médico"));
+    ponerCelda(adjuntos, 1, 1, QStringLiteral("informe médico.pdf"));
+
+    // Draft: every value typed on the five pages is in the PDF's text.
+    v->GenerarBorrador();
+    const QString borrador = p + QStringLiteral("Borradores/Borrador_Obra Sagunto.pdf");
+    QVERIFY(esperarPdf(borrador));
+    QVERIFY2(dialogos::mostrados().isEmpty(), qPrintable(dialogos::mostrados().value(0).texto));
+    QCOMPARE(m_lector.abiertos, QList<QUrl>{QUrl::fromLocalFile(borrador)});
+    QVERIFY(!v->findChild<QWidget *>(QStringLiteral("Fbarra")));
+    const QString texto = textoPdf(borrador);
+    QStringList valores;
+    for (TFrame_base *pagina :
+         {static_cast<TFrame_base *>(v->Frame_pag11), static_cast<TFrame_base *>(v->frame_pag21),
+          static_cast<TFrame_base *>(v->Frame_pag31), static_cast<TFrame_base *>(v->Frame_pag41),
+          static_cast<TFrame_base *>(v->Frame_pag51)}) {
+        for (QObject *o : componentesDe(pagina)) {
+            if (o->objectName() == u"num_codi_1" || o->objectName() == u"agrupacion")
+                continue;
+            if (auto *e = qobject_cast<QLineEdit *>(o))
+                valores.append(e->text());
+            else if (auto *m = qobject_cast<QPlainTextEdit *>(o))
+                valores.append(m->toPlainText().split(u'\n'));
+            else if (auto *t = qobject_cast<QTableWidget *>(o))
+                for (int f = 1; f < t->rowCount(); ++f)
+                    for (int c = 0; c < qMin(3, t->columnCount()); ++c)
+                        valores.append(textoCelda(t, f, c));
+        }
+    }
+    valores.removeAll(QString());
+    QVERIFY(valores.size() > 30);
+    for (const QString &valor : std::as_const(valores))
+        QVERIFY2(texto.contains(palabras(valor)), qPrintable(valor));
+    QVERIFY(texto.contains(QStringLiteral("No [X]")));
+    QVERIFY(!texto.contains(QRegularExpression(QStringLiteral("#\\w+#"))));
+
+    // Final report: the number and its barcode on the first page.
+    MostrarCodigoInforme(v.get(), QStringLiteral("000777"));
+    m_lector.abiertos.clear();
+    v->GenerarInforme();
+    const QString final = p + QStringLiteral("Solicitudes_generadas/Obra Sagunto.pdf");
+    QVERIFY(esperarPdf(final));
+    QVERIFY2(dialogos::mostrados().isEmpty(), qPrintable(dialogos::mostrados().value(0).texto));
+    QVERIFY(textoPdf(final).contains(QStringLiteral("QUELM 000777")));
+    const QString imagen = m_tmp.filePath(QStringLiteral("pagina1"));
+    QProcess::execute(QStringLiteral("pdftoppm"),
+                      {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-gray"),
+                       QStringLiteral("-png"), QStringLiteral("-singlefile"), final, imagen});
+    const Lectura lectura =
+        leerCodigo(QImage(imagen + QStringLiteral(".png")), ZXing::BarcodeFormat::Code128);
+    QVERIFY(lectura.valida);
+    QCOMPARE(lectura.texto, QStringLiteral("QLM07-000777"));
+    QVERIFY(!QFileInfo::exists(p + QStringLiteral("Listas/barras.jpg")));
+    QVERIFY(QDir(p + QStringLiteral("Java")).isEmpty());
+
+    // Closing the window while the converter runs, its progress window up, stops the
+    // converter and leaves no file of the generation behind.
+    const QString lento = m_tmp.filePath(QStringLiteral("lento.sh"));
+    QFile guion(lento);
+    QVERIFY(guion.open(QIODevice::WriteOnly));
+    guion.write("#!/bin/sh\nexec sleep 30\n");
+    guion.close();
+    guion.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(configuracion::modificar(p + QStringLiteral("conf.bd"),
+                                     [&](const auto &i) { i.Get_java().Set_valor(lento); }));
+    QFile::remove(borrador);
+    v->GenerarBorrador();
+    QVERIFY(TGeneracionPDF::EnCurso());
+    QVERIFY(v->findChild<QWidget *>(QStringLiteral("Fbarra")));
+    v.reset();
+    QVERIFY(!TGeneracionPDF::EnCurso());
+    QVERIFY(QDir(p + QStringLiteral("Java")).isEmpty());
+    QVERIFY(!QFileInfo::exists(borrador));
+}
+
+QTEST_MAIN(TstPaginasPdf)
+#include "tst_paginas_pdf.moc"

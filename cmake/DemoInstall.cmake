@@ -36,3 +36,16 @@ add_custom_target(demo_install ALL DEPENDS ${CMAKE_BINARY_DIR}/demo/.stamp)
 # The installation's programs and libraries look for libraries in their own folder only.
 add_test(NAME demo_run_paths
          COMMAND ${CMAKE_COMMAND} -DROOT=${QLM_DEMO_ROOT} -P ${CMAKE_SOURCE_DIR}/cmake/CheckRunPaths.cmake)
+# The navigation list written at build time from the report window, enciphered into the
+# demo's lists folder with the installation's passphrase.
+if(TARGET navegacion_xml)
+    add_custom_command(
+        OUTPUT ${CMAKE_BINARY_DIR}/demo/.navegacion
+        COMMAND $<TARGET_FILE:qlmcrypt> enc --passphrase-file ${QLM_DEMO_ROOT}/sistema.key
+                ${QLM_NAVEGACION_XML} ${QLM_DEMO_ROOT}/QUELM07/Listas/Navegacion.bd
+        COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/demo/.navegacion
+        DEPENDS ${QLM_NAVEGACION_XML} ${CMAKE_BINARY_DIR}/demo/.stamp qlmcrypt
+        COMMENT "Enciphering the navigation list into the demo installation"
+        VERBATIM)
+    add_custom_target(demo_navegacion ALL DEPENDS ${CMAKE_BINARY_DIR}/demo/.navegacion)
+endif()

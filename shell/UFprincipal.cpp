@@ -16,12 +16,15 @@
 #include "shell/UFJava.h"
 #include "shell/UHint.h"
 #include "shell/UInfoErrores2.h"
+#include "shell/UNavegacion.h"
 #include "shell/VentanaClase.h"
 #include "textos/TextosInterfaz.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -45,11 +48,14 @@ TFPrincipal::TFPrincipal(const QString &carpetaPrograma, QWidget *parent)
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     CrearComponentes();
     setFPrincipal(this);
+    AbrirUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    qApp->installEventFilter(this);
 }
 
 TFPrincipal::~TFPrincipal()
 {
     m_destruyendo = true;
+    qApp->removeEventFilter(this);
     if (FPrincipal() == this)
         setFPrincipal(nullptr);
 }
@@ -64,7 +70,7 @@ TFErrores *TFPrincipal::FErrores() const
     return m_errores.data();
 }
 
-TDockableForm *TFPrincipal::Navegacion() const
+TFNavegacion *TFPrincipal::Navegacion() const
 {
     return m_navegacion.data();
 }
@@ -72,7 +78,7 @@ TDockableForm *TFPrincipal::Navegacion() const
 void TFPrincipal::HabilitarEnvio(bool habilitado)
 {
     if (QAction *enviar = Accion(QStringLiteral("Enviar")))
-        enviar->setEnabled(habilitado);
+        enviar->setEnabled(habilitado && EnvioDisponible());
 }
 
 void TFPrincipal::MostrarNavegacion(bool visible)
@@ -136,6 +142,18 @@ bool TFPrincipal::FormCreate()
     m_errores->show();
     m_errores->hide();
     connect(m_errores, &TFErrores::IrAlError, this, &TFPrincipal::IrAlError);
+    // The section tree starts hidden; it leads to fields of the active report window.
+    m_navegacion = new TFNavegacion(this, m_carpeta);
+    addDockWidget(Qt::BottomDockWidgetArea, m_navegacion);
+    m_navegacion->hide();
+    connect(m_navegacion, &TFNavegacion::IrACampo, this, [this](const QString &referencia) {
+        if (TFSolicitud *ventana = VentanaActiva())
+            ventana->IrACampo(referencia);
+    });
+    connect(m_mdi, &QMdiArea::subWindowActivated, m_navegacion, [this](QMdiSubWindow *sub) {
+        if (sub && sub->widget() && m_navegacion)
+            m_navegacion->SeguirVentana(claseVentana(sub->widget()));
+    });
     ActualizarVista();
 
     // The status bar names the program and its version before any texts are loaded.

@@ -16,6 +16,7 @@ class QMdiSubWindow;
 class QMenu;
 class QToolBar;
 class QTranslator;
+class QUrl;
 
 namespace qlm {
 
@@ -25,6 +26,7 @@ class TAceptStatusBar;
 class TDockPanel;
 class TDockableForm;
 class TFErrores;
+class TFNavegacion;
 class TFSolicitud;
 class VentanaClase;
 
@@ -86,6 +88,30 @@ public:
     void IrAlError(const QString &informe, const QString &campo);
     // The submit action: the active report window obtains its number and is submitted.
     void EnviarExecute();
+    // --- the actions of the menus and tool bars --------------------------------------------
+    void NuevaExecute();
+    void PanelExecute();
+    void GuardarExecute();
+    void ValidarExecute();
+    void Action1Execute();
+    void ContenidosExecute();
+    void ActualizarExecute();
+    void VistaExecute();
+    // The report window of the active document, null when there is none.
+    TFSolicitud *VentanaActiva() const;
+    // The work of three actions arrives with other parts of the program: the draft and the
+    // final document with the document conversion, the submission with its own part. Each
+    // action calls it through here; while it is missing its action stays disabled.
+    bool DocumentosDisponibles() const;
+    bool EnvioDisponible() const;
+    void GenerarBorradorDe(TFSolicitud &ventana);
+    void GenerarInformeDe(TFSolicitud &ventana);
+    // Opens a web address of the help; anything but http and https is refused. Tests
+    // replace the opener.
+    std::function<bool(const QUrl &)> AbrirUrl;
+    // The address of the agency's help document: the installation's setting, or the
+    // program's own when the installation has none.
+    QString DireccionAyuda() const;
     // The developer's dump of the current texts, in the layout of the interface-text files.
     QByteArray VolcarTextos() const;
 
@@ -112,7 +138,7 @@ public:
     QMdiArea *AreaDocumentos() const { return m_mdi; }
     TDockPanel *DockPanel1() const { return m_dockPanel1; }
     TFErrores *FErrores() const;
-    TDockableForm *Navegacion() const;
+    TFNavegacion *Navegacion() const;
 
     bool PanelAbierto() const { return m_panelAbierto; }
     // Set by the start just before it runs a language action, so that the action applies
@@ -122,6 +148,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void CrearComponentes();
@@ -131,6 +158,8 @@ private:
     QAction *NuevaAccion(const QString &nombre, const QString &caption, const QString &categoria,
                          const QKeySequence &atajo = {});
     void ActualizarAccionesVentana();
+    // Clears the pressed look of the tool-bar button of an action before a modal window.
+    void SoltarBoton(const QString &accion);
     void Mosaico(Qt::Orientation orientacion);
     void EditarFoco(const char *metodo);
     void AcercadeExecute();
@@ -160,7 +189,7 @@ private:
     QLabel *m_label1 = nullptr;
     TDockPanel *m_dockPanel1 = nullptr;
     QPointer<TFErrores> m_errores;
-    QPointer<TDockableForm> m_navegacion;
+    QPointer<TFNavegacion> m_navegacion;
     QTranslator *m_traductor = nullptr;
     std::unique_ptr<VentanaClase> m_clase;
 };

@@ -177,11 +177,20 @@ void TFPrincipal::CrearAcciones()
             a->setToolTip(a->property("Hint").toString());
     }
 
-    // What these actions do arrives with the report windows, the report manager, the
-    // configuration and the submission; until then they are shown disabled.
-    for (const char *pendiente :
-         {"Nueva", "Panel", "Guardar", "Validar", "Contenidos", "Action1", "Actualizar", "Enviar"})
-        Accion(QString::fromLatin1(pendiente))->setEnabled(false);
+    // The submission is disabled at start, until a report is validated or opened validated.
+    Accion(QStringLiteral("Enviar"))->setEnabled(false);
+
+    auto conectar = [this](const char *nombre, void (TFPrincipal::*metodo)()) {
+        connect(Accion(QString::fromLatin1(nombre)), &QAction::triggered, this, metodo);
+    };
+    conectar("Nueva", &TFPrincipal::NuevaExecute);
+    conectar("Panel", &TFPrincipal::PanelExecute);
+    conectar("Guardar", &TFPrincipal::GuardarExecute);
+    conectar("Validar", &TFPrincipal::ValidarExecute);
+    conectar("Action1", &TFPrincipal::Action1Execute);
+    conectar("Contenidos", &TFPrincipal::ContenidosExecute);
+    conectar("Actualizar", &TFPrincipal::ActualizarExecute);
+    conectar("Vista", &TFPrincipal::VistaExecute);
 
     connect(salir, &QAction::triggered, this, &QWidget::close);
     connect(cortar, &QAction::triggered, this, [this] { EditarFoco("cut"); });
@@ -227,6 +236,9 @@ void TFPrincipal::CrearMenus()
             m->addAction(Accion(nombre));
         m_menus.append(m);
     }
+    // The section tree is shown and hidden from the window menu.
+    m_menus.last()->addSeparator();
+    m_menus.last()->addAction(Accion(QStringLiteral("Vista")));
 }
 
 void TFPrincipal::CrearBarras()

@@ -10,6 +10,11 @@
 
 namespace qlm {
 
+bool TFPrincipal::EnvioDisponible() const
+{
+    return true;
+}
+
 void TFPrincipal::EnviarExecute()
 {
     QPointer<TFSolicitud> activa;

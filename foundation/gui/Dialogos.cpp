@@ -80,6 +80,14 @@ QString abrirFichero(QWidget *padre, const QString &titulo, const QString &carpe
     return QFileDialog::getOpenFileName(padre, titulo, carpeta, filtro);
 }
 
+QStringList abrirFicheros(QWidget *padre, const QString &titulo, const QString &carpeta,
+                          const QString &filtro)
+{
+    if (estado().modoPrueba)
+        return ficheroDePrueba().split(u'\n', Qt::SkipEmptyParts);
+    return QFileDialog::getOpenFileNames(padre, titulo, carpeta, filtro);
+}
+
 QString guardarFichero(QWidget *padre, const QString &titulo, const QString &carpeta,
                        const QString &filtro)
 {

@@ -30,6 +30,10 @@ QMessageBox::StandardButton mensaje(QWidget *padre, const QString &titulo, const
 // File dialogs; an empty text means the user cancelled.
 QString abrirFichero(QWidget *padre, const QString &titulo, const QString &carpeta,
                      const QString &filtro);
+// Several files at once; an empty list means the user cancelled. In test mode the next
+// queued answer holds the paths separated by line breaks.
+QStringList abrirFicheros(QWidget *padre, const QString &titulo, const QString &carpeta,
+                          const QString &filtro);
 QString guardarFichero(QWidget *padre, const QString &titulo, const QString &carpeta,
                        const QString &filtro);
 QString elegirCarpeta(QWidget *padre, const QString &titulo, const QString &carpeta);

@@ -14,6 +14,7 @@
 #include "winmsg/WindowDirectory.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -21,6 +22,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 #include <memory>
 
@@ -70,7 +72,7 @@ private Q_SLOTS:
     void claseDeVentana();
 
 private:
-    std::unique_ptr<TFPrincipal> arrancar(bool esperarExito = true);
+    std::unique_ptr<TFPrincipal> arrancar(bool esperarExito = true, bool activar = true);
 
     std::unique_ptr<InstalacionPrueba> m_inst;
 };
@@ -87,12 +89,23 @@ void TstShellPrincipal::cleanup()
     m_inst.reset();
 }
 
-std::unique_ptr<TFPrincipal> TstShellPrincipal::arrancar(bool esperarExito)
+std::unique_ptr<TFPrincipal> TstShellPrincipal::arrancar(bool esperarExito, bool activar)
 {
     auto p = std::make_unique<TFPrincipal>(m_inst->programa());
     const bool ok = p->FormCreate();
     if (ok != esperarExito)
         qWarning("FormCreate gave %d", ok);
+    if (ok && activar) {
+        // The first activation's report manager (modal), closed at once.
+        p->FormActivate();
+        bool cerrado = false;
+        QTimer::singleShot(0, p.get(), [&cerrado] {
+            if (QWidget *modal = QApplication::activeModalWidget())
+                cerrado = modal->close();
+        });
+        if (!QTest::qWaitFor([&cerrado] { return cerrado; }))
+            qWarning("the report manager did not open");
+    }
     return ok == esperarExito ? std::move(p) : nullptr;
 }
 
@@ -463,16 +476,22 @@ void TstShellPrincipal::cierreAnexosPrimero()
 
 void TstShellPrincipal::primeraActivacion()
 {
-    auto p = arrancar();
+    auto p = arrancar(true, false);
     QVERIFY(p);
     QVERIFY(!p->PanelAbierto());
-    // The report manager comes later; its action stays visibly disabled meanwhile.
-    QVERIFY(!p->Accion(u"Panel"_s)->isEnabled());
+    QVERIFY(p->Accion(u"Panel"_s)->isEnabled());
     QEvent activar(QEvent::WindowActivate);
     QCoreApplication::sendEvent(p.get(), &activar);
     QVERIFY(p->PanelAbierto());
     QCoreApplication::sendEvent(p.get(), &activar);
     QVERIFY(p->PanelAbierto());
+    // The report manager opens once the activation is over (modal); closed at once here.
+    bool cerrado = false;
+    QTimer::singleShot(0, p.get(), [&cerrado] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            cerrado = modal->close();
+    });
+    QTRY_VERIFY(cerrado);
     QVERIFY(qlm::dialogos::mostrados().isEmpty());
 }
 

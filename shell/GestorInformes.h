@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/XmlBinding.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace qlm {
+class TCrypto;
+}
+
+// The report files of the reports folder without any window: the listing with dates and
+// states, the checks of a report's program and version, and the file work of the report
+// manager's commands. Every name becomes a path through the one checked routine, and every
+// file that replaces another is written whole before anything is removed.
+namespace qlm::gestor {
+
+enum class Estado { Ninguno, Validada, Presentada, Danado };
+
+// The state as the manager's hidden column holds it: "tPresentada", "tValidada", empty, or
+// "tDanado" for a file that cannot be deciphered or is no report.
+QString textoEstado(Estado estado);
+
+struct Entrada
+{
+    QString nombre; // the report's name: the file name before its first dot
+    QString ruta;   // the file that was listed for it
+    QDateTime fecha;
+    Estado estado = Estado::Ninguno;
+};
+
+// What a search compares: the first `campo` of `datos` with this name must contain the text.
+struct Busqueda
+{
+    QString campo; // "Nliquidacion" or "spnomraz"
+    QString texto;
+};
+
+// The reports of the folder: first the ".qlm" files, then the ".bd" ones whose name has no
+// ".qlm" twin, extensions compared without regard to case. Attachment folders are not
+// entered. Files of the older cipher form are converted as they are listed; a file that
+// cannot be read is listed as damaged and never stops the listing.
+QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
+                      const std::optional<Busqueda> &busqueda = std::nullopt);
+
+// The date as the list shows it: the platform's short date and time.
+QString textoFecha(const QDateTime &fecha);
+
+enum class Orden { Nombre, Fecha };
+void ordenar(QList<Entrada> &entradas, Orden orden, bool ascendente);
+
+// 0: a report of this program and version; 1: of another version date; -1: of another
+// program, or without its identity. Throws xml::XmlError when the file cannot be read.
+int ComprobarVersionFichero(const QString &ruta, const TCrypto &crypto, const QString &aplicacion,
+                            const QString &fechaVersion);
+
+// The attachment folder of a report inside the reports folder (checked name; empty when the
+// name is not a file name).
+QString carpetaAnexos(const QString &carpeta, const QString &nombre);
+// Removes the files of a report's attachment folder and then the folder. The texts of
+// the files or folder that could not be removed are added to `fallos`.
+bool BorrarCarpetaAnexos(const QString &carpeta, const QString &nombre,
+                         QStringList *fallos = nullptr);
+bool CopiarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo);
+bool RenombrarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo);
+
+// The name of a duplicate: "Copia de " + name, then "Copia (n) de " + name from n = 2.
+QString nombreCopia(const QString &carpeta, const QString &nombre, const QString &extension);
+
+// Writes the duplicate of a report: number and state emptied, a new digest, enciphered in
+// the padded form, written whole under the new name. False with the reason in `error`.
+bool duplicar(const QString &origen, const QString &destino, const TCrypto &crypto,
+              QString *error = nullptr);
+
+// Writes the bytes of `origen` to `destino` through a temporary file, so that an existing
+// destination is replaced only by a complete copy.
+bool copiarCompleto(const QString &origen, const QString &destino);
+// The new name's file is written whole before the old one is removed.
+bool renombrar(const QString &origen, const QString &destino);
+
+// The hidden operation of the report list: the presented reports listed in an INFORMES
+// document (in memory), and the states of a returned "resultado.xml" in the program folder
+// applied to them; the returned files are removed afterwards.
+struct ResultadoListas
+{
+    xml::XmlDocument informes;
+    int actualizados = 0;
+};
+ResultadoListas aplicarResultado(const QString &carpetaPrograma, const QString &carpeta,
+                                 const QList<Entrada> &entradas, const TCrypto &crypto);
+
+} // namespace qlm::gestor
+
+namespace qlm::gestor {
+// True when the folder holds the report's file, the name and extension compared without
+// regard to case as the platform of the reports does.
+bool existeInforme(const QString &carpeta, const QString &nombre, const QString &extension);
+} // namespace qlm::gestor

@@ -1,0 +1,780 @@
+#include "shell/Tabla.h"
+
+#include "core/InformeFichero.h"
+#include "core/TCrypto.h"
+#include "gui/Dialogos.h"
+#include "gui/UAyuda00.h"
+#include "report/USolicitud.h"
+#include "report/VentanaInforme.h"
+#include "shell/UDialogosInforme.h"
+#include "shell/UFprincipal.h"
+#include "textos/TextosInterfaz.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace qlm {
+
+using textos::porIdioma;
+
+namespace {
+
+const QColor kCrema(0xFF, 0xFB, 0xF0);
+const QString kSeleccionar = QStringLiteral("Tiene que seleccionar al menos un documento.");
+const QString kSeleccionarVal = QStringLiteral("Te que seleccionar al menys un document.");
+const QString kNoPertenece = QStringLiteral("Este informe no pertenece a este programa.");
+const QString kNoPerteneceVal = QStringLiteral("Aquest informe no pertany a aquest programa.");
+
+QLabel *muestra(const QColor &color, QWidget *padre)
+{
+    auto *l = new QLabel(padre);
+    l->setFixedSize(14, 14);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, color);
+    l->setPalette(p);
+    return l;
+}
+
+} // namespace
+
+TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
+    : QDialog(parent ? parent : principal), m_principal(principal)
+{
+    setObjectName(QStringLiteral("UPanel"));
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    resize(577, 406);
+    setModal(true);
+
+    struct Def
+    {
+        const char *nombre;
+        const char *caption;
+        const char *barra;
+    };
+    const Def defs[] = {
+        {"Nova", "Nueva", "MArchivo1"},         {"Obrir", "Abrir", "MArchivo1"},
+        {"Eliminar", "Eliminar", "MArchivo1"},  {"Importar", "Importar", "MArchivo2"},
+        {"Exportar", "Exportar", "MArchivo2"},  {"Salir", "Salir", "MSalir"},
+        {"Renombrar", "Renombrar", "Mduplica"}, {"Duplicar", "Duplicar", "Mduplica2"},
+        {"Buscar", "Búsqueda", "MBusqueda"},
+    };
+    auto *principalLayout = new QVBoxLayout(this);
+    auto *barras = new QHBoxLayout;
+    QToolBar *barra = nullptr;
+    QString barraActual;
+    for (const Def &d : defs) {
+        if (barraActual != QString::fromLatin1(d.barra)) {
+            barraActual = QString::fromLatin1(d.barra);
+            barra = new QToolBar(this);
+            barra->setObjectName(barraActual);
+            barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            barras->addWidget(barra);
+        }
+        auto *a = new QAction(QString::fromUtf8(d.caption), this);
+        a->setObjectName(QString::fromLatin1(d.nombre));
+        barra->addAction(a);
+        m_acciones.append(a);
+    }
+    barras->addStretch();
+    principalLayout->addLayout(barras);
+
+    // The search keeps its short cut while its button is hidden.
+    QAction *buscar = Accion(QStringLiteral("Buscar"));
+    buscar->setCheckable(true);
+    buscar->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    buscar->setShortcutContext(Qt::WindowShortcut);
+    addAction(buscar);
+    barra->setVisible(false);
+
+    auto *centro = new QHBoxLayout;
+    cuadro = new QTreeWidget(this);
+    cuadro->setObjectName(QStringLiteral("cuadro"));
+    cuadro->setRootIsDecorated(false);
+    cuadro->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    cuadro->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cuadro->setColumnCount(3);
+    cuadro->setHeaderLabels({QStringLiteral("Solicitudes"), QStringLiteral("Fecha modificación"),
+                             QStringLiteral("Estado")});
+    cuadro->setColumnWidth(0, 250);
+    cuadro->setColumnWidth(1, 150);
+    cuadro->header()->setSectionsClickable(true);
+    cuadro->header()->setSortIndicatorShown(true);
+    cuadro->header()->setSortIndicator(0, Qt::AscendingOrder);
+    cuadro->setColumnHidden(2, true);
+    cuadro->setFont(QFont(QStringLiteral("Tahoma"), 8));
+    QPalette crema = cuadro->palette();
+    crema.setColor(QPalette::Base, kCrema);
+    cuadro->setPalette(crema);
+    cuadro->setContextMenuPolicy(Qt::ActionsContextMenu);
+    cuadro->addActions({Accion(QStringLiteral("Nova")), Accion(QStringLiteral("Obrir")),
+                        Accion(QStringLiteral("Eliminar"))});
+    centro->addWidget(cuadro, 1);
+
+    auto *lateral = new QVBoxLayout;
+    auto *grupo1 = new QGroupBox(QStringLiteral("Nº Solicitudes"), this);
+    grupo1->setObjectName(QStringLiteral("GroupBox1"));
+    auto *g1 = new QHBoxLayout(grupo1);
+    auto *label1 = new QLabel(QStringLiteral("Totales:"), grupo1);
+    label1->setObjectName(QStringLiteral("Label1"));
+    Ltotales = new QLabel(QStringLiteral("0"), grupo1);
+    Ltotales->setObjectName(QStringLiteral("Ltotales"));
+    g1->addWidget(label1);
+    g1->addWidget(Ltotales);
+    auto *grupo2 = new QGroupBox(QStringLiteral(" Leyenda "), this);
+    grupo2->setObjectName(QStringLiteral("GroupBox2"));
+    auto *g2 = new QGridLayout(grupo2);
+    const std::pair<const char *, QColor> leyenda[] = {
+        {"Label2", Qt::red}, {"Label3", Qt::darkGreen}, {"Label4", Qt::black}};
+    int fila = 0;
+    for (const auto &[nombre, color] : leyenda) {
+        auto *l = new QLabel(grupo2);
+        l->setObjectName(QString::fromLatin1(nombre));
+        g2->addWidget(muestra(color, grupo2), fila, 0);
+        g2->addWidget(l, fila++, 1);
+    }
+    lateral->addWidget(grupo1);
+    lateral->addWidget(grupo2);
+    lateral->addStretch();
+    centro->addLayout(lateral);
+    principalLayout->addLayout(centro, 1);
+
+    Panel3 = new QWidget(this);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto *p3 = new QVBoxLayout(Panel3);
+    p3->setContentsMargins(0, 0, 0, 0);
+    auto *grupo3 = new QGroupBox(QStringLiteral("Ayuda"), Panel3);
+    grupo3->setObjectName(QStringLiteral("GroupBox3"));
+    auto *g3 = new QHBoxLayout(grupo3);
+    Memo1 = new QPlainTextEdit(grupo3);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    ayuda = new QTextBrowser(grupo3);
+    ayuda->setObjectName(QStringLiteral("ayuda"));
+    g3->addWidget(Memo1);
+    g3->addWidget(ayuda);
+    p3->addWidget(grupo3);
+    Panel3->setFixedHeight(112);
+    principalLayout->addWidget(Panel3);
+
+    Panel4 = new QWidget(this);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto *p4 = new QVBoxLayout(Panel4);
+    p4->setContentsMargins(0, 0, 0, 0);
+    auto *grupo4 = new QGroupBox(QStringLiteral(" Búsquedas de solicitudes "), Panel4);
+    grupo4->setObjectName(QStringLiteral("GroupBox4"));
+    auto *g4 = new QGridLayout(grupo4);
+    bnliquidacion = new QRadioButton(QStringLiteral("Por Nº de autoliquidación"), grupo4);
+    bnliquidacion->setObjectName(QStringLiteral("bnliquidacion"));
+    bnliquidacion->setChecked(true);
+    bspasivo = new QRadioButton(QStringLiteral("Por sujeto pasivo"), grupo4);
+    bspasivo->setObjectName(QStringLiteral("bspasivo"));
+    Tnliquidacion = new QLineEdit(grupo4);
+    Tnliquidacion->setObjectName(QStringLiteral("Tnliquidacion"));
+    tspasivo = new QLineEdit(grupo4);
+    tspasivo->setObjectName(QStringLiteral("tspasivo"));
+    g4->addWidget(bnliquidacion, 0, 0);
+    g4->addWidget(Tnliquidacion, 0, 1);
+    g4->addWidget(bspasivo, 1, 0);
+    g4->addWidget(tspasivo, 1, 1);
+    p4->addWidget(grupo4);
+    principalLayout->addWidget(Panel4);
+
+    Button1 = new QPushButton(QStringLiteral("Button1"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->hide();
+    Button2 = new QPushButton(QStringLiteral("Button2"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->hide();
+
+    // FormCreate: the search collapsed, the help shown, the texts of the language.
+    Panel4->setFixedHeight(1);
+    Panel4->hide();
+    bnliquidacionClick();
+    CargarTextos();
+
+    connect(Accion(QStringLiteral("Nova")), &QAction::triggered, this, &TUPanel::NovaExecute);
+    connect(Accion(QStringLiteral("Obrir")), &QAction::triggered, this, &TUPanel::ObrirExecute);
+    connect(Accion(QStringLiteral("Eliminar")), &QAction::triggered, this,
+            &TUPanel::EliminarExecute);
+    connect(Accion(QStringLiteral("Importar")), &QAction::triggered, this,
+            &TUPanel::ImportarExecute);
+    connect(Accion(QStringLiteral("Exportar")), &QAction::triggered, this,
+            &TUPanel::ExportarExecute);
+    connect(Accion(QStringLiteral("Salir")), &QAction::triggered, this, &TUPanel::SalirExecute);
+    connect(Accion(QStringLiteral("Duplicar")), &QAction::triggered, this,
+            &TUPanel::DuplicarExecute);
+    connect(Accion(QStringLiteral("Renombrar")), &QAction::triggered, this,
+            &TUPanel::RenombrarExecute);
+    connect(buscar, &QAction::triggered, this, &TUPanel::BuscarExecute);
+    connect(cuadro, &QTreeWidget::itemDoubleClicked, this, &TUPanel::ObrirExecute);
+    connect(cuadro->header(), &QHeaderView::sectionClicked, this, &TUPanel::cuadroColumnClick);
+    connect(bnliquidacion, &QRadioButton::clicked, this, &TUPanel::bnliquidacionClick);
+    connect(bspasivo, &QRadioButton::clicked, this, &TUPanel::bnliquidacionClick);
+    for (QLineEdit *e : {Tnliquidacion, tspasivo}) {
+        connect(e, &QLineEdit::returnPressed, this, &TUPanel::Refrescar);
+        connect(e, &QLineEdit::textEdited, e, [e](const QString &t) {
+            if (t != t.toUpper()) {
+                const int pos = e->cursorPosition();
+                e->setText(t.toUpper());
+                e->setCursorPosition(pos);
+            }
+        });
+    }
+    connect(Button2, &QPushButton::clicked, this, &TUPanel::Button2Click);
+}
+
+TUPanel::~TUPanel() = default;
+
+QAction *TUPanel::Accion(const QString &nombre) const
+{
+    for (QAction *a : m_acciones) {
+        if (a->objectName() == nombre)
+            return a;
+    }
+    return nullptr;
+}
+
+int TUPanel::Idioma() const
+{
+    return m_principal ? m_principal->Idioma() : 0;
+}
+
+QString TUPanel::Carpeta() const
+{
+    return carpetaSolicitudes();
+}
+
+QString TUPanel::Extension() const
+{
+    return m_principal ? m_principal->GetExtension() : QStringLiteral(".qlm");
+}
+
+void TUPanel::Aviso(const QString &castellano, const QString &valenciano)
+{
+    dialogos::mensaje(this, TFPrincipal::Titulo(), porIdioma(Idioma(), castellano, valenciano),
+                      dialogos::Icono::Informacion, QMessageBox::Ok);
+}
+
+bool TUPanel::Pregunta(const QString &texto)
+{
+    return dialogos::mensaje(this, TFPrincipal::Titulo(), texto, dialogos::Icono::Informacion,
+                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void TUPanel::CargarTextos()
+{
+    if (!m_principal)
+        return;
+    const QDomElement seccion = obNodoElement(
+        QStringLiteral("Panel"), m_principal->TextosInterfaz().dom().documentElement());
+    if (seccion.isNull())
+        return;
+    auto texto = [&seccion](const QString &nombre) { return obTextoElemento(nombre, seccion); };
+    setWindowTitle(texto(QStringLiteral("Tabla_Caption")));
+    for (QAction *a : std::as_const(m_acciones)) {
+        a->setText(texto(a->objectName() + QStringLiteral("_Caption")));
+        a->setToolTip(texto(a->objectName() + QStringLiteral("_Hint")));
+    }
+    QStringList columnas;
+    for (int i = 0; i < 3; ++i)
+        columnas.append(texto(QStringLiteral("cuadro_Columns") + QString::number(i)));
+    cuadro->setHeaderLabels(columnas);
+    for (QLabel *l : findChildren<QLabel *>()) {
+        if (l != Ltotales && !l->objectName().isEmpty())
+            l->setText(texto(l->objectName() + QStringLiteral("_Caption")));
+    }
+    for (QGroupBox *g : findChildren<QGroupBox *>())
+        g->setTitle(texto(g->objectName() + QStringLiteral("_Caption")));
+    for (QRadioButton *r : findChildren<QRadioButton *>())
+        r->setText(texto(r->objectName() + QStringLiteral("_Caption")));
+    Memo1->setPlainText(texto(QStringLiteral("Memo1_Lines")));
+    ayuda->clear();
+    const QString pagina = texto(QStringLiteral("ayuda_Caption"));
+    if (!pagina.isEmpty()) {
+        const QString ruta = TFAyuda00::RutaAyuda(m_principal->CarpetaPrograma(), pagina);
+        QFile f(ruta);
+        if (f.open(QIODevice::ReadOnly))
+            ayuda->setHtml(QString::fromUtf8(f.readAll()));
+    }
+}
+
+void TUPanel::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    Ascendente = true;
+    Refrescar();
+}
+
+void TUPanel::Refrescar()
+{
+    std::optional<gestor::Busqueda> busqueda;
+    if (Accion(QStringLiteral("Buscar"))->isChecked()) {
+        busqueda = bnliquidacion->isChecked()
+                       ? gestor::Busqueda{QStringLiteral("Nliquidacion"), Tnliquidacion->text()}
+                       : gestor::Busqueda{QStringLiteral("spnomraz"), tspasivo->text()};
+    }
+    const TCrypto crypto;
+    m_lista = gestor::listar(Carpeta(), crypto, busqueda);
+    Ltotales->setText(QString::number(m_lista.size()));
+    Reconstruir();
+}
+
+void TUPanel::Reconstruir()
+{
+    cuadro->clear();
+    QList<QTreeWidgetItem *> filas;
+    for (const gestor::Entrada &e : std::as_const(m_lista)) {
+        auto *item = new QTreeWidgetItem(
+            {e.nombre, gestor::textoFecha(e.fecha), gestor::textoEstado(e.estado)});
+        item->setTextAlignment(1, Qt::AlignCenter);
+        QColor color = Qt::red;
+        if (e.estado == gestor::Estado::Presentada)
+            color = Qt::black;
+        else if (e.estado == gestor::Estado::Validada)
+            color = Qt::darkGreen;
+        else if (e.estado == gestor::Estado::Danado)
+            color = Qt::gray;
+        for (int c = 0; c < 3; ++c)
+            item->setForeground(c, color);
+        if (e.estado == gestor::Estado::Danado) {
+            const QString danado =
+                porIdioma(Idioma(),
+                          QStringLiteral("Informe dañado: no se puede leer. Puede exportarlo o "
+                                         "eliminarlo."),
+                          QStringLiteral("Informe danyat: no es pot llegir. Pot exportar-lo o "
+                                         "eliminar-lo."));
+            QFont cursiva = item->font(0);
+            cursiva.setItalic(true);
+            for (int c = 0; c < 3; ++c) {
+                item->setToolTip(c, danado);
+                item->setFont(c, cursiva);
+            }
+            item->setText(
+                1, item->text(1) + QStringLiteral("  (") +
+                       porIdioma(Idioma(), QStringLiteral("dañado"), QStringLiteral("danyat")) +
+                       u')');
+        }
+        filas.append(item);
+    }
+    cuadro->addTopLevelItems(filas);
+    cuadro->setColumnWidth(0, m_lista.size() < 14 ? 265 : 247);
+}
+
+int TUPanel::Flecha(int columna) const
+{
+    return columna >= 0 && columna < 3 ? m_flechas[columna] : -1;
+}
+
+void TUPanel::cuadroColumnClick(int columna)
+{
+    if (columna > 1)
+        return;
+    Ascendente = m_flechas[columna] == -1 ? true : !Ascendente;
+    for (int &f : m_flechas)
+        f = -1;
+    m_flechas[columna] = Ascendente ? 1 : 0;
+    cuadro->header()->setSortIndicator(columna,
+                                       Ascendente ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (m_lista.isEmpty())
+        return;
+    gestor::ordenar(m_lista, columna == 0 ? gestor::Orden::Nombre : gestor::Orden::Fecha,
+                    Ascendente);
+    Reconstruir();
+}
+
+QList<int> TUPanel::Seleccionadas() const
+{
+    QList<int> filas;
+    for (int i = 0; i < cuadro->topLevelItemCount(); ++i) {
+        if (cuadro->topLevelItem(i)->isSelected())
+            filas.append(i);
+    }
+    return filas;
+}
+
+bool TUPanel::Abierto(const QString &nombre) const
+{
+    if (!m_principal)
+        return false;
+    for (QWidget *w : m_principal->VentanasHijas()) {
+        const auto *v = dynamic_cast<const IVentanaInforme *>(w);
+        if (v && v->InformeAbierto().compare(nombre, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+int TUPanel::ComprobarVersion(const gestor::Entrada &entrada)
+{
+    const TCrypto crypto;
+    try {
+        return gestor::ComprobarVersionFichero(
+            entrada.ruta, crypto,
+            m_principal ? m_principal->GetAplicacion() : QStringLiteral("QUELM07"),
+            m_principal ? m_principal->GetFechaVersion() : QStringLiteral("06/09/2007"));
+    } catch (const xml::XmlError &) {
+        Refrescar();
+        throw;
+    }
+}
+
+void TUPanel::ApagarBusqueda()
+{
+    QAction *buscar = Accion(QStringLiteral("Buscar"));
+    if (buscar->isChecked()) {
+        buscar->setChecked(false);
+        BuscarExecute();
+    }
+}
+
+void TUPanel::NovaExecute()
+{
+    TNsolicitud dialogo(this);
+    dialogo.exec();
+    Refrescar();
+}
+
+void TUPanel::ObrirExecute()
+{
+    const QList<int> filas = Seleccionadas();
+    const QList<gestor::Entrada> lista = m_lista;
+    try {
+        for (int fila : filas) {
+            const gestor::Entrada &e = lista[fila];
+            if (Abierto(e.nombre))
+                continue;
+            const TCrypto crypto;
+            informe::ComprobarFormatoFichero(e.ruta, crypto);
+            const int version = ComprobarVersion(e);
+            if (version != 0) {
+                Aviso(kNoPertenece, kNoPerteneceVal);
+                Refrescar();
+                return;
+            }
+            if (!m_principal || !m_principal->CrearVentanaInforme)
+                continue;
+            hide();
+            m_principal->CrearVentanaInforme(e.nombre);
+        }
+    } catch (const std::exception &ex) {
+        show();
+        const QString motivo = QString::fromUtf8(ex.what());
+        Aviso(QStringLiteral("No se ha podido abrir el archivo. Compruebe que el archivo existe y "
+                             "tiene permisos de acceso.") +
+                  u' ' + motivo,
+              QStringLiteral("No s'ha pogut obrir l'arxiu. Comprovi que l'arxiu existeix i te "
+                             "permisos d'acces.") +
+                  u' ' + motivo);
+        return;
+    }
+    bool hayVentana = false;
+    if (m_principal) {
+        for (QWidget *w : m_principal->VentanasHijas())
+            hayVentana = hayVentana || dynamic_cast<IVentanaInforme *>(w);
+    }
+    if (!hayVentana) {
+        show();
+        Aviso(QStringLiteral("Tiene que seleccionar un informe para poderlo abrir."),
+              QStringLiteral("Te que seleccionar un informe per poder-lo obrir."));
+        return;
+    }
+    accept();
+}
+
+void TUPanel::EliminarExecute()
+{
+    const QList<int> filas = Seleccionadas();
+    if (filas.isEmpty()) {
+        Aviso(kSeleccionar, kSeleccionarVal);
+        return;
+    }
+    if (!Pregunta(porIdioma(Idioma(),
+                            QStringLiteral("¿Está seguro que quiere eliminar los informes "
+                                           "seleccionados?"),
+                            QStringLiteral("Està segur que desitja eliminar els informes "
+                                           "seleccionats?"))))
+        return;
+    bool fallo = false;
+    bool abierto = false;
+    for (int fila : filas) {
+        const gestor::Entrada &e = m_lista[fila];
+        if (Abierto(e.nombre)) {
+            Aviso(QStringLiteral("No se puede eliminar un informe mientras esté abierto."),
+                  QStringLiteral("No es pot eliminar un informe mentres estigui obert"));
+            abierto = true;
+            break;
+        }
+        if (!QFile::remove(e.ruta)) {
+            fallo = true;
+            continue;
+        }
+        if (!fallo) {
+            QStringList fallos;
+            gestor::BorrarCarpetaAnexos(Carpeta(), e.nombre, &fallos);
+            for (const QString &f : std::as_const(fallos))
+                dialogos::mensaje(this, TFPrincipal::Titulo(), f, dialogos::Icono::Informacion,
+                                  QMessageBox::Ok);
+        }
+    }
+    ApagarBusqueda();
+    Refrescar();
+    if (fallo && !abierto)
+        Aviso(QStringLiteral("Alguno de los informes no han sido borrados. Compruebe que existen "
+                             "los archivos o tenga permisos de acceso."),
+              QStringLiteral("Algun dels informes no ha sigut eliminats. Comprovi que existisquen "
+                             "els arxius o tinga permisos d'acces."));
+}
+
+void TUPanel::ImportarExecute()
+{
+    ApagarBusqueda();
+    const QString carpetaPrograma = m_principal ? m_principal->CarpetaPrograma() : QString();
+    const QStringList ficheros = dialogos::abrirFicheros(
+        this, QStringLiteral("Importar"), carpetaPrograma,
+        QStringLiteral("Archivos qlm (*") + Extension() + QStringLiteral(")"));
+    if (ficheros.isEmpty())
+        return;
+    const QString ext = Extension();
+    const TCrypto crypto;
+    bool error = false;
+    for (const QString &fichero : ficheros) {
+        const QFileInfo info(fichero);
+        int version = -1;
+        if (info.fileName().endsWith(ext, Qt::CaseInsensitive)) {
+            try {
+                version = gestor::ComprobarVersionFichero(
+                    fichero, crypto, m_principal ? m_principal->GetAplicacion() : QString(),
+                    m_principal ? m_principal->GetFechaVersion() : QString());
+            } catch (const xml::XmlError &) {
+                version = -1;
+            }
+        }
+        if (version == -1) {
+            Aviso(QStringLiteral("El fichero no pertenece al programa."),
+                  QStringLiteral("El fitxer no pertany al programa."));
+            return;
+        }
+        QString nombre = info.fileName().left(info.fileName().size() - ext.size());
+        // An existing report is replaced only after the user's yes; another name typed in
+        // its place is asked about again when it is taken too.
+        while (informe::nombreValido(nombre) && gestor::existeInforme(Carpeta(), nombre, ext)) {
+            const QString pregunta =
+                porIdioma(Idioma(), QStringLiteral("Ya hay un informe con el nombre '"),
+                          QStringLiteral("Ja existeix un informe amb aquest nom '")) +
+                nombre +
+                porIdioma(Idioma(), QStringLiteral("'. ¿Desea sobreescribirlo?"),
+                          QStringLiteral("'. Desitja sobreescriure-lo?"));
+            if (Pregunta(pregunta))
+                break;
+            TForm4 otro(this);
+            otro.exec();
+            nombre = otro.Cancelado ? QString() : otro.Edit1->text();
+        }
+        const auto destino = informe::rutaInforme(Carpeta(), nombre, ext);
+        if (!destino)
+            continue;
+        // The existing file may differ from the new one in the case of its name.
+        QString objetivo = *destino;
+        for (const QString &f : QDir(Carpeta()).entryList(QDir::Files)) {
+            if (f.compare(nombre + ext, Qt::CaseInsensitive) == 0)
+                objetivo = QDir(Carpeta()).filePath(f);
+        }
+        if (!QDir().mkpath(Carpeta()) || !gestor::copiarCompleto(fichero, objetivo)) {
+            error = true;
+            break;
+        }
+        if (objetivo != *destino && !gestor::renombrar(objetivo, *destino)) {
+            error = true;
+            break;
+        }
+    }
+    if (error)
+        Aviso(QStringLiteral("Ha ocurrido un error importando los documentos."),
+              QStringLiteral("Ha ocorregut un error important els documents."));
+    Refrescar();
+}
+
+void TUPanel::ExportarExecute()
+{
+    ApagarBusqueda();
+    const QList<int> filas = Seleccionadas();
+    if (filas.isEmpty()) {
+        Aviso(kSeleccionar, kSeleccionarVal);
+        return;
+    }
+    TSelDir seleccion(this);
+    seleccion.exec();
+    if (!seleccion.Aceptado)
+        return;
+    const QString carpeta = seleccion.Ruta->text();
+    const QString ext = Extension().toUpper();
+    bool error = false;
+    for (int fila : filas) {
+        const gestor::Entrada &e = m_lista[fila];
+        const QString destino = QDir(carpeta).filePath(e.nombre + ext);
+        if (!QFileInfo::exists(destino)) {
+            error = !gestor::copiarCompleto(e.ruta, destino) || error;
+            continue;
+        }
+        const QString pregunta =
+            destino + porIdioma(Idioma(), QStringLiteral(" ya existe. ¿Desea sobreescribirlo?"),
+                                QStringLiteral(" ja existis. Desitja sobreescriure-la?"));
+        if (Pregunta(pregunta)) {
+            error = !gestor::copiarCompleto(e.ruta, destino) || error;
+            continue;
+        }
+        QString otro = dialogos::guardarFichero(this, QStringLiteral("Exportar"), carpeta,
+                                                QStringLiteral("Archivos SALDRO 2005 (*.imp)"));
+        if (otro.isEmpty())
+            continue;
+        const QFileInfo info(otro);
+        otro = QDir(info.path()).filePath(info.completeBaseName() + ext);
+        error = !gestor::copiarCompleto(e.ruta, otro) || error;
+    }
+    if (error)
+        Aviso(QStringLiteral("Ha ocurrido un error exportando los documentos."),
+              QStringLiteral("Ha ocorregut un error exportant els documents."));
+}
+
+void TUPanel::DuplicarExecute()
+{
+    const QList<int> filas = Seleccionadas();
+    const QList<gestor::Entrada> lista = m_lista;
+    const TCrypto crypto;
+    try {
+        for (int fila : filas) {
+            const gestor::Entrada &e = lista[fila];
+            const int version = ComprobarVersion(e);
+            if (version == -1) {
+                Aviso(kNoPertenece, QStringLiteral("Aquest informe no pertany a este programa."));
+                Refrescar();
+                continue;
+            }
+            if (version == 1) {
+                Aviso(QStringLiteral("Este informe pertenece a una versión anterior de la "
+                                     "aplicación."),
+                      QStringLiteral("Aquest informe pertany a una versió anterior de "
+                                     "l'aplicació."));
+                Refrescar();
+                continue;
+            }
+            const QString copia = gestor::nombreCopia(Carpeta(), e.nombre, Extension());
+            const auto destino = informe::rutaInforme(Carpeta(), copia, Extension());
+            QString motivo;
+            if (!destino || !gestor::duplicar(e.ruta, *destino, crypto, &motivo))
+                throw xml::XmlError(motivo);
+            gestor::CopiarCarpetaAnexos(Carpeta(), e.nombre, copia);
+            Refrescar();
+        }
+    } catch (const std::exception &) {
+        Aviso(QStringLiteral("No se ha podido duplicar el fichero. Compruebe que el fichero "
+                             "existe y tiene permisos de acceso."),
+              QStringLiteral("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix "
+                             "i té permisos d'accés."));
+    }
+}
+
+void TUPanel::RenombrarExecute()
+{
+    const QList<int> filas = Seleccionadas();
+    const QList<gestor::Entrada> lista = m_lista;
+    try {
+        for (int fila : filas) {
+            const gestor::Entrada &e = lista[fila];
+            const int version = ComprobarVersion(e);
+            if (version == -1) {
+                Aviso(kNoPertenece, kNoPerteneceVal);
+                Refrescar();
+                return;
+            }
+            TFRenombre dialogo(e.nombre, this);
+            dialogo.exec();
+            if (!dialogo.Aceptado)
+                continue;
+            const QString nuevo = dialogo.nombre()->text();
+            const auto destino = informe::rutaInforme(Carpeta(), nuevo, Extension());
+            if (!destino || !gestor::renombrar(e.ruta, *destino))
+                throw xml::XmlError(e.ruta);
+            if (m_principal) {
+                for (QWidget *w : m_principal->VentanasHijas()) {
+                    auto *v = qobject_cast<TFSolicitud *>(w);
+                    if (v && v->NombreInforme == e.nombre) {
+                        v->NombreInforme = nuevo;
+                        v->setWindowTitle(QStringLiteral("Informe-") + nuevo);
+                    }
+                }
+            }
+            gestor::RenombrarCarpetaAnexos(Carpeta(), e.nombre, nuevo);
+        }
+    } catch (const std::exception &) {
+        Aviso(QStringLiteral("No se ha podido renombrar el fichero. Compruebe que el fichero "
+                             "existe y tiene permisos de acceso."),
+              QStringLiteral("No s'ha pogut renomenar el fitxer. Comprove que el fitxer existeix "
+                             "i té permisos d'accés."));
+    }
+    Refrescar();
+}
+
+void TUPanel::BuscarExecute()
+{
+    if (Accion(QStringLiteral("Buscar"))->isChecked()) {
+        Panel4->setFixedHeight(112);
+        Panel4->show();
+        Panel3->setFixedHeight(1);
+        Panel3->hide();
+        return;
+    }
+    Refrescar();
+    Panel4->setFixedHeight(1);
+    Panel4->hide();
+    Panel3->setFixedHeight(112);
+    Panel3->show();
+}
+
+void TUPanel::bnliquidacionClick()
+{
+    const QColor activo(0xFE, 0xF3, 0xCD);   // 13497598 as the platform writes colours
+    const QColor inactivo(0xD9, 0xD9, 0xDA); // 14342361
+    auto poner = [](QLineEdit *e, bool activa, const QColor &color) {
+        if (!activa || e->palette().color(QPalette::Base) != color)
+            e->clear();
+        e->setEnabled(activa);
+        QPalette p = e->palette();
+        p.setColor(QPalette::Base, color);
+        e->setPalette(p);
+    };
+    const bool liquidacion = bnliquidacion->isChecked();
+    poner(liquidacion ? Tnliquidacion : tspasivo, true, activo);
+    poner(liquidacion ? tspasivo : Tnliquidacion, false, inactivo);
+}
+
+void TUPanel::SalirExecute()
+{
+    reject();
+}
+
+void TUPanel::Button2Click()
+{
+    const TCrypto crypto;
+    gestor::aplicarResultado(m_principal ? m_principal->CarpetaPrograma() : QString(), Carpeta(),
+                             m_lista, crypto);
+    Refrescar();
+}
+
+} // namespace qlm

@@ -1,0 +1,304 @@
+// The report folder without windows: what the manager lists and how, and the file work of
+// its commands.
+
+#include "tests/gestor/InformesPrueba.h"
+
+#include "docs/Uinformes.h"
+#include "shell/GestorInformes.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace qlm;
+using prueba::Cabecera;
+
+class TstGestorFicheros : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void listado();
+    void listadoSinPeligros();
+    void danadosNoParanElListado();
+    void conversionAlListar();
+    void ordenYBusqueda();
+    void version_data();
+    void version();
+    void duplicados();
+    void renombrarYCarpetas();
+    void listasDePresentados();
+
+private:
+    QString ruta(const QString &fichero) const { return m_dir->filePath(fichero); }
+    QList<gestor::Entrada> listar() const { return gestor::listar(m_dir->path(), m_crypto); }
+    static QStringList nombres(const QList<gestor::Entrada> &l)
+    {
+        QStringList n;
+        for (const auto &e : l)
+            n.append(e.nombre);
+        return n;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    TCrypto m_crypto;
+};
+
+void TstGestorFicheros::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TstGestorFicheros::listado()
+{
+    QVERIFY(prueba::escribirInforme(ruta(u"Nuevo.qlm"_s)));
+    QVERIFY(prueba::escribirInforme(ruta(u"Valido.qlm"_s), {u"Validada"_s}));
+    QVERIFY(prueba::escribirInforme(ruta(u"Enviado.QLM"_s), {u"Presentada"_s, u"77"_s}));
+    // A dot before the extension: listed under the part before it.
+    QVERIFY(prueba::escribirInforme(ruta(u"Obra.2007.qlm"_s)));
+    // A ".bd" file without twin is listed from itself; with a twin it is the same report.
+    QVERIFY(prueba::escribirInforme(ruta(u"Viejo.bd"_s), {u"Validada"_s}));
+    QVERIFY(prueba::escribirInforme(ruta(u"Nuevo.bd"_s), {u"Presentada"_s}));
+
+    const auto lista = listar();
+    QMap<QString, gestor::Estado> estados;
+    for (const auto &e : lista) {
+        QVERIFY2(!estados.contains(e.nombre), qPrintable(e.nombre));
+        estados.insert(e.nombre, e.estado);
+        QVERIFY(e.fecha.isValid());
+    }
+    QCOMPARE(estados.keys(),
+             (QStringList{u"Enviado"_s, u"Nuevo"_s, u"Obra"_s, u"Valido"_s, u"Viejo"_s}));
+    QCOMPARE(estados[u"Nuevo"_s], gestor::Estado::Ninguno);
+    QCOMPARE(estados[u"Valido"_s], gestor::Estado::Validada);
+    QCOMPARE(estados[u"Enviado"_s], gestor::Estado::Presentada);
+    QCOMPARE(estados[u"Viejo"_s], gestor::Estado::Validada);
+    // The ".qlm" files come before the ".bd" ones.
+    QCOMPARE(lista.last().nombre, u"Viejo"_s);
+    QCOMPARE(gestor::textoEstado(gestor::Estado::Presentada), u"tPresentada"_s);
+}
+
+void TstGestorFicheros::listadoSinPeligros()
+{
+    // A dotfile has no report name (deleting "" would take the whole folder); attachment
+    // folders are not entered, so their files make no ghost rows.
+    QVERIFY(prueba::escribirInforme(ruta(u".qlm"_s)));
+    QVERIFY(prueba::escribirInforme(ruta(u".oculto.qlm"_s)));
+    QVERIFY(prueba::escribirInforme(ruta(u"Real.qlm"_s)));
+    QVERIFY(QDir(m_dir->path()).mkpath(u"Real/sub"_s));
+    QVERIFY(prueba::escribirInforme(ruta(u"Real/Fantasma.qlm"_s)));
+    QVERIFY(prueba::escribirInforme(ruta(u"Real/sub/Otro.bd"_s)));
+    QCOMPARE(nombres(listar()), QStringList{u"Real"_s});
+    QVERIFY(gestor::carpetaAnexos(m_dir->path(), QString()).isEmpty());
+    QVERIFY(gestor::carpetaAnexos(m_dir->path(), u".."_s).isEmpty());
+    QVERIFY(!gestor::BorrarCarpetaAnexos(m_dir->path(), QString()));
+    QVERIFY(QFileInfo::exists(ruta(u"Real.qlm"_s)));
+}
+
+void TstGestorFicheros::danadosNoParanElListado()
+{
+    QVERIFY(prueba::escribirBytes(ruta(u"Corto.qlm"_s), "x"));
+    QByteArray basura(24 + 64, 'z');
+    QVERIFY(prueba::escribirBytes(ruta(u"Basura.qlm"_s), basura));
+    QVERIFY(TCrypto(u"otra clave de otra instalación"_s)
+                .escribirCifrado(ruta(u"Ajeno.qlm"_s), prueba::textoInforme({}), true));
+    QVERIFY(prueba::escribirInforme(ruta(u"Bueno.qlm"_s), {u"Validada"_s}));
+    const QByteArray antes = prueba::bytesDe(ruta(u"Basura.qlm"_s));
+
+    const auto lista = listar();
+    QCOMPARE(lista.size(), 4);
+    for (const auto &e : lista) {
+        QCOMPARE(e.estado == gestor::Estado::Danado, e.nombre != u"Bueno");
+        if (e.estado == gestor::Estado::Danado)
+            QVERIFY_THROWS_EXCEPTION(
+                xml::XmlError,
+                gestor::ComprobarVersionFichero(e.ruta, m_crypto, u"QUELM07"_s, u"06/09/2007"_s));
+    }
+    // Nothing is rewritten on the way.
+    QCOMPARE(prueba::bytesDe(ruta(u"Basura.qlm"_s)), antes);
+}
+
+void TstGestorFicheros::conversionAlListar()
+{
+    QVERIFY(prueba::escribirAntiguo(ruta(u"Antiguo.qlm"_s), {u"Presentada"_s, u"5"_s}));
+    const qint64 antes = QFileInfo(ruta(u"Antiguo.qlm"_s)).size();
+    const auto lista = listar();
+    QCOMPARE(lista.size(), 1);
+    QCOMPARE(lista[0].estado, gestor::Estado::Presentada);
+    // Now padded: the cipher text grew to whole blocks and reads in the current form.
+    QVERIFY(QFileInfo(ruta(u"Antiguo.qlm"_s)).size() > antes);
+    QCOMPARE((QFileInfo(ruta(u"Antiguo.qlm"_s)).size() - TCrypto::kHeaderSize) % 16, 0);
+    const auto doc = prueba::leerInforme(ruta(u"Antiguo.qlm"_s));
+    QCOMPARE(FicheroDatos::Getsolicitud(const_cast<xml::XmlDocument &>(doc))
+                 .Get_cabecera()
+                 .Get_codigoKORVENAT(),
+             u"5"_s);
+}
+
+void TstGestorFicheros::ordenYBusqueda()
+{
+    const QDateTime base = QDateTime::currentDateTime();
+    QList<gestor::Entrada> l{{u"b"_s, {}, base.addSecs(-10), {}},
+                             {u"B"_s, {}, base, {}},
+                             {u"a"_s, {}, base.addSecs(-20), {}}};
+    gestor::ordenar(l, gestor::Orden::Nombre, true);
+    // Names compare by their bytes: upper case before lower case.
+    QCOMPARE(nombres(l), (QStringList{u"B"_s, u"a"_s, u"b"_s}));
+    gestor::ordenar(l, gestor::Orden::Fecha, false);
+    QCOMPARE(nombres(l), (QStringList{u"B"_s, u"b"_s, u"a"_s}));
+
+    // The search reads the first campo of that name in the report's body.
+    auto doc = xml::XmlDocument::fromBytes(prueba::textoInforme({}));
+    const auto campos = FicheroDatos::Getsolicitud(doc).Get_datos().Get_campos();
+    const auto c = campos.Add();
+    c.Set_nombre(u"spnomraz"_s);
+    c.Set_valor(u"CONSTRUCCIONES PÉREZ"_s);
+    QVERIFY(informe::guardarInforme(ruta(u"Con.qlm"_s), doc, m_crypto));
+    QVERIFY(prueba::escribirInforme(ruta(u"Sin.qlm"_s)));
+    const auto hallados =
+        gestor::listar(m_dir->path(), m_crypto, gestor::Busqueda{u"spnomraz"_s, u"PÉREZ"_s});
+    QCOMPARE(nombres(hallados), QStringList{u"Con"_s});
+    QVERIFY(gestor::listar(m_dir->path(), m_crypto, gestor::Busqueda{u"spnomraz"_s, u"pérez"_s})
+                .isEmpty());
+}
+
+void TstGestorFicheros::version_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<QString>("proy");
+    QTest::addColumn<int>("resultado");
+    QTest::newRow("this program") << u"QUELM07"_s << u"06/09/2007"_s << 0;
+    QTest::newRow("older version") << u"QUELM07"_s << u"01/01/2006"_s << 1;
+    QTest::newRow("other program") << u"SALDRO"_s << u"06/09/2007"_s << -1;
+    QTest::newRow("no identity") << QString() << u"06/09/2007"_s << -1;
+    QTest::newRow("no date") << u"QUELM07"_s << QString() << -1;
+}
+
+void TstGestorFicheros::version()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, proy);
+    QFETCH(int, resultado);
+    Cabecera c;
+    c.versionform = form;
+    c.versionproy = proy;
+    QVERIFY(prueba::escribirInforme(ruta(u"V.qlm"_s), c));
+    QCOMPARE(
+        gestor::ComprobarVersionFichero(ruta(u"V.qlm"_s), m_crypto, u"QUELM07"_s, u"06/09/2007"_s),
+        resultado);
+}
+
+void TstGestorFicheros::duplicados()
+{
+    QVERIFY(prueba::escribirInforme(ruta(u"Caso.qlm"_s), {u"Presentada"_s, u"123"_s}));
+    const QString ext = u".qlm"_s;
+    QCOMPARE(gestor::nombreCopia(m_dir->path(), u"Caso"_s, ext), u"Copia de Caso"_s);
+    QVERIFY(gestor::duplicar(ruta(u"Caso.qlm"_s), ruta(u"Copia de Caso.qlm"_s), m_crypto));
+    QCOMPARE(gestor::nombreCopia(m_dir->path(), u"Caso"_s, ext), u"Copia (2) de Caso"_s);
+
+    auto doc = prueba::leerInforme(ruta(u"Copia de Caso.qlm"_s));
+    const auto raiz = FicheroDatos::Getsolicitud(doc);
+    const auto cab = raiz.Get_cabecera();
+    QVERIFY(cab.Get_codigoKORVENAT().isEmpty());
+    QVERIFY(cab.Get_estado().isEmpty());
+    const QString hash = cab.Get_hash();
+    QVERIFY(!hash.isEmpty());
+    QCOMPARE(informe::calcularResumen(raiz), hash);
+    // The original is untouched.
+    auto orig = prueba::leerInforme(ruta(u"Caso.qlm"_s));
+    QCOMPARE(FicheroDatos::Getsolicitud(orig).Get_cabecera().Get_codigoKORVENAT(), u"123"_s);
+
+    // A damaged source writes nothing.
+    QVERIFY(prueba::escribirBytes(ruta(u"Roto.qlm"_s), "roto"));
+    QString error;
+    QVERIFY(!gestor::duplicar(ruta(u"Roto.qlm"_s), ruta(u"Copia de Roto.qlm"_s), m_crypto, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!QFileInfo::exists(ruta(u"Copia de Roto.qlm"_s)));
+}
+
+void TstGestorFicheros::renombrarYCarpetas()
+{
+    QVERIFY(prueba::escribirInforme(ruta(u"Uno.qlm"_s)));
+    const QByteArray bytes = prueba::bytesDe(ruta(u"Uno.qlm"_s));
+    QVERIFY(QDir(m_dir->path()).mkpath(u"Uno"_s));
+    QVERIFY(prueba::escribirBytes(ruta(u"Uno/foto.jpg"_s), "jpg"));
+
+    QVERIFY(gestor::existeInforme(m_dir->path(), u"UNO"_s, u".QLM"_s));
+    QVERIFY(gestor::renombrar(ruta(u"Uno.qlm"_s), ruta(u"Dos.qlm"_s)));
+    QVERIFY(!QFileInfo::exists(ruta(u"Uno.qlm"_s)));
+    QCOMPARE(prueba::bytesDe(ruta(u"Dos.qlm"_s)), bytes);
+    QVERIFY(gestor::RenombrarCarpetaAnexos(m_dir->path(), u"Uno"_s, u"Dos"_s));
+    QVERIFY(QFileInfo::exists(ruta(u"Dos/foto.jpg"_s)));
+
+    // A rename whose source is gone writes nothing and keeps the target.
+    QVERIFY(!gestor::renombrar(ruta(u"Nada.qlm"_s), ruta(u"Dos.qlm"_s)));
+    QCOMPARE(prueba::bytesDe(ruta(u"Dos.qlm"_s)), bytes);
+
+    QVERIFY(gestor::CopiarCarpetaAnexos(m_dir->path(), u"Dos"_s, u"Tres"_s));
+    QCOMPARE(prueba::bytesDe(ruta(u"Tres/foto.jpg"_s)), QByteArray("jpg"));
+    QVERIFY(gestor::BorrarCarpetaAnexos(m_dir->path(), u"Dos"_s));
+    QVERIFY(!QFileInfo::exists(ruta(u"Dos"_s)));
+    QVERIFY(QFileInfo::exists(ruta(u"Dos.qlm"_s)));
+    QVERIFY(QFileInfo::exists(ruta(u"Tres/foto.jpg"_s)));
+    // No folder: nothing to do.
+    QVERIFY(gestor::BorrarCarpetaAnexos(m_dir->path(), u"Ninguno"_s));
+}
+
+void TstGestorFicheros::listasDePresentados()
+{
+    QTemporaryDir programa;
+    const QString carpeta = m_dir->path();
+    QVERIFY(prueba::escribirInforme(
+        ruta(u"A.qlm"_s), {u"Presentada"_s, u"100"_s},
+        {{u"ipf"_s, u"12345678Z"_s}, {u"sexo"_s, u"S"_s}, {u"fechaac"_s, u"10/05/2007"_s}}));
+    QVERIFY(prueba::escribirInforme(ruta(u"B.qlm"_s), {u"Presentada"_s, u"200"_s}));
+    QVERIFY(prueba::escribirInforme(ruta(u"C.qlm"_s), {u"Validada"_s, u"300"_s}));
+
+    // Without a returned list every report stays as it was.
+    const QByteArray antes = prueba::bytesDe(ruta(u"A.qlm"_s));
+    auto r = gestor::aplicarResultado(programa.path(), carpeta, listar(), m_crypto);
+    QCOMPARE(r.actualizados, 0);
+    QCOMPARE(prueba::bytesDe(ruta(u"A.qlm"_s)), antes);
+    const auto informes = Uinformes::GetINFORMES(r.informes);
+    QCOMPARE(informes.Count(), 2);
+    QCOMPARE(informes.Get_INFORME(0).Get_codigo() + informes.Get_INFORME(1).Get_codigo(),
+             u"100200"_s);
+    for (int i = 0; i < 2; ++i) {
+        if (informes.Get_INFORME(i).Get_codigo() == u"100") {
+            QCOMPARE(informes.Get_INFORME(i).Get_nif(), u"12345678Z"_s);
+            QCOMPARE(informes.Get_INFORME(i).Get_fecha(), u"10/05/2007"_s);
+        }
+    }
+
+    // Two entries for one number: the later wins; the returned files are removed.
+    QVERIFY(prueba::escribirBytes(
+        QDir(programa.path()).filePath(u"resultado.xml"_s),
+        "<?xml version=\"1.0\"?><INFORMESDEV>"
+        "<INFORMEDEV><codigo>100</codigo><estado>Presentadanc</estado><retorno/></INFORMEDEV>"
+        "<INFORMEDEV><codigo>100</codigo><estado>Presentadac</estado><retorno/></INFORMEDEV>"
+        "<INFORMEDEV><codigo>300</codigo><estado>Presentadac</estado><retorno/></INFORMEDEV>"
+        "</INFORMESDEV>"));
+    QVERIFY(prueba::escribirBytes(QDir(programa.path()).filePath(u"resultado.html"_s), "x"));
+    r = gestor::aplicarResultado(programa.path(), carpeta, listar(), m_crypto);
+    QCOMPARE(r.actualizados, 1);
+    auto a = prueba::leerInforme(ruta(u"A.qlm"_s));
+    const auto raiz = FicheroDatos::Getsolicitud(a);
+    QCOMPARE(raiz.Get_cabecera().Get_estado(), u"Presentadac"_s);
+    const QString hash = raiz.Get_cabecera().Get_hash();
+    QCOMPARE(informe::calcularResumen(raiz), hash);
+    auto c = prueba::leerInforme(ruta(u"C.qlm"_s));
+    QCOMPARE(FicheroDatos::Getsolicitud(c).Get_cabecera().Get_estado(), u"Validada"_s);
+    QVERIFY(!QFileInfo::exists(QDir(programa.path()).filePath(u"resultado.xml"_s)));
+    QVERIFY(!QFileInfo::exists(QDir(programa.path()).filePath(u"resultado.html"_s)));
+    // No longer counted as presented.
+    for (const auto &e : listar()) {
+        if (e.nombre == u"A")
+            QCOMPARE(e.estado, gestor::Estado::Ninguno);
+    }
+}
+
+QTEST_GUILESS_MAIN(TstGestorFicheros)
+#include "tst_gestor_ficheros.moc"

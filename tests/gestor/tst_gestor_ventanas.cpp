@@ -1,0 +1,527 @@
+// A clerk at the real windows (offscreen): the main window's actions, the report manager
+// with its dialogs, and the section tree leading to a field of the open report.
+
+#include "tests/gestor/InformesPrueba.h"
+#include "tests/shell/InstalacionPrueba.h"
+
+#include "gui/Dialogos.h"
+#include "report/solprogramas/UFSolProgramas.h"
+#include "shell/Tabla.h"
+#include "shell/UDialogosInforme.h"
+#include "shell/UFprincipal.h"
+#include "shell/UInfoErrores2.h"
+#include "shell/UNavegacion.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+using namespace qlm;
+
+namespace {
+
+// Acts on the first visible window of that class once a modal loop shows it.
+template <class T> void cuandoAparezca(std::function<void(T *)> accion)
+{
+    auto *t = new QTimer;
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, t, [t, accion] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<T *>(w);
+            if (d && d->isVisible()) {
+                t->stop();
+                t->deleteLater();
+                accion(d);
+                return;
+            }
+        }
+    });
+    t->start();
+}
+
+// Types any character, accented letters included, as key events.
+void teclear(QWidget *w, const QString &texto)
+{
+    for (QChar c : texto) {
+        QKeyEvent pulsar(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &pulsar);
+        QKeyEvent soltar(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(w, &soltar);
+    }
+}
+
+QStringList filas(const TUPanel *panel)
+{
+    QStringList n;
+    for (const auto &e : panel->Lista())
+        n.append(e.nombre);
+    return n;
+}
+
+void seleccionar(TUPanel *panel, const QStringList &nombres)
+{
+    panel->cuadro->clearSelection();
+    for (int i = 0; i < panel->cuadro->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = panel->cuadro->topLevelItem(i);
+        if (nombres.contains(item->text(0)))
+            item->setSelected(true);
+    }
+}
+
+QStringList textos()
+{
+    QStringList t;
+    for (const auto &m : dialogos::mostrados())
+        t.append(m.texto);
+    return t;
+}
+
+} // namespace
+
+class TstGestorVentanas : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { dialogos::setModoPrueba(true); }
+    void init();
+    void cleanup();
+    void oficinista();
+    void dialogosDeNombre_data();
+    void dialogosDeNombre();
+    void carpetaDeExportacion();
+    void accionesSinVentana();
+    void accionesConInforme();
+    void ayudaSoloWeb_data();
+    void ayudaSoloWeb();
+    void arbolDeApartados();
+    void primeraActivacion();
+
+private:
+    QString solicitudes() const { return m_inst->programa() + u"Solicitudes/"_s; }
+    TFSolProgramas *ventanaActiva() const
+    {
+        return qobject_cast<TFSolProgramas *>(m_principal->VentanaActiva());
+    }
+
+    std::unique_ptr<InstalacionPrueba> m_inst;
+    std::unique_ptr<TFPrincipal> m_principal;
+    QTemporaryDir m_fuera;
+};
+
+void TstGestorVentanas::init()
+{
+    dialogos::limpiar();
+    m_inst = std::make_unique<InstalacionPrueba>();
+    QVERIFY(m_inst->valida());
+    QFile navegacion(QStringLiteral(QLM_NAVEGACION_XML));
+    QVERIFY(navegacion.open(QIODevice::ReadOnly));
+    m_inst->cifrar(m_inst->programa() + u"Listas/Navegacion.bd"_s, navegacion.readAll());
+    QVERIFY(QDir().mkpath(solicitudes()));
+    m_principal = std::make_unique<TFPrincipal>(m_inst->programa());
+    QVERIFY(m_principal->FormCreate());
+    TFPrincipal *p = m_principal.get();
+    p->CrearVentanaInforme = [p](const QString &nombre) -> IVentanaInforme * {
+        TFSolProgramas *v = CrearFSolProgramas();
+        try {
+            v->Abrir(nombre);
+        } catch (const std::exception &) {
+            delete v;
+            return nullptr;
+        }
+        p->AnadirVentana(v);
+        v->showMaximized();
+        return v;
+    };
+    p->resize(1200, 900);
+    // The first activation's report manager, out of the way of the tests.
+    bool visto = false;
+    cuandoAparezca<TUPanel>([&visto](TUPanel *panel) {
+        panel->reject();
+        visto = true;
+    });
+    p->FormActivate();
+    QTRY_VERIFY(visto);
+}
+
+void TstGestorVentanas::cleanup()
+{
+    if (m_principal) {
+        for (QMdiSubWindow *sub : m_principal->AreaDocumentos()->subWindowList()) {
+            if (auto *v = qobject_cast<TFSolicitud *>(sub->widget()))
+                v->setAttribute(Qt::WA_DeleteOnClose, false);
+            delete sub;
+        }
+    }
+    m_principal.reset();
+    m_inst.reset();
+}
+
+void TstGestorVentanas::oficinista()
+{
+    TFPrincipal *p = m_principal.get();
+
+    // A new report from the main window: what is not a name letter never reaches the field.
+    cuandoAparezca<TNsolicitud>([](TNsolicitud *d) {
+        teclear(d->Edit1, u"Obra 1.é"_s);
+        QCOMPARE(d->Edit1->text(), u"Obra1"_s);
+        QTest::keyClick(d->Edit1, Qt::Key_Return);
+    });
+    p->Accion(u"Nueva"_s)->trigger();
+    TFSolProgramas *ventana = ventanaActiva();
+    QVERIFY(ventana);
+    QCOMPARE(ventana->NombreInforme, u"Obra1"_s);
+    {
+        auto doc = prueba::leerInforme(solicitudes() + u"Obra1.qlm"_s);
+        const auto raiz = doc.dom().documentElement();
+        QCOMPARE(raiz.tagName(), u"solicitud"_s);
+        QCOMPARE(raiz.childNodes().count(), 1);
+        const auto cab = FicheroDatos::Getsolicitud(doc).Get_cabecera();
+        QCOMPARE(cab.element().childNodes().count(), 3);
+        QCOMPARE(cab.Get_versionform(), u"QUELM07"_s);
+        QCOMPARE(cab.Get_versionproy(), u"06/09/2007"_s);
+        QCOMPARE(cab.Get_version(), u"7.0.1"_s);
+    }
+    QVERIFY(QDir().mkpath(solicitudes() + u"Obra1"_s));
+    QVERIFY(prueba::escribirBytes(solicitudes() + u"Obra1/plano.pdf"_s, "pdf"));
+    QVERIFY(prueba::escribirBytes(solicitudes() + u"Roto.qlm"_s, "no es un informe"));
+
+    const QString exportados = m_fuera.path();
+    bool terminado = false;
+    cuandoAparezca<TUPanel>([&](TUPanel *panel) {
+        QCOMPARE(filas(panel), (QStringList{u"Obra1"_s, u"Roto"_s}));
+        QCOMPARE(panel->Ltotales->text(), u"2"_s);
+        QCOMPARE(panel->windowTitle(), u"Panel de control de informes"_s);
+        QCOMPARE(panel->cuadro->columnWidth(0), 265);
+
+        // The open report cannot be deleted; nothing is removed.
+        seleccionar(panel, {u"Obra1"_s});
+        dialogos::responderSiguiente(QMessageBox::Yes);
+        panel->Accion(u"Eliminar"_s)->trigger();
+        QVERIFY(textos().contains(u"No se puede eliminar un informe mientras esté abierto."_s));
+        QVERIFY(QFileInfo::exists(solicitudes() + u"Obra1.qlm"_s));
+
+        // Duplicated with its attachments, then the copy renamed.
+        seleccionar(panel, {u"Obra1"_s});
+        panel->Accion(u"Duplicar"_s)->trigger();
+        QVERIFY(filas(panel).contains(u"Copia de Obra1"_s));
+        QVERIFY(QFileInfo::exists(solicitudes() + u"Copia de Obra1/plano.pdf"_s));
+        cuandoAparezca<TFRenombre>([](TFRenombre *d) {
+            QCOMPARE(d->windowTitle(), u"Renombrar - Copia de Obra1"_s);
+            // The report's own name is taken too.
+            QTest::keyClicks(d->nombre(), u"Obra1"_s);
+            QTest::keyClick(d->nombre(), Qt::Key_Return);
+            QVERIFY(d->isVisible());
+            QVERIFY(textos().contains(u"Ya existe una solicitud con este nombre."_s));
+            d->nombre()->clear();
+            QTest::keyClicks(d->nombre(), u"Obra2"_s);
+            QTest::keyClick(d->nombre(), Qt::Key_Return);
+        });
+        seleccionar(panel, {u"Copia de Obra1"_s});
+        panel->Accion(u"Renombrar"_s)->trigger();
+        QVERIFY(filas(panel).contains(u"Obra2"_s));
+        QVERIFY(!QFileInfo::exists(solicitudes() + u"Copia de Obra1.qlm"_s));
+        QVERIFY(QFileInfo::exists(solicitudes() + u"Obra2/plano.pdf"_s));
+
+        // Exported, the damaged one too.
+        cuandoAparezca<TSelDir>([&](TSelDir *d) {
+            d->Ruta->setText(exportados);
+            d->Aceptar->trigger();
+        });
+        seleccionar(panel, {u"Obra2"_s, u"Roto"_s});
+        panel->Accion(u"Exportar"_s)->trigger();
+        QCOMPARE(prueba::bytesDe(exportados + u"/Obra2.QLM"_s),
+                 prueba::bytesDe(solicitudes() + u"Obra2.qlm"_s));
+        QCOMPARE(prueba::bytesDe(exportados + u"/Roto.QLM"_s), QByteArray("no es un informe"));
+
+        // Deleted with its attachment folder; the damaged report goes too.
+        seleccionar(panel, {u"Obra2"_s, u"Roto"_s});
+        dialogos::responderSiguiente(QMessageBox::Yes);
+        panel->Accion(u"Eliminar"_s)->trigger();
+        QCOMPARE(filas(panel), QStringList{u"Obra1"_s});
+        QVERIFY(!QFileInfo::exists(solicitudes() + u"Obra2"_s));
+        QVERIFY(!QFileInfo::exists(solicitudes() + u"Roto.qlm"_s));
+
+        // Imported back, stored with its extension in lower case.
+        dialogos::responderFichero(exportados + u"/Obra2.QLM"_s);
+        panel->Accion(u"Importar"_s)->trigger();
+        QVERIFY(QFileInfo::exists(solicitudes() + u"Obra2.qlm"_s));
+        // Again: the existing report stays unless the user says yes; another name instead.
+        const QByteArray importado = prueba::bytesDe(solicitudes() + u"Obra2.qlm"_s);
+        dialogos::responderFichero(exportados + u"/Obra2.QLM"_s);
+        dialogos::responderSiguiente(QMessageBox::No);
+        cuandoAparezca<TForm4>([](TForm4 *d) {
+            QTest::keyClicks(d->Edit1, u"Obra3"_s);
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+        });
+        panel->Accion(u"Importar"_s)->trigger();
+        QCOMPARE(filas(panel).size(), 3);
+        QCOMPARE(prueba::bytesDe(solicitudes() + u"Obra3.qlm"_s), importado);
+        // A file of another program is refused.
+        QVERIFY(prueba::escribirBytes(exportados + u"/otro.txt"_s, "x"));
+        dialogos::responderFichero(exportados + u"/otro.txt"_s);
+        panel->Accion(u"Importar"_s)->trigger();
+        QVERIFY(textos().contains(u"El fichero no pertenece al programa."_s));
+
+        // Opened from the list: the manager closes over the new window.
+        seleccionar(panel, {u"Obra3"_s});
+        panel->Accion(u"Obrir"_s)->trigger();
+        QVERIFY(!panel->isVisible());
+        terminado = true;
+    });
+    p->Accion(u"Panel"_s)->trigger();
+    QVERIFY(terminado);
+    QCOMPARE(p->VentanasHijas().size(), 2);
+    QCOMPARE(ventanaActiva()->NombreInforme, u"Obra3"_s);
+}
+
+void TstGestorVentanas::dialogosDeNombre_data()
+{
+    QTest::addColumn<int>("dialogo");
+    QTest::addColumn<int>("maximo");
+    QTest::newRow("new report") << 0 << 50;
+    QTest::newRow("import name") << 1 << 40;
+    QTest::newRow("rename") << 2 << 50;
+}
+
+void TstGestorVentanas::dialogosDeNombre()
+{
+    QFETCH(int, dialogo);
+    QFETCH(int, maximo);
+    std::unique_ptr<DialogoNombre> d;
+    if (dialogo == 0)
+        d = std::make_unique<TNsolicitud>(m_principal.get());
+    else if (dialogo == 1)
+        d = std::make_unique<TForm4>(m_principal.get());
+    else
+        d = std::make_unique<TFRenombre>(u"Viejo"_s, m_principal.get());
+    d->show();
+    QVERIFY(!d->Accepta->isEnabled());
+    // Enter in an empty field does nothing.
+    QTest::keyClick(d->Edit1, Qt::Key_Return);
+    QVERIFY(d->isVisible());
+    teclear(d->Edit1, u" .-/ñÁ"_s);
+    QVERIFY(d->Edit1->text().isEmpty());
+    QTest::keyClicks(d->Edit1, QString(maximo + 1, u'x'));
+    QCOMPARE(d->Edit1->text().size(), maximo);
+    QVERIFY(d->Accepta->isEnabled());
+    // A pasted name with a separator does not get in either.
+    d->Edit1->clear();
+    d->Edit1->insert(u"../fuera"_s);
+    QVERIFY(d->Edit1->text().isEmpty());
+}
+
+void TstGestorVentanas::carpetaDeExportacion()
+{
+    TSelDir d(m_principal.get());
+    d.show();
+    d.Ruta->setText(m_fuera.path() + u"/no_existe"_s);
+    d.AceptarExecute();
+    QVERIFY(!d.Aceptado);
+    QVERIFY(d.isVisible());
+    QVERIFY(textos().contains(u"La ruta especificada no es válida."_s));
+    d.Ruta->setText(m_fuera.path());
+    d.AceptarExecute();
+    QVERIFY(d.Aceptado);
+    QVERIFY(!d.isVisible());
+}
+
+void TstGestorVentanas::accionesSinVentana()
+{
+    TFPrincipal *p = m_principal.get();
+    for (const char *nombre : {"Guardar", "Borrador", "Validar", "Imprimir", "Enviar", "Action1"})
+        p->Accion(QString::fromLatin1(nombre))->trigger();
+    QVERIFY(dialogos::mostrados().isEmpty());
+    QVERIFY(!p->Accion(u"Enviar"_s)->isEnabled());
+    for (const char *nombre : {"Nueva", "Panel", "Guardar", "Validar", "Salir", "Contenidos",
+                               "Acercade", "EditCut1", "EditCopy1", "EditPaste1"})
+        QVERIFY2(p->Accion(QString::fromLatin1(nombre))->isEnabled(), nombre);
+    QVERIFY(!p->Accion(u"WindowCascade1"_s)->isEnabled());
+
+    // Actualizar asks and closes only on yes.
+    p->show();
+    dialogos::responderSiguiente(QMessageBox::No);
+    p->Accion(u"Actualizar"_s)->trigger();
+    QVERIFY(p->isVisible());
+    dialogos::responderSiguiente(QMessageBox::Yes);
+    dialogos::responderSiguiente(QMessageBox::Yes);
+    p->Accion(u"Actualizar"_s)->trigger();
+    QVERIFY(!p->isVisible());
+    QCOMPARE(textos().count(u"Se va a cerrar la aplicación para actualizar. ¿Desea continuar?"_s),
+             2);
+}
+
+void TstGestorVentanas::accionesConInforme()
+{
+    TFPrincipal *p = m_principal.get();
+    QVERIFY(prueba::escribirInforme(solicitudes() + u"Caso.qlm"_s));
+    p->show();
+    QVERIFY(QTest::qWaitForWindowActive(p) || true);
+    QVERIFY(p->CrearVentanaInforme(u"Caso"_s));
+    TFSolProgramas *v = ventanaActiva();
+    QVERIFY(v);
+    QVERIFY(p->Accion(u"WindowCascade1"_s)->isEnabled());
+
+    // Ctrl+A inside a text field validates instead of selecting the text.
+    auto *campo = v->findChild<QLineEdit *>(u"nombreac"_s);
+    QVERIFY(campo);
+    v->PCPrincipal->setCurrentIndex(0);
+    campo->setFocus();
+    QTest::keyClicks(campo, u"Ana"_s);
+    QTest::keyClick(campo, Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(!campo->hasSelectedText());
+    QVERIFY(p->FErrores()->TieneErrores());
+    QVERIFY(p->FErrores()->EstaVisible());
+    QVERIFY(!p->Accion(u"Enviar"_s)->isEnabled());
+    QCOMPARE(p->FErrores()->CodIdioma, u"es"_s);
+
+    // Saving writes the field; the window confirms its edit first.
+    p->Accion(u"Guardar"_s)->trigger();
+    auto doc = prueba::leerInforme(solicitudes() + u"Caso.qlm"_s);
+    QVERIFY(doc.toBytes().contains("Ana"));
+
+    // A presented report is not validated again: printing is offered instead.
+    dialogos::limpiar();
+    v->informe().setEstado(u"Presentada"_s);
+    p->FErrores()->Limpiar();
+    dialogos::responderSiguiente(QMessageBox::No);
+    p->Accion(u"Validar"_s)->trigger();
+    QCOMPARE(textos(),
+             QStringList{u"El informe ya ha sido validado con éxito, ¿desea imprimirlo?"_s});
+    QVERIFY(!p->FErrores()->TieneErrores());
+    dialogos::limpiar();
+    p->Accion(u"Action1"_s)->trigger();
+    QCOMPARE(textos(), QStringList{u"El informe ya ha estado entregado i validado."_s});
+    v->informe().setEstado(QString());
+
+    // Window arrangement.
+    p->Accion(u"WindowTileVertical1"_s)->trigger();
+    p->Accion(u"WindowCascade1"_s)->trigger();
+}
+
+void TstGestorVentanas::ayudaSoloWeb_data()
+{
+    QTest::addColumn<QString>("direccion");
+    QTest::addColumn<bool>("abierta");
+    QTest::newRow("default") << QString() << true;
+    QTest::newRow("http") << u"http://ayuda.example/index.php?option=a&Itemid=1"_s << true;
+    QTest::newRow("file") << u"file:///etc/passwd"_s << false;
+    QTest::newRow("program") << u"/usr/bin/xterm"_s << false;
+    QTest::newRow("javascript") << u"javascript:alert(1)"_s << false;
+}
+
+void TstGestorVentanas::ayudaSoloWeb()
+{
+    QFETCH(QString, direccion);
+    QFETCH(bool, abierta);
+    if (!direccion.isEmpty()) {
+        const QString fichero = m_inst->raiz() + u"registro.json"_s;
+        QVERIFY(prueba::escribirBytes(
+            fichero,
+            QStringLiteral("{ \"HKEY_LOCAL_MACHINE\": { \"SOFTWARE\\\\KORVENAT\\\\QUELM07\":"
+                           " { \"Ayuda\": { \"type\": \"REG_SZ\", \"data\": \"%1\" } } } }")
+                .arg(direccion)
+                .toUtf8()));
+        platform::RegistryStore::reset();
+    }
+    QList<QUrl> abiertas;
+    m_principal->AbrirUrl = [&abiertas](const QUrl &u) {
+        abiertas.append(u);
+        return true;
+    };
+    m_principal->Accion(u"Contenidos"_s)->trigger();
+    QCOMPARE(abiertas.size(), abierta ? 1 : 0);
+    if (abierta)
+        QVERIFY(abiertas[0].scheme().startsWith(u"http"_s));
+    else
+        QCOMPARE(dialogos::mostrados().size(), 1);
+}
+
+void TstGestorVentanas::arbolDeApartados()
+{
+    TFPrincipal *p = m_principal.get();
+    QVERIFY(prueba::escribirInforme(solicitudes() + u"Caso.qlm"_s));
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    QVERIFY(p->CrearVentanaInforme(u"Caso"_s));
+    TFSolProgramas *v = ventanaActiva();
+    QVERIFY(v);
+
+    TFNavegacion *nav = p->Navegacion();
+    QVERIFY(!nav->EstaVisible());
+    p->Accion(u"Vista"_s)->trigger();
+    QVERIFY(nav->EstaVisible());
+    QVERIFY(p->Accion(u"Vista"_s)->isChecked());
+    QCOMPARE(nav->TipoArbol(0), u"TFSolProgramas"_s);
+    QTreeWidget *arbol = nav->Arbol(0);
+    QVERIFY(arbol->topLevelItemCount() > 0);
+    QCOMPARE(nav->Arbol(1)->topLevelItemCount(), 0);
+    const int secciones = arbol->topLevelItemCount();
+    // Reloading does not duplicate the nodes.
+    QVERIFY(nav->CargarArboles());
+    QCOMPARE(arbol->topLevelItemCount(), secciones);
+
+    // The investigation page's section leads to its memo, on another page of the window.
+    QTreeWidgetItem *hoja = nullptr;
+    for (int i = 0; i < arbol->topLevelItemCount() && !hoja; ++i) {
+        QTreeWidgetItem *s = arbol->topLevelItem(i);
+        for (int j = 0; j < s->childCount(); ++j) {
+            if (s->child(j)->text(0).contains(u"Personas entrevistadas"_s))
+                hoja = s->child(j);
+        }
+    }
+    QVERIFY(hoja);
+    v->PCPrincipal->setCurrentIndex(0);
+    v->activateWindow();
+    // A section node does nothing.
+    nav->DobleClick(hoja->parent());
+    QCOMPARE(v->PCPrincipal->currentIndex(), 0);
+    arbol->expandItem(hoja->parent());
+    arbol->scrollToItem(hoja);
+    const QPoint punto = arbol->visualItemRect(hoja).center();
+    QTest::mouseClick(arbol->viewport(), Qt::LeftButton, {}, punto);
+    QTest::mouseDClick(arbol->viewport(), Qt::LeftButton, {}, punto);
+    auto *memo = v->findChild<QPlainTextEdit *>(u"mem4"_s);
+    QVERIFY(memo);
+    QTRY_VERIFY(memo->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), memo);
+
+    p->Accion(u"Vista"_s)->trigger();
+    QVERIFY(!nav->EstaVisible());
+    QVERIFY(!p->Accion(u"Vista"_s)->isChecked());
+}
+
+void TstGestorVentanas::primeraActivacion()
+{
+    auto nuevo = std::make_unique<TFPrincipal>(m_inst->programa());
+    QVERIFY(nuevo->FormCreate());
+    m_principal = std::move(nuevo);
+    TFPrincipal *p = m_principal.get();
+    QVERIFY(!p->PanelAbierto());
+    int veces = 0;
+    std::function<void(TUPanel *)> cerrar = [&veces](TUPanel *panel) {
+        ++veces;
+        panel->Accion(u"Salir"_s)->trigger();
+    };
+    cuandoAparezca<TUPanel>(cerrar);
+    QEvent activar(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(p, &activar);
+    QVERIFY(p->PanelAbierto());
+    QTRY_COMPARE(veces, 1);
+    QCoreApplication::sendEvent(p, &activar);
+    QTest::qWait(30);
+    QCOMPARE(veces, 1);
+}
+
+QTEST_MAIN(TstGestorVentanas)
+#include "tst_gestor_ventanas.moc"

@@ -37,7 +37,9 @@ bool pareceInforme(QByteArrayView texto)
     qsizetype fin = texto.size();
     while (fin > 0 && QChar::isSpace(uchar(texto[fin - 1])))
         --fin;
-    return fin > 0 && texto[fin - 1] == '>' && texto.first(fin).contains("<solicitud");
+    // The root follows at most the declaration.
+    return fin > 0 && texto[fin - 1] == '>' &&
+           texto.first(std::min<qsizetype>(fin, 256)).contains("<solicitud");
 }
 
 // The deciphered text of a current (padded) report, or nothing when the file is not one.
@@ -60,7 +62,11 @@ std::optional<QByteArray> textoActual(const QByteArray &cifrado, const TCrypto &
 
 Estado estadoDe(const QByteArray &texto)
 {
-    switch (informe::estadoSinCargar(texto)) {
+    // The state lives in the header; the body is not searched.
+    const qsizetype finCabecera = texto.indexOf("</cabecera>");
+    const QByteArray cabecera =
+        finCabecera < 0 ? texto : QByteArray::fromRawData(texto.constData(), finCabecera);
+    switch (informe::estadoSinCargar(cabecera)) {
     case informe::EstadoListado::Presentada:
         return Estado::Presentada;
     case informe::EstadoListado::Validada:
@@ -168,7 +174,8 @@ QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
             Entrada e;
             e.nombre = nombre;
             e.ruta = ruta;
-            e.fecha = QFileInfo(ruta).lastModified();
+            e.fecha =
+                ruta == info.filePath() ? info.lastModified() : QFileInfo(ruta).lastModified();
             const auto texto = leerParaListar(ruta, crypto);
             e.estado = texto ? estadoDe(*texto) : Estado::Danado;
             if (busqueda && (!texto || !pasaBusqueda(*texto, *busqueda)))

@@ -587,6 +587,14 @@ private Q_SLOTS:
         }
         TFPrincipal principalReal(programa());
         principalReal.SetVersion(QStringLiteral("1.0.0"));
+        // The first activation opens the report manager, modal; it is closed at once.
+        QTimer cierrePanel;
+        QObject::connect(&cierrePanel, &QTimer::timeout, &cierrePanel, [] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (modal && modal->objectName() == u"UPanel")
+                modal->close();
+        });
+        cierrePanel.start(5);
         principalReal.show();
         QMdiSubWindow *sub = principalReal.AnadirVentana(ventana);
         VentanaMinima *v = ventana;

@@ -2,7 +2,7 @@
 // with its dialogs, and the section tree leading to a field of the open report.
 
 #include "tests/gestor/InformesPrueba.h"
-#include "tests/shell/InstalacionPrueba.h"
+#include "tests/support/InstalacionPrueba.h"
 
 #include "gui/Dialogos.h"
 #include "report/solprogramas/UFSolProgramas.h"

@@ -109,18 +109,7 @@ void TFJava::BbuscarClick()
         Edit1->setText(ruta);
         return;
     }
-    dialogos::mensaje(
-        this, windowTitle(),
-        porIdioma(m_idioma,
-                  QStringLiteral("No dispone de la aplicación Java, que es necesario para poder "
-                                 "visualizar estos formularios;sin este producto la aplicación no "
-                                 "puede generar los formularios. Usted debe ir a Configuración y "
-                                 "pulsar en Instalar Java."),
-                  QStringLiteral("No disposa de l'aplicació Java, que és necessari per a poder "
-                                 "visualitzar aquests formularis;sense aquest producte l'aplicació "
-                                 "no pot generar els formularis. Vostè ha d'anar en Configuració y "
-                                 "polsar en Instal·lar Java.")),
-        dialogos::Icono::Informacion, QMessageBox::Ok);
+    AvisarSinJava(this, windowTitle(), m_idioma);
 }
 
 bool TFJava::BitBtn1Click()
@@ -165,6 +154,22 @@ void TFJava::BJavaClick()
     consulta.addQueryItem(QStringLiteral("BundleId"), QStringLiteral("11290"));
     direccion.setQuery(consulta);
     QDesktopServices::openUrl(direccion);
+}
+
+void AvisarSinJava(QWidget *padre, const QString &titulo, int idioma)
+{
+    dialogos::mensaje(
+        padre, titulo,
+        porIdioma(idioma,
+                  QStringLiteral("No dispone de la aplicación Java, que es necesario para poder "
+                                 "visualizar estos formularios;sin este producto la aplicación no "
+                                 "puede generar los formularios. Usted debe ir a Configuración y "
+                                 "pulsar en Instalar Java."),
+                  QStringLiteral("No disposa de l'aplicació Java, que és necessari per a poder "
+                                 "visualitzar aquests formularis;sense aquest producte l'aplicació "
+                                 "no pot generar els formularis. Vostè ha d'anar en Configuració y "
+                                 "polsar en Instal·lar Java.")),
+        dialogos::Icono::Informacion, QMessageBox::Ok);
 }
 
 } // namespace qlm

@@ -46,4 +46,8 @@ private:
     int m_idioma;
 };
 
+// Tells the user that without a Java runtime the forms cannot be produced, and where to
+// install one.
+void AvisarSinJava(QWidget *padre, const QString &titulo, int idioma);
+
 } // namespace qlm

@@ -193,18 +193,7 @@ void TFPrincipal::ComprobarJava()
         dialogo.BitBtn1Click();
         return;
     }
-    dialogos::mensaje(
-        this, Titulo(),
-        porIdioma(m_idioma,
-                  QStringLiteral("No dispone de la aplicación Java, que es necesario para poder "
-                                 "visualizar estos formularios;sin este producto la aplicación no "
-                                 "puede generar los formularios. Usted debe ir a Configuración y "
-                                 "pulsar en Instalar Java."),
-                  QStringLiteral("No disposa de l'aplicació Java, que és necessari per a poder "
-                                 "visualitzar aquests formularis;sense aquest producte l'aplicació "
-                                 "no pot generar els formularis. Vostè ha d'anar en Configuració y "
-                                 "polsar en Instal·lar Java.")),
-        dialogos::Icono::Informacion, QMessageBox::Ok);
+    AvisarSinJava(this, Titulo(), m_idioma);
 }
 
 TFSolicitud *TFPrincipal::InformeActivo() const

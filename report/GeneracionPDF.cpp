@@ -261,17 +261,9 @@ void TGeneracionPDF::iniciar()
         avanzar();
         convertir();
     } catch (const ErrorFichero &) {
-        limpiar();
-        if (m_progreso.cerrar)
-            m_progreso.cerrar();
-        avisar(m_ventana, textoEnUso(m_idioma, m_ventana->NombreInforme), dialogos::Icono::Error);
-        terminar(false);
+        fallar(textoEnUso(m_idioma, m_ventana->NombreInforme));
     } catch (const ErrorGeneracion &e) {
-        limpiar();
-        if (m_progreso.cerrar)
-            m_progreso.cerrar();
-        avisar(m_ventana, textoNoGenerado(m_idioma, e.texto), dialogos::Icono::Error);
-        terminar(false);
+        fallar(textoNoGenerado(m_idioma, e.texto));
     }
 }
 
@@ -426,11 +418,7 @@ void TGeneracionPDF::alTerminarConversor()
         abrir();
         terminar(true);
     } catch (const ErrorGeneracion &e) {
-        limpiar();
-        if (m_progreso.cerrar)
-            m_progreso.cerrar();
-        avisar(m_ventana, textoNoGenerado(m_idioma, e.texto), dialogos::Icono::Error);
-        terminar(false);
+        fallar(textoNoGenerado(m_idioma, e.texto));
     }
 }
 
@@ -456,6 +444,15 @@ void TGeneracionPDF::limpiar()
     QFile::remove(m_ficheros.barras);
     QFile::remove(m_ficheros.entrada);
     QFile::remove(m_ficheros.errores);
+}
+
+void TGeneracionPDF::fallar(const QString &texto)
+{
+    limpiar();
+    if (m_progreso.cerrar)
+        m_progreso.cerrar();
+    avisar(m_ventana, texto, dialogos::Icono::Error);
+    terminar(false);
 }
 
 void TGeneracionPDF::terminar(bool generado)

@@ -94,6 +94,8 @@ private:
     void abrir();
     void limpiar();
     void terminar(bool generado);
+    // Leaves no temporary file or progress window behind, tells the user why, and ends.
+    void fallar(const QString &texto);
     void avanzar();
 
     QPointer<TFSolicitud> m_ventana;

@@ -3,6 +3,7 @@
 #include "gui/Dialogos.h"
 #include "report/Principal.h"
 #include "report/UComportamientos.h"
+#include "report/UControlesEx.h"
 #include "report/paginas/PropiedadesForma.h"
 #include "textos/TextosInterfaz.h"
 
@@ -36,6 +37,15 @@ QList<QWidget *> TPaginaInforme::Selectores() const
             botones.append(w);
     }
     return botones;
+}
+
+void TPaginaInforme::crearCodPuntos(int numero)
+{
+    const QString n = QString::number(numero);
+    auto *grupo = new TCodPuntos(this);
+    grupo->setObjectName(QStringLiteral("CodPuntos") + n);
+    grupo->SetNombre(QStringLiteral("Cod") + n);
+    grupo->SetImagenPDF(QStringLiteral("im") + n);
 }
 
 void TPaginaInforme::prepararPagina(QScrollArea *caja)

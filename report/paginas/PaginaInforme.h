@@ -26,6 +26,9 @@ public:
     QList<QWidget *> Selectores() const;
 
 protected:
+    // The page's group of numbered points: object "CodPuntos<n>", name "Cod<n>", PDF
+    // picture "im<n>". Pages make it before building their form.
+    void crearCodPuntos(int numero);
     // Run by each page once its form is built.
     void prepararPagina(QScrollArea *caja);
     // A refused value with a text of the page's own: the text in an information box, the

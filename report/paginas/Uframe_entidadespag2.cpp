@@ -34,10 +34,7 @@ QPixmap luz(const QColor &color)
 Tframe_entidadespag2::Tframe_entidadespag2(QWidget *parent)
     : TPaginaInforme(parent), m_ui(std::make_unique<Ui::Pagina2>())
 {
-    auto *grupo = new TCodPuntos(this);
-    grupo->setObjectName(QStringLiteral("CodPuntos3"));
-    grupo->SetNombre(QStringLiteral("Cod3"));
-    grupo->SetImagenPDF(QStringLiteral("im3"));
+    crearCodPuntos(3);
     m_ui->setupUi(this);
     prepararPagina(m_ui->ScrollBox2);
     QTableWidget *tabla = m_ui->mem2_2;

@@ -9,10 +9,7 @@ namespace qlm {
 TFrame_entidadespag3::TFrame_entidadespag3(QWidget *parent)
     : TPaginaInforme(parent), m_ui(std::make_unique<Ui::Pagina3>())
 {
-    auto *grupo = new TCodPuntos(this);
-    grupo->setObjectName(QStringLiteral("CodPuntos5"));
-    grupo->SetNombre(QStringLiteral("Cod5"));
-    grupo->SetImagenPDF(QStringLiteral("im5"));
+    crearCodPuntos(5);
     m_ui->setupUi(this);
     prepararPagina(m_ui->ScrollBox3);
     InstalarLimiteLineas(m_ui->mem3, 45);

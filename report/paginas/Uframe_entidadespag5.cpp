@@ -50,10 +50,7 @@ TFrame_entidadespag5::TFrame_entidadespag5(QWidget *parent)
         QStringLiteral("Comprovar si adjunta documentació / Comprobar si adjunta documentación"));
     m_grupo->SetObligado(true);
     m_grupo->SetCodOrden(0);
-    auto *grupo = new TCodPuntos(this);
-    grupo->setObjectName(QStringLiteral("CodPuntos5"));
-    grupo->SetNombre(QStringLiteral("Cod5"));
-    grupo->SetImagenPDF(QStringLiteral("im5"));
+    crearCodPuntos(5);
     m_ui->setupUi(this);
     m_ui->lbl_adjuntar->setProperty("marcaDe", QStringLiteral("adjuntars"));
     prepararPagina(m_ui->ScrollBox3);

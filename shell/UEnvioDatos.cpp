@@ -71,6 +71,12 @@ void TEnvioDatos::Log(const QString &mensaje) const
     EscribirLog(mensaje, QString::fromLatin1(kFicheroLog), m_principal.CarpetaPrograma());
 }
 
+void TEnvioDatos::AvisarFallo(const QString &detalle)
+{
+    m_textoUltimoError = QStringLiteral("Error:") + detalle;
+    m_interaccion.Aviso(m_textoUltimoError);
+}
+
 QString TEnvioDatos::rutaInforme(const IInformeEnvio &ventana) const
 {
     QString error;
@@ -281,11 +287,9 @@ bool TEnvioDatos::ObtenerNumero(IInformeEnvio &ventana)
                                  texto;
         }
     } catch (const xml::XmlError &e) {
-        m_textoUltimoError = QStringLiteral("Error:") + e.message();
-        m_interaccion.Aviso(m_textoUltimoError);
+        AvisarFallo(e.message());
     } catch (const std::exception &e) {
-        m_textoUltimoError = QStringLiteral("Error:") + QString::fromLocal8Bit(e.what());
-        m_interaccion.Aviso(m_textoUltimoError);
+        AvisarFallo(QString::fromLocal8Bit(e.what()));
     }
     return resultado;
 }
@@ -384,11 +388,9 @@ void TEnvioDatos::EnviarDatos(IInformeEnvio &ventana)
                 texto;
         }
     } catch (const xml::XmlError &e) {
-        m_textoUltimoError = QStringLiteral("Error:") + e.message();
-        m_interaccion.Aviso(m_textoUltimoError);
+        AvisarFallo(e.message());
     } catch (const std::exception &e) {
-        m_textoUltimoError = QStringLiteral("Error:") + QString::fromLocal8Bit(e.what());
-        m_interaccion.Aviso(m_textoUltimoError);
+        AvisarFallo(QString::fromLocal8Bit(e.what()));
     }
 }
 

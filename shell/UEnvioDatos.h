@@ -73,6 +73,8 @@ private:
     struct Servlet;
     Servlet leerServlet(const QString &ruta) const;
     void Log(const QString &mensaje) const;
+    // A failure outside the agency's reply: kept as the last error and shown at once.
+    void AvisarFallo(const QString &detalle);
     bool espanol() const;
     QString porIdioma(const QString &es, const QString &val) const;
     QString rutaInforme(const IInformeEnvio &ventana) const;

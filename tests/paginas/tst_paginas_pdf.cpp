@@ -4,6 +4,7 @@
 
 #include "tests/barcode/LecturaCodigos.h"
 #include "tests/paginas/InformePrueba.h"
+#include "tests/support/LectorUrls.h"
 
 #include "core/Configuracion.h"
 #include "core/TCrypto.h"
@@ -25,15 +26,6 @@ using namespace qlm;
 using namespace prueba;
 
 namespace {
-
-class Lector : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public Q_SLOTS:
-    void abrir(const QUrl &url) { abiertos.append(url); }
-};
 
 // Words as a reader shows them: line breaks of the layout count as blanks.
 QString palabras(const QString &texto)

@@ -3,6 +3,7 @@
 // the failures, each with its message and without a file left behind.
 
 #include "tests/barcode/LecturaCodigos.h"
+#include "tests/support/LectorUrls.h"
 #include "tests/support/SoporteInforme.h"
 
 #include "barcode/UCodbarras.h"
@@ -26,6 +27,7 @@
 #include <QTest>
 
 using namespace qlm;
+using prueba::Lector;
 using prueba::PrincipalPrueba;
 using prueba::VentanaPrueba;
 
@@ -58,15 +60,6 @@ QByteArray plantillaPrueba(bool borrador)
         QStringLiteral("</table>\r\n</body></html>\r\n");
     return texto.toUtf8();
 }
-
-class Lector : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public Q_SLOTS:
-    void abrir(const QUrl &url) { abiertos.append(url); }
-};
 
 QString textoPdf(const QString &pdf)
 {
@@ -108,6 +101,8 @@ private Q_SLOTS:
 
 private:
     void ponerJava(const QString &ruta);
+    // A converter that never finishes on its own.
+    bool ponerConversorLento(const QString &nombre);
     void ponerPlantillas(const QByteArray &borrador, const QByteArray &informe);
     void rellenar();
     bool esperar(TGeneracionPDF *generacion, bool *generado = nullptr);
@@ -160,6 +155,19 @@ void TstReportPdf::cleanup()
     m_ventana.reset();
     QTRY_VERIFY(!TGeneracionPDF::EnCurso());
     m_principal.reset();
+}
+
+bool TstReportPdf::ponerConversorLento(const QString &nombre)
+{
+    const QString lento = m_tmp.filePath(nombre);
+    QFile f(lento);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write("#!/bin/sh\nexec sleep 30\n");
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ponerJava(lento);
+    return true;
 }
 
 void TstReportPdf::ponerJava(const QString &ruta)
@@ -433,13 +441,7 @@ void TstReportPdf::lectorInstalado()
 
 void TstReportPdf::unaGeneracionALaVez()
 {
-    const QString lento = m_tmp.filePath(QStringLiteral("lento.sh"));
-    QFile f(lento);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nexec sleep 30\n");
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ponerJava(lento);
+    QVERIFY(ponerConversorLento(QStringLiteral("lento.sh")));
 
     auto *g = TGeneracionPDF::Generar(m_ventana.get(), conversion::Documento::Borrador);
     QVERIFY(g);
@@ -453,13 +455,7 @@ void TstReportPdf::unaGeneracionALaVez()
 
 void TstReportPdf::cerrarLaVentanaDetieneElConversor()
 {
-    const QString lento = m_tmp.filePath(QStringLiteral("lento2.sh"));
-    QFile f(lento);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\nexec sleep 30\n");
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    ponerJava(lento);
+    QVERIFY(ponerConversorLento(QStringLiteral("lento2.sh")));
 
     QPointer<TGeneracionPDF> g =
         TGeneracionPDF::Generar(m_ventana.get(), conversion::Documento::Borrador);

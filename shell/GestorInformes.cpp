@@ -244,7 +244,13 @@ bool BorrarCarpetaAnexos(const QString &carpeta, const QString &nombre, QStringL
     return ok;
 }
 
-bool CopiarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo)
+namespace {
+
+// A name that gives no attachment folder fails; a report without attachments has nothing to
+// carry over.
+template <typename Accion>
+bool conCarpetasAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo,
+                       Accion accion)
 {
     const QString origen = carpetaAnexos(carpeta, viejo);
     const QString destino = carpetaAnexos(carpeta, nuevo);
@@ -252,28 +258,35 @@ bool CopiarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QSt
         return false;
     if (!QFileInfo(origen).isDir())
         return true;
-    bool ok = QDir().mkpath(destino);
-    QDirIterator it(origen, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString relativa = QDir(origen).relativeFilePath(it.filePath());
-        const QString objetivo = QDir(destino).filePath(relativa);
-        ok = QDir().mkpath(QFileInfo(objetivo).path()) && ok;
-        ok = copiarCompleto(it.filePath(), objetivo) && ok;
-    }
-    return ok;
+    return accion(origen, destino);
+}
+
+} // namespace
+
+bool CopiarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo)
+{
+    return conCarpetasAnexos(
+        carpeta, viejo, nuevo, [](const QString &origen, const QString &destino) {
+            bool ok = QDir().mkpath(destino);
+            QDirIterator it(origen, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                it.next();
+                const QString relativa = QDir(origen).relativeFilePath(it.filePath());
+                const QString objetivo = QDir(destino).filePath(relativa);
+                ok = QDir().mkpath(QFileInfo(objetivo).path()) && ok;
+                ok = copiarCompleto(it.filePath(), objetivo) && ok;
+            }
+            return ok;
+        });
 }
 
 bool RenombrarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo)
 {
-    const QString origen = carpetaAnexos(carpeta, viejo);
-    const QString destino = carpetaAnexos(carpeta, nuevo);
-    if (origen.isEmpty() || destino.isEmpty())
-        return false;
-    if (!QFileInfo(origen).isDir())
-        return true;
-    return QDir().rename(origen, destino);
+    return conCarpetasAnexos(carpeta, viejo, nuevo,
+                             [](const QString &origen, const QString &destino) {
+                                 return QDir().rename(origen, destino);
+                             });
 }
 
 QString nombreCopia(const QString &carpeta, const QString &nombre, const QString &extension)

@@ -16,6 +16,8 @@
 // Prints "PUERTO <n>" once listening on 127.0.0.1 and "PETICION <method> <target>", then
 // "CABECERA <name>: <value>" lines and "CUERPO <body>" for every request. Ends when its
 // standard input closes.
+#include "core/FinDeEntrada.h"
+
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
 #include <QDir>
@@ -23,7 +25,6 @@
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTcpSocket>
@@ -263,13 +264,6 @@ int main(int argc, char *argv[])
     }
     decir("PUERTO " + QByteArray::number(puerto));
 
-    QSocketNotifier entrada(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&entrada, &QSocketNotifier::activated, &app, [&app, &entrada] {
-        char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
-            entrada.setEnabled(false);
-            app.quit();
-        }
-    });
+    qlm::TerminarAlCerrarseEntrada(app);
     return app.exec();
 }

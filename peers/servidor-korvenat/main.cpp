@@ -2,6 +2,7 @@
 // given a certificate and key, HTTPS; tells its ports on standard output ("HTTP <port>",
 // "HTTPS <port>") and, with --puertos, in a file.
 
+#include "core/FinDeEntrada.h"
 #include "peers/servidor-korvenat/Agencia.h"
 
 #include <QCommandLineParser>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QSaveFile>
-#include <QSocketNotifier>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QTextStream>
@@ -106,15 +106,8 @@ int main(int argc, char *argv[])
     }
     // A test that dies without stopping its server closes the server's input: the server
     // then ends too instead of lingering on its ports.
-    std::unique_ptr<QSocketNotifier> entrada;
-    if (cl.isSet(vigilar)) {
-        entrada = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(entrada.get(), &QSocketNotifier::activated, &app, [&app] {
-            char tampon[256];
-            if (::read(STDIN_FILENO, tampon, sizeof tampon) <= 0)
-                app.quit();
-        });
-    }
+    if (cl.isSet(vigilar))
+        qlm::TerminarAlCerrarseEntrada(app);
     std::fputs(informe.toLatin1().constData(), stdout);
     std::fflush(stdout);
     return app.exec();

@@ -7,12 +7,12 @@
 //   lanzador_falso --impostor TEXTO_FICHERO HANDLE
 //       sends the file's bytes straight to the updater's window with HANDLE (the real
 //       launcher's) as wParam, from a process that is not that launcher; prints "RESULT <n>".
+#include "core/FinDeEntrada.h"
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSocketNotifier>
 
 #include <cstdio>
 #include <unistd.h>
@@ -67,13 +67,6 @@ int main(int argc, char *argv[])
                                     : QStringLiteral("FAIL ") + r.error);
                      });
     decir(QStringLiteral("HANDLE %1").arg(ventana.handle()));
-    QSocketNotifier entrada(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&entrada, &QSocketNotifier::activated, &app, [&app, &entrada] {
-        char buffer[256];
-        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0) {
-            entrada.setEnabled(false);
-            app.quit();
-        }
-    });
+    qlm::TerminarAlCerrarseEntrada(app);
     return app.exec();
 }

@@ -15,9 +15,21 @@ target_compile_definitions(qlm_common INTERFACE
     QT_NO_CONTEXTLESS_CONNECT
     QT_USE_QSTRINGBUILDER
     QT_NO_KEYWORDS)
-if(QLM_ASAN)
-    target_compile_options(qlm_common INTERFACE -fsanitize=address -fno-omit-frame-pointer)
-    target_link_options(qlm_common INTERFACE -fsanitize=address)
+# The test command builds this way: a use after free, an overflow, undefined behaviour or a
+# leak fails the test that caused it. Undefined behaviour stops the program at once, so it
+# cannot be missed in a long log.
+set(QLM_SANITIZER_ENV "")
+if(QLM_SANITIZE)
+    set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    target_compile_options(qlm_common INTERFACE ${sanitizers} -fno-omit-frame-pointer)
+    target_link_options(qlm_common INTERFACE ${sanitizers})
+    set(QLM_SANITIZER_ENV
+        "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1"
+        "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+        # This compiler's leak checker crashes while it walks GLib's thread-local blocks at
+        # exit; Qt's own event dispatcher behaves the same for the tests and has none.
+        "QT_NO_GLIB=1")
 endif()
 
 # Private runtime folder for GUI tests: Qt warns (and some tests misbehave) without one.
@@ -40,7 +52,7 @@ function(qlm_add_test)
     target_link_libraries(${T_NAME} PRIVATE qlm_common Qt6::Test ${T_LIBS})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     set_tests_properties(${T_NAME} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${QLM_TEST_RUNTIME_DIR};QLM_PASSPHRASE_FILE=${QLM_TEST_PASSPHRASE_FILE};QT_LOGGING_RULES=qt.qpa.*=false;${T_ENV}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${QLM_TEST_RUNTIME_DIR};QLM_PASSPHRASE_FILE=${QLM_TEST_PASSPHRASE_FILE};QT_LOGGING_RULES=qt.qpa.*=false;${QLM_SANITIZER_ENV};${T_ENV}"
         TIMEOUT 300)
     if(T_LABELS)
         set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")

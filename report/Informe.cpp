@@ -62,9 +62,10 @@ bool Informe::guardar(const QString &ruta, const informe::Identidad &identidad, 
     if (cifrar) {
         escrito = informe::guardarInforme(ruta, m_documento, this->cifrado(), error);
     } else {
-        escrito = writeFileAtomically(ruta, m_documento.toBytes());
+        QString razon;
+        escrito = writeFileAtomically(ruta, m_documento.toBytes(), &razon);
         if (!escrito && error)
-            *error = cifrado::textoNoSeEscribe(ruta);
+            *error = cifrado::textoNoSeEscribe(ruta, razon);
     }
     if (escrito)
         m_hash = resumen;

@@ -259,17 +259,21 @@ bool TFSolicitud::Guardar()
         return false;
     guardarCuerpo();
     const QString ruta = RutaInforme();
+    QString motivo;
     const bool escrito =
         !ruta.isEmpty() &&
         m_informe.guardar(ruta, {p->GetAplicacion(), p->GetFechaVersion(), p->GetVersion()},
-                          p->GetCifrado());
+                          p->GetCifrado(), &motivo);
     if (!escrito) {
-        const QString texto =
-            p->Idioma() == 0
-                ? QStringLiteral("No se ha podido guardar el informe ") + NombreInforme +
-                      QStringLiteral(". El fichero anterior se conserva.")
-                : QStringLiteral("No s'ha pogut guardar l'informe ") + NombreInforme +
-                      QStringLiteral(". Es conserva el fitxer anterior.");
+        // The user has to know why, or a full disk and a damaged document look alike.
+        QString texto = p->Idioma() == 0
+                            ? QStringLiteral("No se ha podido guardar el informe ") +
+                                  NombreInforme +
+                                  QStringLiteral(". El fichero anterior se conserva.")
+                            : QStringLiteral("No s'ha pogut guardar l'informe ") + NombreInforme +
+                                  QStringLiteral(". Es conserva el fitxer anterior.");
+        if (!motivo.isEmpty())
+            texto += u'\n' + motivo;
         dialogos::mensaje(this, p->GetAplicacion(), texto, dialogos::Icono::Error);
         return false;
     }

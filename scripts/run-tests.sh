@@ -6,17 +6,21 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build=${BUILD_DIR:-build-tests}
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLM_SKIP_DIRS=""
+# One build, and a checked one: every test and every program the tests start runs under
+# AddressSanitizer and UBSan, and a leak fails the test too. -O1 keeps the build short on
+# two cores; the line tables are enough for the reports.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLM_SKIP_DIRS="" \
+    -DQLM_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cmake --build "$build" -j "$jobs"
 cmake --build "$build" --target format-check
 export XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
+# The same options for the tests registered without the project's helper (and their children).
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/cmake/lsan.supp:print_suppressions=0
+export QT_NO_GLIB=1
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
-
-# The PDF form library owns object graphs: its tests also run under AddressSanitizer.
-if [ -x scripts/test-asan-pdfform.sh ]; then
-    ./scripts/test-asan-pdfform.sh "$build-asan"
-fi
 
 # The parsers and writers that outside bytes reach stay under fuzzing: a short run of each
 # target, built apart with clang and libFuzzer.

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTranslator>
 
 namespace qlm {
 
@@ -56,6 +57,17 @@ TFPrincipal::~TFPrincipal()
 {
     m_destruyendo = true;
     qApp->removeEventFilter(this);
+    // The base destructor deletes the children only after this object's own part is gone, and
+    // their signals (a sub-window destroyed, the active window changed) would reach it then.
+    // The report windows go now, while the main window they talk to is still whole; the other
+    // children are cut off from it.
+    delete m_mdi;
+    m_mdi = nullptr;
+    const QList<QObject *> hijos = findChildren<QObject *>();
+    for (QObject *hijo : hijos)
+        hijo->disconnect(this);
+    if (m_traductor)
+        QCoreApplication::removeTranslator(m_traductor.get());
     if (FPrincipal() == this)
         setFPrincipal(nullptr);
 }

@@ -190,7 +190,7 @@ private:
     TDockPanel *m_dockPanel1 = nullptr;
     QPointer<TFErrores> m_errores;
     QPointer<TFNavegacion> m_navegacion;
-    QTranslator *m_traductor = nullptr;
+    std::unique_ptr<QTranslator> m_traductor;
     std::unique_ptr<VentanaClase> m_clase;
 };
 

@@ -109,15 +109,14 @@ void TFPrincipal::ActivarTraduccion(const QString &codigo)
     // The toolkit's own texts (the buttons of message boxes and dialogs) in the language;
     // a code without a catalogue leaves them untranslated.
     if (m_traductor) {
-        QCoreApplication::removeTranslator(m_traductor);
-        delete m_traductor;
-        m_traductor = nullptr;
+        QCoreApplication::removeTranslator(m_traductor.get());
+        m_traductor.reset();
     }
     auto traductor = std::make_unique<QTranslator>();
     if (traductor->load(QStringLiteral("qtbase_") + codigo,
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        m_traductor = traductor.release();
-        QCoreApplication::installTranslator(m_traductor);
+        m_traductor = std::move(traductor);
+        QCoreApplication::installTranslator(m_traductor.get());
     }
 }
 

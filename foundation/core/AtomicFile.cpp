@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,34 +14,50 @@ namespace {
 
 // The rename lives in the folder's entry list: until the folder itself reaches the disk, a
 // power cut can bring back the old file, or none at all for a new one.
-bool syncFolderOf(const QString &fileName)
+bool syncFolderOf(const QString &fileName, QString *reason)
 {
     const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
         return false;
+    }
     const bool ok = ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
     // Some file systems cannot sync a folder at all (EINVAL); only a failed write is a failure.
-    return ok || error != EIO;
+    if (!ok && error == EIO) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
-bool writeFileAtomically(const QString &fileName, const QByteArray &content)
+bool writeFileAtomically(const QString &fileName, const QByteArray &content, QString *error)
 {
     QSaveFile file(fileName);
     // Network shares and odd file systems may refuse the rename trick; a direct write would
     // risk a half-written file, so fail instead.
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    const auto failed = [&] {
+        if (error)
+            *error = file.errorString();
         return false;
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        return failed();
     if (file.write(content) != content.size()) {
+        failed();
         file.cancelWriting();
         return false;
     }
-    return file.commit() && syncFolderOf(fileName);
+    if (!file.commit())
+        return failed();
+    return syncFolderOf(fileName, error);
 }
 
 } // namespace qlm

@@ -29,9 +29,11 @@ QString textoNoEsXml(const QString &fichero, const QString &motivo)
     return QStringLiteral("El fichero %1 no es un documento válido: %2").arg(fichero, motivo);
 }
 
-QString textoNoSeEscribe(const QString &fichero)
+QString textoNoSeEscribe(const QString &fichero, const QString &motivo)
 {
-    return QStringLiteral("No se puede escribir el fichero %1").arg(fichero);
+    if (motivo.isEmpty())
+        return QStringLiteral("No se puede escribir el fichero %1").arg(fichero);
+    return QStringLiteral("No se puede escribir el fichero %1 (%2)").arg(fichero, motivo);
 }
 
 QString textoNoSeReleeria(const QString &fichero, const QString &motivo)
@@ -127,8 +129,9 @@ bool guardarTexto(const QString &fichero, const QByteArray &texto, Forma forma, 
     QString motivo;
     if (!relectura.parse(texto, &motivo))
         return fallo(error, textoNoSeReleeria(fichero, motivo));
-    if (!(*Cifrado(crypto)).escribirCifrado(fichero, texto, forma == Forma::ConRelleno))
-        return fallo(error, textoNoSeEscribe(fichero));
+    QString razon;
+    if (!(*Cifrado(crypto)).escribirCifrado(fichero, texto, forma == Forma::ConRelleno, &razon))
+        return fallo(error, textoNoSeEscribe(fichero, razon));
     return true;
 }
 

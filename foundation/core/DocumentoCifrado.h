@@ -28,7 +28,7 @@ QString textoNoExiste(const QString &fichero);
 QString textoNoSeLee(const QString &fichero);
 QString textoNoSeDescifra(const QString &fichero);
 QString textoNoEsXml(const QString &fichero, const QString &motivo);
-QString textoNoSeEscribe(const QString &fichero);
+QString textoNoSeEscribe(const QString &fichero, const QString &motivo = {});
 QString textoNoSeReleeria(const QString &fichero, const QString &motivo);
 
 // The whole file, deciphered. Nothing (and the reason in `error`) when it is missing,

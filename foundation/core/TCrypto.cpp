@@ -282,12 +282,13 @@ std::optional<QByteArray> TCrypto::DescifrarStreamRelleno(QIODevice &input) cons
     return descifrar(input.readAll(), true);
 }
 
-bool TCrypto::escribirCifrado(const QString &fileName, const QByteArray &plain, bool relleno) const
+bool TCrypto::escribirCifrado(const QString &fileName, const QByteArray &plain, bool relleno,
+                              QString *error) const
 {
     const QByteArray encrypted = cifrar(plain, relleno);
     if (encrypted.isEmpty())
         return false;
-    return writeFileAtomically(fileName, encrypted);
+    return writeFileAtomically(fileName, encrypted, error);
 }
 
 bool TCrypto::CifrarFichero(const QString &source, const QString &destination) const

@@ -64,7 +64,8 @@ public:
 
     // Encrypt and write atomically: temporary file in the target's folder, then rename.
     // Never leaves a plain copy; on failure the old file stays as it was.
-    bool escribirCifrado(const QString &fileName, const QByteArray &plain, bool relleno) const;
+    bool escribirCifrado(const QString &fileName, const QByteArray &plain, bool relleno,
+                         QString *error = nullptr) const;
 
     // Deterministic encryption with given salt and IV, for known-answer checks.
     QByteArray cifrarCon(const QByteArray &plain, bool relleno, const QByteArray &salt,

@@ -102,6 +102,46 @@ QByteArray encode(Charset charset, const QString &text)
     return {};
 }
 
+// XML 1.0 names, fifth edition.
+bool isNameStart(char32_t c)
+{
+    return c == u':' || c == u'_' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
+           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
+           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
+           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
+           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameChar(char32_t c)
+{
+    return isNameStart(c) || c == u'-' || c == u'.' || (c >= u'0' && c <= u'9') || c == 0xB7 ||
+           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
+}
+
+bool isName(const QString &name)
+{
+    const QList<uint> codes = name.toUcs4();
+    if (codes.isEmpty() || !isNameStart(codes.front()))
+        return false;
+    for (const uint c : codes) {
+        if (!isNameChar(c))
+            return false;
+    }
+    return true;
+}
+
+// A name as it can be written: without the characters a document cannot carry, or empty
+// when what is left is no name any more.
+QString storableName(const QString &name)
+{
+    if (isStorable(name))
+        return name;
+    const QString stored = storableText(name);
+    return isName(stored) ? stored : QString();
+}
+
 // Our own serialisation, so that the same tree always gives the same text: an empty element
 // is written as a start and an end tag whether or not it holds an empty text node (a file
 // read back then hashes the same as the tree it was written from), and attributes come in
@@ -129,14 +169,28 @@ public:
         case QDomNode::CDATASectionNode:
             cdata(node.nodeValue());
             break;
-        case QDomNode::CommentNode:
+        case QDomNode::CommentNode: {
+            // Dropping a character the document cannot carry may leave "--" or a final "-",
+            // which no comment may hold: such a comment is left out, it carries no data.
+            const QString text = storableText(node.nodeValue());
+            if (text.contains(QStringLiteral("--")) || text.endsWith(u'-'))
+                break;
             out += QStringLiteral("<!--");
-            verbatim(node.nodeValue());
+            verbatim(text);
             out += QStringLiteral("-->");
             break;
+        }
         case QDomNode::ProcessingInstructionNode: {
-            out += QStringLiteral("<?") + node.nodeName();
-            const QString data = node.nodeValue();
+            // The reader lets a lone surrogate through as a whole target (UTF-16 input); what
+            // is left once it is dropped must still be a target, or the instruction goes.
+            const QString target = storableName(node.nodeName());
+            const QString data = storableText(node.nodeValue());
+            if (target.isEmpty() ||
+                target.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0 ||
+                data.contains(QStringLiteral("?>")))
+                break;
+            out += QStringLiteral("<?");
+            verbatim(target);
             if (!data.isEmpty()) {
                 out += u' ';
                 verbatim(data);
@@ -185,21 +239,34 @@ private:
 
     void element(const QDomElement &e)
     {
-        out += u'<' + e.tagName();
+        out += u'<';
+        verbatim(e.tagName());
         const QDomNamedNodeMap attrs = e.attributes();
         QStringList names;
         for (int i = 0; i < attrs.count(); ++i)
             names << attrs.item(i).nodeName();
         names.sort();
-        for (const QString &name : names) {
-            out += u' ' + name + QStringLiteral("=\"");
+        // The reader lets lone surrogates through in attribute names (UTF-16 input): such a
+        // name is written without them, and left out when what remains is no name or is
+        // taken by another attribute.
+        QStringList written;
+        for (const QString &name : std::as_const(names)) {
+            const QString stored = storableName(name);
+            if (stored.isEmpty() || written.contains(stored))
+                continue;
+            written << stored;
+            out += u' ';
+            verbatim(stored);
+            out += QStringLiteral("=\"");
             escaped(e.attribute(name), true);
             out += u'"';
         }
         out += u'>';
         for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling())
             node(c);
-        out += QStringLiteral("</") + e.tagName() + u'>';
+        out += QStringLiteral("</");
+        verbatim(e.tagName());
+        out += u'>';
     }
 
     void escaped(QStringView text, bool attribute)

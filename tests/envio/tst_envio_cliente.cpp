@@ -36,6 +36,14 @@ struct Progreso : IhttpGrafico
 
 } // namespace
 
+// QSKIP only ends the function it stands in: a helper function would let the test go on
+// and send its orders to a server that does not take them.
+#define NECESITA_CONTROL()                                                                         \
+    do {                                                                                           \
+        if (!control)                                                                              \
+            QSKIP("the server named by QLM_AGENCY_URL cannot be told how to answer");              \
+    } while (false)
+
 class TstEnvioCliente : public QObject
 {
     Q_OBJECT
@@ -44,11 +52,6 @@ private:
     prueba::AgenciaPrueba agencia;
     bool control = false;
 
-    void necesitaControl()
-    {
-        if (!control)
-            QSKIP("the server named by QLM_AGENCY_URL cannot be told how to answer");
-    }
     // A client for the scheme the test asks for (skipped when the server lacks it).
     bool preparar(ThttpRTC &http, bool ssl, int *puerto)
     {
@@ -250,7 +253,7 @@ private Q_SLOTS:
     {
         QFETCH(int, estado);
         QFETCH(QString, texto);
-        necesitaControl();
+        NECESITA_CONTROL();
         QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("estado"), estado}}}));
         ThttpRTC http;
         int puerto = 0;
@@ -282,7 +285,7 @@ private Q_SLOTS:
         QFETCH(bool, ssl);
         QFETCH(int, cortes);
         QFETCH(bool, exito);
-        necesitaControl();
+        NECESITA_CONTROL();
         QJsonArray ordenes;
         for (int i = 0; i < cortes; ++i)
             ordenes.append(QJsonObject{{QStringLiteral("cortar"), true}});
@@ -307,7 +310,7 @@ private Q_SLOTS:
 
     void tiempoRecepcion()
     {
-        necesitaControl();
+        NECESITA_CONTROL();
         QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("retraso"), 3000}}}));
         ThttpRTC http;
         ThttpRTC::Tiempos t = http.tiempos();
@@ -334,7 +337,7 @@ private Q_SLOTS:
 
     void cancelar()
     {
-        necesitaControl();
+        NECESITA_CONTROL();
         QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("retraso"), 4000}}}));
         ThttpRTC http;
         int puerto = 0;

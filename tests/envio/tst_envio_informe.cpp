@@ -31,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -510,7 +511,15 @@ private Q_SLOTS:
         if (!control)
             QSKIP("the server named by QLM_AGENCY_URL cannot be told how to answer");
         QVERIFY(configurar(false, false));
-        QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("retraso"), 5000}}}));
+        // The server answers long after any wait of the client's: only the button can end
+        // the request, however slow the machine is today.
+        const ThttpRTC::Tiempos antes = ThttpRTC::tiemposPorDefecto();
+        auto restaurar = qScopeGuard([antes] { ThttpRTC::setTiemposPorDefecto(antes); });
+        ThttpRTC::Tiempos largos = antes;
+        largos.recepcionMs = 120000;
+        largos.msPorSegundo = 1000;
+        ThttpRTC::setTiemposPorDefecto(largos);
+        QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("retraso"), 100000}}}));
         principal->idioma = 1;
         QString boton;
         QTimer pulsar;

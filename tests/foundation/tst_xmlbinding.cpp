@@ -30,6 +30,8 @@ private Q_SLOTS:
     void encodingIsKept();
     void topLevelNodesReadBack_data();
     void topLevelNodesReadBack();
+    void utf16NamesReadBack_data();
+    void utf16NamesReadBack();
 };
 
 namespace {
@@ -302,6 +304,48 @@ void TstXmlBinding::topLevelNodesReadBack()
     const QByteArray bytes = XmlDocument::fromBytes(source).toBytes();
     QCOMPARE(bytes, written);
     QCOMPARE(XmlDocument::fromBytes(bytes).toBytes(), written);
+}
+
+// A UTF-16 text may carry lone surrogates where the reader does not look for them: in an
+// instruction's target and in attribute names. What is written from it always reads again,
+// in every byte order, with or without a byte-order mark.
+void TstXmlBinding::utf16NamesReadBack_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QByteArray>("written");
+    const auto text = [](const char16_t *units) { return QString::fromUtf16(units); };
+    QTest::newRow("instruction target") << text(u"<?\xDD00?><a/>") << QByteArray("<a></a>");
+    QTest::newRow("attribute name") << text(u"<a b\xDD00=\"1\"/>") << QByteArray("<a b=\"1\"></a>");
+    QTest::newRow("attribute name of a surrogate only")
+        << text(u"<a \xDD00=\"1\"/>") << QByteArray("<a></a>");
+    QTest::newRow("attribute name taken once written")
+        << text(u"<a b=\"1\" b\xDD00=\"2\"/>") << QByteArray("<a b=\"1\"></a>");
+    QTest::newRow("attribute name no name once written")
+        << text(u"<a \xDD00\x31=\"1\"/>") << QByteArray("<a></a>");
+    QTest::newRow("comment ending in a dash once written")
+        << text(u"<a><!--x-\xDD00--><!--y\xDD00--></a>") << QByteArray("<a><!--y--></a>");
+    QTest::newRow("instruction data closing once written")
+        << text(u"<a><?p ?\xDD00>?><?q r\xDD00?></a>") << QByteArray("<a><?q r?></a>");
+}
+
+void TstXmlBinding::utf16NamesReadBack()
+{
+    QFETCH(QString, source);
+    QFETCH(QByteArray, written);
+    for (const auto order : {QSysInfo::LittleEndian, QSysInfo::BigEndian}) {
+        for (const bool mark : {true, false}) {
+            QByteArray bytes;
+            const QString units = mark ? QChar(QChar::ByteOrderMark) + source : source;
+            for (const QChar c : units) {
+                const char high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+                bytes += order == QSysInfo::LittleEndian ? low : high;
+                bytes += order == QSysInfo::LittleEndian ? high : low;
+            }
+            const QByteArray saved = XmlDocument::fromBytes(bytes).toBytes();
+            QCOMPARE(saved, written);
+            QCOMPARE(XmlDocument::fromBytes(saved).toBytes(), written);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TstXmlBinding)

@@ -461,6 +461,10 @@ void TstReportVentana::guardadoFallido()
     QCOMPARE(dialogos::mostrados().size(), 1);
     QCOMPARE(dialogos::mostrados().first().icono, dialogos::Icono::Error);
     QVERIFY(dialogos::mostrados().first().texto.startsWith(u"No s'ha pogut guardar l'informe R1"));
+    // The reason follows, with the file it concerns.
+    const QStringList lineas = dialogos::mostrados().first().texto.split(u'\n');
+    QCOMPARE(lineas.size(), 2);
+    QVERIFY2(lineas.last().contains(ruta), qPrintable(lineas.last()));
     QCOMPARE(leerBytes(ruta), antes);
     QCOMPARE(v->informe().hash(), hash); // the window still knows it differs from its file
     QVERIFY(!v->SinCambios());

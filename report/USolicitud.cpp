@@ -143,7 +143,39 @@ TFSolicitud::TFSolicitud(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-TFSolicitud::~TFSolicitud() = default;
+TFSolicitud::~TFSolicitud()
+{
+    m_adjuntos.descartar(CarpetaAdjuntos());
+}
+
+QString TFSolicitud::CarpetaAdjuntos() const
+{
+    return seccion::carpetaAdjuntos(carpetaSolicitudes(), NombreInforme).value_or(QString());
+}
+
+// The attachment file names the report document names, in every section.
+QStringList TFSolicitud::adjuntosGuardados() const
+{
+    QStringList nombres;
+    auto deTablas = [&nombres](const FicheroDatos::TXMLTablasType &tablas) {
+        for (int i = 0; i < tablas.Count(); ++i) {
+            const auto tabla = tablas.Get_tabla(i);
+            if (tabla.Get_id() != QStringView(seccion::kRejillaAdjuntos))
+                continue;
+            for (const QStringList &fila : seccion::leerFilas(tabla)) {
+                if (fila.size() > seccion::kColumnaFicheroAdjunto)
+                    nombres.append(
+                        seccion::nombreAdjunto(fila.at(seccion::kColumnaFicheroAdjunto)));
+            }
+        }
+    };
+    const auto datos = m_informe.raiz().Get_datos();
+    deTablas(datos.Get_tablas());
+    const auto anexos = datos.Get_anexos();
+    for (int i = 0; i < anexos.Count(); ++i)
+        deTablas(anexos.Get_anexo(i).Get_datos_anexo().Get_tablas());
+    return nombres;
+}
 
 QString TFSolicitud::RutaInforme() const
 {
@@ -273,6 +305,7 @@ bool TFSolicitud::Guardar()
         dialogos::mensaje(this, p->GetAplicacion(), texto, dialogos::Icono::Error);
         return false;
     }
+    m_adjuntos.confirmar(CarpetaAdjuntos(), adjuntosGuardados());
     return true;
 }
 
@@ -504,6 +537,9 @@ bool TFSolicitud::decidirCierre()
 void TFSolicitud::closeEvent(QCloseEvent *event)
 {
     event->setAccepted(decidirCierre());
+    // Closed without saving: the attachment folder goes back to what the saved report names.
+    if (event->isAccepted())
+        m_adjuntos.descartar(CarpetaAdjuntos());
 }
 
 void TFSolicitud::showEvent(QShowEvent *event)

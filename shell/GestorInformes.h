@@ -67,7 +67,8 @@ bool BorrarCarpetaAnexos(const QString &carpeta, const QString &nombre,
 bool CopiarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo);
 bool RenombrarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo);
 
-// The name of a duplicate: "Copia de " + name, then "Copia (n) de " + name from n = 2.
+// The name of a duplicate: "Copia de " + name, then "Copia (n) de " + name from n = 2, the
+// first whose report file and attachment folder are both free (without regard to case).
 QString nombreCopia(const QString &carpeta, const QString &nombre, const QString &extension);
 
 // Writes the duplicate of a report: number and state emptied, a new digest, enciphered in

@@ -416,7 +416,9 @@ bool TFSolicitud::SinCambios()
     } catch (...) {
         return false;
     }
-    return m_informe.sinCambios();
+    // A document replaced or removed in the attachment folder is a change too, even when the
+    // table reads as before.
+    return m_adjuntos.vacio() && m_informe.sinCambios();
 }
 
 void TFSolicitud::VolcarTextos(QTextStream &salida)

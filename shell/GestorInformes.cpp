@@ -274,20 +274,10 @@ bool conCarpetasAnexos(const QString &carpeta, const QString &viejo, const QStri
 
 bool CopiarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo)
 {
-    return conCarpetasAnexos(
-        carpeta, viejo, nuevo, [](const QString &origen, const QString &destino) {
-            bool ok = QDir().mkpath(destino);
-            QDirIterator it(origen, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                it.next();
-                const QString relativa = QDir(origen).relativeFilePath(it.filePath());
-                const QString objetivo = QDir(destino).filePath(relativa);
-                ok = QDir().mkpath(QFileInfo(objetivo).path()) && ok;
-                ok = copiarCompleto(it.filePath(), objetivo) && ok;
-            }
-            return ok;
-        });
+    return conCarpetasAnexos(carpeta, viejo, nuevo,
+                             [](const QString &origen, const QString &destino) {
+                                 return copiarCarpeta(origen, destino);
+                             });
 }
 
 bool RenombrarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo)
@@ -306,7 +296,8 @@ QString nombreCopia(const QString &carpeta, const QString &nombre, const QString
     return copia;
 }
 
-bool duplicar(const QString &origen, const QString &destino, const TCrypto &crypto, QString *error)
+std::optional<xml::XmlDocument> documentoDuplicado(const QString &origen, const TCrypto &crypto,
+                                                   QString *error)
 {
     try {
         xml::XmlDocument doc = informe::cargarInforme(origen, crypto);
@@ -315,12 +306,18 @@ bool duplicar(const QString &origen, const QString &destino, const TCrypto &cryp
         cabecera.Set_codigoKORVENAT(QString());
         cabecera.Set_estado(QString());
         informe::actualizarResumen(raiz);
-        return informe::guardarInforme(destino, doc, crypto, error);
+        return doc;
     } catch (const xml::XmlError &e) {
         if (error)
             *error = e.message();
-        return false;
+        return std::nullopt;
     }
+}
+
+bool duplicar(const QString &origen, const QString &destino, const TCrypto &crypto, QString *error)
+{
+    const auto doc = documentoDuplicado(origen, crypto, error);
+    return doc && informe::guardarInforme(destino, *doc, crypto, error);
 }
 
 bool copiarCompleto(const QString &origen, const QString &destino)

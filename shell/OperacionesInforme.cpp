@@ -1,7 +1,6 @@
 #include "shell/OperacionesInforme.h"
 
 #include "core/AtomicFile.h"
-#include "core/FicheroDatos.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "shell/GestorInformes.h"
@@ -37,10 +36,9 @@ void paso()
 QString entradaExistente(const QString &carpeta, const QString &nombre, QDir::Filters filtro)
 {
     const QDir dir(carpeta);
-    if (QFileInfo::exists(dir.filePath(nombre)) &&
-        (filtro & QDir::Dirs ? QFileInfo(dir.filePath(nombre)).isDir()
-                             : QFileInfo(dir.filePath(nombre)).isFile()))
-        return dir.filePath(nombre);
+    const QFileInfo exacta(dir.filePath(nombre));
+    if (filtro.testFlag(QDir::Dirs) ? exacta.isDir() : exacta.isFile())
+        return exacta.filePath();
     for (const QString &e : dir.entryList(filtro | QDir::Hidden | QDir::NoDotAndDotDot)) {
         if (e.compare(nombre, Qt::CaseInsensitive) == 0)
             return dir.filePath(e);
@@ -70,8 +68,9 @@ void borrarDiario(const QString &carpeta)
     QFile::remove(QDir(carpeta).filePath(kDiario));
 }
 
-// Copies a folder's files, sub-folders included, into a new folder.
-bool copiarArbol(const QString &origen, const QString &destino)
+} // namespace
+
+bool copiarCarpeta(const QString &origen, const QString &destino)
 {
     if (!QDir().mkpath(destino))
         return false;
@@ -87,8 +86,6 @@ bool copiarArbol(const QString &origen, const QString &destino)
     }
     return true;
 }
-
-} // namespace
 
 void setPasoOperacion(std::function<void()> p)
 {
@@ -112,20 +109,39 @@ bool nombreOcupado(const QString &carpeta, const QString &nombre, const QString 
            !carpetaExistente(carpeta, nombre).isEmpty();
 }
 
-Motivo renombrarInforme(const QString &carpeta, const QString &viejo, const QString &nuevo,
-                        const QString &extension)
+namespace {
+
+// The report files of an operation from report `viejo` to the name `nuevo`, which must be
+// free; an interrupted operation is settled first.
+Motivo comprobar(const QString &carpeta, const QString &viejo, const QString &nuevo,
+                 const QString &extension, QString *origen, QString *destino)
 {
     recuperar(carpeta, extension);
-    const auto origen = informe::rutaInforme(carpeta, viejo, extension);
-    const auto destino = informe::rutaInforme(carpeta, nuevo, extension);
-    if (!origen || !destino || !nombreAbrible(nuevo))
+    const auto desde = informe::rutaInforme(carpeta, viejo, extension);
+    const auto hacia = informe::rutaInforme(carpeta, nuevo, extension);
+    if (!desde || !hacia)
         return Motivo::NombreNoValido;
-    if (!QFileInfo(*origen).isFile())
+    if (!QFileInfo(*desde).isFile())
         return Motivo::NoExiste;
     if (!ficheroExistente(carpeta, nuevo, extension).isEmpty())
         return Motivo::NombreOcupado;
     if (!carpetaExistente(carpeta, nuevo).isEmpty())
         return Motivo::CarpetaOcupada;
+    *origen = *desde;
+    *destino = *hacia;
+    return Motivo::Ninguno;
+}
+
+} // namespace
+
+Motivo renombrarInforme(const QString &carpeta, const QString &viejo, const QString &nuevo,
+                        const QString &extension)
+{
+    QString origen;
+    QString destino;
+    if (const Motivo m = comprobar(carpeta, viejo, nuevo, extension, &origen, &destino);
+        m != Motivo::Ninguno)
+        return m;
 
     const QDir dir(carpeta);
     const QString carpetaVieja = dir.filePath(viejo);
@@ -140,7 +156,7 @@ Motivo renombrarInforme(const QString &carpeta, const QString &viejo, const QStr
     }
     paso();
     // The one step that makes the new state: a rename, whole or not at all.
-    if (!QFile::rename(*origen, *destino)) {
+    if (!QFile::rename(origen, destino)) {
         if (conCarpeta)
             QDir().rename(carpetaNueva, carpetaVieja);
         borrarDiario(carpeta);
@@ -154,33 +170,17 @@ Motivo renombrarInforme(const QString &carpeta, const QString &viejo, const QStr
 Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QString &copia,
                        const QString &extension, const TCrypto &crypto, QString *error)
 {
-    recuperar(carpeta, extension);
-    const auto rutaOrigen = informe::rutaInforme(carpeta, origen, extension);
-    const auto rutaCopia = informe::rutaInforme(carpeta, copia, extension);
-    if (!rutaOrigen || !rutaCopia || !nombreAbrible(copia))
-        return Motivo::NombreNoValido;
-    if (!QFileInfo(*rutaOrigen).isFile())
-        return Motivo::NoExiste;
-    if (!ficheroExistente(carpeta, copia, extension).isEmpty())
-        return Motivo::NombreOcupado;
-    if (!carpetaExistente(carpeta, copia).isEmpty())
-        return Motivo::CarpetaOcupada;
+    QString rutaOrigen;
+    QString rutaCopia;
+    if (const Motivo m = comprobar(carpeta, origen, copia, extension, &rutaOrigen, &rutaCopia);
+        m != Motivo::Ninguno)
+        return m;
 
     // The copy's document is made in memory first: a report that cannot be read changes
     // nothing on disk.
-    xml::XmlDocument doc;
-    try {
-        doc = informe::cargarInforme(*rutaOrigen, crypto);
-        const auto raiz = FicheroDatos::Getsolicitud(doc);
-        const auto cabecera = raiz.Get_cabecera();
-        cabecera.Set_codigoKORVENAT(QString());
-        cabecera.Set_estado(QString());
-        informe::actualizarResumen(raiz);
-    } catch (const xml::XmlError &e) {
-        if (error)
-            *error = e.message();
+    const auto doc = documentoDuplicado(rutaOrigen, crypto, error);
+    if (!doc)
         return Motivo::Fallo;
-    }
 
     const QDir dir(carpeta);
     const QString preparando = dir.filePath(kPreparando);
@@ -189,7 +189,7 @@ Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QStr
     paso();
     const QString carpetaOrigen = dir.filePath(origen);
     if (QFileInfo(carpetaOrigen).isDir()) {
-        if (!borrarArbol(preparando) || !copiarArbol(carpetaOrigen, preparando) ||
+        if (!borrarArbol(preparando) || !copiarCarpeta(carpetaOrigen, preparando) ||
             !QDir().rename(preparando, dir.filePath(copia))) {
             borrarArbol(preparando);
             borrarDiario(carpeta);
@@ -197,7 +197,7 @@ Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QStr
         }
         paso();
     }
-    if (!informe::guardarInforme(*rutaCopia, doc, crypto, error)) {
+    if (!informe::guardarInforme(rutaCopia, *doc, crypto, error)) {
         borrarArbol(dir.filePath(copia));
         borrarDiario(carpeta);
         return Motivo::Fallo;

@@ -50,6 +50,10 @@ Motivo renombrarInforme(const QString &carpeta, const QString &viejo, const QStr
 Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QString &copia,
                        const QString &extension, const TCrypto &crypto, QString *error = nullptr);
 
+// Copies a folder's files, sub-folders included, into a new folder; false at the first file
+// that could not be copied.
+bool copiarCarpeta(const QString &origen, const QString &destino);
+
 // Finishes or undoes the operation that an interruption left in the folder. Run before the
 // manager lists the reports.
 void recuperar(const QString &carpeta, const QString &extension);

@@ -471,7 +471,10 @@ void TstGestorVentanas::importarNombres()
     m_principal->Accion(u"Panel"_s)->trigger();
     QVERIFY(hecho);
     QCOMPARE(pedido, !otro.isEmpty());
-    QVERIFY2(textos().value(0).startsWith(mensaje), qPrintable(textos().join(u'|')));
+    const QStringList vistos = textos();
+    QVERIFY2(std::any_of(vistos.begin(), vistos.end(),
+                         [&mensaje](const QString &t) { return t.startsWith(mensaje); }),
+             qPrintable(vistos.join(u'|')));
 
     QStringList ficheros = QDir(solicitudes()).entryList(QDir::Files);
     ficheros.sort();
@@ -513,8 +516,8 @@ void TstGestorVentanas::documentosSiguenAlInforme()
         renombrar(u"Ocupada"_s);
         seleccionar(panel, {u"Uno"_s});
         panel->Accion(u"Renombrar"_s)->trigger();
-        QVERIFY(textos().value(0).startsWith(
-            u"Ya existe una carpeta de documentos adjuntos con el nombre 'Ocupada'"_s));
+        QVERIFY(textos().contains(u"Ya existe una carpeta de documentos adjuntos con el nombre "
+                                  u"'Ocupada'. El informe no se ha renombrado."_s));
         QCOMPARE(filas(panel), QStringList{u"Uno"_s});
 
         renombrar(u"Dos"_s);

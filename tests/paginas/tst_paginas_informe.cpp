@@ -574,7 +574,6 @@ void TstPaginasInforme::rechazadoAlCambiarDePagina()
         auto *boton = control<QPushButton>(v->Frame_pag11, via == u"next button"
                                                                ? QStringLiteral("Btsiguiente")
                                                                : QStringLiteral("btanterior"));
-        boton->setFocusPolicy(Qt::StrongFocus);
         auto *caja = v->Frame_pag11->findChild<QScrollArea *>();
         QVERIFY(caja);
         caja->ensureWidgetVisible(boton);

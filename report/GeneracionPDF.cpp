@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace qlm {
@@ -361,9 +362,15 @@ void TGeneracionPDF::escribirEntrada(const QString &texto)
 void TGeneracionPDF::convertir()
 {
     const IPrincipal *p = FPrincipal();
-    const QString java = conversion::rutaLocal(configuracion::leerValor(
+    QString java = conversion::rutaLocal(configuracion::leerValor(
         QDir(p->CarpetaPrograma()).filePath(QStringLiteral("conf.bd")),
         [](const Uxmlini::TXMLIniType &ini) { return ini.Get_java().Get_valor(); }));
+    // A bare program name, as the shipped configuration holds, is the one on the program path.
+    if (!java.isEmpty() && !java.contains(u'/')) {
+        const QString enCamino = QStandardPaths::findExecutable(java);
+        if (!enCamino.isEmpty())
+            java = enCamino;
+    }
 
     // The PDFs hold the report's data in plain: their folder and files are the owner's only.
     const QString carpetaSalida = QFileInfo(m_ficheros.salida).absolutePath();

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableWidget>
 
 namespace qlm {
 
@@ -146,6 +147,24 @@ TFSolicitud::TFSolicitud(QWidget *parent) : QWidget(parent)
 TFSolicitud::~TFSolicitud()
 {
     m_adjuntos.descartar(CarpetaAdjuntos());
+}
+
+void TFSolicitud::CambiarNombre(const QString &nuevo)
+{
+    NombreInforme = nuevo;
+    setWindowTitle(QStringLiteral("Informe-") + nuevo);
+    const QString carpeta = carpetaSolicitudes();
+    for (auto *tabla :
+         findChildren<QTableWidget *>(QString::fromUtf16(seccion::kRejillaAdjuntos))) {
+        for (int f = 1; f < tabla->rowCount(); ++f) {
+            const QString ruta = textoCelda(tabla, f, seccion::kColumnaFicheroAdjunto);
+            if (ruta.isEmpty())
+                continue;
+            const auto nueva = seccion::rutaAdjunto(carpeta, nuevo, seccion::nombreAdjunto(ruta));
+            if (nueva)
+                ponerCelda(tabla, f, seccion::kColumnaFicheroAdjunto, *nueva);
+        }
+    }
 }
 
 QString TFSolicitud::CarpetaAdjuntos() const

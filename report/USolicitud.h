@@ -57,6 +57,9 @@ public:
     // What the window changed in the report's attachment folder since the last save: made
     // final by a save, undone when the window closes without one.
     adjuntos::Pendientes &AdjuntosPendientes() { return m_adjuntos; }
+    // The report was renamed with its folder: the window takes the new name, and the
+    // attachments grid names the copies where they are now.
+    void CambiarNombre(const QString &nuevo);
     // The report's attachment folder (empty when the name is no folder name).
     QString CarpetaAdjuntos() const;
 

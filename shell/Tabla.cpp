@@ -786,10 +786,8 @@ void TUPanel::RenombrarExecute()
             if (m_principal) {
                 for (QWidget *w : m_principal->VentanasHijas()) {
                     auto *v = qobject_cast<TFSolicitud *>(w);
-                    if (v && v->NombreInforme == e.nombre) {
-                        v->NombreInforme = nuevo;
-                        v->setWindowTitle(QStringLiteral("Informe-") + nuevo);
-                    }
+                    if (v && v->NombreInforme == e.nombre)
+                        v->CambiarNombre(nuevo);
                 }
             }
         }

@@ -5,6 +5,8 @@
 #include "tests/support/InstalacionPrueba.h"
 
 #include "gui/Dialogos.h"
+#include "report/UFrame_base.h"
+#include "report/paginas/Uframe_entidadespag5.h"
 #include "report/solprogramas/UFSolProgramas.h"
 #include "shell/Tabla.h"
 #include "shell/UDialogosInforme.h"
@@ -19,6 +21,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -505,6 +509,14 @@ void TstGestorVentanas::documentosSiguenAlInforme()
     for (const QString &f : pdfs)
         QVERIFY(prueba::escribirBytes(programa + f.arg(u"Uno"_s), "pdf"));
 
+    // Open meanwhile: the window follows the report and its documents.
+    QVERIFY(m_principal->CrearVentanaInforme(u"Uno"_s));
+    QPointer<TFSolProgramas> ventana = ventanaActiva();
+    QVERIFY(ventana);
+    QTableWidget *tabla = ventana->Frame_pag51->Tabla();
+    ponerCelda(tabla, 1, 0, u"Foto"_s);
+    ponerCelda(tabla, 1, 1, solicitudes() + u"Uno/foto.jpg"_s);
+
     auto renombrar = [this](const QString &nuevo) {
         cuandoAparezca<TFRenombre>([nuevo](TFRenombre *d) {
             QTest::keyClicks(d->nombre(), nuevo);
@@ -535,6 +547,11 @@ void TstGestorVentanas::documentosSiguenAlInforme()
         QVERIFY(!QFileInfo::exists(programa + f.arg(u"Uno"_s)));
         QVERIFY(QFileInfo::exists(programa + f.arg(u"Dos"_s)));
     }
+    QCOMPARE(ventana->NombreInforme, u"Dos"_s);
+    QCOMPARE(textoCelda(tabla, 1, 1), solicitudes() + u"Dos/foto.jpg"_s);
+    dialogos::responderSiguiente(QMessageBox::No);
+    QVERIFY(ventana->close());
+    QTRY_VERIFY(!ventana);
 
     hecho = false;
     cuandoAparezca<TUPanel>([&](TUPanel *panel) {

@@ -1,6 +1,7 @@
 #include "report/GeneracionPDF.h"
 
 #include "checks/UConversiones.h"
+#include "core/AtomicFile.h"
 #include "core/Configuracion.h"
 #include "core/DocumentoCifrado.h"
 #include "gui/Dialogos.h"
@@ -18,6 +19,7 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace qlm {
@@ -42,7 +44,22 @@ Ficheros ficheros(const QString &carpetaPrograma, const QString &carpetaListas,
                          QStringLiteral(".pdf"));
     f.errores = f.salida + QStringLiteral(".txt");
     f.barras = QDir(carpetaListas).filePath(QStringLiteral("barras.jpg"));
+    f.origen = f.salida + QStringLiteral(".origen");
     return f;
+}
+
+QStringList documentosGenerados(const QString &carpetaPrograma, const QString &informe)
+{
+    const Ficheros final = ficheros(carpetaPrograma, QString(), informe, Documento::Informe);
+    const Ficheros borrador = ficheros(carpetaPrograma, QString(), informe, Documento::Borrador);
+    return {final.salida, final.origen, borrador.salida};
+}
+
+QByteArray origenInforme(const QString &codigo, const QString &resumen)
+{
+    if (codigo.isEmpty() || resumen.isEmpty())
+        return QByteArray();
+    return (codigo + u'\n' + resumen + u'\n').toUtf8();
 }
 
 QString carpetaWindows()
@@ -250,8 +267,11 @@ void TGeneracionPDF::iniciar()
     if (m_progreso.iniciar)
         m_progreso.iniciar();
     try {
-        // A final report is made once and then reused as it is.
-        if (m_documento == Documento::Informe && QFileInfo::exists(m_ficheros.salida)) {
+        // A final report is made once and then reused as it is, but only the one made from
+        // this report with this number: a report deleted, renamed, imported or reused under
+        // the same name must not be shown another's.
+        if (m_documento == Documento::Informe && QFileInfo::exists(m_ficheros.salida) &&
+            !origenActual().isEmpty() && leerOrigen() == origenActual()) {
             abrir();
             terminar(true);
             return;
@@ -342,11 +362,22 @@ void TGeneracionPDF::escribirEntrada(const QString &texto)
 void TGeneracionPDF::convertir()
 {
     const IPrincipal *p = FPrincipal();
-    const QString java = conversion::rutaLocal(configuracion::leerValor(
+    QString java = conversion::rutaLocal(configuracion::leerValor(
         QDir(p->CarpetaPrograma()).filePath(QStringLiteral("conf.bd")),
         [](const Uxmlini::TXMLIniType &ini) { return ini.Get_java().Get_valor(); }));
+    // A bare program name, as the shipped configuration holds, is the one on the program path.
+    if (!java.isEmpty() && !java.contains(u'/')) {
+        const QString enCamino = QStandardPaths::findExecutable(java);
+        if (!enCamino.isEmpty())
+            java = enCamino;
+    }
 
-    QDir().mkpath(QFileInfo(m_ficheros.salida).absolutePath());
+    // The PDFs hold the report's data in plain: their folder and files are the owner's only.
+    const QString carpetaSalida = QFileInfo(m_ficheros.salida).absolutePath();
+    QDir().mkpath(carpetaSalida);
+    QFile::setPermissions(carpetaSalida,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::remove(m_ficheros.origen);
     if (QFileInfo::exists(m_ficheros.salida) && !QFile::remove(m_ficheros.salida)) {
         avisar(m_ventana, textoEnUso(m_idioma, m_ventana->NombreInforme), dialogos::Icono::Error);
         throw ErrorGeneracion{kNoConvertido};
@@ -414,12 +445,26 @@ void TGeneracionPDF::alTerminarConversor()
             throw ErrorGeneracion{error};
         }
         limpiar();
+        QFile::setPermissions(m_ficheros.salida, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (m_documento == Documento::Informe)
+            writeFileAtomically(m_ficheros.origen, origenActual());
         avanzar();
         abrir();
         terminar(true);
     } catch (const ErrorGeneracion &e) {
         fallar(textoNoGenerado(m_idioma, e.texto));
     }
+}
+
+QByteArray TGeneracionPDF::origenActual() const
+{
+    return conversion::origenInforme(m_ventana->informe().codigo(), m_ventana->informe().hash());
+}
+
+QByteArray TGeneracionPDF::leerOrigen() const
+{
+    QFile f(m_ficheros.origen);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 void TGeneracionPDF::abrir()

@@ -29,9 +29,18 @@ struct Ficheros
     QString salida;    // PDF
     QString errores;   // the converter's error file, PDF + ".txt"
     QString barras;    // the report number's barcode picture (final report only)
+    QString origen;    // what a final report was made from: its number and the report's digest
 };
 Ficheros ficheros(const QString &carpetaPrograma, const QString &carpetaListas,
                   const QString &informe, Documento documento);
+
+// Every file a report's PDFs leave in the program's folders (final report, its origin record,
+// draft), so that deleting or renaming the report can take them along.
+QStringList documentosGenerados(const QString &carpetaPrograma, const QString &informe);
+
+// The origin record of a final report: the report's number and digest. A final PDF is reused
+// only when the record beside it equals the report's own.
+QByteArray origenInforme(const QString &codigo, const QString &resumen);
 
 // The system's folder (the environment's WINDIR when set, else the system's shared data
 // folder) and its fonts folder, handed to the converter.
@@ -92,6 +101,8 @@ private:
     void convertir();
     void alTerminarConversor();
     void abrir();
+    QByteArray origenActual() const;
+    QByteArray leerOrigen() const;
     void limpiar();
     void terminar(bool generado);
     // Leaves no temporary file or progress window behind, tells the user why, and ends.

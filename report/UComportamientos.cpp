@@ -86,11 +86,11 @@ bool rechazar(QLineEdit *campo, const QString &numero)
             mostrarControl(campo);
     };
     // A field left because its page is giving way to another is hidden now, in the middle of
-    // the page change: the user is brought back once that change is over.
+    // the page change. A click on a page's tab moves the focus first and changes the page
+    // only afterwards. Either way the user is brought back once that change is over too.
     if (campo->isVisible())
         volver();
-    else
-        QTimer::singleShot(0, campo, volver);
+    QTimer::singleShot(0, campo, volver);
     if (boton)
         new AnularClic(boton);
     return false;

@@ -40,9 +40,15 @@ void ColorDeFoco::salir(QWidget *control, bool activo)
 
 TPBEdit::TPBEdit(QWidget *parent) : QLineEdit(parent)
 {
-    // Typed or pasted: what a report cannot store never enters the field.
+    // Typed or pasted: what a report cannot store never enters the field, and a single line
+    // holds no line break or tab (each becomes a blank, as it reaches the PDF and the
+    // submission on one line).
     connect(this, &QLineEdit::textEdited, this, [this](const QString &texto) {
-        const QString limpio = xml::storableText(texto);
+        QString unaLinea = texto;
+        unaLinea.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        for (QChar c : {u'\r', u'\n', u'\t'})
+            unaLinea.replace(c, u' ');
+        const QString limpio = xml::storableText(unaLinea);
         if (limpio == texto)
             return;
         const int posicion = cursorPosition() - int(texto.size() - limpio.size());

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTableWidget>
 
 namespace qlm {
 
@@ -143,7 +144,57 @@ TFSolicitud::TFSolicitud(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-TFSolicitud::~TFSolicitud() = default;
+TFSolicitud::~TFSolicitud()
+{
+    m_adjuntos.descartar(CarpetaAdjuntos());
+}
+
+void TFSolicitud::CambiarNombre(const QString &nuevo)
+{
+    NombreInforme = nuevo;
+    setWindowTitle(QStringLiteral("Informe-") + nuevo);
+    const QString carpeta = carpetaSolicitudes();
+    for (auto *tabla :
+         findChildren<QTableWidget *>(QString::fromUtf16(seccion::kRejillaAdjuntos))) {
+        for (int f = 1; f < tabla->rowCount(); ++f) {
+            const QString ruta = textoCelda(tabla, f, seccion::kColumnaFicheroAdjunto);
+            if (ruta.isEmpty())
+                continue;
+            const auto nueva = seccion::rutaAdjunto(carpeta, nuevo, seccion::nombreAdjunto(ruta));
+            if (nueva)
+                ponerCelda(tabla, f, seccion::kColumnaFicheroAdjunto, *nueva);
+        }
+    }
+}
+
+QString TFSolicitud::CarpetaAdjuntos() const
+{
+    return seccion::carpetaAdjuntos(carpetaSolicitudes(), NombreInforme).value_or(QString());
+}
+
+// The attachment file names the report document names, in every section.
+QStringList TFSolicitud::adjuntosGuardados() const
+{
+    QStringList nombres;
+    auto deTablas = [&nombres](const FicheroDatos::TXMLTablasType &tablas) {
+        for (int i = 0; i < tablas.Count(); ++i) {
+            const auto tabla = tablas.Get_tabla(i);
+            if (tabla.Get_id() != QStringView(seccion::kRejillaAdjuntos))
+                continue;
+            for (const QStringList &fila : seccion::leerFilas(tabla)) {
+                if (fila.size() > seccion::kColumnaFicheroAdjunto)
+                    nombres.append(
+                        seccion::nombreAdjunto(fila.at(seccion::kColumnaFicheroAdjunto)));
+            }
+        }
+    };
+    const auto datos = m_informe.raiz().Get_datos();
+    deTablas(datos.Get_tablas());
+    const auto anexos = datos.Get_anexos();
+    for (int i = 0; i < anexos.Count(); ++i)
+        deTablas(anexos.Get_anexo(i).Get_datos_anexo().Get_tablas());
+    return nombres;
+}
 
 QString TFSolicitud::RutaInforme() const
 {
@@ -277,6 +328,7 @@ bool TFSolicitud::Guardar()
         dialogos::mensaje(this, p->GetAplicacion(), texto, dialogos::Icono::Error);
         return false;
     }
+    m_adjuntos.confirmar(CarpetaAdjuntos(), adjuntosGuardados());
     return true;
 }
 
@@ -387,7 +439,9 @@ bool TFSolicitud::SinCambios()
     } catch (...) {
         return false;
     }
-    return m_informe.sinCambios();
+    // A document replaced or removed in the attachment folder is a change too, even when the
+    // table reads as before.
+    return m_adjuntos.vacio() && m_informe.sinCambios();
 }
 
 void TFSolicitud::VolcarTextos(QTextStream &salida)
@@ -508,6 +562,9 @@ bool TFSolicitud::decidirCierre()
 void TFSolicitud::closeEvent(QCloseEvent *event)
 {
     event->setAccepted(decidirCierre());
+    // Closed without saving: the attachment folder goes back to what the saved report names.
+    if (event->isAccepted())
+        m_adjuntos.descartar(CarpetaAdjuntos());
 }
 
 void TFSolicitud::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 
 #include "core/FicheroDatos.h"
 #include "core/InformeFichero.h"
+#include "report/AdjuntosPendientes.h"
 #include "report/Informe.h"
 #include "report/VentanaInforme.h"
 
@@ -52,6 +53,15 @@ public:
     // into its document before every save and every unchanged test.
     Informe &informe() { return m_informe; }
     const Informe &informe() const { return m_informe; }
+
+    // What the window changed in the report's attachment folder since the last save: made
+    // final by a save, undone when the window closes without one.
+    adjuntos::Pendientes &AdjuntosPendientes() { return m_adjuntos; }
+    // The report was renamed with its folder: the window takes the new name, and the
+    // attachments grid names the copies where they are now.
+    void CambiarNombre(const QString &nuevo);
+    // The report's attachment folder (empty when the name is no folder name).
+    QString CarpetaAdjuntos() const;
 
     virtual void BloquearEdicion();
     // Opens a report by name: the file, the window's own fields, then what the concrete window
@@ -118,7 +128,10 @@ private:
     void alMostrar();
     bool decidirCierre();
 
+    QStringList adjuntosGuardados() const;
+
     Informe m_informe;
+    adjuntos::Pendientes m_adjuntos;
     bool m_abierto = false;
     bool m_mostrada = false;
 };

@@ -6,6 +6,7 @@
 #include "core/TCrypto.h"
 #include "docs/Uinformes.h"
 #include "docs/Uinformesdev.h"
+#include "shell/OperacionesInforme.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -120,10 +121,13 @@ bool pasaBusqueda(const QByteArray &texto, const Busqueda &busqueda)
     return false;
 }
 
-// The report name of a file: the text before the first dot. A dotfile has none.
-QString nombreDe(const QString &fichero)
+// The report name of a file: the text before its extension, so that every listed name opens
+// its file. A dotfile has none.
+QString nombreDe(const QString &fichero, const QString &extension)
 {
-    return fichero.section(u'.', 0, 0);
+    if (fichero.startsWith(u'.'))
+        return QString();
+    return fichero.left(fichero.size() - extension.size());
 }
 
 } // namespace
@@ -155,14 +159,18 @@ QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
     const QDir dir(carpeta);
     const QFileInfoList ficheros =
         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    // Names that differ only in case are different files here: each is listed. A ".bd" file
+    // is its ".qlm" twin's when their names match without regard to case.
     QSet<QString> vistos;
+    QSet<QString> vistosSinCaso;
     for (const QString &extension : {kQlm, kBd}) {
         for (const QFileInfo &info : ficheros) {
             const QString fichero = info.fileName();
             if (!fichero.endsWith(extension, Qt::CaseInsensitive))
                 continue;
-            const QString nombre = nombreDe(fichero);
-            if (!informe::nombreValido(nombre) || vistos.contains(nombre.toLower()))
+            const QString nombre = nombreDe(fichero, extension);
+            if (!informe::nombreValido(nombre) || vistos.contains(nombre) ||
+                (extension == kBd && vistosSinCaso.contains(nombre.toLower())))
                 continue;
             // The ".qlm" twin of a ".bd" file is the one read, as when the report is opened.
             QString ruta = info.filePath();
@@ -180,7 +188,8 @@ QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
             e.estado = texto ? estadoDe(*texto) : Estado::Danado;
             if (busqueda && (!texto || !pasaBusqueda(*texto, *busqueda)))
                 continue;
-            vistos.insert(nombre.toLower());
+            vistos.insert(nombre);
+            vistosSinCaso.insert(nombre.toLower());
             entradas.append(e);
         }
     }
@@ -265,20 +274,10 @@ bool conCarpetasAnexos(const QString &carpeta, const QString &viejo, const QStri
 
 bool CopiarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo)
 {
-    return conCarpetasAnexos(
-        carpeta, viejo, nuevo, [](const QString &origen, const QString &destino) {
-            bool ok = QDir().mkpath(destino);
-            QDirIterator it(origen, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                            QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                it.next();
-                const QString relativa = QDir(origen).relativeFilePath(it.filePath());
-                const QString objetivo = QDir(destino).filePath(relativa);
-                ok = QDir().mkpath(QFileInfo(objetivo).path()) && ok;
-                ok = copiarCompleto(it.filePath(), objetivo) && ok;
-            }
-            return ok;
-        });
+    return conCarpetasAnexos(carpeta, viejo, nuevo,
+                             [](const QString &origen, const QString &destino) {
+                                 return copiarCarpeta(origen, destino);
+                             });
 }
 
 bool RenombrarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo)
@@ -291,14 +290,14 @@ bool RenombrarCarpetaAnexos(const QString &carpeta, const QString &viejo, const 
 
 QString nombreCopia(const QString &carpeta, const QString &nombre, const QString &extension)
 {
-    const QDir dir(carpeta);
     QString copia = QStringLiteral("Copia de ") + nombre;
-    for (int n = 2; QFileInfo::exists(dir.filePath(copia + extension)); ++n)
+    for (int n = 2; nombreOcupado(carpeta, copia, extension); ++n)
         copia = QStringLiteral("Copia (%1) de ").arg(n) + nombre;
     return copia;
 }
 
-bool duplicar(const QString &origen, const QString &destino, const TCrypto &crypto, QString *error)
+std::optional<xml::XmlDocument> documentoDuplicado(const QString &origen, const TCrypto &crypto,
+                                                   QString *error)
 {
     try {
         xml::XmlDocument doc = informe::cargarInforme(origen, crypto);
@@ -307,12 +306,18 @@ bool duplicar(const QString &origen, const QString &destino, const TCrypto &cryp
         cabecera.Set_codigoKORVENAT(QString());
         cabecera.Set_estado(QString());
         informe::actualizarResumen(raiz);
-        return informe::guardarInforme(destino, doc, crypto, error);
+        return doc;
     } catch (const xml::XmlError &e) {
         if (error)
             *error = e.message();
-        return false;
+        return std::nullopt;
     }
+}
+
+bool duplicar(const QString &origen, const QString &destino, const TCrypto &crypto, QString *error)
+{
+    const auto doc = documentoDuplicado(origen, crypto, error);
+    return doc && informe::guardarInforme(destino, *doc, crypto, error);
 }
 
 bool copiarCompleto(const QString &origen, const QString &destino)

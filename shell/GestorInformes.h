@@ -67,9 +67,14 @@ bool BorrarCarpetaAnexos(const QString &carpeta, const QString &nombre,
 bool CopiarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo);
 bool RenombrarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo);
 
-// The name of a duplicate: "Copia de " + name, then "Copia (n) de " + name from n = 2.
+// The name of a duplicate: "Copia de " + name, then "Copia (n) de " + name from n = 2, the
+// first whose report file and attachment folder are both free (without regard to case).
 QString nombreCopia(const QString &carpeta, const QString &nombre, const QString &extension);
 
+// The document of a report's duplicate: number and state emptied, a new digest. Nothing when
+// the report cannot be read (the reason in `error`).
+std::optional<xml::XmlDocument> documentoDuplicado(const QString &origen, const TCrypto &crypto,
+                                                   QString *error = nullptr);
 // Writes the duplicate of a report: number and state emptied, a new digest, enciphered in
 // the padded form, written whole under the new name. False with the reason in `error`.
 bool duplicar(const QString &origen, const QString &destino, const TCrypto &crypto,

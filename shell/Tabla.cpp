@@ -4,8 +4,10 @@
 #include "core/TCrypto.h"
 #include "gui/Dialogos.h"
 #include "gui/UAyuda00.h"
+#include "report/GeneracionPDF.h"
 #include "report/USolicitud.h"
 #include "report/VentanaInforme.h"
+#include "shell/OperacionesInforme.h"
 #include "shell/UDialogosInforme.h"
 #include "shell/UFprincipal.h"
 #include "textos/TextosInterfaz.h"
@@ -260,6 +262,28 @@ QString TUPanel::Carpeta() const
     return carpetaSolicitudes();
 }
 
+QString TUPanel::CarpetaPrograma() const
+{
+    return m_principal ? m_principal->CarpetaPrograma() : QString();
+}
+
+QString TUPanel::OtroNombre()
+{
+    TForm4 otro(this);
+    otro.exec();
+    return otro.Cancelado ? QString() : otro.Edit1->text();
+}
+
+void TUPanel::AvisoCarpetaOcupada(const QString &nombre, bool renombrando)
+{
+    Aviso(QStringLiteral("Ya existe una carpeta de documentos adjuntos con el nombre '") + nombre +
+              (renombrando ? QStringLiteral("'. El informe no se ha renombrado.")
+                           : QStringLiteral("'. Introduzca otro nombre.")),
+          QStringLiteral("Ja existeix una carpeta de documents adjunts amb el nom '") + nombre +
+              (renombrando ? QStringLiteral("'. L'informe no s'ha renomenat.")
+                           : QStringLiteral("'. Introduïsca un altre nom.")));
+}
+
 QString TUPanel::Extension() const
 {
     return m_principal ? m_principal->GetExtension() : QStringLiteral(".qlm");
@@ -318,6 +342,8 @@ void TUPanel::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Ascendente = true;
+    // An operation that a crash interrupted is finished or undone before anything is listed.
+    gestor::recuperar(Carpeta(), Extension());
     Refrescar();
 }
 
@@ -524,6 +550,9 @@ void TUPanel::EliminarExecute()
             fallo = true;
             continue;
         }
+        // Its PDFs go with it: a later report of the same name must never be shown them.
+        for (const QString &pdf : conversion::documentosGenerados(CarpetaPrograma(), e.nombre))
+            QFile::remove(pdf);
         if (!fallo) {
             QStringList fallos;
             gestor::BorrarCarpetaAnexos(Carpeta(), e.nombre, &fallos);
@@ -571,35 +600,56 @@ void TUPanel::ImportarExecute()
             return;
         }
         QString nombre = info.fileName().left(info.fileName().size() - ext.size());
-        // An existing report is replaced only after the user's yes; another name typed in
-        // its place is asked about again when it is taken too.
-        while (informe::nombreValido(nombre) && gestor::existeInforme(Carpeta(), nombre, ext)) {
+        QString objetivo;
+        // Asked again until the name is one the manager can open and either free or, with the
+        // user's yes, that of a report no window shows. An empty name skips the file.
+        while (!nombre.isEmpty()) {
+            if (!gestor::nombreAbrible(nombre)) {
+                Aviso(QStringLiteral("El nombre '") + nombre +
+                          QStringLiteral("' no es válido para un informe: como máximo 50 "
+                                         "caracteres y sin puntos. Introduzca otro nombre."),
+                      QStringLiteral("El nom '") + nombre +
+                          QStringLiteral("' no és vàlid per a un informe: com a màxim 50 "
+                                         "caràcters i sense punts. Introduïsca un altre nom."));
+                nombre = OtroNombre();
+                continue;
+            }
+            const QString existente = gestor::ficheroExistente(Carpeta(), nombre, ext);
+            if (existente.isEmpty() && !gestor::nombreOcupado(Carpeta(), nombre, ext)) {
+                objetivo = QDir(Carpeta()).filePath(nombre + ext);
+                break;
+            }
+            if (existente.isEmpty()) {
+                // A folder of documents without its report: a new report of that name would
+                // take them as its own.
+                AvisoCarpetaOcupada(nombre, false);
+                nombre = OtroNombre();
+                continue;
+            }
+            if (Abierto(nombre)) {
+                Aviso(QStringLiteral("No se puede sustituir el informe '") + nombre +
+                          QStringLiteral("' mientras esté abierto. Introduzca otro nombre."),
+                      QStringLiteral("No es pot substituir l'informe '") + nombre +
+                          QStringLiteral("' mentre estiga obert. Introduïsca un altre nom."));
+                nombre = OtroNombre();
+                continue;
+            }
             const QString pregunta =
                 porIdioma(Idioma(), QStringLiteral("Ya hay un informe con el nombre '"),
                           QStringLiteral("Ja existeix un informe amb aquest nom '")) +
                 nombre +
                 porIdioma(Idioma(), QStringLiteral("'. ¿Desea sobreescribirlo?"),
                           QStringLiteral("'. Desitja sobreescriure-lo?"));
-            if (Pregunta(pregunta))
+            if (Pregunta(pregunta)) {
+                // The existing file keeps its name, and with it its documents.
+                objetivo = existente;
                 break;
-            TForm4 otro(this);
-            otro.exec();
-            nombre = otro.Cancelado ? QString() : otro.Edit1->text();
+            }
+            nombre = OtroNombre();
         }
-        const auto destino = informe::rutaInforme(Carpeta(), nombre, ext);
-        if (!destino)
+        if (objetivo.isEmpty())
             continue;
-        // The existing file may differ from the new one in the case of its name.
-        QString objetivo = *destino;
-        for (const QString &f : QDir(Carpeta()).entryList(QDir::Files)) {
-            if (f.compare(nombre + ext, Qt::CaseInsensitive) == 0)
-                objetivo = QDir(Carpeta()).filePath(f);
-        }
         if (!QDir().mkpath(Carpeta()) || !gestor::copiarCompleto(fichero, objetivo)) {
-            error = true;
-            break;
-        }
-        if (objetivo != *destino && !gestor::renombrar(objetivo, *destino)) {
             error = true;
             break;
         }
@@ -627,8 +677,13 @@ void TUPanel::ExportarExecute()
     bool error = false;
     for (int fila : filas) {
         const gestor::Entrada &e = m_lista[fila];
-        const QString destino = QDir(carpeta).filePath(e.nombre + ext);
-        if (!QFileInfo::exists(destino)) {
+        // An existing file of that name in another case is the one asked about and replaced.
+        const QString existente = gestor::ficheroExistente(carpeta, e.nombre, ext);
+        const QString destino =
+            existente.isEmpty() ? QDir(carpeta).filePath(e.nombre + ext) : existente;
+        if (QFileInfo(destino).canonicalFilePath() == QFileInfo(e.ruta).canonicalFilePath())
+            continue;
+        if (existente.isEmpty()) {
             error = !gestor::copiarCompleto(e.ruta, destino) || error;
             continue;
         }
@@ -675,11 +730,10 @@ void TUPanel::DuplicarExecute()
                 continue;
             }
             const QString copia = gestor::nombreCopia(Carpeta(), e.nombre, Extension());
-            const auto destino = informe::rutaInforme(Carpeta(), copia, Extension());
             QString motivo;
-            if (!destino || !gestor::duplicar(e.ruta, *destino, crypto, &motivo))
+            if (gestor::duplicarInforme(Carpeta(), e.nombre, copia, Extension(), crypto, &motivo) !=
+                gestor::Motivo::Ninguno)
                 throw xml::XmlError(motivo);
-            gestor::CopiarCarpetaAnexos(Carpeta(), e.nombre, copia);
             Refrescar();
         }
     } catch (const std::exception &) {
@@ -708,19 +762,34 @@ void TUPanel::RenombrarExecute()
             if (!dialogo.Aceptado)
                 continue;
             const QString nuevo = dialogo.nombre()->text();
-            const auto destino = informe::rutaInforme(Carpeta(), nuevo, Extension());
-            if (!destino || !gestor::renombrar(e.ruta, *destino))
+            // Report and folder move together or not at all; a taken name is told as such.
+            switch (gestor::renombrarInforme(Carpeta(), e.nombre, nuevo, Extension())) {
+            case gestor::Motivo::Ninguno:
+                break;
+            case gestor::Motivo::NombreOcupado:
+                Aviso(QStringLiteral("Ya existe una solicitud con este nombre."),
+                      QStringLiteral("Ya existe una solicitud con este nombre."));
+                continue;
+            case gestor::Motivo::CarpetaOcupada:
+                AvisoCarpetaOcupada(nuevo, true);
+                continue;
+            default:
                 throw xml::XmlError(e.ruta);
+            }
+            // Its PDFs follow it; none of another report may stay under the new name.
+            const QStringList antes = conversion::documentosGenerados(CarpetaPrograma(), e.nombre);
+            const QStringList despues = conversion::documentosGenerados(CarpetaPrograma(), nuevo);
+            for (qsizetype i = 0; i < antes.size() && i < despues.size(); ++i) {
+                QFile::remove(despues[i]);
+                QFile::rename(antes[i], despues[i]);
+            }
             if (m_principal) {
                 for (QWidget *w : m_principal->VentanasHijas()) {
                     auto *v = qobject_cast<TFSolicitud *>(w);
-                    if (v && v->NombreInforme == e.nombre) {
-                        v->NombreInforme = nuevo;
-                        v->setWindowTitle(QStringLiteral("Informe-") + nuevo);
-                    }
+                    if (v && v->NombreInforme == e.nombre)
+                        v->CambiarNombre(nuevo);
                 }
             }
-            gestor::RenombrarCarpetaAnexos(Carpeta(), e.nombre, nuevo);
         }
     } catch (const std::exception &) {
         Aviso(QStringLiteral("No se ha podido renombrar el fichero. Compruebe que el fichero "

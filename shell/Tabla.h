@@ -79,6 +79,10 @@ private:
     void bnliquidacionClick();
     QString Carpeta() const;
     QString Extension() const;
+    QString CarpetaPrograma() const;
+    // Another name for an imported report (the import-name dialog); empty when cancelled.
+    QString OtroNombre();
+    void AvisoCarpetaOcupada(const QString &nombre, bool renombrando);
     int Idioma() const;
     void Aviso(const QString &castellano, const QString &valenciano);
     bool Pregunta(const QString &texto);

@@ -5,6 +5,7 @@
 #include "report/Principal.h"
 #include "report/USolicitud.h"
 #include "shell/GestorInformes.h"
+#include "shell/OperacionesInforme.h"
 #include "textos/TextosInterfaz.h"
 
 #include <QAction>
@@ -149,7 +150,9 @@ void TNsolicitud::Aceptar()
     const QString nombre = Edit1->text();
     QString error;
     const auto ruta = informe::rutaInforme(carpeta, nombre, extension(), &error);
-    if (ruta && gestor::existeInforme(carpeta, nombre, extension())) {
+    // A folder of documents left without its report takes the name too: the new report would
+    // otherwise find them as its own.
+    if (ruta && gestor::nombreOcupado(carpeta, nombre, extension())) {
         dialogos::mensaje(this, titulo(),
                           porIdioma(idioma(), QStringLiteral("Existe un informe con este nombre."),
                                     QStringLiteral("Existeix un informe amb aquest nom.")),

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -114,8 +115,17 @@ void TFJava::BbuscarClick()
 
 bool TFJava::BitBtn1Click()
 {
-    const QString ruta = Edit1->text();
-    if (ruta != u"java.exe" && !QFileInfo(ruta).isFile()) {
+    QString ruta = Edit1->text();
+    // A bare program name ("java.exe") is looked up on the program path now and stored as the
+    // file found: a name that cannot run is refused here, not at the first draft.
+    if (!ruta.isEmpty() && !ruta.contains(u'/') && !ruta.contains(u'\\')) {
+        const QString encontrado = QStandardPaths::findExecutable(ruta);
+        if (!encontrado.isEmpty()) {
+            ruta = encontrado;
+            Edit1->setText(ruta);
+        }
+    }
+    if (!QFileInfo(ruta).isFile()) {
         dialogos::mensaje(this, windowTitle(),
                           QStringLiteral("Introduce una ruta completa correcta."),
                           dialogos::Icono::Informacion, QMessageBox::Ok);

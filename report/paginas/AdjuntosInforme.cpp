@@ -1,5 +1,6 @@
 #include "report/paginas/AdjuntosInforme.h"
 
+#include "report/AdjuntosPendientes.h"
 #include "report/SeccionesInforme.h"
 
 #include <QDir>
@@ -21,7 +22,7 @@ bool mismoFichero(const QString &a, const QString &b)
 } // namespace
 
 Resultado copiarAdjunto(const QString &carpetaSolicitudes, const QString &informe,
-                        const QString &origen, const QStringList &otros)
+                        const QString &origen, const QStringList &otros, Pendientes *pendientes)
 {
     Resultado r;
     const auto carpeta = seccion::carpetaAdjuntos(carpetaSolicitudes, informe);
@@ -53,6 +54,11 @@ Resultado copiarAdjunto(const QString &carpetaSolicitudes, const QString &inform
     if (!entrada.open(QIODevice::ReadOnly) || !QFileInfo(origen).isFile()) {
         r.error = Error::Copia;
         r.detalle = entrada.errorString();
+        return r;
+    }
+    if (pendientes && !pendientes->antesDeEscribir(*carpeta, nombre)) {
+        r.error = Error::Copia;
+        r.detalle = *destino;
         return r;
     }
     // Written beside the target and renamed over it at the end: a copy that fails halfway
@@ -103,10 +109,15 @@ bool esAdjuntoDelInforme(const QString &carpetaSolicitudes, const QString &infor
     return QFileInfo(fichero.canonicalFilePath()).absolutePath() == dentro;
 }
 
-bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe, const QString &ruta)
+bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe, const QString &ruta,
+                   Pendientes *pendientes)
 {
     if (!esAdjuntoDelInforme(carpetaSolicitudes, informe, ruta))
         return false;
+    if (pendientes) {
+        pendientes->quitar(QFileInfo(ruta).fileName());
+        return true;
+    }
     return QFile::remove(ruta);
 }
 

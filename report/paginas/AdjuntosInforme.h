@@ -9,6 +9,8 @@
 // that are no plain file name of that folder.
 namespace qlm::adjuntos {
 
+class Pendientes;
+
 enum class Error {
     Ninguno,
     NombreNoValido, // the report's or the document's name cannot be a file of the folder
@@ -26,15 +28,19 @@ struct Resultado
 // Copies `origen` into the report's folder under its own file name, creating the folder when
 // needed. `otros` are the paths (or names) of the report's other attachments: a second
 // attachment of the same file name would share their copy, and is refused. The copy is
-// written whole or not at all; when `origen` already is that copy nothing is written.
+// written whole or not at all; when `origen` already is that copy nothing is written. With
+// `pendientes`, the file a copy replaces is kept until the report is saved.
 Resultado copiarAdjunto(const QString &carpetaSolicitudes, const QString &informe,
-                        const QString &origen, const QStringList &otros);
+                        const QString &origen, const QStringList &otros,
+                        Pendientes *pendientes = nullptr);
 
 // True when `ruta` is a regular file inside the report's folder (links resolved).
 bool esAdjuntoDelInforme(const QString &carpetaSolicitudes, const QString &informe,
                          const QString &ruta);
 
-// Deletes one copy; anything that is not a file of the report's folder is left alone.
-bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe, const QString &ruta);
+// Deletes one copy; anything that is not a file of the report's folder is left alone. With
+// `pendientes`, the copy is only noted as removed, and goes when the report is saved.
+bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe, const QString &ruta,
+                   Pendientes *pendientes = nullptr);
 
 } // namespace qlm::adjuntos

@@ -182,8 +182,8 @@ void TFc2_ctf::AceptarExecute()
     const QString origen = ruta->text();
     // The new copy is written first and the copy it replaces removed afterwards, so that a
     // failed copy leaves the row and its file as they were.
-    const adjuntos::Resultado copia =
-        adjuntos::copiarAdjunto(carpeta, informe, origen, m_pagina->OtrosAdjuntos(fila));
+    const adjuntos::Resultado copia = adjuntos::copiarAdjunto(
+        carpeta, informe, origen, m_pagina->OtrosAdjuntos(fila), m_pagina->Pendientes());
     switch (copia.error) {
     case adjuntos::Error::Ninguno:
         break;
@@ -220,12 +220,12 @@ void TFc2_ctf::AceptarExecute()
     };
     if (!m_rutaAnterior.isEmpty() && !deOtraFila(m_rutaAnterior) &&
         QFileInfo(m_rutaAnterior).absoluteFilePath() != QFileInfo(copia.destino).absoluteFilePath())
-        adjuntos::borrarAdjunto(carpeta, informe, m_rutaAnterior);
+        adjuntos::borrarAdjunto(carpeta, informe, m_rutaAnterior, m_pagina->Pendientes());
     // In modify mode the row's own earlier copy goes when another file replaced it.
     const QString previa = textoCelda(tabla, fila, seccion::kColumnaFicheroAdjunto);
     if (m_modificar && !previa.isEmpty() &&
         QFileInfo(previa).absoluteFilePath() != QFileInfo(copia.destino).absoluteFilePath())
-        adjuntos::borrarAdjunto(carpeta, informe, previa);
+        adjuntos::borrarAdjunto(carpeta, informe, previa, m_pagina->Pendientes());
 
     ponerCelda(tabla, fila, 0, descripcion->text());
     ponerCelda(tabla, fila, seccion::kColumnaFicheroAdjunto, copia.destino);

@@ -117,6 +117,12 @@ QString TFrame_entidadespag5::Informe() const
     return ventana ? ventana->NombreInforme : QString();
 }
 
+adjuntos::Pendientes *TFrame_entidadespag5::Pendientes() const
+{
+    TFSolicitud *ventana = Ventana();
+    return ventana ? &ventana->AdjuntosPendientes() : nullptr;
+}
+
 QStringList TFrame_entidadespag5::OtrosAdjuntos(int fila) const
 {
     QStringList otros;
@@ -185,7 +191,7 @@ void TFrame_entidadespag5::BorrarAdjuntos()
     const QString carpeta = CarpetaSolicitudes();
     const QString informe = Informe();
     for (int f = 1; f < tabla->rowCount(); ++f) {
-        adjuntos::borrarAdjunto(carpeta, informe, textoCelda(tabla, f, kRuta));
+        adjuntos::borrarAdjunto(carpeta, informe, textoCelda(tabla, f, kRuta), Pendientes());
         for (int c = 0; c < tabla->columnCount(); ++c)
             ponerCelda(tabla, f, c, QString());
     }
@@ -220,7 +226,8 @@ void TFrame_entidadespag5::Action2Execute()
     if (fila < 1 || fila >= tabla->rowCount())
         return;
     // A copy that is gone already does not stop the row's removal.
-    adjuntos::borrarAdjunto(CarpetaSolicitudes(), Informe(), textoCelda(tabla, fila, kRuta));
+    adjuntos::borrarAdjunto(CarpetaSolicitudes(), Informe(), textoCelda(tabla, fila, kRuta),
+                            Pendientes());
     if (tabla->rowCount() > 2) {
         tabla->removeRow(fila);
     } else if (!textoCelda(tabla, 1, kDescripcion).isEmpty()) {

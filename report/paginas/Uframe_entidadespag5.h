@@ -13,6 +13,9 @@ class Pagina5;
 
 namespace qlm {
 
+namespace adjuntos {
+class Pendientes;
+}
 class TCheckBoxEx;
 class TGrupoEx;
 
@@ -43,6 +46,9 @@ public:
     QString Informe() const;
     // The copies of the other rows than `fila` (for the one-copy-per-name rule).
     QStringList OtrosAdjuntos(int fila) const;
+    // The window's record of attachment changes not yet saved; null without a window (the
+    // folder is then changed at once).
+    adjuntos::Pendientes *Pendientes() const;
 
     void AjustarFilas();
     // Deletes every listed copy and empties the table.

@@ -5,9 +5,12 @@
 
 #include "docs/Uinformes.h"
 #include "shell/GestorInformes.h"
+#include "shell/OperacionesInforme.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +32,10 @@ private Q_SLOTS:
     void version();
     void duplicados();
     void renombrarYCarpetas();
+    void nombresSinDistinguirMayusculas();
+    void renombrarJuntosONada();
+    void interrupciones_data();
+    void interrupciones();
     void listasDePresentados();
 
 private:
@@ -57,7 +64,7 @@ void TstGestorFicheros::listado()
     QVERIFY(prueba::escribirInforme(ruta(u"Nuevo.qlm"_s)));
     QVERIFY(prueba::escribirInforme(ruta(u"Valido.qlm"_s), {u"Validada"_s}));
     QVERIFY(prueba::escribirInforme(ruta(u"Enviado.QLM"_s), {u"Presentada"_s, u"77"_s}));
-    // A dot before the extension: listed under the part before it.
+    // A dot before the extension: listed under its whole name, which opens it.
     QVERIFY(prueba::escribirInforme(ruta(u"Obra.2007.qlm"_s)));
     // A ".bd" file without twin is listed from itself; with a twin it is the same report.
     QVERIFY(prueba::escribirInforme(ruta(u"Viejo.bd"_s), {u"Validada"_s}));
@@ -71,7 +78,7 @@ void TstGestorFicheros::listado()
         QVERIFY(e.fecha.isValid());
     }
     QCOMPARE(estados.keys(),
-             (QStringList{u"Enviado"_s, u"Nuevo"_s, u"Obra"_s, u"Valido"_s, u"Viejo"_s}));
+             (QStringList{u"Enviado"_s, u"Nuevo"_s, u"Obra.2007"_s, u"Valido"_s, u"Viejo"_s}));
     QCOMPARE(estados[u"Nuevo"_s], gestor::Estado::Ninguno);
     QCOMPARE(estados[u"Valido"_s], gestor::Estado::Validada);
     QCOMPARE(estados[u"Enviado"_s], gestor::Estado::Presentada);
@@ -245,6 +252,154 @@ void TstGestorFicheros::renombrarYCarpetas()
     QVERIFY(QFileInfo::exists(ruta(u"Tres/foto.jpg"_s)));
     // No folder: nothing to do.
     QVERIFY(gestor::BorrarCarpetaAnexos(m_dir->path(), u"Ninguno"_s));
+}
+
+void TstGestorFicheros::nombresSinDistinguirMayusculas()
+{
+    // Both files exist, so both are listed: neither report may hide the other.
+    QVERIFY(prueba::escribirInforme(ruta(u"Caso.qlm"_s)));
+    QVERIFY(prueba::escribirInforme(ruta(u"caso.qlm"_s)));
+    QStringList lista = nombres(listar());
+    lista.sort();
+    QCOMPARE(lista, (QStringList{u"Caso"_s, u"caso"_s}));
+
+    // A name is taken by a report or an attachment folder, in any case.
+    QVERIFY(QDir(m_dir->path()).mkpath(u"copia de caso"_s));
+    QVERIFY(prueba::escribirInforme(ruta(u"COPIA (2) DE CASO.qlm"_s)));
+    QVERIFY(gestor::nombreOcupado(m_dir->path(), u"CASO"_s, u".qlm"_s));
+    QVERIFY(gestor::nombreOcupado(m_dir->path(), u"Copia de Caso"_s, u".qlm"_s));
+    QVERIFY(!gestor::nombreOcupado(m_dir->path(), u"Libre"_s, u".qlm"_s));
+    QCOMPARE(gestor::nombreCopia(m_dir->path(), u"Caso"_s, u".qlm"_s), u"Copia (3) de Caso"_s);
+    QCOMPARE(gestor::ficheroExistente(m_dir->path(), u"copia (2) de caso"_s, u".QLM"_s),
+             ruta(u"COPIA (2) DE CASO.qlm"_s));
+
+    // Names an imported report may keep: what the listing shows and the name dialogs allow.
+    QVERIFY(gestor::nombreAbrible(u"Copia de Caso"_s));
+    QVERIFY(gestor::nombreAbrible(QString(50, u'x')));
+    QVERIFY(!gestor::nombreAbrible(QString(51, u'x')));
+    QVERIFY(!gestor::nombreAbrible(u"a.b"_s));
+    QVERIFY(!gestor::nombreAbrible(QString()));
+}
+
+void TstGestorFicheros::renombrarJuntosONada()
+{
+    QVERIFY(prueba::escribirInforme(ruta(u"Uno.qlm"_s)));
+    const QByteArray bytes = prueba::bytesDe(ruta(u"Uno.qlm"_s));
+    QVERIFY(QDir(m_dir->path()).mkpath(u"Uno"_s));
+    QVERIFY(prueba::escribirBytes(ruta(u"Uno/foto.jpg"_s), "foto"));
+    // Left behind by some other report: the rename would otherwise split report and folder.
+    QVERIFY(QDir(m_dir->path()).mkpath(u"dos"_s));
+    QVERIFY(prueba::escribirBytes(ruta(u"dos/otro.jpg"_s), "otro"));
+    QVERIFY(prueba::escribirInforme(ruta(u"TRES.qlm"_s)));
+    const QString dir = m_dir->path();
+
+    QCOMPARE(gestor::renombrarInforme(dir, u"Uno"_s, u"Dos"_s, u".qlm"_s),
+             gestor::Motivo::CarpetaOcupada);
+    QCOMPARE(gestor::renombrarInforme(dir, u"Uno"_s, u"tres"_s, u".qlm"_s),
+             gestor::Motivo::NombreOcupado);
+    QCOMPARE(gestor::renombrarInforme(dir, u"Nada"_s, u"Cuatro"_s, u".qlm"_s),
+             gestor::Motivo::NoExiste);
+    QCOMPARE(prueba::bytesDe(ruta(u"Uno/foto.jpg"_s)), QByteArray("foto"));
+    QCOMPARE(QDir(ruta(u"dos"_s)).entryList(QDir::Files), QStringList{u"otro.jpg"_s});
+    QCOMPARE(prueba::bytesDe(ruta(u"Uno.qlm"_s)), bytes);
+
+    QCOMPARE(gestor::renombrarInforme(dir, u"Uno"_s, u"Cuatro"_s, u".qlm"_s),
+             gestor::Motivo::Ninguno);
+    QCOMPARE(prueba::bytesDe(ruta(u"Cuatro.qlm"_s)), bytes);
+    QCOMPARE(prueba::bytesDe(ruta(u"Cuatro/foto.jpg"_s)), QByteArray("foto"));
+    QVERIFY(!QFileInfo::exists(ruta(u"Uno.qlm"_s)));
+    QVERIFY(!QFileInfo::exists(ruta(u"Uno"_s)));
+}
+
+void TstGestorFicheros::interrupciones_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::newRow("rename") << u"renombrar"_s;
+    QTest::newRow("duplicate") << u"duplicar"_s;
+}
+
+namespace {
+
+// The files of a report's attachment folder with their contents, sub-folders included.
+QMap<QString, QByteArray> documentos(const QString &carpeta)
+{
+    QMap<QString, QByteArray> d;
+    QDirIterator it(carpeta, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        d.insert(QDir(carpeta).relativeFilePath(it.filePath()), prueba::bytesDe(it.filePath()));
+    }
+    return d;
+}
+
+} // namespace
+
+// A helper process stops the operation at each of its steps in turn: whatever point the kill
+// hits, the folder holds either the old state or the new one, never a report without its
+// documents, with part of them, or listed twice.
+void TstGestorFicheros::interrupciones()
+{
+    QFETCH(QString, operacion);
+    const bool renombrar = operacion == u"renombrar";
+    const QMap<QString, QByteArray> originales{
+        {u"parte.pdf"_s, "parte"}, {u"foto.jpg"_s, "foto"}, {u"anexos/acta.odt"_s, "acta"}};
+    QSet<int> estados; // how many reports the folder held afterwards, by name set
+    bool terminado = false;
+    for (int corte = 1; !terminado; ++corte) {
+        QVERIFY2(corte < 50, "the operation never finished");
+        QTemporaryDir tmp;
+        const QString dir = tmp.path();
+        QVERIFY(prueba::escribirInforme(dir + u"/Informe.qlm"_s, {u"Presentada"_s, u"77"_s}));
+        for (auto it = originales.cbegin(); it != originales.cend(); ++it) {
+            const QString f = dir + u"/Informe/"_s + it.key();
+            QVERIFY(QDir().mkpath(QFileInfo(f).path()));
+            QVERIFY(prueba::escribirBytes(f, it.value()));
+        }
+
+        QProcess proceso;
+        proceso.start(QStringLiteral(QLM_CORTE_OPERACION),
+                      {dir, operacion, u"Informe"_s, u"Nuevo"_s, QString::number(corte)});
+        QVERIFY(proceso.waitForFinished(120000));
+        terminado = proceso.exitStatus() == QProcess::NormalExit;
+        if (terminado)
+            QCOMPARE(proceso.exitCode(), 0);
+        // Even before the recovery, no report is listed twice.
+        QStringList antes = nombres(gestor::listar(dir, m_crypto));
+        antes.sort();
+        QCOMPARE(antes.count(u"Informe"_s) + antes.count(u"Nuevo"_s), antes.size());
+
+        gestor::recuperar(dir, u".qlm"_s);
+        QStringList lista = nombres(gestor::listar(dir, m_crypto));
+        lista.sort();
+        QStringList esperado;
+        if (renombrar) {
+            QVERIFY2(lista == QStringList{u"Informe"_s} || lista == QStringList{u"Nuevo"_s},
+                     qPrintable(lista.join(u',')));
+            esperado = {lista.first(), lista.first() + u".qlm"_s};
+        } else {
+            QVERIFY2(lista == QStringList{u"Informe"_s} ||
+                         lista == (QStringList{u"Informe"_s, u"Nuevo"_s}),
+                     qPrintable(lista.join(u',')));
+            for (const QString &n : std::as_const(lista))
+                esperado << n << n + u".qlm"_s;
+        }
+        estados.insert(lista.size() * 10 + (lista.contains(u"Nuevo"_s) ? 1 : 0));
+        // Every report has all its documents, and nothing else is left in the folder.
+        for (const QString &n : std::as_const(lista))
+            QCOMPARE(documentos(dir + u'/' + n), originales);
+        QStringList todo =
+            QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        todo.sort();
+        esperado.sort();
+        QCOMPARE(todo, esperado);
+        if (lista.contains(u"Nuevo"_s)) {
+            auto doc = prueba::leerInforme(dir + u"/Nuevo.qlm"_s);
+            const auto cab = FicheroDatos::Getsolicitud(doc).Get_cabecera();
+            QCOMPARE(cab.Get_codigoKORVENAT(), renombrar ? u"77"_s : QString());
+        }
+    }
+    // Both outcomes were seen: the kills landed before and after the operation took effect.
+    QCOMPARE(estados.size(), 2);
 }
 
 void TstGestorFicheros::listasDePresentados()

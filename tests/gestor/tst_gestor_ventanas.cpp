@@ -5,6 +5,8 @@
 #include "tests/support/InstalacionPrueba.h"
 
 #include "gui/Dialogos.h"
+#include "report/UFrame_base.h"
+#include "report/paginas/Uframe_entidadespag5.h"
 #include "report/solprogramas/UFSolProgramas.h"
 #include "shell/Tabla.h"
 #include "shell/UDialogosInforme.h"
@@ -19,6 +21,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -102,6 +106,9 @@ private Q_SLOTS:
     void carpetaDeExportacion();
     void accionesSinVentana();
     void accionesConInforme();
+    void importarNombres_data();
+    void importarNombres();
+    void documentosSiguenAlInforme();
     void ayudaSoloWeb_data();
     void ayudaSoloWeb();
     void arbolDeApartados();
@@ -407,6 +414,158 @@ void TstGestorVentanas::accionesConInforme()
     // Window arrangement.
     p->Accion(u"WindowTileVertical1"_s)->trigger();
     p->Accion(u"WindowCascade1"_s)->trigger();
+}
+
+void TstGestorVentanas::importarNombres_data()
+{
+    QTest::addColumn<QString>("fichero");    // the imported file's name
+    QTest::addColumn<bool>("abierto");       // "Ejemplo" is open in a window
+    QTest::addColumn<QString>("otro");       // typed when another name is asked for
+    QTest::addColumn<QString>("mensaje");    // the start of what the user is told
+    QTest::addColumn<QStringList>("quedan"); // the report files afterwards
+    QTest::addColumn<QString>("importado");  // the one holding the imported report
+    const QString ejemplo = u"Ejemplo.qlm"_s;
+    QTest::newRow("dot in the name")
+        << u"a.b.qlm"_s << false << u"ab"_s << u"El nombre 'a.b' no es válido"_s
+        << QStringList{ejemplo, u"ab.qlm"_s} << u"ab.qlm"_s;
+    QTest::newRow("longer than the dialogs allow")
+        << QString(QString(250, u'n') + u".qlm"_s) << false << u"Largo"_s << u"El nombre '"_s
+        << QStringList{ejemplo, u"Largo.qlm"_s} << u"Largo.qlm"_s;
+    QTest::newRow("open report in another case")
+        << u"ejemplo.qlm"_s << true << u"Otro"_s
+        << u"No se puede sustituir el informe 'ejemplo' mientras esté abierto"_s
+        << QStringList{ejemplo, u"Otro.qlm"_s} << u"Otro.qlm"_s;
+    QTest::newRow("closed report in another case")
+        << u"ejemplo.qlm"_s << false << QString()
+        << u"Ya hay un informe con el nombre 'ejemplo'. ¿Desea sobreescribirlo?"_s
+        << QStringList{ejemplo} << ejemplo;
+}
+
+// An imported report gets a name the manager can open, is never split from another report by
+// the case of its name, and never replaces a report behind its window.
+void TstGestorVentanas::importarNombres()
+{
+    QFETCH(QString, fichero);
+    QFETCH(bool, abierto);
+    QFETCH(QString, otro);
+    QFETCH(QString, mensaje);
+    QFETCH(QStringList, quedan);
+    QFETCH(QString, importado);
+    QVERIFY(prueba::escribirInforme(solicitudes() + u"Ejemplo.qlm"_s, {QString(), u"1"_s}));
+    const QString fuente = m_fuera.filePath(fichero);
+    QVERIFY(prueba::escribirInforme(fuente, {QString(), u"2"_s}));
+    if (abierto)
+        QVERIFY(m_principal->CrearVentanaInforme(u"Ejemplo"_s));
+
+    bool pedido = false;
+    if (!otro.isEmpty()) {
+        cuandoAparezca<TForm4>([&pedido, otro](TForm4 *d) {
+            pedido = true;
+            QTest::keyClicks(d->Edit1, otro);
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+        });
+    }
+    bool hecho = false;
+    cuandoAparezca<TUPanel>([&](TUPanel *panel) {
+        dialogos::responderFichero(fuente);
+        panel->Accion(u"Importar"_s)->trigger();
+        hecho = true;
+        panel->reject();
+    });
+    m_principal->Accion(u"Panel"_s)->trigger();
+    QVERIFY(hecho);
+    QCOMPARE(pedido, !otro.isEmpty());
+    const QStringList vistos = textos();
+    QVERIFY2(std::any_of(vistos.begin(), vistos.end(),
+                         [&mensaje](const QString &t) { return t.startsWith(mensaje); }),
+             qPrintable(vistos.join(u'|')));
+
+    QStringList ficheros = QDir(solicitudes()).entryList(QDir::Files);
+    ficheros.sort();
+    QCOMPARE(ficheros, quedan);
+    auto codigo = [this](const QString &f) {
+        auto doc = prueba::leerInforme(solicitudes() + f);
+        return FicheroDatos::Getsolicitud(doc).Get_cabecera().Get_codigoKORVENAT();
+    };
+    QCOMPARE(codigo(importado), u"2"_s);
+    if (importado != u"Ejemplo.qlm")
+        QCOMPARE(codigo(u"Ejemplo.qlm"_s), u"1"_s);
+}
+
+// Renaming moves report, attachment folder and generated PDFs together, or nothing when the
+// new name's folder is taken; deleting takes the PDFs along too.
+void TstGestorVentanas::documentosSiguenAlInforme()
+{
+    const QString programa = m_inst->programa();
+    QVERIFY(prueba::escribirInforme(solicitudes() + u"Uno.qlm"_s));
+    QVERIFY(QDir().mkpath(solicitudes() + u"Uno"_s));
+    QVERIFY(prueba::escribirBytes(solicitudes() + u"Uno/foto.jpg"_s, "foto"));
+    QVERIFY(QDir().mkpath(solicitudes() + u"ocupada"_s));
+    QVERIFY(QDir().mkpath(programa + u"Solicitudes_generadas"_s));
+    QVERIFY(QDir().mkpath(programa + u"Borradores"_s));
+    const QStringList pdfs{u"Solicitudes_generadas/%1.pdf"_s,
+                           u"Solicitudes_generadas/%1.pdf.origen"_s,
+                           u"Borradores/Borrador_%1.pdf"_s};
+    for (const QString &f : pdfs)
+        QVERIFY(prueba::escribirBytes(programa + f.arg(u"Uno"_s), "pdf"));
+
+    // Open meanwhile: the window follows the report and its documents.
+    QVERIFY(m_principal->CrearVentanaInforme(u"Uno"_s));
+    QPointer<TFSolProgramas> ventana = ventanaActiva();
+    QVERIFY(ventana);
+    QTableWidget *tabla = ventana->Frame_pag51->Tabla();
+    ponerCelda(tabla, 1, 0, u"Foto"_s);
+    ponerCelda(tabla, 1, 1, solicitudes() + u"Uno/foto.jpg"_s);
+
+    auto renombrar = [this](const QString &nuevo) {
+        cuandoAparezca<TFRenombre>([nuevo](TFRenombre *d) {
+            QTest::keyClicks(d->nombre(), nuevo);
+            QTest::keyClick(d->nombre(), Qt::Key_Return);
+        });
+    };
+    bool hecho = false;
+    cuandoAparezca<TUPanel>([&](TUPanel *panel) {
+        renombrar(u"Ocupada"_s);
+        seleccionar(panel, {u"Uno"_s});
+        panel->Accion(u"Renombrar"_s)->trigger();
+        QVERIFY(textos().contains(u"Ya existe una carpeta de documentos adjuntos con el nombre "
+                                  u"'Ocupada'. El informe no se ha renombrado."_s));
+        QCOMPARE(filas(panel), QStringList{u"Uno"_s});
+
+        renombrar(u"Dos"_s);
+        seleccionar(panel, {u"Uno"_s});
+        panel->Accion(u"Renombrar"_s)->trigger();
+        QCOMPARE(filas(panel), QStringList{u"Dos"_s});
+        hecho = true;
+        panel->reject();
+    });
+    m_principal->Accion(u"Panel"_s)->trigger();
+    QVERIFY(hecho);
+    QCOMPARE(prueba::bytesDe(solicitudes() + u"Dos/foto.jpg"_s), QByteArray("foto"));
+    QVERIFY(!QFileInfo::exists(solicitudes() + u"Uno"_s));
+    for (const QString &f : pdfs) {
+        QVERIFY(!QFileInfo::exists(programa + f.arg(u"Uno"_s)));
+        QVERIFY(QFileInfo::exists(programa + f.arg(u"Dos"_s)));
+    }
+    QCOMPARE(ventana->NombreInforme, u"Dos"_s);
+    QCOMPARE(textoCelda(tabla, 1, 1), solicitudes() + u"Dos/foto.jpg"_s);
+    dialogos::responderSiguiente(QMessageBox::No);
+    QVERIFY(ventana->close());
+    QTRY_VERIFY(!ventana);
+
+    hecho = false;
+    cuandoAparezca<TUPanel>([&](TUPanel *panel) {
+        seleccionar(panel, {u"Dos"_s});
+        dialogos::responderSiguiente(QMessageBox::Yes);
+        panel->Accion(u"Eliminar"_s)->trigger();
+        QVERIFY(filas(panel).isEmpty());
+        hecho = true;
+        panel->reject();
+    });
+    m_principal->Accion(u"Panel"_s)->trigger();
+    QVERIFY(hecho);
+    for (const QString &f : pdfs)
+        QVERIFY(!QFileInfo::exists(programa + f.arg(u"Dos"_s)));
 }
 
 void TstGestorVentanas::ayudaSoloWeb_data()

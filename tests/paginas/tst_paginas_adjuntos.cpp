@@ -62,6 +62,8 @@ private Q_SLOTS:
     void teclado();
     void copiaFallidaNoEscribeFila();
     void modificarYEliminar();
+    void cerrarSinGuardar_data();
+    void cerrarSinGuardar();
     void abrirAdjunto();
     void respuestaNo();
     void limite();
@@ -285,7 +287,8 @@ void TstPaginasAdjuntos::modificarYEliminar()
     QCOMPARE(textoCelda(m_tabla, 1, 0), QStringLiteral("A nueva"));
     QCOMPARE(copias(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}));
 
-    // Another file: the old copy goes, the new one comes, the user's file stays.
+    // Another file: the new copy comes, the old one goes when the report is saved; the
+    // user's file stays.
     m_tabla->setCurrentCell(1, 0);
     conDialogo(m_pagina->Action3(), [&](TFc2_ctf *d) {
         dialogos::responderFichero(c);
@@ -293,20 +296,87 @@ void TstPaginasAdjuntos::modificarYEliminar()
         d->Aceptar->trigger();
     });
     QCOMPARE(textoCelda(m_tabla, 1, 1), carpetaInforme() + QStringLiteral("/c.pdf"));
+    QCOMPARE(copias(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf"),
+                                    QStringLiteral("c.pdf")}));
+    QVERIFY(m_ventana->Guardar());
     QCOMPARE(copias(), (QStringList{QStringLiteral("b.pdf"), QStringLiteral("c.pdf")}));
     QVERIFY(QFile::exists(a));
 
-    // Deleting removes the row and its copy; the last row is only emptied.
+    // Deleting removes the row, and its copy with the next save; the last row is only
+    // emptied.
     m_tabla->setCurrentCell(1, 0);
     m_pagina->Action2()->trigger();
     QCOMPARE(m_tabla->rowCount(), 2);
     QCOMPARE(textoCelda(m_tabla, 1, 0), QStringLiteral("B"));
-    QCOMPARE(copias(), QStringList{QStringLiteral("b.pdf")});
     m_tabla->setCurrentCell(1, 0);
     m_pagina->Action2()->trigger();
     QCOMPARE(m_tabla->rowCount(), 2);
     QVERIFY(textoCelda(m_tabla, 1, 0).isEmpty());
+    QCOMPARE(copias(), (QStringList{QStringLiteral("b.pdf"), QStringLiteral("c.pdf")}));
+    QVERIFY(m_ventana->Guardar());
     QVERIFY(copias().isEmpty());
+}
+
+void TstPaginasAdjuntos::cerrarSinGuardar_data()
+{
+    QTest::addColumn<QString>("accion");
+    QTest::newRow("delete a row") << QStringLiteral("eliminar");
+    QTest::newRow("replace by a file of the same name") << QStringLiteral("modificar");
+    QTest::newRow("answer yes to removing all") << QStringLiteral("todos");
+    QTest::newRow("add another") << QStringLiteral("anadir");
+}
+
+// The folder changes only when the report is saved: a window closed without saving leaves it
+// as the saved report names it, whatever was removed, replaced or added meanwhile.
+void TstPaginasAdjuntos::cerrarSinGuardar()
+{
+    QFETCH(QString, accion);
+    const QString a = fichero(QStringLiteral("a.pdf"), "uno");
+    const QString b = fichero(QStringLiteral("b.pdf"), "dos");
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) {
+        anadir(d, QStringLiteral("A"), a);
+        anadir(d, QStringLiteral("B"), b);
+    });
+    QVERIFY(m_ventana->Guardar());
+
+    m_tabla->setCurrentCell(1, 0);
+    if (accion == u"eliminar") {
+        m_pagina->Action2()->trigger();
+    } else if (accion == u"modificar") {
+        QDir().mkpath(m_usuario.filePath(QStringLiteral("otra")));
+        const QString otra = fichero(QStringLiteral("otra/a.pdf"), "otro");
+        conDialogo(m_pagina->Action3(), [&](TFc2_ctf *d) {
+            dialogos::responderFichero(otra);
+            d->bt_ruta->click();
+            d->Aceptar->trigger();
+        });
+    } else if (accion == u"todos") {
+        dialogos::responderSiguiente(QMessageBox::Yes);
+        QTest::mouseClick(m_pagina->No(), Qt::LeftButton);
+        QCOMPARE(m_tabla->rowCount(), 2);
+    } else {
+        const QString c = fichero(QStringLiteral("c.pdf"), "tres");
+        conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) { anadir(d, QStringLiteral("C"), c); });
+        QCOMPARE(copias().size(), 3);
+    }
+    dialogos::responderSiguiente(QMessageBox::No); // do not save
+    QVERIFY(m_ventana->close());
+    QTRY_VERIFY(!m_ventana);
+
+    QCOMPARE(copias(), (QStringList{QStringLiteral("a.pdf"), QStringLiteral("b.pdf")}));
+    QFile copia(carpetaInforme() + QStringLiteral("/a.pdf"));
+    QVERIFY(copia.open(QIODevice::ReadOnly));
+    QCOMPARE(copia.readAll(), QByteArray("uno"));
+    // Reopened, every row opens its document.
+    m_ventana = prueba::abrirVentana(QStringLiteral("R1"));
+    m_pagina = m_ventana->Frame_pag51;
+    m_tabla = m_pagina->Tabla();
+    QCOMPARE(m_tabla->rowCount(), 3);
+    dialogos::limpiar();
+    Q_EMIT m_tabla->cellDoubleClicked(1, 0);
+    Q_EMIT m_tabla->cellDoubleClicked(2, 0);
+    QCOMPARE(m_escritorio.abiertos.size(), 2);
+    QVERIFY(mensajes().isEmpty());
 }
 
 void TstPaginasAdjuntos::abrirAdjunto()
@@ -353,6 +423,8 @@ void TstPaginasAdjuntos::respuestaNo()
     QTest::mouseClick(m_pagina->Si(), Qt::LeftButton);
     QVERIFY(!m_pagina->Si()->isChecked());
     QCOMPARE(m_tabla->rowCount(), 2);
+    QCOMPARE(copias().size(), 2);
+    QVERIFY(m_ventana->Guardar());
     QVERIFY(copias().isEmpty());
     QVERIFY(!m_tabla->isEnabled());
     QVERIFY(!m_pagina->Action1()->isEnabled());

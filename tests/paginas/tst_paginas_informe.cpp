@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
@@ -86,6 +87,8 @@ private Q_SLOTS:
     void teclasYBotonesDePagina();
     void comprobacionesDeCampo_data();
     void comprobacionesDeCampo();
+    void rechazadoAlCambiarDePagina_data();
+    void rechazadoAlCambiarDePagina();
     void textosDeLasPaginas();
     void limitesDeMemos_data();
     void limitesDeMemos();
@@ -541,6 +544,47 @@ void TstPaginasInforme::comprobacionesDeCampo()
         QVERIFY(!mostrados.first().texto.isEmpty());
         QVERIFY(edit->hasFocus());
     }
+}
+
+void TstPaginasInforme::rechazadoAlCambiarDePagina_data()
+{
+    QTest::addColumn<QString>("via");
+    for (const char *via : {"tab", "page down", "next button", "previous button"})
+        QTest::newRow(via) << QString::fromLatin1(via);
+}
+
+// However the user leaves a field with a refused value for another page, the value is removed
+// and the user is back on the field, on its page.
+void TstPaginasInforme::rechazadoAlCambiarDePagina()
+{
+    QFETCH(QString, via);
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    QTabWidget *pc = v->PCPrincipal;
+    pc->setCurrentIndex(0);
+    auto *nif = control<QLineEdit>(v->Frame_pag11, QStringLiteral("ipf"));
+    escribir(nif, QStringLiteral("X1234567"));
+    QTRY_VERIFY(nif->hasFocus());
+
+    if (via == u"tab") {
+        // "3. Causas": the tab bar takes the focus before it changes the page.
+        QTest::mouseClick(pc->tabBar(), Qt::LeftButton, {}, pc->tabBar()->tabRect(2).center());
+    } else if (via == u"page down") {
+        QTest::keyClick(nif, Qt::Key_PageDown);
+    } else {
+        auto *boton = control<QPushButton>(v->Frame_pag11, via == u"next button"
+                                                               ? QStringLiteral("Btsiguiente")
+                                                               : QStringLiteral("btanterior"));
+        auto *caja = v->Frame_pag11->findChild<QScrollArea *>();
+        QVERIFY(caja);
+        caja->ensureWidgetVisible(boton);
+        QTest::mouseClick(boton, Qt::LeftButton);
+    }
+    QCOMPARE(dialogos::mostrados().size(), 1);
+    QVERIFY(nif->text().isEmpty());
+    QTRY_COMPARE(pc->currentIndex(), 0);
+    QTRY_VERIFY(nif->hasFocus());
+    QCoreApplication::processEvents();
+    QCOMPARE(pc->currentIndex(), 0);
 }
 
 void TstPaginasInforme::textosDeLasPaginas()

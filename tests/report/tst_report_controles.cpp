@@ -288,6 +288,9 @@ void TstReportControles::caracteresQueNoCabenEnXml_data()
     QTest::newRow("edit, accents and a pair kept") << false << acentos << acentos;
     QTest::newRow("memo, control characters") << true << malos << buenos;
     QTest::newRow("memo, tab and line breaks kept") << true << u"a\tb\nc"_s << u"a\tb\r\nc"_s;
+    // One line reaches the PDF and the submission: a break or a tab is a blank there.
+    QTest::newRow("edit, line breaks and tab as blanks")
+        << false << u"García\r\nLópez\tTab\nFin\rX"_s << u"García López Tab Fin X"_s;
 }
 
 // Text pasted from a word processor or a PDF: what an XML 1.0 document cannot carry never

@@ -296,6 +296,9 @@ void TstReportPdf::informeFinalConNumeroYCodigo()
     QImage codigo(tamanoCodigoBarras(QStringLiteral("QLM07-000123")), QImage::Format_RGB32);
     DibujarCodigoBarras(codigo, QStringLiteral("QLM07-000123"));
     p->codiQLM_1->setPixmap(QPixmap::fromImage(codigo));
+    // The report holds its number as a submission leaves it.
+    m_ventana->informe().setCodigo(QStringLiteral("QUELM 000123"));
+    QVERIFY(m_ventana->Guardar());
 
     auto *g = TGeneracionPDF::Generar(m_ventana.get(), conversion::Documento::Informe);
     QVERIFY(g);
@@ -322,6 +325,21 @@ void TstReportPdf::informeFinalConNumeroYCodigo()
     QCOMPARE(QFileInfo(pdf).lastModified(), hecho);
     QCOMPARE(m_lector.abiertos, QList<QUrl>{QUrl::fromLocalFile(pdf)});
     QVERIFY(dialogos::mostrados().isEmpty());
+    // The report's data in plain: for its owner only, as the report itself is enciphered.
+    const QFileDevice::Permissions otros = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                           QFileDevice::ReadOther | QFileDevice::WriteOther;
+    QCOMPARE(QFile::permissions(pdf) & otros, QFileDevice::Permissions());
+    QCOMPARE(QFile::permissions(QFileInfo(pdf).path()) & otros, QFileDevice::Permissions());
+
+    // Another report under the same name (another number) is never shown that PDF: the
+    // converter must run again, and with none configured the print fails.
+    m_ventana->informe().setCodigo(QStringLiteral("QUELM 000124"));
+    QVERIFY(m_ventana->Guardar());
+    QVERIFY(esperar(TGeneracionPDF::Generar(m_ventana.get(), conversion::Documento::Informe),
+                    &generado));
+    QVERIFY(!generado);
+    QVERIFY(!QFileInfo::exists(pdf));
+    QCOMPARE(m_lector.abiertos.size(), 1);
 }
 
 void TstReportPdf::fallos_data()

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -102,7 +104,9 @@ void TstShellConfJava::dialogoGuardaLaRuta_data()
     QTest::addColumn<QString>("ruta"); // "@" stands for an existing file
     QTest::addColumn<bool>("guardada");
     QTest::newRow("existing file") << u"@"_s << true;
-    QTest::newRow("bare java.exe") << u"java.exe"_s << true;
+    // A bare name is looked up on the program path and stored as the file found there.
+    QTest::newRow("java.exe on the path") << u"java.exe"_s << true;
+    QTest::newRow("java.exe nowhere") << u"java.exe"_s << false;
     QTest::newRow("missing file") << u"/no/existe/java.exe"_s << false;
     QTest::newRow("empty") << QString() << false;
 }
@@ -117,6 +121,17 @@ void TstShellConfJava::dialogoGuardaLaRuta()
     const QString conf = inst.programa() + u"conf.bd"_s;
     if (ruta == u"@")
         ruta = inst.java();
+    QTemporaryDir bin;
+    const QByteArray camino = qgetenv("PATH");
+    const auto restaurar = qScopeGuard([&camino] { qputenv("PATH", camino); });
+    QString guardar = ruta;
+    if (QByteArray(QTest::currentDataTag()) == "java.exe on the path") {
+        guardar = bin.filePath(u"java.exe"_s);
+        QFile programa(guardar);
+        QVERIFY(programa.open(QIODevice::WriteOnly));
+        programa.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + camino);
+    }
 
     qlm::TFJava dialogo(inst.programa(), 0);
     QCOMPARE(dialogo.Edit1->text(), u"java.exe"_s); // the shipped configuration's value
@@ -124,7 +139,7 @@ void TstShellConfJava::dialogoGuardaLaRuta()
     QCOMPARE(dialogo.BitBtn1Click(), guardada);
     const QString guardado = qlm::configuracion::leerValor(
         conf, [](const auto &ini) { return ini.Get_java().Get_valor(); });
-    QCOMPARE(guardado, guardada ? ruta : u"java.exe"_s);
+    QCOMPARE(guardado, guardada ? guardar : u"java.exe"_s);
     QCOMPARE(dialogo.result(), guardada ? int(QDialog::Accepted) : int(QDialog::Rejected));
     const auto mostrados = qlm::dialogos::mostrados();
     QCOMPARE(mostrados.size(), guardada ? 0 : 1);

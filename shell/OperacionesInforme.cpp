@@ -1,0 +1,239 @@
+#include "shell/OperacionesInforme.h"
+
+#include "core/AtomicFile.h"
+#include "core/InformeFichero.h"
+#include "core/TCrypto.h"
+#include "shell/GestorInformes.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace qlm::gestor {
+
+namespace {
+
+// Hidden names: no report is ever listed or named like them.
+const QString kDiario = QStringLiteral(".operacion-en-curso");
+const QString kPreparando = QStringLiteral(".carpeta-en-curso");
+const QString kRenombrar = QStringLiteral("renombrar");
+const QString kDuplicar = QStringLiteral("duplicar");
+
+std::function<void()> &gancho()
+{
+    static std::function<void()> g;
+    return g;
+}
+
+void paso()
+{
+    if (gancho())
+        gancho()();
+}
+
+// The entry of the folder whose name equals `nombre` without regard to case, or empty.
+QString entradaExistente(const QString &carpeta, const QString &nombre, QDir::Filters filtro)
+{
+    const QDir dir(carpeta);
+    const QFileInfo exacta(dir.filePath(nombre));
+    if (filtro.testFlag(QDir::Dirs) ? exacta.isDir() : exacta.isFile())
+        return exacta.filePath();
+    for (const QString &e : dir.entryList(filtro | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (e.compare(nombre, Qt::CaseInsensitive) == 0)
+            return dir.filePath(e);
+    }
+    return QString();
+}
+
+QString carpetaExistente(const QString &carpeta, const QString &nombre)
+{
+    return entradaExistente(carpeta, nombre, QDir::Dirs);
+}
+
+bool borrarArbol(const QString &ruta)
+{
+    return !QFileInfo::exists(ruta) || QDir(ruta).removeRecursively();
+}
+
+bool escribirDiario(const QString &carpeta, const QString &operacion, const QString &a,
+                    const QString &b)
+{
+    const QString texto = operacion + u'\n' + a + u'\n' + b + u'\n';
+    return writeFileAtomically(QDir(carpeta).filePath(kDiario), texto.toUtf8());
+}
+
+void borrarDiario(const QString &carpeta)
+{
+    QFile::remove(QDir(carpeta).filePath(kDiario));
+}
+
+} // namespace
+
+bool copiarCarpeta(const QString &origen, const QString &destino)
+{
+    if (!QDir().mkpath(destino))
+        return false;
+    QDirIterator it(origen, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString objetivo =
+            QDir(destino).filePath(QDir(origen).relativeFilePath(it.filePath()));
+        if (!QDir().mkpath(QFileInfo(objetivo).path()) || !copiarCompleto(it.filePath(), objetivo))
+            return false;
+        paso();
+    }
+    return true;
+}
+
+void setPasoOperacion(std::function<void()> p)
+{
+    gancho() = std::move(p);
+}
+
+bool nombreAbrible(const QString &nombre)
+{
+    return informe::nombreValido(nombre) && !nombre.contains(u'.') &&
+           nombre.size() <= kLongitudNombre;
+}
+
+QString ficheroExistente(const QString &carpeta, const QString &nombre, const QString &extension)
+{
+    return entradaExistente(carpeta, nombre + extension, QDir::Files);
+}
+
+bool nombreOcupado(const QString &carpeta, const QString &nombre, const QString &extension)
+{
+    return !ficheroExistente(carpeta, nombre, extension).isEmpty() ||
+           !carpetaExistente(carpeta, nombre).isEmpty();
+}
+
+namespace {
+
+// The report files of an operation from report `viejo` to the name `nuevo`, which must be
+// free; an interrupted operation is settled first.
+Motivo comprobar(const QString &carpeta, const QString &viejo, const QString &nuevo,
+                 const QString &extension, QString *origen, QString *destino)
+{
+    recuperar(carpeta, extension);
+    const auto desde = informe::rutaInforme(carpeta, viejo, extension);
+    const auto hacia = informe::rutaInforme(carpeta, nuevo, extension);
+    if (!desde || !hacia)
+        return Motivo::NombreNoValido;
+    if (!QFileInfo(*desde).isFile())
+        return Motivo::NoExiste;
+    if (!ficheroExistente(carpeta, nuevo, extension).isEmpty())
+        return Motivo::NombreOcupado;
+    if (!carpetaExistente(carpeta, nuevo).isEmpty())
+        return Motivo::CarpetaOcupada;
+    *origen = *desde;
+    *destino = *hacia;
+    return Motivo::Ninguno;
+}
+
+} // namespace
+
+Motivo renombrarInforme(const QString &carpeta, const QString &viejo, const QString &nuevo,
+                        const QString &extension)
+{
+    QString origen;
+    QString destino;
+    if (const Motivo m = comprobar(carpeta, viejo, nuevo, extension, &origen, &destino);
+        m != Motivo::Ninguno)
+        return m;
+
+    const QDir dir(carpeta);
+    const QString carpetaVieja = dir.filePath(viejo);
+    const QString carpetaNueva = dir.filePath(nuevo);
+    if (!escribirDiario(carpeta, kRenombrar, viejo, nuevo))
+        return Motivo::Fallo;
+    paso();
+    const bool conCarpeta = QFileInfo(carpetaVieja).isDir();
+    if (conCarpeta && !QDir().rename(carpetaVieja, carpetaNueva)) {
+        borrarDiario(carpeta);
+        return Motivo::Fallo;
+    }
+    paso();
+    // The one step that makes the new state: a rename, whole or not at all.
+    if (!QFile::rename(origen, destino)) {
+        if (conCarpeta)
+            QDir().rename(carpetaNueva, carpetaVieja);
+        borrarDiario(carpeta);
+        return Motivo::Fallo;
+    }
+    paso();
+    borrarDiario(carpeta);
+    return Motivo::Ninguno;
+}
+
+Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QString &copia,
+                       const QString &extension, const TCrypto &crypto, QString *error)
+{
+    QString rutaOrigen;
+    QString rutaCopia;
+    if (const Motivo m = comprobar(carpeta, origen, copia, extension, &rutaOrigen, &rutaCopia);
+        m != Motivo::Ninguno)
+        return m;
+
+    // The copy's document is made in memory first: a report that cannot be read changes
+    // nothing on disk.
+    const auto doc = documentoDuplicado(rutaOrigen, crypto, error);
+    if (!doc)
+        return Motivo::Fallo;
+
+    const QDir dir(carpeta);
+    const QString preparando = dir.filePath(kPreparando);
+    if (!escribirDiario(carpeta, kDuplicar, origen, copia))
+        return Motivo::Fallo;
+    paso();
+    const QString carpetaOrigen = dir.filePath(origen);
+    if (QFileInfo(carpetaOrigen).isDir()) {
+        if (!borrarArbol(preparando) || !copiarCarpeta(carpetaOrigen, preparando) ||
+            !QDir().rename(preparando, dir.filePath(copia))) {
+            borrarArbol(preparando);
+            borrarDiario(carpeta);
+            return Motivo::Fallo;
+        }
+        paso();
+    }
+    if (!informe::guardarInforme(rutaCopia, *doc, crypto, error)) {
+        borrarArbol(dir.filePath(copia));
+        borrarDiario(carpeta);
+        return Motivo::Fallo;
+    }
+    paso();
+    borrarDiario(carpeta);
+    return Motivo::Ninguno;
+}
+
+void recuperar(const QString &carpeta, const QString &extension)
+{
+    const QDir dir(carpeta);
+    QFile diario(dir.filePath(kDiario));
+    if (diario.open(QIODevice::ReadOnly)) {
+        const QStringList lineas = QString::fromUtf8(diario.readAll()).split(u'\n');
+        diario.close();
+        const bool completo = lineas.size() >= 3 && informe::nombreValido(lineas[1]) &&
+                              informe::nombreValido(lineas[2]);
+        if (completo && lineas[0] == kRenombrar) {
+            const QString &viejo = lineas[1];
+            const QString &nuevo = lineas[2];
+            const bool hecho = !QFileInfo::exists(dir.filePath(viejo + extension)) &&
+                               QFileInfo::exists(dir.filePath(nuevo + extension));
+            // The folder follows the report file: back to the old name, or on to the new.
+            const QString de = dir.filePath(hecho ? viejo : nuevo);
+            const QString a = dir.filePath(hecho ? nuevo : viejo);
+            if (QFileInfo(de).isDir() && !QFileInfo::exists(a))
+                QDir().rename(de, a);
+        } else if (completo && lineas[0] == kDuplicar) {
+            const QString &copia = lineas[2];
+            if (!QFileInfo::exists(dir.filePath(copia + extension)))
+                borrarArbol(dir.filePath(copia));
+        }
+        diario.remove();
+    }
+    borrarArbol(dir.filePath(kPreparando));
+}
+
+} // namespace qlm::gestor

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace qlm {
+class TCrypto;
+}
+
+// The report manager's operations that create or move a report together with its attachment
+// folder. Each is ordered so that an interruption at any point (a crash, a kill, a power cut)
+// leaves either the old state or the new one once `recuperar` has run: the documents come
+// first, into a folder renamed into place, and the report file last. A small journal in the
+// reports folder names the operation under way until it has finished.
+namespace qlm::gestor {
+
+enum class Motivo {
+    Ninguno,
+    NombreNoValido, // the new name cannot be a report's name
+    NombreOcupado,  // a report of that name exists, without regard to case
+    CarpetaOcupada, // an attachment folder of that name exists, without regard to case
+    NoExiste,       // the report to rename or duplicate is gone
+    Fallo           // a file or folder could not be written, moved or read
+};
+
+// The longest report name the name dialogs accept; imported names are held to it too.
+inline constexpr int kLongitudNombre = 50;
+
+// A name the manager can list, open and make documents for: a plain file name of at most
+// `kLongitudNombre` characters, without a dot (the listing takes the name before the first
+// dot).
+bool nombreAbrible(const QString &nombre);
+
+// True when the folder holds a report file or an attachment folder of that name, compared
+// without regard to case: both make the name taken for a new report.
+bool nombreOcupado(const QString &carpeta, const QString &nombre, const QString &extension);
+
+// The path of the report file whose name equals `nombre` without regard to case, or empty.
+QString ficheroExistente(const QString &carpeta, const QString &nombre, const QString &extension);
+
+// Renames a report and its attachment folder together, or changes nothing. The new name must
+// be free (neither report nor folder, without regard to case).
+Motivo renombrarInforme(const QString &carpeta, const QString &viejo, const QString &nuevo,
+                        const QString &extension);
+
+// Writes the duplicate `copia` of report `origen` (number and state emptied, a new digest)
+// with a copy of its attachment folder, or changes nothing. `copia` must be free.
+Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QString &copia,
+                       const QString &extension, const TCrypto &crypto, QString *error = nullptr);
+
+// Copies a folder's files, sub-folders included, into a new folder; false at the first file
+// that could not be copied.
+bool copiarCarpeta(const QString &origen, const QString &destino);
+
+// Finishes or undoes the operation that an interruption left in the folder. Run before the
+// manager lists the reports.
+void recuperar(const QString &carpeta, const QString &extension);
+
+// Called between the file steps of the operations above: a helper process of the tests stops
+// there, at each step in turn.
+void setPasoOperacion(std::function<void()> paso);
+
+} // namespace qlm::gestor

@@ -284,7 +284,7 @@ void TstReportPdf::borradorConTodosLosValores()
                               "Falta de formación específica",
                               "Página cinco",
                               "Barandilla en el muelle"})
-        QVERIFY2(texto.contains(QString::fromUtf8(valor)), valor);
+        QVERIFY2(texto.contains(QString::fromUtf8(valor)), qPrintable(texto.left(600)));
     QVERIFY(!texto.contains(u'#'));
 }
 
@@ -434,8 +434,9 @@ void TstReportPdf::lectorInstalado()
                     &generado));
     QVERIFY(!generado);
     QCOMPARE(dialogos::mostrados().size(), 1);
-    QVERIFY(
-        dialogos::mostrados().first().texto.startsWith(QStringLiteral("Formulario No Generado")));
+    QCOMPARE(dialogos::mostrados().first().texto,
+             QStringLiteral("Formulario No Generado\rSe ha producido el siguiente error: Error "
+                            "ejecutando comando."));
     QCOMPARE(temporales(), QStringList());
 }
 

@@ -16,6 +16,7 @@ chmod 700 "$runtime"
 trap 'rm -rf "$runtime"' EXIT
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" QT_LOGGING_RULES='qt.qpa.*=false' \
     "$build/bin/qlm_capturas" capturar data/KORVENAT/QUELM07 "$out"
+# The windows read their throw-away installation with the tests' passphrase.
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$runtime" QT_LOGGING_RULES='qt.qpa.*=false' \
-    "$build/bin/qlm_capturas_ventanas" "$out"
+    QLM_PASSPHRASE_FILE="$build/test-passphrase.key" "$build/bin/qlm_capturas_ventanas" "$out"
 ls "$out"/*.png

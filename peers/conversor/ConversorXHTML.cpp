@@ -99,6 +99,7 @@ QString conLineasVacias(QString texto)
 // document (a missing picture with only one dimension given leaves every page blank).
 void sustituirImagenesPerdidas(QTextDocument &documento)
 {
+    QList<std::pair<int, int>> perdidas; // position and length of each fragment
     for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat formato = it.fragment().charFormat();
@@ -109,8 +110,23 @@ void sustituirImagenesPerdidas(QTextDocument &documento)
                 QImage vacia(1, 1, QImage::Format_ARGB32);
                 vacia.fill(Qt::transparent);
                 documento.addResource(QTextDocument::ImageResource, nombre, vacia);
+                perdidas.append({it.fragment().position(), it.fragment().length()});
             }
         }
+    }
+    // Both dimensions given, whatever device lays the document out.
+    for (const auto &[posicion, largo] : perdidas) {
+        QTextCursor cursor(&documento);
+        cursor.setPosition(posicion);
+        cursor.setPosition(posicion + largo, QTextCursor::KeepAnchor);
+        QTextImageFormat formato = cursor.charFormat().toImageFormat();
+        if (!formato.isValid())
+            continue;
+        if (!formato.hasProperty(QTextFormat::ImageWidth))
+            formato.setWidth(1);
+        if (!formato.hasProperty(QTextFormat::ImageHeight))
+            formato.setHeight(1);
+        cursor.setCharFormat(formato);
     }
 }
 
@@ -182,9 +198,6 @@ bool convertir(const Peticion &peticion, QString *error)
                                       QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
 
         QTextDocument documento;
-        // Laid out on the PDF's own pages, so that where each page ends is known here.
-        documento.documentLayout()->setPaintDevice(&pdf);
-        documento.setPageSize(QSizeF(pdf.width(), pdf.height()));
         documento.setBaseUrl(
             QUrl::fromLocalFile(QFileInfo(peticion.entrada).absolutePath() + u'/'));
         documento.setDefaultFont(QFont(QStringLiteral("Arial"), 9));
@@ -197,6 +210,10 @@ bool convertir(const Peticion &peticion, QString *error)
         QTextCharFormat sinLigaduras;
         sinLigaduras.setFontStyleStrategy(QFont::PreferNoShaping);
         todo.mergeCharFormat(sinLigaduras);
+        // Laid out on the PDF's own pages (once every picture is known), so that where each
+        // page ends is known here.
+        documento.documentLayout()->setPaintDevice(&pdf);
+        documento.setPageSize(QSizeF(pdf.width(), pdf.height()));
         titulosConSuContenido(documento);
 
         pdf.setTitle(documento.metaInformation(QTextDocument::DocumentTitle));

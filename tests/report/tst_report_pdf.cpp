@@ -284,7 +284,7 @@ void TstReportPdf::borradorConTodosLosValores()
                               "Falta de formación específica",
                               "Página cinco",
                               "Barandilla en el muelle"})
-        QVERIFY2(texto.contains(QString::fromUtf8(valor)), qPrintable(texto.left(600)));
+        QVERIFY2(texto.contains(QString::fromUtf8(valor)), valor);
     QVERIFY(!texto.contains(u'#'));
 }
 

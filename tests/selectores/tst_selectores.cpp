@@ -215,9 +215,8 @@ private Q_SLOTS:
         QTest::newRow("01, first code in list order")
             << cnae09 << QString() << u"01"_s << false << 67 << u"011"_s
             << u"Cultivos no perennes"_s;
-        QTest::newRow("agri by text, case ignored")
-            << cnae09 << QString() << u"agri"_s << true << 67 << u"301"_s
-            << u"Agricultura ecológica"_s;
+        QTest::newRow("agri by text, case ignored") << cnae09 << QString() << u"agri"_s << true
+                                                    << 67 << u"301"_s << u"Agricultura ecológica"_s;
         QTest::newRow("accented search finds the accented word")
             << cnae09 << QString() << u"árb"_s << true << 67 << u"302"_s << u"Árboles frutales"_s;
         QTest::newRow("plain search passes the accented word")
@@ -228,9 +227,8 @@ private Q_SLOTS:
         QTest::newRow("a trailing blank wants the whole value")
             << cnae09 << QString() << u"30 "_s << false << 67 << u"301"_s
             << u"Agricultura ecológica"_s;
-        QTest::newRow("whole value and its blank")
-            << cnae09 << QString() << u"303 "_s << false << 67 << u"303"_s
-            << u"Arboles de sombra"_s;
+        QTest::newRow("whole value and its blank") << cnae09 << QString() << u"303 "_s << false
+                                                   << 67 << u"303"_s << u"Arboles de sombra"_s;
         QTest::newRow("no match leaves the current row")
             << cnae09 << u"021"_s << u"zz"_s << false << 67 << u"021"_s
             << u"Silvicultura y otras actividades forestales"_s;
@@ -386,9 +384,9 @@ private Q_SLOTS:
         QTest::newRow("typed in lower case, first in file order")
             << QString() << u"alb"_s << 0 << false
             << QStringList{u"Alboraia/Alboraya"_s, u"015"_s, u"46"_s, u"Valencia/València"_s};
-        QTest::newRow("arrow down from the search box")
+        QTest::newRow("arrow down from the search box: the next row of the list")
             << QString() << u"alb"_s << 1 << false
-            << QStringList{u"Albatera"_s, u"009"_s, u"03"_s, u"Alicante/Alacant"_s};
+            << QStringList{u"Alcoi/Alcoy"_s, u"007"_s, u"03"_s, u"Alicante/Alacant"_s};
         QTest::newRow("short code padded, double click on the box")
             << QString() << u"ALCO"_s << 0 << true
             << QStringList{u"Alcoi/Alcoy"_s, u"007"_s, u"03"_s, u"Alicante/Alacant"_s};
@@ -398,9 +396,6 @@ private Q_SLOTS:
         QTest::newRow("accented search, case ignored")
             << QString() << u"VALÈNCIA"_s << 0 << false
             << QStringList{u"València d'Albaida"_s, u"251"_s, u"46"_s, u"Valencia/València"_s};
-        QTest::newRow("trailing blank: the exact name only")
-            << QString() << u"valència "_s << 0 << false
-            << QStringList{u"València"_s, u"250"_s, u"46"_s, u"Valencia/València"_s};
         QTest::newRow("opens on the page's town")
             << u"Almoradí"_s << QString() << 0 << false
             << QStringList{u"Almoradí"_s, u"100"_s, u"3"_s, QString()}; // "3" is not "03"

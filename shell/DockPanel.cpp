@@ -18,8 +18,8 @@ Qt::DockWidgetArea areaPermitida(const QDockWidget *w)
 {
     if (w->isAreaAllowed(Qt::BottomDockWidgetArea))
         return Qt::BottomDockWidgetArea;
-    for (Qt::DockWidgetArea a : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea,
-                                 Qt::TopDockWidgetArea}) {
+    for (Qt::DockWidgetArea a :
+         {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea, Qt::TopDockWidgetArea}) {
         if (w->isAreaAllowed(a))
             return a;
     }
@@ -45,9 +45,8 @@ QString Escribir(const Pares &pares)
     QStringList items;
     for (const auto &[nombre, valor] : pares) {
         const QString item = nombre + u'=' + valor;
-        const bool citar = std::any_of(item.cbegin(), item.cend(), [](QChar c) {
-            return c <= u' ' || c == u',' || c == u'"';
-        });
+        const bool citar = std::any_of(item.cbegin(), item.cend(),
+                                       [](QChar c) { return c <= u' ' || c == u',' || c == u'"'; });
         if (citar)
             items.append(QLatin1Char('"') +
                          QString(item).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
@@ -323,31 +322,29 @@ void TDockHandler::Flotar(QDockWidget *ventana, const QRect &donde)
     ventana->setGeometry(donde);
 }
 
-TDockableForm *TDockHandler::Forma(const QString &nombre) const
+// The first of the list named so, names compared as the platform's components compare them.
+template <class T> T *porNombre(const QList<T *> &lista, const QString &nombre)
 {
-    for (TDockableForm *f : DockableForms()) {
-        if (f->objectName().compare(nombre, Qt::CaseInsensitive) == 0)
-            return f;
+    for (T *o : lista) {
+        if (o->objectName().compare(nombre, Qt::CaseInsensitive) == 0)
+            return o;
     }
     return nullptr;
+}
+
+TDockableForm *TDockHandler::Forma(const QString &nombre) const
+{
+    return porNombre(DockableForms(), nombre);
 }
 
 TPageControlHost *TDockHandler::Host(const QString &nombre) const
 {
-    for (TPageControlHost *h : PageControlHosts()) {
-        if (h->objectName().compare(nombre, Qt::CaseInsensitive) == 0)
-            return h;
-    }
-    return nullptr;
+    return porNombre(PageControlHosts(), nombre);
 }
 
 TDockPanel *TDockHandler::Panel(const QString &nombre) const
 {
-    for (TDockPanel *p : DockPanels()) {
-        if (p->objectName().compare(nombre, Qt::CaseInsensitive) == 0)
-            return p;
-    }
-    return nullptr;
+    return porNombre(DockPanels(), nombre);
 }
 
 QString TDockHandler::SaveLayout() const
@@ -434,8 +431,9 @@ void TDockHandler::CargarAntigua(const Pares &pares)
         auto *host = new TPageControlHost(m_host, QStringLiteral("pc") + lado);
         if (TDockPanel *panel = Panel(QStringLiteral("dp") + lado)) {
             panel->Acoplar(host);
-            panel->iWidth = panel->Vertical() ? disposicion::Entero(entradas, QStringLiteral("Width"), 200)
-                                              : disposicion::Entero(entradas, QStringLiteral("Height"), 200);
+            panel->iWidth = panel->Vertical()
+                                ? disposicion::Entero(entradas, QStringLiteral("Width"), 200)
+                                : disposicion::Entero(entradas, QStringLiteral("Height"), 200);
         }
         for (qsizetype i = 3; i < entradas.size(); ++i) {
             if (TDockableForm *f = Forma(entradas.at(i).first)) {
@@ -607,9 +605,9 @@ QString TDockPanel::SaveLayout() const
     flujo << quint8(1);
     for (QDockWidget *w : Clientes()) {
         const auto *forma = qobject_cast<TDockableForm *>(w);
-        clientes.append({w->objectName(),
-                         forma ? forma->GuardarPosicion()
-                               : static_cast<const TPageControlHost *>(w)->SaveLayout()});
+        clientes.append(
+            {w->objectName(), forma ? forma->GuardarPosicion()
+                                    : static_cast<const TPageControlHost *>(w)->SaveLayout()});
         // The order of the site's windows and each one's extent.
         flujo << w->objectName() << qint32(ExtensionDe(w));
     }
@@ -879,7 +877,8 @@ bool TPageControlHost::Anadir(TDockableForm *forma)
     forma->setTitleBarWidget(new QWidget(forma));
     capa->addWidget(forma);
     forma->show();
-    m_paginas->setCurrentIndex(m_paginas->addTab(pagina, forma->windowIcon(), forma->windowTitle()));
+    m_paginas->setCurrentIndex(
+        m_paginas->addTab(pagina, forma->windowIcon(), forma->windowTitle()));
     forma->RegistrarSitio();
     ActualizarCaption();
     if (g_handler)
@@ -946,8 +945,7 @@ void TPageControlHost::Disolver()
         TDockPanel *panel = g_handler ? g_handler->PanelDe(this) : nullptr;
         if (panel) {
             queda->setParent(host);
-            host->splitDockWidget(this, queda,
-                                  panel->Vertical() ? Qt::Vertical : Qt::Horizontal);
+            host->splitDockWidget(this, queda, panel->Vertical() ? Qt::Vertical : Qt::Horizontal);
             queda->show();
         } else if (g_handler) {
             g_handler->Flotar(queda, isFloating() ? geometry() : enPantalla(queda));
@@ -1012,7 +1010,7 @@ void TPageControlHost::LoadLayout(const QString &texto)
     const int posicion = disposicion::Entero(pares, QStringLiteral("TabPos"), 0);
     // The platform numbers the edges top, bottom, left, right.
     static const QTabWidget::TabPosition kPosiciones[] = {QTabWidget::North, QTabWidget::South,
-                                                           QTabWidget::West, QTabWidget::East};
+                                                          QTabWidget::West, QTabWidget::East};
     if (posicion >= 0 && posicion < 4)
         m_paginas->setTabPosition(kPosiciones[posicion]);
     if (g_handler) {

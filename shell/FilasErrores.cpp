@@ -39,10 +39,9 @@ int AltoDeFila(const QString &texto, int anchoRejilla, int anchoColumna, const Q
     const QFontMetrics medidas(letra);
     const int alto = std::max(kAltoLinea, medidas.lineSpacing());
     const QRect ocupado = medidas.boundingRect(
-        QRect(0, 0, std::max(1, anchoColumna - 2 * kMargen), 1 << 20),
-        Qt::TextWordWrap, texto);
-    const int lineasMedidas = (ocupado.height() + medidas.lineSpacing() - 1) /
-                               std::max(1, medidas.lineSpacing());
+        QRect(0, 0, std::max(1, anchoColumna - 2 * kMargen), 1 << 20), Qt::TextWordWrap, texto);
+    const int lineasMedidas =
+        (ocupado.height() + medidas.lineSpacing() - 1) / std::max(1, medidas.lineSpacing());
     const int lineas = std::max(LineasDeFila(texto, anchoRejilla), lineasMedidas);
     return lineas * alto + kMargen;
 }

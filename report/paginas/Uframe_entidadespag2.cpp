@@ -113,11 +113,12 @@ void Tframe_entidadespag2::EditarCausa()
 {
     QTableWidget *tabla = m_ui->mem2_2;
     const int fila = tabla->currentRow();
-    if (fila < 1 || fila >= tabla->rowCount() || textoCelda(tabla, fila, Codigo).trimmed().isEmpty())
+    if (fila < 1 || fila >= tabla->rowCount() ||
+        textoCelda(tabla, fila, Codigo).trimmed().isEmpty())
         return;
-    const auto nueva = EditarCausaElegida(
-        this, {textoCelda(tabla, fila, Apartado), textoCelda(tabla, fila, Grupo),
-               textoCelda(tabla, fila, Causa), textoCelda(tabla, fila, Codigo)});
+    const auto nueva =
+        EditarCausaElegida(this, {textoCelda(tabla, fila, Apartado), textoCelda(tabla, fila, Grupo),
+                                  textoCelda(tabla, fila, Causa), textoCelda(tabla, fila, Codigo)});
     if (!nueva)
         return;
     const QString codigo = nueva->value(Codigo).trimmed();
@@ -139,7 +140,8 @@ void Tframe_entidadespag2::EditarCausa()
                            "procedeixen causes\"."));
     } else if (HayCausaIgual(codigo, fila)) {
         aviso = textos::porIdioma(
-            idioma, QStringLiteral("En este apartado ya se ha escogido una causa igual a la escogida."),
+            idioma,
+            QStringLiteral("En este apartado ya se ha escogido una causa igual a la escogida."),
             QStringLiteral("En aquest apartat ja s'ha escollit una causa igual a l'escollida."));
     }
     if (!aviso.isEmpty()) {

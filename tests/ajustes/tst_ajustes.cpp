@@ -101,7 +101,8 @@ void TstAjustes::campoConPuntoYComa_data()
                                      << "Rivido: versió instal·lada";
     // An inactive proxy's values are not sent, so they cannot break the text.
     QTest::newRow("inactive proxy") << "pwd"
-                                    << "no" << 0 << "" << "";
+                                    << "no" << 0 << ""
+                                    << "";
 }
 
 void TstAjustes::campoConPuntoYComa()

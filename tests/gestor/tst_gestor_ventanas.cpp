@@ -20,8 +20,8 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QToolBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 

@@ -460,10 +460,10 @@ void TstLanzadorVentana::titulosEnteros_data()
     QTest::addColumn<QString>("titulo");
     QTest::addColumn<bool>("varias");
     QTest::newRow("short") << "  Eco" << false;
-    QTest::newRow("27 characters, too wide for one line") << "  Informes de investigación"
-                                                          << true;
+    QTest::newRow("27 characters, too wide for one line") << "  Informes de investigación" << true;
     QTest::newRow("30 characters") << "  Conexión a Internet e idioma" << true;
-    QTest::newRow("long") << "  Comprobar actualizaciones de todos los programas instalados" << true;
+    QTest::newRow("long") << "  Comprobar actualizaciones de todos los programas instalados"
+                          << true;
 }
 
 // A button's caption is shown whole in the launcher's narrow bar: wrapped at word ends when

@@ -6,8 +6,8 @@
 #include "listas/ModeloLista.h"
 
 #include <QDir>
-#include <QHash>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -136,8 +136,8 @@ private Q_SLOTS:
     {
         QFETCH(QString, muestra);
         const QString carpeta = m_entorno.carpetaListas;
-        for (const QString &n : {u"cnaes.bd"_s, u"cnaes09.bd"_s, u"accidente.bd"_s,
-                                 u"causes.bd"_s, u"MUNICIPIOS.bd"_s, u"PROVINCIAS.bd"_s})
+        for (const QString &n : {u"cnaes.bd"_s, u"cnaes09.bd"_s, u"accidente.bd"_s, u"causes.bd"_s,
+                                 u"MUNICIPIOS.bd"_s, u"PROVINCIAS.bd"_s})
             copiarFuente(carpeta, n);
         const Muestra m =
             leerMuestra(QStringLiteral(QLM_SOLICITUDES_FUENTE "/") + muestra + u".qlm.xml"_s);
@@ -188,8 +188,8 @@ private Q_SLOTS:
                                        return f.codigo.trimmed() == c && f.texto == texto;
                                    });
             };
-            QVERIFY2(TipoDeCodigo(cod) == TipoCausa::Causa || TipoDeCodigo(cod) ==
-                                                                  TipoCausa::NoProceden,
+            QVERIFY2(TipoDeCodigo(cod) == TipoCausa::Causa ||
+                         TipoDeCodigo(cod) == TipoCausa::NoProceden,
                      qPrintable(cod));
             QCOMPARE(fila.value(0), apartado->titulo.trimmed());
             QVERIFY2(esta(cod.left(2), fila.value(1)), qPrintable(fila.value(1)));

@@ -20,8 +20,8 @@
 #include "report/selectores/Ucausas.h"
 #include "report/selectores/Upobl.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QPointer>
 #include <QPushButton>
@@ -103,9 +103,9 @@ private Q_SLOTS:
         escribirLista(listas, u"causes.bd"_s,
                       {u"Código\tCausa"_s, u"1\tMATERIALES"_s, u"11\tLocales"_s,
                        u"1101\tSuelo resbaladizo"_s, u"1102\tHuecos sin proteger"_s,
-                       u"1199\tOtros (especificar)."_s,
-                       u"19\tNo proceden causas"_s, u"2\tINDIVIDUALES"_s, u"21\tActuaciones"_s,
-                       u"2101\tPrisa"_s, u"29\tNo proceden causas"_s});
+                       u"1199\tOtros (especificar)."_s, u"19\tNo proceden causas"_s,
+                       u"2\tINDIVIDUALES"_s, u"21\tActuaciones"_s, u"2101\tPrisa"_s,
+                       u"29\tNo proceden causas"_s});
     }
 
     void init()
@@ -291,8 +291,8 @@ private Q_SLOTS:
         QTest::newRow("a cause the table holds")
             << u"Editar"_s << 2 << QStringList{} << u"1101"_s << todas
             << u"En este apartado ya se ha escogido una causa igual a la escogida."_s;
-        QTest::newRow("edit cancelled") << u"Editar"_s << 1 << QStringList{} << QString()
-                                        << todas << QString();
+        QTest::newRow("edit cancelled")
+            << u"Editar"_s << 1 << QStringList{} << QString() << todas << QString();
         QTest::newRow("delete") << u"Eliminar"_s << 2 << QStringList{} << QString()
                                 << QStringList{u"1101"_s, u"2101"_s} << QString();
     }
@@ -307,9 +307,9 @@ private Q_SLOTS:
         TFSolProgramas *v = abrir();
         v->PCPrincipal->setCurrentIndex(2);
         auto *pagina = v->frame_pag21;
-        pagina->AplicarApartado(1, {{u"MATERIALES"_s, u"Locales"_s, u"Suelo resbaladizo"_s,
-                                     u"1101"_s},
-                                    {u"MATERIALES"_s, u"Locales"_s, u"Cable suelto"_s, u"1198"_s}});
+        pagina->AplicarApartado(1,
+                                {{u"MATERIALES"_s, u"Locales"_s, u"Suelo resbaladizo"_s, u"1101"_s},
+                                 {u"MATERIALES"_s, u"Locales"_s, u"Cable suelto"_s, u"1198"_s}});
         pagina->AplicarApartado(2, {{u"INDIVIDUALES"_s, u"Actuaciones"_s, u"Prisa"_s, u"2101"_s}});
         // No command shows them.
         QVERIFY(!pagina->findChild<QWidget *>(u"SpeedButton2"_s)->isVisible());

@@ -390,19 +390,41 @@ void TstShellVentanas::acoplarYPlegar()
     QCOMPARE(errores.minimumHeight(), 0);
 }
 
+namespace {
+
+// A host window with the error list and two more dockable windows, "Arbol" and "Tercera".
+struct Escritorio
+{
+    Escritorio() : a(&host), b(u"Arbol"_s, &host), c(u"Tercera"_s, &host)
+    {
+        host.setCentralWidget(new QWidget);
+        host.resize(900, 700);
+        for (qlm::TDockableForm *f : {&b, &c}) {
+            f->setObjectName(f->windowTitle());
+            f->setWidget(new QWidget);
+        }
+    }
+    bool mostrar()
+    {
+        host.show();
+        return QTest::qWaitForWindowExposed(&host);
+    }
+
+    QMainWindow host;
+    qlm::TFErrores a;
+    qlm::TDockableForm b;
+    qlm::TDockableForm c;
+};
+
+} // namespace
+
 void TstShellVentanas::pestanas()
 {
-    QMainWindow host;
-    host.setCentralWidget(new QWidget);
-    host.resize(900, 700);
+    Escritorio e;
+    auto &[host, a, b, c] = e;
     qlm::TDockPanel panel(&host, Qt::BottomDockWidgetArea, u"DockPanel1"_s);
     panel.SetTabPosition(QTabWidget::South);
-    qlm::TFErrores a(&host);
-    qlm::TDockableForm b(u"Arbol"_s, &host);
-    b.setObjectName(u"Arbol"_s);
-    b.setWidget(new QWidget);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(e.mostrar());
     panel.Acoplar(&a);
     qlm::TPageControlHost *pestanas = panel.Apilar(&a, &b);
     QVERIFY(pestanas);
@@ -437,8 +459,7 @@ void TstShellVentanas::textoDeComas_data()
     QTest::newRow("plain") << u"Left=10,Top=20"_s << QStringList{u"Left=10"_s, u"Top=20"_s};
     QTest::newRow("quoted, quotes doubled")
         << u"\"A=x, \"\"y\"\"\",B=1"_s << QStringList{u"A=x, \"y\""_s, u"B=1"_s};
-    QTest::newRow("blanks split an unquoted item")
-        << u"A=b c"_s << QStringList{u"A=b"_s, u"c"_s};
+    QTest::newRow("blanks split an unquoted item") << u"A=b c"_s << QStringList{u"A=b"_s, u"c"_s};
     QTest::newRow("trailing comma") << u"A=1,"_s << QStringList{u"A=1"_s, QString()};
     QTest::newRow("empty") << QString() << QStringList{};
 }
@@ -464,19 +485,10 @@ void TstShellVentanas::textoDeComas()
 // as tabs of a host docked at the bottom.
 void TstShellVentanas::disposicionIdaYVuelta()
 {
-    QMainWindow host;
-    host.setCentralWidget(new QWidget);
-    host.resize(900, 700);
+    Escritorio e;
+    auto &[host, a, b, c] = e;
     qlm::TDockPanel panel(&host, Qt::BottomDockWidgetArea, u"DockPanel1"_s);
-    qlm::TFErrores a(&host);
-    qlm::TDockableForm b(u"Arbol"_s, &host);
-    b.setObjectName(u"Arbol"_s);
-    b.setWidget(new QWidget);
-    qlm::TDockableForm c(u"Tercera"_s, &host);
-    c.setObjectName(u"Tercera"_s);
-    c.setWidget(new QWidget);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(e.mostrar());
     qlm::TDockHandler *handler = qlm::DockHandler(&host);
     handler->OnSaveOtherHosts = [] { return u"Otro=Ventana"_s; };
     QStringList otros;
@@ -539,14 +551,13 @@ void TstShellVentanas::disposicionAntigua_data()
     QTest::newRow("pcBottom") << Escribir({{u"pcBottom"_s, abajo}})
                               << u"pcBottom in dpBottom: FErrores, Arbol; tab 1"_s;
     QTest::newRow("pcLeft with no window")
-        << Escribir({{u"pcLeft"_s, Escribir({{u"Width"_s, u"1"_s},
-                                              {u"Height"_s, u"1"_s},
-                                              {u"TabIndex"_s, u"0"_s}})}})
+        << Escribir(
+               {{u"pcLeft"_s,
+                 Escribir({{u"Width"_s, u"1"_s}, {u"Height"_s, u"1"_s}, {u"TabIndex"_s, u"0"_s}})}})
         << u"nothing"_s;
     // Each format reads only its own keys.
     QTest::newRow("version 1 passes over Floating")
-        << Escribir({{u"Floating"_s, Escribir({{u"Tercera"_s, posicion}})},
-                     {u"Version"_s, u"1"_s}})
+        << Escribir({{u"Floating"_s, Escribir({{u"Tercera"_s, posicion}})}, {u"Version"_s, u"1"_s}})
         << u"nothing"_s;
     QTest::newRow("older format passes over FloatingDockForms")
         << Escribir({{u"FloatingDockForms"_s, Escribir({{u"Tercera"_s, posicion}})}})
@@ -557,20 +568,11 @@ void TstShellVentanas::disposicionAntigua()
 {
     QFETCH(QString, texto);
     QFETCH(QString, resultado);
-    QMainWindow host;
-    host.setCentralWidget(new QWidget);
-    host.resize(900, 700);
+    Escritorio e;
+    auto &[host, a, b, c] = e;
     qlm::TDockPanel abajo(&host, Qt::BottomDockWidgetArea, u"dpBottom"_s);
     qlm::TDockPanel izquierda(&host, Qt::LeftDockWidgetArea, u"dpLeft"_s);
-    qlm::TFErrores a(&host);
-    qlm::TDockableForm b(u"Arbol"_s, &host);
-    b.setObjectName(u"Arbol"_s);
-    b.setWidget(new QWidget);
-    qlm::TDockableForm c(u"Tercera"_s, &host);
-    c.setObjectName(u"Tercera"_s);
-    c.setWidget(new QWidget);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(e.mostrar());
     qlm::TDockHandler *handler = qlm::DockHandler(&host);
     QStringList otros;
     connect(handler, &qlm::TDockHandler::OnRestoreOtherHosts, this,
@@ -591,10 +593,9 @@ void TstShellVentanas::disposicionAntigua()
         QStringList nombres;
         for (qlm::TDockableForm *f : h->Paginas())
             nombres.append(f->objectName());
-        visto = u"%1 in %2: %3; tab %4"_s.arg(h->objectName(),
-                                               abajo.Clientes().contains(h) ? u"dpBottom"_s
-                                                                            : u"?"_s,
-                                               nombres.join(u", "))
+        visto = u"%1 in %2: %3; tab %4"_s
+                    .arg(h->objectName(), abajo.Clientes().contains(h) ? u"dpBottom"_s : u"?"_s,
+                         nombres.join(u", "))
                     .arg(h->PageControl()->currentIndex());
     } else {
         visto = u"nothing"_s;

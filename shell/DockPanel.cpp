@@ -224,24 +224,25 @@ void TDockHandler::RemoveDockableForm(TDockableForm *forma)
     m_formas.removeAll(forma);
 }
 
-QList<TDockPanel *> TDockHandler::DockPanels() const
+// The members of a registry that still exist.
+template <class T> QList<T *> vivos(const QList<QPointer<T>> &registro)
 {
-    QList<TDockPanel *> lista;
-    for (const auto &p : m_panels) {
-        if (p)
-            lista.append(p);
+    QList<T *> lista;
+    for (const QPointer<T> &o : registro) {
+        if (o)
+            lista.append(o);
     }
     return lista;
 }
 
+QList<TDockPanel *> TDockHandler::DockPanels() const
+{
+    return vivos(m_panels);
+}
+
 QList<TDockableForm *> TDockHandler::DockableForms() const
 {
-    QList<TDockableForm *> lista;
-    for (const auto &f : m_formas) {
-        if (f)
-            lista.append(f);
-    }
-    return lista;
+    return vivos(m_formas);
 }
 
 void TDockHandler::AddPageControlHost(TPageControlHost *host)
@@ -257,12 +258,7 @@ void TDockHandler::RemovePageControlHost(TPageControlHost *host)
 
 QList<TPageControlHost *> TDockHandler::PageControlHosts() const
 {
-    QList<TPageControlHost *> lista;
-    for (const auto &h : m_hosts) {
-        if (h)
-            lista.append(h);
-    }
-    return lista;
+    return vivos(m_hosts);
 }
 
 TDockPanel *TDockHandler::PanelDe(const QDockWidget *forma) const

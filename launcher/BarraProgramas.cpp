@@ -4,8 +4,12 @@
 
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qlm::lanzador {
 
@@ -45,6 +49,73 @@ QIcon iconoBoton()
     g.drawPolygon(QPolygonF({QPointF(6, 4), QPointF(12, 8), QPointF(6, 12)}));
     return QIcon(p);
 }
+
+// A program button that shows its whole caption: the picture at the top left, the text 30
+// pixels in, on one line centred vertically when it is short and fits, otherwise wrapped at
+// word ends (3 pixels lower and to the right) and the button as tall as its lines.
+class BotonPrograma : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override
+    {
+        const QRect r = zonaTexto(QRect(0, 0, ancho, 1 << 20));
+        if (!envuelto(r))
+            return kAltoMinimo;
+        return std::max(kAltoMinimo, alturaEnvuelta(r.width()) + 2 * kDesplazamiento + 2);
+    }
+    QSize sizeHint() const override
+    {
+        const int ancho = width() > 0 ? width() : kAnchoPorDefecto;
+        return {ancho, heightForWidth(ancho)};
+    }
+    QSize minimumSizeHint() const override { return {kMargenTexto + 16, kAltoMinimo}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter pintor(this);
+        QStyleOptionToolButton opcion;
+        initStyleOption(&opcion);
+        opcion.text.clear();
+        opcion.icon = QIcon();
+        pintor.drawComplexControl(QStyle::CC_ToolButton, opcion);
+        icon().paint(&pintor, QRect(2, 2, 16, 16), Qt::AlignCenter,
+                     isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        pintor.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(Qt::white));
+        QRect r = zonaTexto(rect());
+        if (envuelto(r)) {
+            r.translate(kDesplazamiento, kDesplazamiento);
+            pintor.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
+        } else {
+            pintor.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text());
+        }
+    }
+
+private:
+    static constexpr int kMargenTexto = 30;
+    static constexpr int kDesplazamiento = 3;
+    static constexpr int kAltoMinimo = 22;
+    static constexpr int kAnchoPorDefecto = 164;
+
+    static QRect zonaTexto(const QRect &boton)
+    {
+        return boton.adjusted(kMargenTexto, 0, -2 - kDesplazamiento, 0);
+    }
+    bool envuelto(const QRect &r) const
+    {
+        return text().size() > BarraProgramas::kLimiteBoton || text().contains(u'\n') ||
+               fontMetrics().horizontalAdvance(text()) > r.width();
+    }
+    int alturaEnvuelta(int ancho) const
+    {
+        return fontMetrics()
+            .boundingRect(QRect(0, 0, std::max(1, ancho), 1 << 20), Qt::TextWordWrap, text())
+            .height();
+    }
+};
 
 } // namespace
 
@@ -88,13 +159,15 @@ int BarraProgramas::anadirPagina(const QString &titulo)
 QToolButton *BarraProgramas::anadirBoton(int pagina, const QString &titulo)
 {
     Pagina &p = m_paginas[pagina];
-    auto *b = new QToolButton(p.contenido);
+    auto *b = new BotonPrograma(p.contenido);
     b->setObjectName(QStringLiteral("boton"));
     b->setText(AjustarTitulo(titulo, kLimiteBoton));
     b->setToolTip(titulo.trimmed());
     b->setIcon(iconoBoton());
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy politica(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    politica.setHeightForWidth(true);
+    b->setSizePolicy(politica);
     b->setAutoRaise(true);
     p.lista->insertWidget(p.lista->count() - 1, b);
     p.botones.append(b);

@@ -36,15 +36,16 @@ QString textoSinReferencia()
     return QStringLiteral("No se tiene la referencia a la aplicación de UPDATE.");
 }
 
-QString textoCampoNoValido(const QString &campo, bool valenciano)
+// The whole message in one language, the setting's name included.
+QString textoCampoNoValido(const ajustes::CampoNoValido &campo, bool valenciano)
 {
     return valenciano
                ? QStringLiteral("No es poden enviar els ajustos a l'actualitzador: el valor "
                                 "«%1» conté el caràcter «;». Canvieu-lo en la configuració.")
-                     .arg(campo)
+                     .arg(campo.nombreValenciano)
                : QStringLiteral("No se pueden enviar los ajustes al actualizador: el valor "
                                 "«%1» contiene el carácter «;». Cámbielo en la configuración.")
-                     .arg(campo);
+                     .arg(campo.nombre);
 }
 
 } // namespace
@@ -298,7 +299,7 @@ void Lanzador::EnviarConfig(bool instalador)
         ajustes::CampoNoValido fallo;
         texto = ajustes::ConstruirTexto(datos, grupo, &fallo);
         if (fallo.existe()) {
-            Q_EMIT aviso(textoCampoNoValido(fallo.nombre, MensajesEnValenciano(llegirPropietat())));
+            Q_EMIT aviso(textoCampoNoValido(fallo, MensajesEnValenciano(llegirPropietat())));
             return;
         }
     } catch (const std::exception &) {

@@ -470,9 +470,11 @@ QByteArray TGeneracionPDF::leerOrigen() const
 void TGeneracionPDF::abrir()
 {
     const QString pdf = m_ficheros.salida;
+    // A reader that cannot be started is told as any program the system fails to run.
+    const ErrorGeneracion sinArrancar{QStringLiteral("Error ejecutando comando.")};
     if (m_lector == u"acrobat") {
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)))
-            throw ErrorGeneracion{QStringLiteral("No se ha podido abrir ") + pdf};
+            throw sinArrancar;
         return;
     }
     QString lector = conversion::rutaLocal(m_lector);
@@ -480,8 +482,7 @@ void TGeneracionPDF::abrir()
         lector += u'/';
     lector += QStringLiteral("Reader/AcroRd32.exe");
     if (!esEjecutable(lector) || !QProcess::startDetached(lector, {pdf}))
-        throw ErrorGeneracion{QStringLiteral("No se ha podido abrir ") + pdf +
-                              QStringLiteral(" con ") + lector};
+        throw sinArrancar;
 }
 
 void TGeneracionPDF::limpiar()

@@ -11,17 +11,7 @@ using MClase = Maestro::Clase;
 // Whether a dependent field is required now, and then whether it is missing.
 bool faltaDependiente(const Control &c)
 {
-    switch (c.maestro.clase) {
-    case MClase::Ninguno:
-        return c.vacio;
-    case MClase::Edicion:
-        return c.maestro.conTexto && c.vacio;
-    case MClase::Casilla:
-        return c.maestro.marcado && c.vacio;
-    case MClase::Otro:
-        break;
-    }
-    return false;
+    return exigido(c.maestro) && c.vacio;
 }
 
 // A member answers its group when ticked, or when it does not apply: its master is an
@@ -32,6 +22,21 @@ bool satisface(const Miembro &m)
 }
 
 } // namespace
+
+bool exigido(const Maestro &maestro)
+{
+    switch (maestro.clase) {
+    case MClase::Ninguno:
+        return true;
+    case MClase::Edicion:
+        return maestro.conTexto;
+    case MClase::Casilla:
+        return maestro.marcado;
+    case MClase::Otro:
+        break;
+    }
+    return false;
+}
 
 QList<Falta> comprobar(const QList<Control> &controles)
 {

@@ -17,6 +17,10 @@ struct Maestro
     bool marcado = false;  // a check-box master is ticked
 };
 
+// Whether a field with this master is required now: always without a master, while an edit
+// master holds text or a check-box master is ticked.
+bool exigido(const Maestro &maestro);
+
 struct Miembro
 {
     bool marcado = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "report/Obligatorios.h"
+
 #include <QCheckBox>
 #include <QColor>
 #include <QLabel>
@@ -252,5 +254,9 @@ class TImagen : public QLabel
 public:
     explicit TImagen(QWidget *parent = nullptr);
 };
+
+// What a dependent field's master says now: whether an edit holds text or a check box is
+// ticked; no master at all when null.
+obligatorios::Maestro describirMaestro(const QWidget *maestro);
 
 } // namespace qlm

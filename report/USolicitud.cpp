@@ -42,24 +42,6 @@ int idioma()
     return p ? p->Idioma() : 0;
 }
 
-obligatorios::Maestro describirMaestro(const QWidget *maestro)
-{
-    using Clase = obligatorios::Maestro::Clase;
-    obligatorios::Maestro m;
-    if (!maestro) {
-        m.clase = Clase::Ninguno;
-    } else if (auto *campo = qobject_cast<const TPBEdit *>(maestro)) {
-        m.clase = Clase::Edicion;
-        m.conTexto = !campo->text().isEmpty();
-    } else if (auto *casilla = qobject_cast<const QCheckBox *>(maestro)) {
-        m.clase = Clase::Casilla;
-        m.marcado = casilla->isChecked();
-    } else {
-        m.clase = Clase::Otro;
-    }
-    return m;
-}
-
 obligatorios::Control describir(QWidget *w)
 {
     using Clase = obligatorios::Control::Clase;

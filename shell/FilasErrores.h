@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFont;
+
 // The arithmetic of the error list's rows, apart from the grid that shows them.
 namespace qlm::filaserrores {
 
@@ -20,9 +22,9 @@ int CaracteresPorLinea(int anchoRejilla);
 // Lines a row needs in a grid this wide (quotes count like any other character).
 int LineasDeFila(const QString &texto, int anchoRejilla);
 
-inline int AltoDeFila(const QString &texto, int anchoRejilla)
-{
-    return LineasDeFila(texto, anchoRejilla) * kAltoLinea;
-}
+// The height of a row in the grid's font: the lines counted above, or more when the font
+// wraps the text into more within the column, each as tall as the font's line spacing (15 px at
+// least), and the cell's margins.
+int AltoDeFila(const QString &texto, int anchoRejilla, int anchoColumna, const QFont &letra);
 
 } // namespace qlm::filaserrores

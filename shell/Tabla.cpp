@@ -78,6 +78,7 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
     };
     auto *principalLayout = new QVBoxLayout(this);
     auto *barras = new QHBoxLayout;
+    barras->setSpacing(2);
     QToolBar *barra = nullptr;
     QString barraActual;
     for (const Def &d : defs) {
@@ -86,6 +87,12 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
             barra = new QToolBar(this);
             barra->setObjectName(barraActual);
             barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            // Every command stays in sight at the window's size: no bar folds its buttons
+            // behind an overflow arrow, and the bars sit close together.
+            barra->setMovable(false);
+            barra->layout()->setContentsMargins(0, 0, 0, 0);
+            barra->layout()->setSpacing(0);
+            barra->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
             barras->addWidget(barra);
         }
         auto *a = new QAction(QString::fromUtf8(d.caption), this);

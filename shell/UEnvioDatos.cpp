@@ -178,16 +178,10 @@ void TEnvioDatos::EnviarExecute(IInformeEnvio *ventana)
     Log(QStringLiteral("Solicitud guardad, voy a obtener numero"));
 
     m_textoUltimoError.clear();
-    bool numerado = false;
-    if (!ventana->Codigo().isEmpty()) {
-        // A number obtained by an earlier attempt whose report request failed: the report is
-        // submitted under it instead of asking for another.
-        Log(QStringLiteral("Codigo ya obtenido: ") + ventana->Codigo());
-        numerado = true;
-    } else {
-        numerado = ObtenerNumero(*ventana);
-    }
-    if (numerado) {
+    // Every attempt asks for a number of its own, even when an earlier one whose report
+    // request failed left its number in the file: the agency hands out a number for one
+    // sending and refuses it for another.
+    if (ObtenerNumero(*ventana)) {
         Log(QStringLiteral("Codigo obtenido voy a enviar los datos"));
         EnviarDatos(*ventana);
         if (ventana->Estado() == kPresentada && m_textoUltimoError.isEmpty()) {
@@ -268,8 +262,7 @@ bool TEnvioDatos::ObtenerNumero(IInformeEnvio &ventana)
             }
             resultado = true;
             // The number goes into the open report, which writes it (with a new digest) into
-            // the file: no later save of the window can drop it, and a retry of the report
-            // request does not ask for another.
+            // the file: no later save of the window can drop it.
             if (!ventana.GuardarNumero(numero)) {
                 Log(QStringLiteral("No se ha podido guardar el numero en la solicitud"));
                 m_textoUltimoError =

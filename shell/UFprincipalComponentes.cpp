@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextEdit>
@@ -32,6 +33,39 @@ QIcon icono(QStyle::StandardPixmap estandar, const char *tema = nullptr)
             return deTema;
     }
     return QApplication::style()->standardIcon(estandar);
+}
+
+// The window arrangements as small pictures of report windows: overlapping for the cascade,
+// stacked for the horizontal tiling, side by side for the vertical one.
+enum class Disposicion { Cascada, Apiladas, Columnas };
+
+QIcon iconoVentanas(Disposicion disposicion)
+{
+    QPixmap dibujo(16, 16);
+    dibujo.fill(Qt::transparent);
+    QPainter p(&dibujo);
+    const auto ventana = [&p](const QRect &r) {
+        p.setPen(QColor(0, 46, 99));
+        p.setBrush(Qt::white);
+        p.drawRect(r);
+        p.fillRect(QRect(r.left() + 1, r.top() + 1, r.width() - 1, 2), QColor(0, 84, 166));
+    };
+    switch (disposicion) {
+    case Disposicion::Cascada:
+        ventana(QRect(1, 1, 9, 8));
+        ventana(QRect(3, 4, 9, 8));
+        ventana(QRect(6, 7, 9, 8));
+        break;
+    case Disposicion::Apiladas:
+        ventana(QRect(1, 1, 14, 6));
+        ventana(QRect(1, 9, 14, 6));
+        break;
+    case Disposicion::Columnas:
+        ventana(QRect(1, 1, 6, 14));
+        ventana(QRect(9, 1, 6, 14));
+        break;
+    }
+    return QIcon(dibujo);
 }
 
 } // namespace
@@ -140,13 +174,13 @@ void TFPrincipal::CrearAcciones()
     acercade->setIcon(icono(QStyle::SP_MessageBoxInformation, "help-about"));
     QAction *cascada =
         NuevaAccion(QStringLiteral("WindowCascade1"), QStringLiteral("Cascada"), ventana);
-    cascada->setIcon(icono(QStyle::SP_TitleBarNormalButton));
+    cascada->setIcon(iconoVentanas(Disposicion::Cascada));
     QAction *horizontal = NuevaAccion(QStringLiteral("WindowTileHorizontal1"),
                                       QStringLiteral("Mosaico horitzontal"), ventana);
-    horizontal->setIcon(icono(QStyle::SP_ToolBarVerticalExtensionButton));
+    horizontal->setIcon(iconoVentanas(Disposicion::Apiladas));
     QAction *vertical = NuevaAccion(QStringLiteral("WindowTileVertical1"),
                                     QStringLiteral("Mosaico vertical"), ventana);
-    vertical->setIcon(icono(QStyle::SP_ToolBarHorizontalExtensionButton));
+    vertical->setIcon(iconoVentanas(Disposicion::Columnas));
     NuevaAccion(QStringLiteral("ConfInt"), QStringLiteral("Conf. Internet"), solicitud,
                 QKeySequence(Qt::CTRL | Qt::Key_I))
         ->setIcon(icono(QStyle::SP_DriveNetIcon));

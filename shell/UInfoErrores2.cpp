@@ -136,7 +136,9 @@ void TFErrores::AjustarFilas()
 {
     const int ancho = m_grid->width();
     for (int fila = 0; fila < m_grid->rowCount(); ++fila) {
-        m_grid->setRowHeight(fila, filaserrores::AltoDeFila(TextoFila(fila), ancho));
+        m_grid->setRowHeight(fila,
+                             filaserrores::AltoDeFila(TextoFila(fila), ancho,
+                                                      m_grid->columnWidth(0), m_grid->font()));
         celda(m_grid, fila, 0)->setBackground(fila % 2 == 0 ? kCrema : QColor(Qt::white));
     }
 }

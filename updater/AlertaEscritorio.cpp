@@ -11,10 +11,39 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+
 namespace qlm::montador {
 
 namespace {
 constexpr int kAltoCabecera = 22;
+
+// Relative luminance of a colour, as contrast between colours is measured.
+double luminancia(const QColor &c)
+{
+    const auto canal = [](double v) {
+        v /= 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * canal(c.red()) + 0.7152 * canal(c.green()) + 0.0722 * canal(c.blue());
+}
+
+double contraste(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+} // namespace
+
+QColor AlertaEscritorio::tintaLegible(const QColor &desde, const QColor &hasta)
+{
+    // The text crosses the whole gradient: it takes the ink that stays readable at its
+    // worse end.
+    const double a = luminancia(desde);
+    const double b = luminancia(hasta);
+    const double blanco = std::min(contraste(1.0, a), contraste(1.0, b));
+    const double negro = std::min(contraste(0.0, a), contraste(0.0, b));
+    return blanco >= negro ? QColor(Qt::white) : QColor(Qt::black);
 }
 
 QColor AlertaEscritorio::colorDeNumero(quint32 numero)
@@ -46,10 +75,9 @@ AlertaEscritorio::AlertaEscritorio(QWidget *parent)
     negrita.setBold(true);
     m_cabecera->setFont(negrita);
     m_cabecera->setFixedHeight(kAltoCabecera);
-    m_cabecera->setStyleSheet(QStringLiteral("color: white; padding-left: 4px;"));
     m_mensaje->setWordWrap(true);
     m_mensaje->setCursor(Qt::PointingHandCursor);
-    m_mensaje->setStyleSheet(QStringLiteral("color: white; padding: 4px;"));
+    aplicarTintas();
     m_mensaje->installEventFilter(this);
     auto *cerrar = new QToolButton(this);
     cerrar->setObjectName(QStringLiteral("cerrarAlerta"));
@@ -92,7 +120,17 @@ void AlertaEscritorio::setMensaje(const QString &texto)
 void AlertaEscritorio::setColores(const Colores &colores)
 {
     m_colores = colores;
+    aplicarTintas();
     update();
+}
+
+void AlertaEscritorio::aplicarTintas()
+{
+    m_tintaCabecera = tintaLegible(m_colores.captionDesde, m_colores.captionHasta);
+    m_tintaMensaje = tintaLegible(m_colores.ventanaDesde, m_colores.ventanaHasta);
+    m_cabecera->setStyleSheet(
+        QStringLiteral("color: %1; padding-left: 4px;").arg(m_tintaCabecera.name()));
+    m_mensaje->setStyleSheet(QStringLiteral("color: %1; padding: 4px;").arg(m_tintaMensaje.name()));
 }
 
 void AlertaEscritorio::setDuracion(int ms)

@@ -24,6 +24,8 @@ public:
     static Colores coloresDelLanzador();
     // A colour as the launcher stores it: 0x00BBGGRR.
     static QColor colorDeNumero(quint32 numero);
+    // White or black, whichever reads better over the whole of a gradient between the two.
+    static QColor tintaLegible(const QColor &desde, const QColor &hasta);
 
     explicit AlertaEscritorio(QWidget *parent = nullptr);
 
@@ -35,6 +37,9 @@ public:
     QString cabecera() const;
     QString mensaje() const;
     Colores colores() const { return m_colores; }
+    // The ink of the header and of the message, chosen from the colours.
+    QColor tintaCabecera() const { return m_tintaCabecera; }
+    QColor tintaMensaje() const { return m_tintaMensaje; }
 
     void Mostrar();
     // The user's click on the message.
@@ -52,9 +57,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void aplicarTintas();
+
     QLabel *m_cabecera;
     QLabel *m_mensaje;
     QTimer *m_tiempo;
+    QColor m_tintaCabecera;
+    QColor m_tintaMensaje;
     Colores m_colores;
     QPoint m_arrastre;
     bool m_abierta = false;

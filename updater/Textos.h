@@ -75,7 +75,7 @@ inline constexpr Par kYaInstalada{
     u"La versión que intenta actualizar ya ha sido instalada anteriormente.",
     u"La versió que intenta actualitzar ja ha estat instal·lada anteriorment."};
 inline constexpr Par kActualizacionCorrecta{u"Actualización realizada correctamente.",
-                                            u"Actualització realitzada correctament."};
+                                            u"Actualizació realitzada correctament."};
 
 inline const QString kSoloDesdeLanzador =
     QStringLiteral("La aplicación sólo puede iniciarse desde el Bru-k KORVENAT.");

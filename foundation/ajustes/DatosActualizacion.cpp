@@ -18,19 +18,24 @@ struct CampoFijo
 {
     QString DatosActualizacion::*miembro;
     const char *nombre;
+    const char *nombreValenciano;
 };
 
 constexpr CampoFijo kCamposFijos[] = {
-    {&DatosActualizacion::programaAlCerrar, "ruta del lanzador"},
-    {&DatosActualizacion::servidor, "/servidor"},
-    {&DatosActualizacion::puerto, "/puerto"},
-    {&DatosActualizacion::url, "/url"},
-    {&DatosActualizacion::p_comprobar, "/p_comprobar"},
-    {&DatosActualizacion::p_descarga, "/p_descarga"},
-    {&DatosActualizacion::proxyServidor, "servidor del proxy (proxy/server)"},
-    {&DatosActualizacion::proxyPuerto, "puerto del proxy (proxy/pport)"},
-    {&DatosActualizacion::proxyUsuario, "usuario del proxy (proxy/user)"},
-    {&DatosActualizacion::proxyClave, "contraseña del proxy (proxy/pwd)"},
+    {&DatosActualizacion::programaAlCerrar, "ruta del lanzador", "ruta del llançador"},
+    {&DatosActualizacion::servidor, "/servidor", "/servidor"},
+    {&DatosActualizacion::puerto, "/puerto", "/puerto"},
+    {&DatosActualizacion::url, "/url", "/url"},
+    {&DatosActualizacion::p_comprobar, "/p_comprobar", "/p_comprobar"},
+    {&DatosActualizacion::p_descarga, "/p_descarga", "/p_descarga"},
+    {&DatosActualizacion::proxyServidor, "servidor del proxy (proxy/server)",
+     "servidor del proxy (proxy/server)"},
+    {&DatosActualizacion::proxyPuerto, "puerto del proxy (proxy/pport)",
+     "port del proxy (proxy/pport)"},
+    {&DatosActualizacion::proxyUsuario, "usuario del proxy (proxy/user)",
+     "usuari del proxy (proxy/user)"},
+    {&DatosActualizacion::proxyClave, "contraseña del proxy (proxy/pwd)",
+     "contrasenya del proxy (proxy/pwd)"},
 };
 
 // The three fields of each program in the order of the text; "%1" is the program's name.
@@ -38,12 +43,13 @@ struct CampoPrograma
 {
     QString Taplicacion::*miembro;
     const char *nombre;
+    const char *nombreValenciano;
 };
 
 constexpr CampoPrograma kCamposPrograma[] = {
-    {&Taplicacion::Nombre, "nombre del programa %1"},
-    {&Taplicacion::Version, "%1: versión instalada"},
-    {&Taplicacion::Ruta, "%1: carpeta de instalación"},
+    {&Taplicacion::Nombre, "nombre del programa %1", "nom del programa %1"},
+    {&Taplicacion::Version, "%1: versión instalada", "%1: versió instal·lada"},
+    {&Taplicacion::Ruta, "%1: carpeta de instalación", "%1: carpeta d'instal·lació"},
 };
 
 QString nombreGrupo(Grupo grupo)
@@ -55,21 +61,25 @@ struct Campo
 {
     QString valor;
     QString nombre;
+    QString nombreValenciano;
 };
 
 // Every field of the text in order.
 QList<Campo> campos(const DatosActualizacion &d, Grupo grupo)
 {
-    QList<Campo> lista{
-        {QString::number(d.aplicaciones.size()), QStringLiteral("número de programas")}};
-    for (const CampoFijo &c : kCamposFijos) {
-        const QString nombre = QString::fromUtf8(c.nombre);
-        lista.append(
-            {d.*c.miembro, nombre.startsWith(u'/') ? nombreGrupo(grupo) + nombre : nombre});
-    }
+    QList<Campo> lista{{QString::number(d.aplicaciones.size()),
+                        QStringLiteral("número de programas"),
+                        QStringLiteral("nombre de programes")}};
+    const auto enGrupo = [grupo](const char *nombre) {
+        const QString texto = QString::fromUtf8(nombre);
+        return texto.startsWith(u'/') ? nombreGrupo(grupo) + texto : texto;
+    };
+    for (const CampoFijo &c : kCamposFijos)
+        lista.append({d.*c.miembro, enGrupo(c.nombre), enGrupo(c.nombreValenciano)});
     for (const Taplicacion &a : d.aplicaciones) {
         for (const CampoPrograma &c : kCamposPrograma)
-            lista.append({a.*c.miembro, QString::fromUtf8(c.nombre).arg(a.Nombre)});
+            lista.append({a.*c.miembro, QString::fromUtf8(c.nombre).arg(a.Nombre),
+                          QString::fromUtf8(c.nombreValenciano).arg(a.Nombre)});
     }
     return lista;
 }
@@ -143,7 +153,7 @@ CampoNoValido BuscarCampoNoValido(const DatosActualizacion &datos, Grupo grupo)
     const QList<Campo> lista = campos(datos, grupo);
     for (qsizetype i = 0; i < lista.size(); ++i) {
         if (lista[i].valor.contains(kFin) || lista[i].valor.contains(QChar(0)))
-            return {int(i + 1), lista[i].nombre};
+            return {int(i + 1), lista[i].nombre, lista[i].nombreValenciano};
     }
     return {};
 }

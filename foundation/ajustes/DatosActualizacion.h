@@ -78,6 +78,8 @@ struct CampoNoValido
     int numero = 0; // 1-based position of the field in the text
     QString nombre; // the setting, as a user finds it: "install/servidor",
                     // "contraseña del proxy (proxy/pwd)", "QUELM07: versión instalada"
+    // The same in Valencian, for a message in that language.
+    QString nombreValenciano;
     bool existe() const { return numero > 0; }
 };
 

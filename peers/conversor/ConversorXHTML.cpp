@@ -1,5 +1,6 @@
 #include "peers/conversor/ConversorXHTML.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -97,6 +99,7 @@ QString conLineasVacias(QString texto)
 // document (a missing picture with only one dimension given leaves every page blank).
 void sustituirImagenesPerdidas(QTextDocument &documento)
 {
+    QList<std::pair<int, int>> perdidas; // position and length of each fragment
     for (QTextBlock b = documento.begin(); b.isValid(); b = b.next()) {
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat formato = it.fragment().charFormat();
@@ -107,7 +110,55 @@ void sustituirImagenesPerdidas(QTextDocument &documento)
                 QImage vacia(1, 1, QImage::Format_ARGB32);
                 vacia.fill(Qt::transparent);
                 documento.addResource(QTextDocument::ImageResource, nombre, vacia);
+                perdidas.append({it.fragment().position(), it.fragment().length()});
             }
+        }
+    }
+    // Both dimensions given, whatever device lays the document out.
+    for (const auto &[posicion, largo] : perdidas) {
+        QTextCursor cursor(&documento);
+        cursor.setPosition(posicion);
+        cursor.setPosition(posicion + largo, QTextCursor::KeepAnchor);
+        QTextImageFormat formato = cursor.charFormat().toImageFormat();
+        if (!formato.isValid())
+            continue;
+        if (!formato.hasProperty(QTextFormat::ImageWidth))
+            formato.setWidth(1);
+        if (!formato.hasProperty(QTextFormat::ImageHeight))
+            formato.setHeight(1);
+        cursor.setCharFormat(formato);
+    }
+}
+
+// A section heading of the templates is a table of one cell followed at once by the table
+// it heads. It must not stand alone at the foot of a page: when what it heads begins on a
+// later page, the heading moves there too. Each move shifts the pages below, so the layout
+// is checked again until nothing moves.
+void titulosConSuContenido(QTextDocument &documento)
+{
+    const qreal alto = documento.pageSize().height();
+    if (alto <= 0)
+        return;
+    QAbstractTextDocumentLayout *capa = documento.documentLayout();
+    const auto pagina = [alto](qreal y) { return int(y / alto); };
+    for (bool movido = true; movido;) {
+        movido = false;
+        const QList<QTextFrame *> marcos = documento.rootFrame()->childFrames();
+        for (qsizetype i = 0; i + 1 < marcos.size() && !movido; ++i) {
+            auto *titulo = qobject_cast<QTextTable *>(marcos.at(i));
+            auto *contenido = qobject_cast<QTextTable *>(marcos.at(i + 1));
+            if (!titulo || !contenido || titulo->rows() != 1 || titulo->columns() != 1)
+                continue;
+            QTextTableFormat formato = titulo->format();
+            if (formato.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                continue;
+            const QTextBlock primero = contenido->cellAt(0, 0).firstCursorPosition().block();
+            if (pagina(capa->blockBoundingRect(primero).top()) <=
+                pagina(capa->frameBoundingRect(titulo).top()))
+                continue;
+            formato.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            titulo->setFormat(formato);
+            movido = true;
         }
     }
 }
@@ -138,27 +189,34 @@ bool convertir(const Peticion &peticion, QString *error)
         return false;
     }
 
-    QTextDocument documento;
-    documento.setBaseUrl(QUrl::fromLocalFile(QFileInfo(peticion.entrada).absolutePath() + u'/'));
-    documento.setDefaultFont(QFont(QStringLiteral("Arial"), 9));
-    documento.setHtml(conLineasVacias(decodificar(bytes)));
-    sustituirImagenesPerdidas(documento);
-    // No ligatures: a value such as "oficina" must come out of the PDF as the letters it was
-    // typed with, so that it can be searched and copied.
-    QTextCursor todo(&documento);
-    todo.select(QTextCursor::Document);
-    QTextCharFormat sinLigaduras;
-    sinLigaduras.setFontStyleStrategy(QFont::PreferNoShaping);
-    todo.mergeCharFormat(sinLigaduras);
-
     QFile::remove(peticion.salida);
     {
         QPdfWriter pdf(peticion.salida);
         pdf.setCreator(QStringLiteral("KORVENAT"));
-        pdf.setTitle(documento.metaInformation(QTextDocument::DocumentTitle));
         pdf.setResolution(300);
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                       QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter));
+
+        QTextDocument documento;
+        documento.setBaseUrl(
+            QUrl::fromLocalFile(QFileInfo(peticion.entrada).absolutePath() + u'/'));
+        documento.setDefaultFont(QFont(QStringLiteral("Arial"), 9));
+        documento.setHtml(conLineasVacias(decodificar(bytes)));
+        sustituirImagenesPerdidas(documento);
+        // No ligatures: a value such as "oficina" must come out of the PDF as the letters it
+        // was typed with, so that it can be searched and copied.
+        QTextCursor todo(&documento);
+        todo.select(QTextCursor::Document);
+        QTextCharFormat sinLigaduras;
+        sinLigaduras.setFontStyleStrategy(QFont::PreferNoShaping);
+        todo.mergeCharFormat(sinLigaduras);
+        // Laid out on the PDF's own pages (once every picture is known), so that where each
+        // page ends is known here.
+        documento.documentLayout()->setPaintDevice(&pdf);
+        documento.setPageSize(QSizeF(pdf.width(), pdf.height()));
+        titulosConSuContenido(documento);
+
+        pdf.setTitle(documento.metaInformation(QTextDocument::DocumentTitle));
         documento.print(&pdf);
     }
     if (QFileInfo(peticion.salida).size() <= 0) {

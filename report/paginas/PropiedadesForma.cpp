@@ -5,6 +5,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QVariant>
 
 namespace qlm {
@@ -48,6 +50,62 @@ bool obligado(const QWidget *w)
     return false;
 }
 
+// The control whose filling makes a field required, null when it is required on its own.
+QWidget *maestroDe(const QWidget *w)
+{
+    if (auto *e = qobject_cast<const TPBEditEx *>(w))
+        return e->ObligadoSi();
+    if (auto *m = qobject_cast<const TMemoEx *>(w))
+        return m->ObligadoSi();
+    return nullptr;
+}
+
+// The field a label names: its buddy, or the control named by its "marcaDe".
+QWidget *campoDe(QWidget *raiz, const QLabel *etiqueta)
+{
+    if (QWidget *campo = etiqueta->buddy())
+        return campo;
+    const QString marcaDe = etiqueta->property("marcaDe").toString();
+    return marcaDe.isEmpty() ? nullptr : raiz->findChild<QWidget *>(marcaDe);
+}
+
+void marcar(QLabel *etiqueta, QWidget *campo)
+{
+    static const QString estrella =
+        QStringLiteral(" <span style=\"color:#b00000; font-weight:bold\">*</span>");
+    // The label's own text is kept aside the first time, and again whenever the language
+    // changes it, so that the star is never doubled.
+    QVariant base = etiqueta->property("textoBase");
+    if (!base.isValid()) {
+        base = etiqueta->text();
+        etiqueta->setProperty("textoBase", base);
+    }
+    const QString texto = base.toString();
+    // A field required only while another one is filled carries the star only then.
+    const bool conEstrella =
+        campo && obligado(campo) && obligatorios::exigido(describirMaestro(maestroDe(campo)));
+    etiqueta->setTextFormat(conEstrella ? Qt::RichText : Qt::PlainText);
+    etiqueta->setText(conEstrella ? texto.toHtmlEscaped() + estrella : texto);
+}
+
+// Marks the label again whenever the field's master is filled or emptied.
+void seguirMaestro(QLabel *etiqueta, QWidget *campo)
+{
+    QWidget *maestro = campo ? maestroDe(campo) : nullptr;
+    if (!maestro || etiqueta->property("sigueMaestro").toBool())
+        return;
+    etiqueta->setProperty("sigueMaestro", true);
+    const QPointer<QWidget> vigilado(campo);
+    const auto remarcar = [etiqueta, vigilado] {
+        if (vigilado)
+            marcar(etiqueta, vigilado);
+    };
+    if (auto *edicion = qobject_cast<QLineEdit *>(maestro))
+        QObject::connect(edicion, &QLineEdit::textChanged, etiqueta, remarcar);
+    else if (auto *casilla = qobject_cast<QAbstractButton *>(maestro))
+        QObject::connect(casilla, &QAbstractButton::toggled, etiqueta, remarcar);
+}
+
 } // namespace
 
 void aplicarPropiedadesForma(QWidget *raiz)
@@ -75,26 +133,12 @@ void aplicarPropiedadesForma(QWidget *raiz)
 
 void marcarObligatorios(QWidget *raiz)
 {
-    static const QString estrella =
-        QStringLiteral(" <span style=\"color:#b00000; font-weight:bold\">*</span>");
     for (QLabel *etiqueta : raiz->findChildren<QLabel *>()) {
         if (qobject_cast<TImagen *>(etiqueta))
             continue;
-        // The label's own text is kept aside the first time, and again whenever the
-        // language changes it, so that the star is never doubled.
-        QVariant base = etiqueta->property("textoBase");
-        if (!base.isValid()) {
-            base = etiqueta->text();
-            etiqueta->setProperty("textoBase", base);
-        }
-        const QString texto = base.toString();
-        QWidget *campo = etiqueta->buddy();
-        const QString marcaDe = etiqueta->property("marcaDe").toString();
-        if (!campo && !marcaDe.isEmpty())
-            campo = raiz->findChild<QWidget *>(marcaDe);
-        const bool marcar = campo && obligado(campo);
-        etiqueta->setTextFormat(marcar ? Qt::RichText : Qt::PlainText);
-        etiqueta->setText(marcar ? texto.toHtmlEscaped() + estrella : texto);
+        QWidget *campo = campoDe(raiz, etiqueta);
+        marcar(etiqueta, campo);
+        seguirMaestro(etiqueta, campo);
     }
 }
 

@@ -13,7 +13,8 @@ namespace qlm {
 // field filled by a picker or by the program) and "Oculto" (a stored field never shown).
 void aplicarPropiedadesForma(QWidget *raiz);
 
-// A label whose buddy (or whose group's first member) must be filled carries a red star.
+// A label whose buddy (or whose group's first member) must be filled carries a red star; a
+// field required only while another is filled carries it only while that one is filled.
 void marcarObligatorios(QWidget *raiz);
 
 } // namespace qlm

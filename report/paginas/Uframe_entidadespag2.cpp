@@ -2,11 +2,17 @@
 
 #include "ui_Uframe_entidadespag2.h"
 
+#include "gui/Dialogos.h"
+#include "report/Principal.h"
 #include "report/UComportamientos.h"
 #include "report/UFrame_base.h"
 #include "report/selectores/Selectores.h"
+#include "textos/TextosInterfaz.h"
 
+#include <QAction>
+#include <QMessageBox>
 #include <QPainter>
+#include <QToolButton>
 
 namespace qlm {
 
@@ -32,7 +38,9 @@ QPixmap luz(const QColor &color)
 } // namespace
 
 Tframe_entidadespag2::Tframe_entidadespag2(QWidget *parent)
-    : TPaginaInforme(parent), m_ui(std::make_unique<Ui::Pagina2>())
+    : TPaginaInforme(parent), m_ui(std::make_unique<Ui::Pagina2>()),
+      m_eliminar(new QAction(QStringLiteral("Eliminar"), this)),
+      m_editar(new QAction(QStringLiteral("Editar"), this))
 {
     crearCodPuntos(3);
     m_ui->setupUi(this);
@@ -55,6 +63,96 @@ Tframe_entidadespag2::Tframe_entidadespag2(QWidget *parent)
     for (int i = 0; i < kApartados; ++i)
         connect(botones[std::size_t(i)], &QPushButton::clicked, this,
                 [this, i] { AnadirCausas(i + 1); });
+    m_eliminar->setObjectName(QStringLiteral("Action2"));
+    m_editar->setObjectName(QStringLiteral("Action3"));
+    m_ui->SpeedButton2->setDefaultAction(m_eliminar);
+    m_ui->SpeedButton3->setDefaultAction(m_editar);
+    m_ui->SpeedButton2->setVisible(false);
+    m_ui->SpeedButton3->setVisible(false);
+    connect(m_eliminar, &QAction::triggered, this, &Tframe_entidadespag2::EliminarCausa);
+    connect(m_editar, &QAction::triggered, this, &Tframe_entidadespag2::EditarCausa);
+}
+
+void Tframe_entidadespag2::EliminarCausa()
+{
+    QTableWidget *tabla = m_ui->mem2_2;
+    const int fila = tabla->currentRow();
+    if (fila < 1 || fila >= tabla->rowCount())
+        return;
+    if (tabla->rowCount() <= 2) {
+        for (int c = 0; c < tabla->columnCount(); ++c)
+            ponerCelda(tabla, fila, c, QString());
+    } else {
+        tabla->removeRow(fila);
+    }
+    AjustarFilas();
+}
+
+bool Tframe_entidadespag2::HayOtraCausa(const QString &codigo, int excluida) const
+{
+    QTableWidget *tabla = m_ui->mem2_2;
+    for (int f = 1; f < tabla->rowCount(); ++f) {
+        const QString otro = textoCelda(tabla, f, Codigo).trimmed();
+        if (f != excluida && !otro.isEmpty() && otro.at(0) == codigo.at(0))
+            return true;
+    }
+    return false;
+}
+
+bool Tframe_entidadespag2::HayCausaIgual(const QString &codigo, int excluida) const
+{
+    QTableWidget *tabla = m_ui->mem2_2;
+    for (int f = 1; f < tabla->rowCount(); ++f) {
+        if (f != excluida && textoCelda(tabla, f, Codigo).trimmed() == codigo)
+            return true;
+    }
+    return false;
+}
+
+void Tframe_entidadespag2::EditarCausa()
+{
+    QTableWidget *tabla = m_ui->mem2_2;
+    const int fila = tabla->currentRow();
+    if (fila < 1 || fila >= tabla->rowCount() ||
+        textoCelda(tabla, fila, Codigo).trimmed().isEmpty())
+        return;
+    const auto nueva =
+        EditarCausaElegida(this, {textoCelda(tabla, fila, Apartado), textoCelda(tabla, fila, Grupo),
+                                  textoCelda(tabla, fila, Causa), textoCelda(tabla, fila, Codigo)});
+    if (!nueva)
+        return;
+    const QString codigo = nueva->value(Codigo).trimmed();
+    const IPrincipal *p = FPrincipal();
+    const int idioma = p ? p->Idioma() : 0;
+    QString aviso;
+    if (codigo.size() == 2 && codigo.endsWith(u'9') && HayOtraCausa(codigo, fila)) {
+        aviso = textos::porIdioma(
+            idioma,
+            QStringLiteral("En este apartado ya se ha escogido otra causa diferente a \"No "
+                           "proceden causas\", si desea introducir \"No proceden causas\" usted "
+                           "deberá eliminar todas las causas referentes a este apartado, y "
+                           "posteriormente añadir el apartado señalando que \"No proceden "
+                           "causas\"."),
+            QStringLiteral("En aquest apartat ja s'ha escollit altra causa diferent a \"No "
+                           "procedeixen causes\", si desitja introduir \"No procedeixen "
+                           "causes\" vostè haurà d'eliminar totes les causes referents a aquest "
+                           "apartat, i posteriorment afegir l'apartat assenyalant que \"No "
+                           "procedeixen causes\"."));
+    } else if (HayCausaIgual(codigo, fila)) {
+        aviso = textos::porIdioma(
+            idioma,
+            QStringLiteral("En este apartado ya se ha escogido una causa igual a la escogida."),
+            QStringLiteral("En aquest apartat ja s'ha escollit una causa igual a l'escollida."));
+    }
+    if (!aviso.isEmpty()) {
+        dialogos::mensaje(this, p ? p->GetAplicacion() : QString(), aviso, dialogos::Icono::Aviso,
+                          QMessageBox::Ok);
+        return;
+    }
+    for (int c = 0; c < kApartados; ++c)
+        ponerCelda(tabla, fila, c, nueva->value(c));
+    AjustarFilas();
+    tabla->viewport()->update();
 }
 
 void Tframe_entidadespag2::AnadirCausas(int apartado)

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class QAction;
 class QTableWidget;
 
 namespace Ui {
@@ -54,8 +55,21 @@ public:
     bool ApartadoConCausas(int apartado) const;
     TImagen *Estado(int apartado) const;
 
+    // Hidden actions: no command of the program shows or runs them. "Eliminar" removes the
+    // table's current row; "Editar" changes its cause through the causes picker, refusing a
+    // "No proceden causas" beside another cause of the section and a cause the table holds.
+    QAction *Action2() const { return m_eliminar; }
+    QAction *Action3() const { return m_editar; }
+    void EliminarCausa();
+    void EditarCausa();
+    // Another row than `excluida` with a cause of the section of `codigo`, or with `codigo`.
+    bool HayOtraCausa(const QString &codigo, int excluida) const;
+    bool HayCausaIgual(const QString &codigo, int excluida) const;
+
 private:
     std::unique_ptr<Ui::Pagina2> m_ui;
+    QAction *m_eliminar;
+    QAction *m_editar;
 };
 
 } // namespace qlm

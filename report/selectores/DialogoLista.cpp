@@ -169,32 +169,20 @@ void DialogoLista::irAPrimeraFila()
 
 void DialogoLista::Prefijar(const QString &texto)
 {
-    const bool filtrar = m_filtrar;
-    m_filtrar = false;
     m_busqueda->setText(texto);
-    m_filtrar = filtrar;
     m_busqueda->selectAll();
 }
 
 void DialogoLista::buscar()
 {
+    // Every row stays in the grid: the search only moves to the first match, and a text that
+    // matches nothing leaves the current row where it was.
     const QString texto = m_busqueda->text();
-    const int columna = columnaBusqueda();
-    if (!m_filtrar) {
-        if (texto.isEmpty())
-            return;
-        const int fila = listas::PrimeraCoincidencia(*m_modelo, columna, texto);
-        if (fila >= 0)
-            irAFila(fila);
+    if (texto.isEmpty())
         return;
-    }
-    m_filtro->setBusqueda(columna, texto);
-    if (texto.isEmpty()) {
-        if (m_vista->currentIndex().isValid())
-            m_vista->scrollTo(m_vista->currentIndex(), QAbstractItemView::PositionAtTop);
-        return;
-    }
-    irAPrimeraFila();
+    const int fila = listas::PrimeraCoincidencia(*m_modelo, columnaBusqueda(), texto);
+    if (fila >= 0)
+        irAFila(fila);
 }
 
 void DialogoLista::aceptar()
@@ -220,6 +208,9 @@ void DialogoLista::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     m_aceptado = false;
+    // A row made current before the grid had its size could not be scrolled to the top.
+    if (const QModelIndex actual = m_vista->currentIndex(); actual.isValid())
+        m_vista->scrollTo(actual, QAbstractItemView::PositionAtTop);
     if (m_panelBusqueda->isVisible() && m_busqueda->isVisible())
         m_busqueda->setFocus();
     else

@@ -75,8 +75,8 @@ public:
     void irAFila(int fila);
     // The first row the grid shows now.
     void irAPrimeraFila();
-    // Puts the page's current value into the search box: the grid opens on its first match
-    // with every row still there, and the first key typed starts a new search.
+    // Puts the page's current value into the search box: the grid opens on its first match,
+    // and the first key typed starts a new search.
     void Prefijar(const QString &texto);
 
 public Q_SLOTS:
@@ -96,9 +96,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
-    // Whether typing narrows the grid to the matching rows (the default) or only moves to
-    // the first of them (a search box the user cannot see).
-    bool m_filtrar = true;
     bool m_aceptado = false;
     bool m_aceptarDobleClic = true;   // a double click on a row accepts it
     bool m_dobleClicBusqueda = false; // so does one on the search box

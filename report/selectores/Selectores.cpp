@@ -46,4 +46,13 @@ bool RellenarCausas(QWidget *padre, int apartado, QList<QStringList> &listaApart
     return true;
 }
 
+std::optional<QStringList> EditarCausaElegida(QWidget *padre, const QStringList &fila)
+{
+    const auto nueva =
+        EditarCausa(padre, {fila.value(0), fila.value(1), fila.value(2), fila.value(3)});
+    if (!nueva)
+        return std::nullopt;
+    return QStringList{nueva->titulo, nueva->grupo, nueva->texto, nueva->codigo};
+}
+
 } // namespace qlm

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 class QLineEdit;
 class QWidget;
 
@@ -25,5 +27,9 @@ bool RellenarMunicipio(QLineEdit *municipioemp, QLineEdit *provinciaemp, QLineEd
 // of four cells per cause (section title, heading, cause, code), as the page keeps it; on
 // acceptance it holds the section's new causes in that form.
 bool RellenarCausas(QWidget *padre, int apartado, QList<QStringList> &listaApartado);
+
+// One row of page 2's causes (four cells, as above) changed through the causes picker of its
+// section: the cause accepted in its place, nothing when the user cancelled.
+std::optional<QStringList> EditarCausaElegida(QWidget *padre, const QStringList &fila);
 
 } // namespace qlm

@@ -98,7 +98,6 @@ void TFCnae::OcultarBusqueda()
     cajaBusqueda()->hide();
     opcion1()->hide();
     opcion2()->hide();
-    m_filtrar = false;
 }
 
 void TFCnae::tomarFila(int fila)

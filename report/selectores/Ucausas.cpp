@@ -364,6 +364,11 @@ void TFcausas::cancelarOtro()
     m_otroConfirmado = true;
 }
 
+int TFcausas::columnaBusqueda() const
+{
+    return opcion1()->isChecked() ? kColCodigo : kColTexto;
+}
+
 void TFcausas::tomarFila(int) {}
 
 void TFcausas::aceptar()
@@ -475,6 +480,36 @@ bool ElegirCausas(QWidget *padre, const QString &seccion,
     }
     dialogo.exec();
     return dialogo.Aceptado();
+}
+
+std::optional<listas::CausaElegida> EditarCausa(QWidget *padre, const listas::CausaElegida &actual,
+                                                const listas::Entorno &entorno)
+{
+    const QString codigo = actual.codigo.trimmed();
+    if (codigo.isEmpty())
+        return std::nullopt;
+    TFcausas dialogo(padre, entorno);
+    QList<listas::CausaElegida> lista{actual};
+    QString error;
+    if (!dialogo.CargarCausas(codigo.left(1), &lista, &error)) {
+        dialogos::mensaje(padre, QString(), error, dialogos::Icono::Error);
+        return std::nullopt;
+    }
+    dialogo.opcion1()->setChecked(true);
+    dialogo.Prefijar(codigo);
+    for (const QString &marca :
+         {QStringLiteral("Otros (especificar). "), QStringLiteral("Altres (especificar). ")}) {
+        if (actual.texto.startsWith(marca))
+            dialogo.cajaOtro()->setText(actual.texto.mid(marca.size()));
+    }
+    dialogo.exec();
+    if (!dialogo.Aceptado() || lista.isEmpty())
+        return std::nullopt;
+    for (const listas::CausaElegida &c : std::as_const(lista)) {
+        if (c.codigo.trimmed() != codigo)
+            return c;
+    }
+    return lista.first();
 }
 
 } // namespace qlm

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "report/selectores/DialogoLista.h"
 
 class QLineEdit;
@@ -50,6 +52,7 @@ public Q_SLOTS:
     void cancelarOtro();
 
 protected:
+    int columnaBusqueda() const override;
     void tomarFila(int fila) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
@@ -84,5 +87,13 @@ private:
 bool ElegirCausas(QWidget *padre, const QString &seccion,
                   QList<listas::CausaElegida> &listaApartado,
                   const listas::Entorno &entorno = selectores::EntornoPrincipal());
+
+// Opens the picker for the section of one chosen cause, searching by code with its code typed
+// and an other cause's own text in the box that specifies it. The cause the user accepted in
+// its place (the first ticked one that is not it, else itself); nothing when cancelled or when
+// the causes list could not be read (the user is told).
+std::optional<listas::CausaElegida>
+EditarCausa(QWidget *padre, const listas::CausaElegida &actual,
+            const listas::Entorno &entorno = selectores::EntornoPrincipal());
 
 } // namespace qlm

@@ -85,18 +85,24 @@ void TstAjustes::campoConPuntoYComa_data()
     QTest::addColumn<QString>("activo");
     QTest::addColumn<int>("numero");
     QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("valenciano");
 
     QTest::newRow("proxy password") << "pwd"
-                                    << "si" << 11 << "contraseña del proxy (proxy/pwd)";
+                                    << "si" << 11 << "contraseña del proxy (proxy/pwd)"
+                                    << "contrasenya del proxy (proxy/pwd)";
     QTest::newRow("proxy user") << "user"
-                                << "si" << 10 << "usuario del proxy (proxy/user)";
+                                << "si" << 10 << "usuario del proxy (proxy/user)"
+                                << "usuari del proxy (proxy/user)";
     QTest::newRow("server path") << "url"
-                                 << "no" << 5 << "install/url";
+                                 << "no" << 5 << "install/url"
+                                 << "install/url";
     QTest::newRow("program version") << "version"
-                                     << "no" << 13 << "Rivido: versión instalada";
+                                     << "no" << 13 << "Rivido: versión instalada"
+                                     << "Rivido: versió instal·lada";
     // An inactive proxy's values are not sent, so they cannot break the text.
     QTest::newRow("inactive proxy") << "pwd"
-                                    << "no" << 0 << "";
+                                    << "no" << 0 << ""
+                                    << "";
 }
 
 void TstAjustes::campoConPuntoYComa()
@@ -105,6 +111,7 @@ void TstAjustes::campoConPuntoYComa()
     QFETCH(QString, activo);
     QFETCH(int, numero);
     QFETCH(QString, nombre);
+    QFETCH(QString, valenciano);
     prueba::Ajustes a;
     a.activo = activo;
     if (elemento == u"pwd")
@@ -121,6 +128,7 @@ void TstAjustes::campoConPuntoYComa()
     const QByteArray texto = ConstruirTexto(d, Grupo::Instalador, &fallo);
     QCOMPARE(fallo.numero, numero);
     QCOMPARE(fallo.nombre, nombre);
+    QCOMPARE(fallo.nombreValenciano, valenciano);
     QCOMPARE(texto.isEmpty(), numero > 0);
     if (numero == 0)
         QCOMPARE(texto.count(';'), 11 + 3);

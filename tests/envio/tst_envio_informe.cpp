@@ -405,8 +405,8 @@ private Q_SLOTS:
         }));
     }
 
-    // The report request fails: the number stays in the report, and the next attempt submits
-    // under it without asking for another.
+    // The report request fails: the number stays in the report file but not on the window, and
+    // the next attempt asks for a new number and submits under that one.
     void segundaFalla_data()
     {
         QTest::addColumn<QJsonObject>("orden");
@@ -468,8 +468,9 @@ private Q_SLOTS:
         enviar(otra);
         QVERIFY2(otra.presentar.isEmpty(), qPrintable(otra.presentar.join(u'|')));
         QCOMPARE(ventana->informe().estado(), QStringLiteral("Presentada"));
-        QCOMPARE(ventana->informe().codigo(), numero);
-        QCOMPARE(peticiones(agencia.rutaObtener()), 1);
+        QVERIFY(ventana->informe().codigo() != numero);
+        QCOMPARE(cabecera(doc).Get_codigoKORVENAT(), ventana->informe().codigo());
+        QCOMPARE(peticiones(agencia.rutaObtener()), 2);
     }
 
     void rechazos_data()
@@ -541,8 +542,8 @@ private Q_SLOTS:
         QVERIFY(ventana->informe().codigo().isEmpty());
     }
 
-    // The number came but the report file could not take it: a failure, and the number is kept
-    // for the next attempt.
+    // The number came but the report file could not take it: a failure, told with the number;
+    // the next attempt asks for a number of its own.
     void numeroSinGuardar()
     {
         if (!control)
@@ -572,8 +573,8 @@ private Q_SLOTS:
         enviar(otra);
         QVERIFY2(otra.presentar.isEmpty(), qPrintable(otra.presentar.join(u'|')));
         QCOMPARE(ventana->informe().estado(), QStringLiteral("Presentada"));
-        QCOMPARE(ventana->informe().codigo(), numero);
-        QCOMPARE(peticiones(agencia.rutaObtener()), 1);
+        QVERIFY(ventana->informe().codigo() != numero);
+        QCOMPARE(peticiones(agencia.rutaObtener()), 2);
     }
 
     // The main window's submit action on its active report window, with the real confirmation,

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -113,6 +114,8 @@ private Q_SLOTS:
     void ayudaSoloWeb();
     void arbolDeApartados();
     void primeraActivacion();
+    void comandosALaVista_data();
+    void comandosALaVista();
 
 private:
     QString solicitudes() const { return m_inst->programa() + u"Solicitudes/"_s; }
@@ -680,6 +683,49 @@ void TstGestorVentanas::primeraActivacion()
     QCoreApplication::sendEvent(p, &activar);
     QTest::qWait(30);
     QCOMPARE(veces, 1);
+}
+
+void TstGestorVentanas::comandosALaVista_data()
+{
+    QTest::addColumn<bool>("valenciano");
+    QTest::newRow("Spanish") << false;
+    QTest::newRow("Valencian") << true;
+}
+
+// At the manager's own size every command's button is in sight, none folded away behind an
+// overflow arrow.
+void TstGestorVentanas::comandosALaVista()
+{
+    QFETCH(bool, valenciano);
+    TFPrincipal *p = m_principal.get();
+    if (valenciano)
+        p->ValencianoExecute();
+    QStringList fuera;
+    QSize tamano;
+    cuandoAparezca<TUPanel>([&](TUPanel *panel) {
+        QTest::qWaitForWindowExposed(panel);
+        tamano = panel->size();
+        for (QToolBar *barra : panel->findChildren<QToolBar *>()) {
+            if (!barra->isVisible())
+                continue; // the search's bar: its short cut is its only way in
+            for (QAction *a : barra->actions()) {
+                QWidget *boton = barra->widgetForAction(a);
+                const QRect donde(boton ? boton->mapTo(panel, QPoint()) : QPoint(),
+                                  boton ? boton->size() : QSize());
+                if (!boton || !boton->isVisible() || !panel->rect().contains(donde))
+                    fuera.append(a->text());
+            }
+            for (QWidget *w : barra->findChildren<QWidget *>(u"qt_toolbar_ext_button"_s)) {
+                if (w->isVisible())
+                    fuera.append(barra->objectName());
+            }
+        }
+        panel->reject();
+    });
+    p->Accion(u"Panel"_s)->trigger();
+    QTRY_VERIFY(tamano.isValid());
+    QCOMPARE(tamano, QSize(577, 406));
+    QVERIFY2(fuera.isEmpty(), qPrintable(fuera.join(u", ")));
 }
 
 QTEST_MAIN(TstGestorVentanas)

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 using namespace qlm;
 using namespace qlm::lanzador;
@@ -75,6 +76,8 @@ private Q_SLOTS:
     void idioma();
     void peticionesQueNoSeAtienden();
     void mostrarse();
+    void titulosEnteros_data();
+    void titulosEnteros();
 
 private:
     std::unique_ptr<TFPrincipal> abrir(const prueba::Ajustes &a, bool *creada = nullptr);
@@ -405,6 +408,18 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
     QVERIFY(!textosMostrados().at(0).contains(QStringLiteral("con;punto")));
     QCOMPARE(w->lanzador().VentanaSolicitante(), instalador.handle());
 
+    // In Valencian the whole message is Valencian, the setting's name too.
+    w->colors(QStringLiteral("val"));
+    const qsizetype antes = textosMostrados().size();
+    w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
+    QCOMPARE(recibidos, 0);
+    QVERIFY(textosMostrados().size() > antes);
+    const QString valenciano = textosMostrados().last();
+    QVERIFY2(valenciano.contains(QStringLiteral("«contrasenya del proxy (proxy/pwd)»")),
+             qPrintable(valenciano));
+    QVERIFY(valenciano.startsWith(QStringLiteral("No es poden enviar")));
+    w->colors(QStringLiteral("es"));
+
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_ACTUALIZADOR, 0);
     QCOMPARE(textosMostrados().last(),
              QStringLiteral("No se tiene la referencia a la aplicación de UPDATE."));
@@ -438,6 +453,48 @@ void TstLanzadorVentana::mostrarse()
         QTRY_VERIFY(w->isMinimized());
     QVERIFY(winmsg::postMessage(w->lanzador().Ventana(), winmsg::WM_MOSTRAR_RIVIDO));
     QTRY_VERIFY(w->isVisible() && !w->isMinimized());
+}
+
+void TstLanzadorVentana::titulosEnteros_data()
+{
+    QTest::addColumn<QString>("titulo");
+    QTest::addColumn<bool>("varias");
+    QTest::newRow("short") << "  Eco" << false;
+    QTest::newRow("27 characters, too wide for one line") << "  Informes de investigación" << true;
+    QTest::newRow("30 characters") << "  Conexión a Internet e idioma" << true;
+    QTest::newRow("long") << "  Comprobar actualizaciones de todos los programas instalados"
+                          << true;
+}
+
+// A button's caption is shown whole in the launcher's narrow bar: wrapped at word ends when
+// it is long or wide, never cut short.
+void TstLanzadorVentana::titulosEnteros()
+{
+    QFETCH(QString, titulo);
+    QFETCH(bool, varias);
+    QWidget ventana;
+    ventana.setFixedWidth(168);
+    auto *barra = new BarraProgramas(&ventana);
+    auto *capa = new QVBoxLayout(&ventana);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->addWidget(barra);
+    barra->activar(barra->anadirPagina(QStringLiteral("Programas")));
+    QToolButton *corto = barra->anadirBoton(0, QStringLiteral("  Eco"));
+    QToolButton *boton = barra->anadirBoton(0, titulo);
+    ventana.resize(168, 400);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    QCoreApplication::processEvents();
+
+    const QFontMetrics medidas = boton->fontMetrics();
+    const QRect zona = boton->rect().adjusted(30, 0, -2, 0);
+    const QRect ocupado =
+        medidas.boundingRect(zona, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, boton->text());
+    QVERIFY2(ocupado.width() <= zona.width(), qPrintable(titulo));
+    QVERIFY2(ocupado.height() <= boton->height(), qPrintable(titulo));
+    QCOMPARE(ocupado.height() > medidas.lineSpacing(), varias);
+    QCOMPARE(boton->height() > corto->height(), varias);
+    QCOMPARE(QString(boton->text()).replace(u'\n', u' ').simplified(), titulo.simplified());
 }
 
 QTEST_MAIN(TstLanzadorVentana)

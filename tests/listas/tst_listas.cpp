@@ -7,8 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <utility>
 
 using namespace qlm;
 using namespace Qt::StringLiterals;
@@ -30,6 +35,38 @@ void copiarFuente(const QString &carpeta, const QString &nombre)
         leer(QStringLiteral(QLM_LISTAS_FUENTE "/") + nombre + QStringLiteral(".txt"));
     QVERIFY(!plano.isEmpty());
     QVERIFY(TCrypto().escribirCifrado(carpeta + nombre, plano, false));
+}
+
+// The fields and table rows of a plain sample report: field name to value, and the rows of
+// every table by its id.
+struct Muestra
+{
+    QHash<QString, QString> campos;
+    QHash<QString, QList<QStringList>> tablas;
+};
+
+Muestra leerMuestra(const QString &ruta)
+{
+    Muestra m;
+    QXmlStreamReader xml(leer(ruta));
+    QString nombre, tabla;
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        const auto etiqueta = xml.name();
+        if (etiqueta == u"nombre") {
+            nombre = xml.readElementText();
+        } else if (etiqueta == u"valor") {
+            m.campos.insert(nombre, xml.readElementText());
+        } else if (etiqueta == u"id") {
+            tabla = xml.readElementText();
+        } else if (etiqueta == u"fila") {
+            m.tablas[tabla].append(QStringList());
+        } else if (etiqueta == u"columna") {
+            m.tablas[tabla].last().append(xml.readElementText());
+        }
+    }
+    return m;
 }
 
 } // namespace
@@ -85,6 +122,81 @@ private Q_SLOTS:
         for (const FilaCodigo &f : FilasCnae(ModoCnae(modo), lineas))
             obtenidas << f.codigo + u'|' + f.texto;
         QCOMPARE(obtenidas, esperadas);
+    }
+
+    void muestrasEnSusListas_data()
+    {
+        QTest::addColumn<QString>("muestra");
+        QTest::newRow("filled report") << u"Ejemplo"_s;
+        QTest::newRow("presented report") << u"Presentado"_s;
+    }
+    // Every coded value of a shipped sample report is one a user could have picked: the
+    // activity group, accident type, town with its province, and each cause of page 2.
+    void muestrasEnSusListas()
+    {
+        QFETCH(QString, muestra);
+        const QString carpeta = m_entorno.carpetaListas;
+        for (const QString &n : {u"cnaes.bd"_s, u"cnaes09.bd"_s, u"accidente.bd"_s, u"causes.bd"_s,
+                                 u"MUNICIPIOS.bd"_s, u"PROVINCIAS.bd"_s})
+            copiarFuente(carpeta, n);
+        const Muestra m =
+            leerMuestra(QStringLiteral(QLM_SOLICITUDES_FUENTE "/") + muestra + u".qlm.xml"_s);
+        QVERIFY(!m.campos.isEmpty());
+
+        const auto contiene = [](const QList<FilaCodigo> &filas, const QString &codigo,
+                                 const QString &texto) {
+            return std::any_of(filas.cbegin(), filas.cend(), [&](const FilaCodigo &f) {
+                return codigo.isNull() ? f.texto == texto : f.codigo == codigo;
+            });
+        };
+        for (const auto &[campo, modo] : {std::pair{u"cnaeempresa"_s, ModoCnae::Cnae93},
+                                          std::pair{u"cnae09empresa"_s, ModoCnae::Cnae09}}) {
+            const QString codigo = m.campos.value(campo);
+            const auto filas = CargarCnae(modo, m_entorno);
+            QVERIFY(filas);
+            QVERIFY2(codigo.isEmpty() || contiene(*filas, codigo, {}), qPrintable(codigo));
+        }
+        const auto tipos = CargarCnae(ModoCnae::TipoAccidente, m_entorno);
+        QVERIFY(tipos);
+        QVERIFY2(contiene(*tipos, QString(), m.campos.value(u"tipoac"_s)),
+                 qPrintable(m.campos.value(u"tipoac"_s)));
+
+        const auto municipios = CargarMunicipios(m_entorno);
+        QVERIFY(municipios);
+        const QString municipio = m.campos.value(u"municipioemp"_s);
+        const QString codigo = m.campos.value(u"nmunicipioemp"_s);
+        const QString provincia = m.campos.value(u"nprovinciaemp"_s);
+        QVERIFY2(std::any_of(municipios->cbegin(), municipios->cend(),
+                             [&](const Municipio &t) {
+                                 return t.nombre == municipio && t.codigo == codigo &&
+                                        t.provincia == provincia;
+                             }),
+                 qPrintable(municipio + u' ' + codigo + u' ' + provincia));
+        QCOMPARE(BuscarProvincia(m_entorno, provincia), m.campos.value(u"provinciaemp"_s));
+
+        int causas = 0;
+        for (const QStringList &fila : m.tablas.value(u"mem2_2"_s)) {
+            if (fila.value(3).trimmed().isEmpty())
+                continue;
+            ++causas;
+            const QString cod = fila.value(3).trimmed();
+            const auto apartado = CargarCausas(m_entorno, cod.at(0));
+            QVERIFY(apartado);
+            const auto esta = [&](const QString &c, const QString &texto) {
+                return std::any_of(apartado->filas.cbegin(), apartado->filas.cend(),
+                                   [&](const FilaCausa &f) {
+                                       return f.codigo.trimmed() == c && f.texto == texto;
+                                   });
+            };
+            QVERIFY2(TipoDeCodigo(cod) == TipoCausa::Causa ||
+                         TipoDeCodigo(cod) == TipoCausa::NoProceden,
+                     qPrintable(cod));
+            QCOMPARE(fila.value(0), apartado->titulo.trimmed());
+            QVERIFY2(esta(cod.left(2), fila.value(1)), qPrintable(fila.value(1)));
+            if (TipoDeCodigo(cod) == TipoCausa::Causa)
+                QVERIFY2(esta(cod, fila.value(2)), qPrintable(cod + u' ' + fila.value(2)));
+        }
+        QCOMPARE(causas, 4);
     }
 
     // Every shipped list deciphers into what its picker expects, in both languages.

@@ -98,13 +98,16 @@ inline bool rellenarInforme(qlm::TFSolProgramas *v)
     escribir(control(p1, QStringLiteral("fechaac")), QStringLiteral("10-05-2007"));
     escribir(control(p1, QStringLiteral("cifempresa")), QStringLiteral("b12345674"));
     escribir(control(p1, QStringLiteral("mem1")), QStringLiteral("Caída desde la escalera."));
+    // What the pickers hand over from the shipped lists.
     control<QLineEdit>(p1, QStringLiteral("tipoac"))
-        ->setText(QStringLiteral("Caídas de personas a distinto nivel"));
-    control<QLineEdit>(p1, QStringLiteral("municipioemp"))->setText(QStringLiteral("Valencia"));
-    control<QLineEdit>(p1, QStringLiteral("provinciaemp"))->setText(QStringLiteral("Valencia"));
-    control<QLineEdit>(p1, QStringLiteral("nmunicipioemp"))->setText(QStringLiteral("46250"));
+        ->setText(QStringLiteral(
+            "Aplastamiento sobre o contra un objeto inmóvil (trabajador en movimiento)"));
+    control<QLineEdit>(p1, QStringLiteral("municipioemp"))->setText(QStringLiteral("València"));
+    control<QLineEdit>(p1, QStringLiteral("provinciaemp"))
+        ->setText(QStringLiteral("Valencia/València"));
+    control<QLineEdit>(p1, QStringLiteral("nmunicipioemp"))->setText(QStringLiteral("250"));
     control<QLineEdit>(p1, QStringLiteral("nprovinciaemp"))->setText(QStringLiteral("46"));
-    control<QLineEdit>(p1, QStringLiteral("cnae09empresa"))->setText(QStringLiteral("4121"));
+    control<QLineEdit>(p1, QStringLiteral("cnae09empresa"))->setText(QStringLiteral("521"));
 
     v->PCPrincipal->setCurrentIndex(1);
     QTest::mouseClick(v->Frame_pag51->No(), Qt::LeftButton);

@@ -41,22 +41,24 @@ int rellenar(const QString &carpeta)
         qlm::TFSolProgramas *v = prueba::abrirVentana(nombre);
         if (!prueba::rellenarInforme(v))
             return 1;
-        // Causes and texts a reviewer can read.
+        // Causes of the shipped causes list, as its picker hands them over.
         const QList<QStringList> ejemplo = {
             {QStringLiteral("CONDICIONES MATERIALES DE TRABAJO"),
-             QStringLiteral("Espacios y superficies de trabajo"),
-             QStringLiteral("Escalera de mano sin zapatas antideslizantes"), QStringLiteral("12")},
-            {QStringLiteral("INDIVIDUALES"), QStringLiteral("Conducta del trabajador"),
-             QStringLiteral("Trabajo en altura sin utilizar el arnés disponible"),
-             QStringLiteral("21")},
+             QStringLiteral("Instalaciones y espacios de trabajo"),
+             QStringLiteral("Superficies de trabajo o de tránsito en mal estado, resbaladizas o "
+                            "con desniveles"),
+             QStringLiteral("1101")},
+            {QStringLiteral("INDIVIDUALES"), QStringLiteral("Actuaciones de las personas"),
+             QStringLiteral("No utilización de los equipos de protección individual puestos a "
+                            "disposición"),
+             QStringLiteral("2102")},
             {QStringLiteral("FACTORES RELATIVOS AL AMBIENTE EN EL LUGAR DE TRABAJO"),
-             QStringLiteral("Iluminación"),
-             QStringLiteral("Iluminación insuficiente en la zona de almacén"),
-             QStringLiteral("31")},
+             QStringLiteral("Ambiente físico"),
+             QStringLiteral("Iluminación insuficiente o inadecuada"), QStringLiteral("3101")},
             {QStringLiteral("ORGANIZACIÓN DEL TRABAJO Y GESTIÓN DE LA PREVENCIÓN"),
-             QStringLiteral("Formación e información"),
-             QStringLiteral("Formación insuficiente sobre trabajos en altura"),
-             QStringLiteral("42")}};
+             QStringLiteral("Gestión de la prevención"),
+             QStringLiteral("Formación o información insuficientes sobre los riesgos"),
+             QStringLiteral("4202")}};
         for (int i = 0; i < ejemplo.size(); ++i)
             v->frame_pag21->AplicarApartado(i + 1, {ejemplo.at(i)});
         prueba::control<QPlainTextEdit>(v->Frame_pag11, QStringLiteral("mem1"))

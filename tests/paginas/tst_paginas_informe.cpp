@@ -90,6 +90,8 @@ private Q_SLOTS:
     void rechazadoAlCambiarDePagina_data();
     void rechazadoAlCambiarDePagina();
     void textosDeLasPaginas();
+    void estrellaSigueCondicion_data();
+    void estrellaSigueCondicion();
     void limitesDeMemos_data();
     void limitesDeMemos();
     void mapaLectora();
@@ -606,6 +608,46 @@ void TstPaginasInforme::textosDeLasPaginas()
             QVERIFY2(boton->isEnabled(), qPrintable(boton->objectName()));
     }
     QCOMPARE(v->Frame_pag11->Selectores().size(), 7);
+}
+
+void TstPaginasInforme::estrellaSigueCondicion_data()
+{
+    QTest::addColumn<QString>("etiqueta");
+    QTest::addColumn<QString>("maestro");
+    QTest::addColumn<QString>("valor");
+    QTest::addColumn<bool>("estrella");
+    const QString nif = QStringLiteral("nifpres");
+    const QString cif = QStringLiteral("cifpres");
+    QTest::newRow("name, no NIF") << "lbl_nombrepres" << nif << QString() << false;
+    QTest::newRow("name, NIF given") << "lbl_nombrepres" << nif << "12345678Z" << true;
+    QTest::newRow("surname 1, NIF given") << "lbl_apellido1pres" << nif << "12345678Z" << true;
+    QTest::newRow("surname 2 never") << "lbl_apellido2pres" << nif << "12345678Z" << false;
+    QTest::newRow("company name, no CIF") << "lbl_raopres" << cif << QString() << false;
+    QTest::newRow("company name, CIF given") << "lbl_raopres" << cif << "B12345674" << true;
+    QTest::newRow("company name, only a NIF") << "lbl_raopres" << nif << "12345678Z" << false;
+}
+
+// The red star shows what is required now: a field required only while another one is
+// filled carries it only then, in either language.
+void TstPaginasInforme::estrellaSigueCondicion()
+{
+    QFETCH(QString, etiqueta);
+    QFETCH(QString, maestro);
+    QFETCH(QString, valor);
+    QFETCH(bool, estrella);
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    auto *rotulo = control<QLabel>(v->Frame_pag41, etiqueta);
+    auto *campo = control<QLineEdit>(v->Frame_pag41, maestro);
+    const auto conEstrella = [rotulo] { return rotulo->text().endsWith(u"*</span>"); };
+    QVERIFY(!conEstrella());
+    campo->setText(valor);
+    QCOMPARE(conEstrella(), estrella);
+    m_principal->idioma = 1;
+    m_principal->cargarTextos();
+    v->CargarIdioma(QStringLiteral("cat"));
+    QCOMPARE(conEstrella(), estrella);
+    campo->clear();
+    QVERIFY(!conEstrella());
 }
 
 void TstPaginasInforme::limitesDeMemos_data()

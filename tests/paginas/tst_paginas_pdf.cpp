@@ -9,6 +9,7 @@
 #include "core/Configuracion.h"
 #include "core/TCrypto.h"
 #include "gui/Dialogos.h"
+#include "report/AyudasCampo.h"
 #include "report/Componentes.h"
 #include "report/GeneracionPDF.h"
 #include "report/UFrame_base.h"
@@ -33,12 +34,18 @@ QString palabras(const QString &texto)
     return texto.simplified();
 }
 
-QString textoPdf(const QString &pdf)
+// The text of each page, line by line as the reader lays it out.
+QStringList paginasPdf(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     p.waitForFinished(20000);
-    return palabras(QString::fromUtf8(p.readAllStandardOutput()));
+    return QString::fromUtf8(p.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+}
+
+QString textoPdf(const QString &pdf)
+{
+    return palabras(paginasPdf(pdf).join(u' '));
 }
 
 } // namespace
@@ -117,6 +124,13 @@ void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
         ->setText(QStringLiteral("Construcciones Peñíscola S.L."));
     control<QPlainTextEdit>(v->Frame_pag41, QStringLiteral("mem5"))
         ->setPlainText(QStringLiteral("Marta Soler\nJordi Ferrer"));
+    // A description that wraps in its box, and long enough to push the causes down the page.
+    auto *descripcion = control<QPlainTextEdit>(v->Frame_pag11, QStringLiteral("mem1"));
+    descripcion->setPlainText(
+        QStringLiteral("El trabajador subía a una escalera de mano para colocar cajas en la "
+                       "estantería superior del almacén. La escalera resbaló sobre el suelo "
+                       "húmedo y el trabajador cayó desde unos dos metros de altura, "
+                       "golpeándose el hombro izquierdo contra el borde de una caja."));
     QTableWidget *adjuntos = v->Frame_pag51->Tabla();
     adjuntos->setRowCount(2);
     ponerCelda(adjuntos, 1, 0, QStringLiteral("Informe médico"));
@@ -154,6 +168,29 @@ void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
         QVERIFY2(texto.contains(palabras(valor)), qPrintable(valor));
     QVERIFY(texto.contains(QStringLiteral("No [X]")));
     QVERIFY(!texto.contains(QRegularExpression(QStringLiteral("#\\w+#"))));
+
+    // Codes are printed as codes, names as names.
+    QVERIFY(texto.contains(QStringLiteral("Códigos de provincia y municipio")));
+    QVERIFY(!texto.contains(QStringLiteral("Provincia (nombre)")));
+    const QStringList paginas = paginasPdf(borrador);
+    QVERIFY(paginas.size() > 1);
+    // No section heading is left alone at the foot of a page.
+    const QRegularExpression titulo(QStringLiteral("^[1-5]\\. [A-ZÁÉÍÓÚÑ ]+$"));
+    for (qsizetype i = 0; i + 1 < paginas.size(); ++i) {
+        QStringList lineas = paginas.at(i).split(u'\n');
+        lineas.removeAll(QString());
+        QVERIFY(!lineas.isEmpty());
+        QVERIFY2(!titulo.match(lineas.last().trimmed()).hasMatch(), qPrintable(lineas.last()));
+    }
+    // Each line of the description box is one printed line: wrapped once, by the box.
+    QStringList impresas;
+    for (const QString &pagina : paginas)
+        for (const QString &l : pagina.split(u'\n'))
+            impresas.append(l.trimmed());
+    const QStringList enCaja = lineasVisibles(descripcion);
+    QVERIFY(enCaja.size() > 1);
+    for (const QString &l : enCaja)
+        QVERIFY2(impresas.contains(l.trimmed()), qPrintable(l));
 
     // Final report: the number and its barcode on the first page.
     MostrarCodigoInforme(v.get(), QStringLiteral("000777"));

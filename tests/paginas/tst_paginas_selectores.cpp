@@ -20,6 +20,7 @@
 #include "report/selectores/Ucausas.h"
 #include "report/selectores/Upobl.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QPointer>
@@ -101,9 +102,10 @@ private Q_SLOTS:
             {u"Código\tProvincia"_s, u"03\tAlicante/Alacant"_s, u"46\tValencia/València"_s});
         escribirLista(listas, u"causes.bd"_s,
                       {u"Código\tCausa"_s, u"1\tMATERIALES"_s, u"11\tLocales"_s,
-                       u"1101\tSuelo resbaladizo"_s, u"1199\tOtros (especificar)."_s,
-                       u"19\tNo proceden causas"_s, u"2\tINDIVIDUALES"_s, u"21\tActuaciones"_s,
-                       u"2101\tPrisa"_s, u"29\tNo proceden causas"_s});
+                       u"1101\tSuelo resbaladizo"_s, u"1102\tHuecos sin proteger"_s,
+                       u"1199\tOtros (especificar)."_s, u"19\tNo proceden causas"_s,
+                       u"2\tINDIVIDUALES"_s, u"21\tActuaciones"_s, u"2101\tPrisa"_s,
+                       u"29\tNo proceden causas"_s});
     }
 
     void init()
@@ -263,6 +265,78 @@ private Q_SLOTS:
         QVERIFY(marcadas);
         QCOMPARE(codigos(otra->Tabla()), (QStringList{u"1101"_s, u"1198"_s, u"29"_s}));
         QVERIFY(dialogos::mostrados().isEmpty());
+    }
+
+    // The page's hidden "Editar" and "Eliminar", run as the actions they are: editing opens
+    // the picker on the row's section and refuses a "No proceden causas" beside another cause
+    // of it, or a cause the table already holds.
+    void accionesOcultasDeCausas_data()
+    {
+        QTest::addColumn<QString>("accion");
+        QTest::addColumn<int>("fila");
+        QTest::addColumn<QStringList>("quitar"); // codes unticked in the picker
+        QTest::addColumn<QString>("poner");      // code ticked, "19" for no causes
+        QTest::addColumn<QStringList>("quedan");
+        QTest::addColumn<QString>("aviso");
+        const QStringList todas{u"1101"_s, u"1198"_s, u"2101"_s};
+        QTest::newRow("edit to another cause")
+            << u"Editar"_s << 1 << QStringList{u"1101"_s} << u"1102"_s
+            << QStringList{u"1102"_s, u"1198"_s, u"2101"_s} << QString();
+        QTest::newRow("no causes beside another cause")
+            << u"Editar"_s << 1 << QStringList{u"1101"_s} << u"19"_s << todas
+            << u"En este apartado ya se ha escogido otra causa diferente a \"No proceden "
+               u"causas\", si desea introducir \"No proceden causas\" usted deberá eliminar "
+               u"todas las causas referentes a este apartado, y posteriormente añadir el "
+               u"apartado señalando que \"No proceden causas\"."_s;
+        QTest::newRow("a cause the table holds")
+            << u"Editar"_s << 2 << QStringList{} << u"1101"_s << todas
+            << u"En este apartado ya se ha escogido una causa igual a la escogida."_s;
+        QTest::newRow("edit cancelled")
+            << u"Editar"_s << 1 << QStringList{} << QString() << todas << QString();
+        QTest::newRow("delete") << u"Eliminar"_s << 2 << QStringList{} << QString()
+                                << QStringList{u"1101"_s, u"2101"_s} << QString();
+    }
+    void accionesOcultasDeCausas()
+    {
+        QFETCH(QString, accion);
+        QFETCH(int, fila);
+        QFETCH(QStringList, quitar);
+        QFETCH(QString, poner);
+        QFETCH(QStringList, quedan);
+        QFETCH(QString, aviso);
+        TFSolProgramas *v = abrir();
+        v->PCPrincipal->setCurrentIndex(2);
+        auto *pagina = v->frame_pag21;
+        pagina->AplicarApartado(1,
+                                {{u"MATERIALES"_s, u"Locales"_s, u"Suelo resbaladizo"_s, u"1101"_s},
+                                 {u"MATERIALES"_s, u"Locales"_s, u"Cable suelto"_s, u"1198"_s}});
+        pagina->AplicarApartado(2, {{u"INDIVIDUALES"_s, u"Actuaciones"_s, u"Prisa"_s, u"2101"_s}});
+        // No command shows them.
+        QVERIFY(!pagina->findChild<QWidget *>(u"SpeedButton2"_s)->isVisible());
+        QVERIFY(!pagina->findChild<QWidget *>(u"SpeedButton3"_s)->isVisible());
+        pagina->Tabla()->setCurrentCell(fila, 0);
+        const QString editado = pagina->Tabla()->item(fila, 3)->text();
+        QString buscado;
+        cuandoModal([&](QDialog *d) {
+            auto *c = qobject_cast<TFcausas *>(d);
+            buscado = c->cajaBusqueda()->text();
+            if (poner.isEmpty()) {
+                QTest::mouseClick(c->botonCancelar(), Qt::LeftButton);
+                return;
+            }
+            for (const QString &codigo : quitar)
+                c->Marcar(filaDe(*c, codigo));
+            c->Marcar(poner == u"19" ? c->FilaNoProceden() : filaDe(*c, poner));
+            QTest::mouseClick(c->botonAceptar(), Qt::LeftButton);
+        });
+        (accion == u"Editar" ? pagina->Action3() : pagina->Action2())->trigger();
+        QCOMPARE(codigos(pagina->Tabla()), quedan);
+        if (accion == u"Editar") // the picker searched by the row's code
+            QCOMPARE(buscado, editado);
+        const auto mostrados = dialogos::mostrados();
+        QCOMPARE(mostrados.size(), aviso.isEmpty() ? 0 : 1);
+        if (!aviso.isEmpty())
+            QCOMPARE(mostrados.first().texto, aviso);
     }
 };
 

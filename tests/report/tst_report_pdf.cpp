@@ -452,8 +452,9 @@ void TstReportPdf::lectorInstalado()
                     &generado));
     QVERIFY(!generado);
     QCOMPARE(dialogos::mostrados().size(), 1);
-    QVERIFY(
-        dialogos::mostrados().first().texto.startsWith(QStringLiteral("Formulario No Generado")));
+    QCOMPARE(dialogos::mostrados().first().texto,
+             QStringLiteral("Formulario No Generado\rSe ha producido el siguiente error: Error "
+                            "ejecutando comando."));
     QCOMPARE(temporales(), QStringList());
 }
 

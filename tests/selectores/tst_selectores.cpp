@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,6 +48,22 @@ namespace {
 void pulsar(QWidget *w, Qt::Key tecla)
 {
     QTest::keyClick(w, tecla);
+}
+
+// Types a text key by key, accented letters too (the test library's key clicks know ASCII
+// only).
+void teclear(QWidget *w, const QString &texto)
+{
+    for (const QChar c : texto) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(w, char(c.unicode()));
+            continue;
+        }
+        QKeyEvent pulsada(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QKeyEvent soltada(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(w, &pulsada);
+        QApplication::sendEvent(w, &soltada);
+    }
 }
 
 void clicFila(QTableView *vista, int filaVista, int columna = 1, bool doble = false)
@@ -107,12 +124,23 @@ class TestSelectores : public QObject
 
     void escribirListas()
     {
-        escribirLista(listas(), u"cnaes09.bd"_s,
-                      {u"Código\tActividad"_s, u"A\tAgricultura, ganadería"_s,
-                       u"01\tAgricultura, ganadería, caza"_s, u"011\tCultivos no perennes"_s,
-                       u"0111\tCereales"_s, u"012\tCultivos perennes"_s, u"02\tSilvicultura"_s,
-                       u"021\tSilvicultura y otras actividades forestales"_s,
-                       u"101\tProcesado y conservación de carne"_s});
+        // Enough rows around the searched ones for the grid to scroll them to its top.
+        QStringList cnaes09{u"Código\tActividad"_s,
+                            u"A\tAgricultura, ganadería"_s,
+                            u"01\tAgricultura, ganadería, caza"_s,
+                            u"011\tCultivos no perennes"_s,
+                            u"0111\tCereales"_s,
+                            u"012\tCultivos perennes"_s,
+                            u"02\tSilvicultura"_s,
+                            u"021\tSilvicultura y otras actividades forestales"_s,
+                            u"101\tProcesado y conservación de carne"_s};
+        for (int i = 0; i < 30; ++i)
+            cnaes09.append(u"2%1\tFabricación %1"_s.arg(i, 2, 10, QChar(u'0')));
+        cnaes09 << u"301\tAgricultura ecológica"_s << u"302\tÁrboles frutales"_s
+                << u"303\tArboles de sombra"_s;
+        for (int i = 0; i < 30; ++i)
+            cnaes09.append(u"4%1\tConstrucción %1"_s.arg(i, 2, 10, QChar(u'0')));
+        escribirLista(listas(), u"cnaes09.bd"_s, cnaes09);
         escribirLista(listas(), u"cnaes.bd"_s,
                       {u"Código\tActividad"_s, u"01100\tProducción agrícola"_s,
                        u"01110\tCultivo de cereales"_s, u"01200\tProducción ganadera"_s});
@@ -121,10 +149,12 @@ class TestSelectores : public QObject
                        u"20\tAhogamiento"_s, u"50\tContacto con agente cortante"_s});
         escribirLista(listas(), u"MUNICIPIOS.bd"_s,
                       {u"Provincia\tMunicipio\tNombre"_s, u"46\t015\tAlboraia/Alboraya"_s,
-                       u"03\t7\tAlcoi/Alcoy"_s, u"03\t009\tAlbatera"_s, u"3\t100\tAlmoradí"_s});
-        escribirLista(
-            listas(), u"PROVINCIAS.bd"_s,
-            {u"Código\tProvincia"_s, u"03\tAlicante/Alacant"_s, u"46\tValencia/València"_s});
+                       u"03\t7\tAlcoi/Alcoy"_s, u"03\t009\tAlbatera"_s, u"3\t100\tAlmoradí"_s,
+                       u"06\t145\tValencia de las Torres"_s, u"46\t251\tValència d'Albaida"_s,
+                       u"46\t250\tValència"_s});
+        escribirLista(listas(), u"PROVINCIAS.bd"_s,
+                      {u"Código\tProvincia"_s, u"03\tAlicante/Alacant"_s, u"06\tBadajoz"_s,
+                       u"46\tValencia/València"_s});
         escribirLista(listas(), u"causes.bd"_s,
                       {u"Código\tCausa"_s, u"1\tMATERIALES"_s, u"11\tLocales"_s,
                        u"1101\tSuelo resbaladizo"_s, u"1102\tHuecos sin proteger"_s,
@@ -170,27 +200,42 @@ private Q_SLOTS:
 
     void cleanup() { Clock::clearOverride(); }
 
+    // Typing moves to the first row, in list order, whose cell begins with the text; every
+    // row stays in the grid and the match is scrolled to its top.
     void cnae_data()
     {
         QTest::addColumn<int>("modo");
         QTest::addColumn<QString>("actual");   // the page field's value
         QTest::addColumn<QString>("tecleado"); // typed in the open picker
         QTest::addColumn<bool>("porTexto");
-        QTest::addColumn<int>("filasVisibles");
+        QTest::addColumn<int>("filas");
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("texto");
+        const int cnae09 = int(ModoCnae::Cnae09);
+        QTest::newRow("01, first code in list order")
+            << cnae09 << QString() << u"01"_s << false << 67 << u"011"_s
+            << u"Cultivos no perennes"_s;
+        QTest::newRow("agri by text, case ignored") << cnae09 << QString() << u"agri"_s << true
+                                                    << 67 << u"301"_s << u"Agricultura ecológica"_s;
+        QTest::newRow("accented search finds the accented word")
+            << cnae09 << QString() << u"árb"_s << true << 67 << u"302"_s << u"Árboles frutales"_s;
+        QTest::newRow("plain search passes the accented word")
+            << cnae09 << QString() << u"arb"_s << true << 67 << u"303"_s << u"Arboles de sombra"_s;
         QTest::newRow("typing replaces the page's code")
-            << int(ModoCnae::Cnae09) << u"021"_s << u"10"_s << false << 1 << u"101"_s
+            << cnae09 << u"021"_s << u"10"_s << false << 67 << u"101"_s
             << u"Procesado y conservación de carne"_s;
-        QTest::newRow("cnae09 typed code") << int(ModoCnae::Cnae09) << QString() << u"01"_s << false
-                                           << 2 << u"011"_s << u"Cultivos no perennes"_s;
-        QTest::newRow("cnae09 typed text, case ignored")
-            << int(ModoCnae::Cnae09) << QString() << u"SILV"_s << true << 1 << u"021"_s
+        QTest::newRow("a trailing blank wants the whole value")
+            << cnae09 << QString() << u"30 "_s << false << 67 << u"301"_s
+            << u"Agricultura ecológica"_s;
+        QTest::newRow("whole value and its blank") << cnae09 << QString() << u"303 "_s << false
+                                                   << 67 << u"303"_s << u"Arboles de sombra"_s;
+        QTest::newRow("no match leaves the current row")
+            << cnae09 << u"021"_s << u"zz"_s << false << 67 << u"021"_s
             << u"Silvicultura y otras actividades forestales"_s;
-        QTest::newRow("cnae93 opens on the page's code, every row still there")
+        QTest::newRow("cnae93 opens on the page's code")
             << int(ModoCnae::Cnae93) << u"012"_s << QString() << false << 2 << u"012"_s
             << u"Producción ganadera"_s;
-        QTest::newRow("accident type opens on the page's text, nothing hidden")
+        QTest::newRow("accident type opens on the page's text")
             << int(ModoCnae::TipoAccidente) << u"Contacto con agente"_s << QString() << false << 3
             << u"50"_s << u"Contacto con agente cortante"_s;
     }
@@ -200,10 +245,12 @@ private Q_SLOTS:
         QFETCH(QString, actual);
         QFETCH(QString, tecleado);
         QFETCH(bool, porTexto);
-        QFETCH(int, filasVisibles);
+        QFETCH(int, filas);
         QFETCH(QString, codigo);
         QFETCH(QString, texto);
-        int visibles = -1;
+        int enGrid = -1;
+        int arriba = -1;
+        int actualEnVista = -2;
         bool busquedaVisible = true;
         cuandoModal([&](QDialog *d) {
             auto *cnae = qobject_cast<TFCnae *>(d);
@@ -212,15 +259,19 @@ private Q_SLOTS:
             if (porTexto)
                 cnae->opcion2()->setChecked(true);
             if (!tecleado.isEmpty())
-                QTest::keyClicks(cnae->cajaBusqueda(), tecleado);
-            visibles = cnae->vista()->model()->rowCount();
-            pulsar(cnae->vista(), Qt::Key_Return);
+                teclear(cnae->cajaBusqueda(), tecleado);
+            enGrid = cnae->vista()->model()->rowCount();
+            arriba = cnae->vista()->rowAt(0);
+            actualEnVista = cnae->vista()->currentIndex().row();
+            pulsar(cnae->cajaBusqueda(), Qt::Key_Return);
         });
         const auto eleccion = ElegirCnae(nullptr, ModoCnae(modo), actual, m_entorno);
         QVERIFY(eleccion);
         QCOMPARE(eleccion->codigo, codigo);
         QCOMPARE(eleccion->texto, texto);
-        QCOMPARE(visibles, filasVisibles);
+        QCOMPARE(enGrid, filas);
+        if (filas > 30) // shorter lists fit the grid and never scroll
+            QCOMPARE(arriba, actualEnVista);
         QCOMPARE(busquedaVisible, ModoCnae(modo) != ModoCnae::TipoAccidente);
     }
 
@@ -284,17 +335,6 @@ private Q_SLOTS:
         QVERIFY(dialogos::mostrados().isEmpty());
     }
 
-    void sinTeclearNadaNoHayCoincidencia()
-    {
-        cuandoModal([](QDialog *d) {
-            auto *cnae = qobject_cast<TFCnae *>(d);
-            QTest::keyClicks(cnae->cajaBusqueda(), u"zz"_s);
-            QCOMPARE(cnae->vista()->model()->rowCount(), 0);
-            pulsar(cnae->cajaBusqueda(), Qt::Key_Return);
-        });
-        QVERIFY(!ElegirCnae(nullptr, ModoCnae::Cnae09, QString(), m_entorno));
-    }
-
     void listaQueNoCarga_data()
     {
         QTest::addColumn<QString>("selector");
@@ -344,12 +384,18 @@ private Q_SLOTS:
         QTest::newRow("typed in lower case, first in file order")
             << QString() << u"alb"_s << 0 << false
             << QStringList{u"Alboraia/Alboraya"_s, u"015"_s, u"46"_s, u"Valencia/València"_s};
-        QTest::newRow("arrow down from the search box")
+        QTest::newRow("arrow down from the search box: the next row of the list")
             << QString() << u"alb"_s << 1 << false
-            << QStringList{u"Albatera"_s, u"009"_s, u"03"_s, u"Alicante/Alacant"_s};
+            << QStringList{u"Alcoi/Alcoy"_s, u"007"_s, u"03"_s, u"Alicante/Alacant"_s};
         QTest::newRow("short code padded, double click on the box")
             << QString() << u"ALCO"_s << 0 << true
             << QStringList{u"Alcoi/Alcoy"_s, u"007"_s, u"03"_s, u"Alicante/Alacant"_s};
+        QTest::newRow("accents kept: a plain a is not à")
+            << QString() << u"Valencia"_s << 0 << false
+            << QStringList{u"Valencia de las Torres"_s, u"145"_s, u"06"_s, u"Badajoz"_s};
+        QTest::newRow("accented search, case ignored")
+            << QString() << u"VALÈNCIA"_s << 0 << false
+            << QStringList{u"València d'Albaida"_s, u"251"_s, u"46"_s, u"Valencia/València"_s};
         QTest::newRow("opens on the page's town")
             << u"Almoradí"_s << QString() << 0 << false
             << QStringList{u"Almoradí"_s, u"100"_s, u"3"_s, QString()}; // "3" is not "03"
@@ -366,7 +412,7 @@ private Q_SLOTS:
             QVERIFY(p);
             QVERIFY(!p->vista()->isColumnHidden(0));
             QVERIFY(p->vista()->isColumnHidden(1) && p->vista()->isColumnHidden(2));
-            QTest::keyClicks(p->cajaBusqueda(), tecleado);
+            teclear(p->cajaBusqueda(), tecleado);
             for (int i = 0; i < bajar; ++i)
                 pulsar(p->cajaBusqueda(), Qt::Key_Down);
             if (dobleClicBusqueda)
@@ -858,7 +904,7 @@ private Q_SLOTS:
                  QDir(m_dir.path() + u"/listas"_s).canonicalPath());
         TFCnae d;
         QVERIFY(d.CargarCnae09());
-        QCOMPARE(d.modelo()->rowCount(), 4);
+        QCOMPARE(d.modelo()->rowCount(), 67);
     }
 };
 

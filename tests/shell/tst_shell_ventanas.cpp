@@ -7,8 +7,10 @@
 #include "shell/UInfoErrores2.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -54,6 +56,11 @@ private Q_SLOTS:
     void confirmacion();
     void acoplarYPlegar();
     void pestanas();
+    void textoDeComas_data();
+    void textoDeComas();
+    void disposicionIdaYVuelta();
+    void disposicionAntigua_data();
+    void disposicionAntigua();
 };
 
 void TstShellVentanas::lineasDeFila_data()
@@ -79,7 +86,6 @@ void TstShellVentanas::lineasDeFila()
     QFETCH(int, ancho);
     QFETCH(int, lineas);
     QCOMPARE(qlm::filaserrores::LineasDeFila(texto, ancho), lineas);
-    QCOMPARE(qlm::filaserrores::AltoDeFila(texto, ancho), lineas * 15);
 }
 
 void TstShellVentanas::informeDeLinea_data()
@@ -114,9 +120,18 @@ void TstShellVentanas::filasDeLaLista()
     errores.AnadirError(u"r"_s, palabras(120), u"c2"_s);
     errores.AnadirError(u"r"_s, u"c"_s, u"c3"_s);
     QCOMPARE(errores.Filas(), 3);
-    QCOMPARE(errores.grid()->rowHeight(0), 15);
-    QCOMPARE(errores.grid()->rowHeight(1), 30);
-    QCOMPARE(errores.grid()->rowHeight(2), 15);
+    // Rows are as tall as the font's lines, and every row holds its whole text.
+    const QFontMetrics medidas(errores.grid()->font());
+    const int linea = qMax(15, medidas.lineSpacing());
+    QCOMPARE(errores.grid()->rowHeight(0), errores.grid()->rowHeight(2));
+    QVERIFY(errores.grid()->rowHeight(0) >= linea);
+    QVERIFY(errores.grid()->rowHeight(1) >= 2 * linea);
+    for (int fila = 0; fila < errores.Filas(); ++fila) {
+        const QRect celda = errores.grid()->visualRect(errores.grid()->model()->index(fila, 0));
+        const QRect texto = medidas.boundingRect(celda.adjusted(4, 0, -4, 0), Qt::TextWordWrap,
+                                                 errores.TextoFila(fila));
+        QVERIFY2(texto.height() <= celda.height(), qPrintable(errores.TextoFila(fila)));
+    }
     // Cream, white, cream.
     const QColor crema(255, 251, 240);
     QCOMPARE(errores.grid()->item(0, 0)->background().color(), crema);
@@ -375,34 +390,217 @@ void TstShellVentanas::acoplarYPlegar()
     QCOMPARE(errores.minimumHeight(), 0);
 }
 
+namespace {
+
+// A host window with the error list and two more dockable windows, "Arbol" and "Tercera".
+struct Escritorio
+{
+    Escritorio() : a(&host), b(u"Arbol"_s, &host), c(u"Tercera"_s, &host)
+    {
+        host.setCentralWidget(new QWidget);
+        host.resize(900, 700);
+        for (qlm::TDockableForm *f : {&b, &c}) {
+            f->setObjectName(f->windowTitle());
+            f->setWidget(new QWidget);
+        }
+    }
+    bool mostrar()
+    {
+        host.show();
+        return QTest::qWaitForWindowExposed(&host);
+    }
+
+    QMainWindow host;
+    qlm::TFErrores a;
+    qlm::TDockableForm b;
+    qlm::TDockableForm c;
+};
+
+} // namespace
+
 void TstShellVentanas::pestanas()
 {
-    QMainWindow host;
-    host.setCentralWidget(new QWidget);
-    host.resize(900, 700);
+    Escritorio e;
+    auto &[host, a, b, c] = e;
     qlm::TDockPanel panel(&host, Qt::BottomDockWidgetArea, u"DockPanel1"_s);
     panel.SetTabPosition(QTabWidget::South);
-    qlm::TFErrores a(&host);
-    qlm::TDockableForm b(u"Arbol"_s, &host);
-    b.setWidget(new QWidget);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(e.mostrar());
     panel.Acoplar(&a);
-    panel.Apilar(&a, &b);
-    QCOMPARE(host.tabifiedDockWidgets(&a), QList<QDockWidget *>{&b});
+    qlm::TPageControlHost *pestanas = panel.Apilar(&a, &b);
+    QVERIFY(pestanas);
+    // The tab host took the docked window's place and holds both.
+    QCOMPARE(pestanas->Paginas(), (QList<qlm::TDockableForm *>{&a, &b}));
+    QCOMPARE(panel.Clientes(), QList<QDockWidget *>{pestanas});
+    QCOMPARE(pestanas->PageControl()->tabPosition(), QTabWidget::South);
+    QCOMPARE(pestanas->windowTitle(), u"Arbol"_s);
     QCOMPARE(b.UltimoHost(), qlm::TDockableForm::Sitio::Pestana);
-    QCOMPARE(panel.TabPosition(), QTabWidget::South);
+    QVERIFY(!panel.Colapsado() || panel.Extension() > 0);
     // A tab that is not the current one still counts as showing; Mostrar brings it forward.
     QVERIFY(a.EstaVisible());
     QVERIFY(b.EstaVisible());
     a.Mostrar(true);
-    QVERIFY(a.EstaVisible());
+    QCOMPARE(pestanas->PageControl()->currentIndex(), 0);
 
-    // Taking one out leaves the other docked on its own.
-    b.setFloating(true);
-    QCOMPARE(panel.ClientesVisibles(), QList<qlm::TDockableForm *>{&a});
+    // Taking one out dissolves the host: the other stays docked in its place.
+    QPointer<qlm::TPageControlHost> vigilado(pestanas);
+    pestanas->Quitar(&b);
+    QVERIFY(b.isFloating());
     QCOMPARE(b.UltimoHost(), qlm::TDockableForm::Sitio::Ninguno);
+    QTRY_VERIFY(!vigilado);
+    QCOMPARE(panel.ClientesVisibles(), QList<qlm::TDockableForm *>{&a});
+    QCOMPARE(a.UltimoHost(), qlm::TDockableForm::Sitio::Panel);
     QVERIFY(!panel.Colapsado());
+}
+
+void TstShellVentanas::textoDeComas_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QStringList>("pares"); // name=value
+    QTest::newRow("plain") << u"Left=10,Top=20"_s << QStringList{u"Left=10"_s, u"Top=20"_s};
+    QTest::newRow("quoted, quotes doubled")
+        << u"\"A=x, \"\"y\"\"\",B=1"_s << QStringList{u"A=x, \"y\""_s, u"B=1"_s};
+    QTest::newRow("blanks split an unquoted item") << u"A=b c"_s << QStringList{u"A=b"_s, u"c"_s};
+    QTest::newRow("trailing comma") << u"A=1,"_s << QStringList{u"A=1"_s, QString()};
+    QTest::newRow("empty") << QString() << QStringList{};
+}
+
+void TstShellVentanas::textoDeComas()
+{
+    QFETCH(QString, texto);
+    QFETCH(QStringList, pares);
+    QStringList leidos;
+    for (const auto &[nombre, valor] : qlm::disposicion::Leer(texto))
+        leidos.append(valor.isEmpty() ? nombre : nombre + u'=' + valor);
+    QCOMPARE(leidos, pares);
+    // What is written reads back as it was.
+    qlm::disposicion::Pares escritos;
+    for (const QString &p : pares) {
+        if (!p.isEmpty())
+            escritos.append({p.section(u'=', 0, 0), p.section(u'=', 1)});
+    }
+    QCOMPARE(qlm::disposicion::Leer(qlm::disposicion::Escribir(escritos)), escritos);
+}
+
+// The whole arrangement, written and read back: a floating window, and two windows stacked
+// as tabs of a host docked at the bottom.
+void TstShellVentanas::disposicionIdaYVuelta()
+{
+    Escritorio e;
+    auto &[host, a, b, c] = e;
+    qlm::TDockPanel panel(&host, Qt::BottomDockWidgetArea, u"DockPanel1"_s);
+    QVERIFY(e.mostrar());
+    qlm::TDockHandler *handler = qlm::DockHandler(&host);
+    handler->OnSaveOtherHosts = [] { return u"Otro=Ventana"_s; };
+    QStringList otros;
+    connect(handler, &qlm::TDockHandler::OnRestoreOtherHosts, this,
+            [&otros](const QString &t) { otros.append(t); });
+    panel.Acoplar(&a);
+    qlm::TPageControlHost *pestanas = panel.Apilar(&a, &b);
+    QVERIFY(pestanas);
+    handler->Flotar(&c, QRect(100, 120, 300, 200));
+    c.show();
+    QCoreApplication::processEvents();
+
+    const QString texto = handler->SaveLayout();
+    const QString nombreHost = pestanas->objectName();
+    const auto pares = qlm::disposicion::Leer(texto);
+    QCOMPARE(qlm::disposicion::Valor(pares, u"Version"_s), u"1"_s);
+    QCOMPARE(qlm::disposicion::Valor(pares, u"OtherHosts"_s), u"Otro=Ventana"_s);
+
+    // Everything moved away, then the text puts it back.
+    pestanas->Quitar(&a);
+    handler->Flotar(&c, QRect(5, 5, 50, 50));
+    QTRY_VERIFY(handler->PageControlHosts().isEmpty());
+    handler->LoadLayout(texto);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(otros, QStringList{u"Otro=Ventana"_s});
+    const QList<qlm::TPageControlHost *> hosts = handler->PageControlHosts();
+    QCOMPARE(hosts.size(), 1);
+    QCOMPARE(hosts.first()->objectName(), nombreHost);
+    QCOMPARE(hosts.first()->Paginas(), (QList<qlm::TDockableForm *>{&a, &b}));
+    QCOMPARE(hosts.first()->PageControl()->currentIndex(), 1);
+    QCOMPARE(panel.Clientes(), QList<QDockWidget *>{hosts.first()});
+    QVERIFY(c.isFloating());
+    QVERIFY(c.isVisible());
+    QCOMPARE(c.geometry(), QRect(100, 120, 300, 200));
+    // And the restored arrangement writes the same text.
+    QCOMPARE(handler->SaveLayout(), texto);
+}
+
+void TstShellVentanas::disposicionAntigua_data()
+{
+    using qlm::disposicion::Escribir;
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("resultado");
+    const QString posicion = Escribir({{u"Left"_s, u"10"_s},
+                                       {u"Top"_s, u"20"_s},
+                                       {u"Width"_s, u"300"_s},
+                                       {u"Height"_s, u"150"_s},
+                                       {u"Visible"_s, u"TRUE"_s},
+                                       {u"Floating"_s, u"TRUE"_s}});
+    const QString abajo = Escribir({{u"Width"_s, u"300"_s},
+                                    {u"Height"_s, u"120"_s},
+                                    {u"TabIndex"_s, u"1"_s},
+                                    {u"FErrores"_s, posicion},
+                                    {u"Arbol"_s, posicion}});
+    QTest::newRow("Floating") << Escribir({{u"Floating"_s, Escribir({{u"Tercera"_s, posicion}})}})
+                              << u"Tercera floats at 10,20 300x150"_s;
+    QTest::newRow("MainForm") << Escribir({{u"MainForm"_s, u"Maximizada"_s}})
+                              << u"MainForm=Maximizada"_s;
+    QTest::newRow("pcBottom") << Escribir({{u"pcBottom"_s, abajo}})
+                              << u"pcBottom in dpBottom: FErrores, Arbol; tab 1"_s;
+    QTest::newRow("pcLeft with no window")
+        << Escribir(
+               {{u"pcLeft"_s,
+                 Escribir({{u"Width"_s, u"1"_s}, {u"Height"_s, u"1"_s}, {u"TabIndex"_s, u"0"_s}})}})
+        << u"nothing"_s;
+    // Each format reads only its own keys.
+    QTest::newRow("version 1 passes over Floating")
+        << Escribir({{u"Floating"_s, Escribir({{u"Tercera"_s, posicion}})}, {u"Version"_s, u"1"_s}})
+        << u"nothing"_s;
+    QTest::newRow("older format passes over FloatingDockForms")
+        << Escribir({{u"FloatingDockForms"_s, Escribir({{u"Tercera"_s, posicion}})}})
+        << u"nothing"_s;
+}
+
+void TstShellVentanas::disposicionAntigua()
+{
+    QFETCH(QString, texto);
+    QFETCH(QString, resultado);
+    Escritorio e;
+    auto &[host, a, b, c] = e;
+    qlm::TDockPanel abajo(&host, Qt::BottomDockWidgetArea, u"dpBottom"_s);
+    qlm::TDockPanel izquierda(&host, Qt::LeftDockWidgetArea, u"dpLeft"_s);
+    QVERIFY(e.mostrar());
+    qlm::TDockHandler *handler = qlm::DockHandler(&host);
+    QStringList otros;
+    connect(handler, &qlm::TDockHandler::OnRestoreOtherHosts, this,
+            [&otros](const QString &t) { otros.append(t); });
+    handler->LoadLayout(texto);
+    QCoreApplication::processEvents();
+
+    QString visto;
+    if (!otros.isEmpty()) {
+        visto = otros.join(u'|');
+    } else if (!c.isHidden()) {
+        const QRect r = c.geometry();
+        visto = u"Tercera floats at %1,%2 %3x%4"_s.arg(r.left()).arg(r.top()).arg(r.width()).arg(
+            r.height());
+        QVERIFY(c.isFloating());
+    } else if (!handler->PageControlHosts().isEmpty()) {
+        qlm::TPageControlHost *h = handler->PageControlHosts().first();
+        QStringList nombres;
+        for (qlm::TDockableForm *f : h->Paginas())
+            nombres.append(f->objectName());
+        visto = u"%1 in %2: %3; tab %4"_s
+                    .arg(h->objectName(), abajo.Clientes().contains(h) ? u"dpBottom"_s : u"?"_s,
+                         nombres.join(u", "))
+                    .arg(h->PageControl()->currentIndex());
+    } else {
+        visto = u"nothing"_s;
+    }
+    QCOMPARE(visto, resultado);
 }
 
 QTEST_MAIN(TstShellVentanas)

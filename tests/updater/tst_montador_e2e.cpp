@@ -533,6 +533,9 @@ void TestMontadorE2E::hiddenModeAlert()
     QCOMPARE(alerta->cabecera(), QStringLiteral("Bru-k KORVENAT - Instalador de programas"));
     QCOMPARE(alerta->mensaje(), QStringLiteral("Hay novedades"));
     QCOMPARE(alerta->colores().marco, AlertaEscritorio::coloresPropios().marco);
+    // Dark ink over the teal-to-lime window, white over the green caption.
+    QCOMPARE(alerta->tintaMensaje(), QColor(Qt::black));
+    QCOMPARE(alerta->tintaCabecera(), QColor(Qt::white));
     QVERIFY(!w.isVisible());
 
     // A click on the message shows the window instead of ending Montador.
@@ -563,6 +566,7 @@ void TestMontadorE2E::hiddenModeClosesWhenAloneOrEmpty()
         QVERIFY(cerrado.wait(kEspera));
         QCOMPARE(w.Alerta()->mensaje(), QStringLiteral("Aviso del lanzador"));
         QCOMPARE(w.Alerta()->colores().marco, AlertaEscritorio::coloresDelLanzador().marco);
+        QCOMPARE(w.Alerta()->tintaMensaje(), QColor(Qt::black)); // light green window
         QVERIFY(!w.isVisible());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(e.relanzado), kEspera);
     }
@@ -720,6 +724,17 @@ void TestMontadorE2E::languageAndClosing()
         QVERIFY(w.isVisible());
         QCOMPARE(w.Idioma(), QStringLiteral("val"));
         QCOMPARE(textosMostrados(), QStringList());
+        // Every label of the fixed-size window shows its whole text.
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (const QLabel *l : w.findChildren<QLabel *>()) {
+            if (!l->isVisible() || l->text().isEmpty())
+                continue;
+            const QRect zona = l->contentsRect();
+            const QRect ocupado = l->fontMetrics().boundingRect(
+                zona, Qt::TextWordWrap | int(l->alignment()), l->text());
+            QVERIFY2(ocupado.width() <= zona.width() && ocupado.height() <= zona.height(),
+                     qPrintable(l->objectName() + u' ' + l->text()));
+        }
         QFile::remove(e.montador + "/conf.bd");
         TFUpdate sin(e.entorno({}));
         sin.Iniciar();

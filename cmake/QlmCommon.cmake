@@ -51,8 +51,13 @@ function(qlm_add_test)
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE qlm_common Qt6::Test ${T_LIBS})
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    # A runtime folder of its own: the family's programs find each other's windows there, and
+    # tests that run side by side must not see each other's launcher or updater.
+    set(runtime ${QLM_TEST_RUNTIME_DIR}/${T_NAME})
+    file(MAKE_DIRECTORY ${runtime})
+    file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
     set_tests_properties(${T_NAME} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${QLM_TEST_RUNTIME_DIR};QLM_PASSPHRASE_FILE=${QLM_TEST_PASSPHRASE_FILE};QT_LOGGING_RULES=qt.qpa.*=false;${QLM_SANITIZER_ENV};${T_ENV}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime};QLM_PASSPHRASE_FILE=${QLM_TEST_PASSPHRASE_FILE};QT_LOGGING_RULES=qt.qpa.*=false;${QLM_SANITIZER_ENV};${T_ENV}"
         TIMEOUT 300)
     if(T_LABELS)
         set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")

@@ -35,8 +35,8 @@ void formulario(const QByteArray &cuerpo)
         FUZZ_CHECK(!error.isEmpty());
 
     agencia::Agencia servicio({});
-    for (const QString ruta : {QStringLiteral("/korvenat/obtener"),
-                               QStringLiteral("/korvenat/procesar")}) {
+    for (const QString ruta :
+         {QStringLiteral("/korvenat/obtener"), QStringLiteral("/korvenat/procesar")}) {
         const auto r = servicio.atender(ruta, "POST", kFormulario, cuerpo);
         FUZZ_CHECK(r.estado == 200 && !r.cuerpo.isEmpty());
     }
@@ -76,9 +76,9 @@ void informePresentado(const QByteArray &plano)
     }
 
     agencia::Agencia servicio({});
-    const QStringList numero{
-        QStringLiteral("proyecto=KORVENAT_2007"), QStringLiteral("aplicacion=QUELM07"),
-        QStringLiteral("version=1.0"), QStringLiteral("origen=00001234A")};
+    const QStringList numero{QStringLiteral("proyecto=KORVENAT_2007"),
+                             QStringLiteral("aplicacion=QUELM07"), QStringLiteral("version=1.0"),
+                             QStringLiteral("origen=00001234A")};
     const auto r1 = servicio.atender(QStringLiteral("/korvenat/obtener"), "POST", kFormulario,
                                      ThttpRTC::CodificarParametros(numero));
     const QString texto = fromWin1252(r1.cuerpo);

@@ -39,10 +39,9 @@ void escribirLeer(const QString &valores)
     const QStringList partes = valores.split(u'\n');
     DatosActualizacion d;
     using D = DatosActualizacion;
-    QString D::*const fijos[] = {&D::programaAlCerrar, &D::servidor,      &D::puerto,
-                                 &D::url,              &D::p_comprobar,   &D::p_descarga,
-                                 &D::proxyServidor,    &D::proxyPuerto,   &D::proxyUsuario,
-                                 &D::proxyClave};
+    QString D::*const fijos[] = {
+        &D::programaAlCerrar, &D::servidor,      &D::puerto,      &D::url,          &D::p_comprobar,
+        &D::p_descarga,       &D::proxyServidor, &D::proxyPuerto, &D::proxyUsuario, &D::proxyClave};
     qsizetype i = 0;
     for (QString D::*campo : fijos)
         d.*campo = i < partes.size() ? partes[i++] : QString();

@@ -94,10 +94,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static ThttpRTC cliente;
     Progreso progreso;
     cliente.SetGrafico(&progreso);
-    const bool ok = cliente.Post(QStringLiteral("127.0.0.1"), QString::number(servidor.serverPort()),
-                                 {QStringLiteral("proyecto=KORVENAT_2007"),
-                                  QStringLiteral("origen=00001234A")},
-                                 QStringLiteral("/korvenat/obtener"));
+    const bool ok =
+        cliente.Post(QStringLiteral("127.0.0.1"), QString::number(servidor.serverPort()),
+                     {QStringLiteral("proyecto=KORVENAT_2007"), QStringLiteral("origen=00001234A")},
+                     QStringLiteral("/korvenat/obtener"));
     FUZZ_CHECK(!cliente.Ocupado());
     FUZZ_CHECK(ok == !cliente.HayError());
     // The request is posted again at most once.

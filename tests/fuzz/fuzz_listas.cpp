@@ -37,8 +37,8 @@ Entorno entorno()
 
 void escribirLista(const QString &fichero, const QByteArray &plano)
 {
-    FUZZ_CHECK(crypto().escribirCifrado(QDir(entorno().carpetaListas).filePath(fichero), plano,
-                                        false));
+    FUZZ_CHECK(
+        crypto().escribirCifrado(QDir(entorno().carpetaListas).filePath(fichero), plano, false));
 }
 
 QByteArray leerFichero(const QString &fichero)
@@ -50,8 +50,8 @@ QByteArray leerFichero(const QString &fichero)
 void listasDeTexto(const QByteArray &plano)
 {
     QFile::remove(QDir(entorno().carpetaListas).filePath(FicheroCausasNuevas(0)));
-    for (const char *f : {"causes.bd", "MUNICIPIOS.bd", "PROVINCIAS.bd", "cnaes.bd", "cnaes09.bd",
-                          "accidente.bd"})
+    for (const char *f :
+         {"causes.bd", "MUNICIPIOS.bd", "PROVINCIAS.bd", "cnaes.bd", "cnaes09.bd", "accidente.bd"})
         escribirLista(QString::fromLatin1(f), plano);
     for (const QChar seccion : {u'1', u'2', u'3', u'4'}) {
         const auto causas = CargarCausas(entorno(), seccion);
@@ -89,8 +89,8 @@ void causasAnadidas(const QByteArray &entrada)
     // The file as it was found, then the text the user types.
     const qsizetype corte = entrada.indexOf('\0');
     const QByteArray fichero = corte < 0 ? entrada : entrada.left(corte);
-    const QString texto = corte < 0 ? QStringLiteral("Nueva causa")
-                                    : QString::fromUtf8(entrada.mid(corte + 1));
+    const QString texto =
+        corte < 0 ? QStringLiteral("Nueva causa") : QString::fromUtf8(entrada.mid(corte + 1));
     const QString nuevas = FicheroCausasNuevas(0);
     escribirLista(nuevas, fichero);
 

@@ -30,9 +30,9 @@ const QString &carpetaLanzador()
             QFile fichero(raiz.filePath(QString::fromLatin1(f)));
             (void)fichero.open(QIODevice::WriteOnly);
         }
-        (void)::symlink("../fuera/libFuera.so",
-                        QFile::encodeName(raiz.filePath(QStringLiteral("lanzador/libEnlace.so")))
-                            .constData());
+        (void)::symlink(
+            "../fuera/libFuera.so",
+            QFile::encodeName(raiz.filePath(QStringLiteral("lanzador/libEnlace.so"))).constData());
         return QFileInfo(raiz.filePath(QStringLiteral("lanzador"))).canonicalFilePath();
     }();
     return carpeta;

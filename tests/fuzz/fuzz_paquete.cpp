@@ -176,12 +176,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QFile viejo(r.filePath(QStringLiteral("prog/datos/viejo.txt")));
     FUZZ_CHECK(viejo.open(QIODevice::WriteOnly) && viejo.write("antes") == 5);
     viejo.close();
-    FUZZ_CHECK(::symlink("../fuera", QFile::encodeName(r.filePath(QStringLiteral("prog/enlace")))
-                                         .constData()) == 0);
+    FUZZ_CHECK(
+        ::symlink("../fuera",
+                  QFile::encodeName(r.filePath(QStringLiteral("prog/enlace"))).constData()) == 0);
 
     QString nombre = QStringLiteral("QUELM07");
     QString version = QStringLiteral("2.0");
-    const QByteArray ins = entrada.startsWith("PK") ? entrada : construirPaquete(entrada, &nombre, &version);
+    const QByteArray ins =
+        entrada.startsWith("PK") ? entrada : construirPaquete(entrada, &nombre, &version);
     const QString fichero = QDir(fuzz::carpeta()).filePath(QStringLiteral("paquete.ins"));
     {
         QFile f(fichero);
@@ -217,7 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     for (auto it = antes.begin(); it != antes.end(); ++it)
         FUZZ_CHECK(despues.contains(it.key()));
-    FUZZ_CHECK(despues.value(QStringLiteral("prog/enlace")) == antes.value(QStringLiteral("prog/enlace")));
+    FUZZ_CHECK(despues.value(QStringLiteral("prog/enlace")) ==
+               antes.value(QStringLiteral("prog/enlace")));
     FUZZ_CHECK(QDir(r.filePath(QStringLiteral("fuera"))).isEmpty());
     return 0;
 }

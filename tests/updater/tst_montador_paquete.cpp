@@ -209,6 +209,20 @@ void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched_data()
     apps[0].descripcionVal = peers::Sha256Texto(apps[0].zip);
     QTest::newRow("second digest not of empty input")
         << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+    // The digests match the archive as it is; its last entry's bytes are damaged, which only
+    // shows when they are read, after the entries before it could have been written.
+    QList<EntradaZip> conDanada = Instalacion::programa();
+    conDanada.append({"zz/ultimo.txt", QByteArray(64, 'z')});
+    QByteArray danado = peers::CrearZip(conDanada);
+    const qsizetype cabecera = danado.indexOf("zz/ultimo.txt") - 30;
+    const auto campo = [&](qsizetype i) {
+        return int(quint8(danado[cabecera + i])) | int(quint8(danado[cabecera + i + 1])) << 8;
+    };
+    danado[cabecera + 30 + campo(26) + campo(28)] ^= 0x55;
+    apps = appsNormales(conDanada);
+    apps[0].zip = danado;
+    QTest::newRow("damaged content of the last entry")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
     apps = appsNormales();
     apps[0].zip = "not a zip";
     QTest::newRow("inner archive not a zip")

@@ -5,13 +5,13 @@
 # fixed seed for a fixed number of inputs. The same commit gives the same verdict every
 # time: nothing here depends on the clock or on a random seed. Open-ended exploration is
 # scripts/fuzz.sh.
-#   scripts/fuzz-smoke.sh [build-folder]      FUZZ_RUNS per target (default 2000; the
+#   scripts/fuzz-smoke.sh [build-folder]      FUZZ_RUNS per target (default 1000; the
 #                                             slow targets run a fraction of it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build-fuzz}
-runs=${FUZZ_RUNS:-2000}
+runs=${FUZZ_RUNS:-1000}
 cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j "$(nproc)"

@@ -15,10 +15,9 @@
 // outside); and a package that is refused leaves every folder as it was.
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzSoporte.h"
+#include "tests/support/Ficheros.h"
 #include "updater/PaqueteIns.h"
 
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
 
@@ -129,31 +128,6 @@ QByteArray construirPaquete(const QByteArray &descripcion, QString *nombre, QStr
                     {'f', "updates.zip", propio}});
 }
 
-// Every name under the folder, links not followed, with what it holds.
-QMap<QString, QByteArray> foto(const QString &raiz)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(raiz, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString ruta = it.next();
-        const QFileInfo info(ruta);
-        QByteArray valor;
-        if (info.isSymLink()) {
-            valor = "link:" + QFile::encodeName(info.symLinkTarget());
-        } else if (info.isDir()) {
-            valor = "dir";
-        } else {
-            QFile f(ruta);
-            valor = f.open(QIODevice::ReadOnly)
-                        ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1)
-                        : QByteArray("unreadable");
-        }
-        out.insert(QDir(raiz).relativeFilePath(ruta), valor);
-    }
-    return out;
-}
-
 bool dentro(const QString &relativa)
 {
     for (const char *carpeta : {"prog/", "montador/", "updates/"}) {
@@ -191,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         f.write(ins);
     }
 
-    const auto antes = foto(raiz);
+    const auto antes = prueba::fotoCarpeta(raiz);
     paquete::Limites limites;
     limites.maxArchivo = 1 << 20;
     limites.maxTotal = 4 << 20;
@@ -199,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const paquete::Informe informe = paquete::Instalar(
         fichero, {{nombre, QStringLiteral("1.0"), r.filePath(QStringLiteral("prog"))}},
         {r.filePath(QStringLiteral("updates")), r.filePath(QStringLiteral("montador"))}, limites);
-    const auto despues = foto(raiz);
+    const auto despues = prueba::fotoCarpeta(raiz);
 
     if (informe.resultado != paquete::Resultado::Instalado) {
         if (antes != despues) {

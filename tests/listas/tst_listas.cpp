@@ -303,8 +303,8 @@ private Q_SLOTS:
     void causaTrasListaSinFinDeLinea()
     {
         QFETCH(QByteArray, plano);
-        QVERIFY(TCrypto().escribirCifrado(m_entorno.carpetaListas + QStringLiteral("causesnoves.bd"),
-                                          plano, false));
+        QVERIFY(TCrypto().escribirCifrado(
+            m_entorno.carpetaListas + QStringLiteral("causesnoves.bd"), plano, false));
         QVERIFY(GuardarCausaNueva(m_entorno, QStringLiteral("1197"), QStringLiteral("Nueva")));
         const auto lineas = LeerLineas(m_entorno, QStringLiteral("causesnoves.bd"));
         QVERIFY(lineas);

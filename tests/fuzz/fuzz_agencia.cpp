@@ -89,8 +89,10 @@ void informePresentado(const QByteArray &plano)
     cabecera.Set_codigoKORVENAT(codigo);
     cabecera.Set_estado(QStringLiteral("Presentada"));
     informe::actualizarResumen(*raiz);
+    // A fixed salt and vector: the same input must take the same road every time.
     static const TCrypto crypto;
-    const QByteArray cifrado = crypto.cifrar(documento.toBytes(), true);
+    const QByteArray cifrado =
+        crypto.cifrarCon(documento.toBytes(), true, QByteArray(8, 's'), QByteArray(16, 'v'));
     const QStringList envio{QStringLiteral("proyecto=KORVENAT_2007"),
                             QStringLiteral("aplicacion=QUELM07"),
                             QStringLiteral("version=1.0"),

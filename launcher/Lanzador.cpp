@@ -2,7 +2,6 @@
 
 #include "ajustes/DatosActualizacion.h"
 #include "core/Configuracion.h"
-#include "core/TCrypto.h"
 #include "core/UutilsRegistre.h"
 #include "launcher/Entradas.h"
 #include "launcher/UCargaMenu.h"
@@ -75,36 +74,6 @@ QString FicheroMenu(const QString &carpeta, const QString &menu)
     QString ruta = carpeta + menu + QStringLiteral(".bd");
     ruta.replace(u'\\', u'/');
     return ruta;
-}
-
-std::optional<xml::XmlDocument> LeerMenu(const QString &fichero, QString *error)
-{
-    if (!QFileInfo::exists(fichero)) {
-        *error = QStringLiteral("No se encuentra el fichero de menú «%1».")
-                     .arg(QDir::toNativeSeparators(fichero));
-        return std::nullopt;
-    }
-    TCrypto crypto;
-    const auto plano = crypto.DescifrarFicheroAStream(fichero);
-    if (!plano) {
-        *error = QStringLiteral("No se puede leer el fichero de menú «%1».")
-                     .arg(QDir::toNativeSeparators(fichero));
-        return std::nullopt;
-    }
-    xml::XmlDocument doc;
-    QString motivo;
-    if (!doc.parse(*plano, &motivo)) {
-        *error = QStringLiteral("El fichero de menú «%1» está dañado: %2")
-                     .arg(QDir::toNativeSeparators(fichero), motivo);
-        return std::nullopt;
-    }
-    try {
-        UCargaMenu::GetMenu(doc);
-    } catch (const xml::XmlError &e) {
-        *error = e.message();
-        return std::nullopt;
-    }
-    return doc;
 }
 
 Lanzador::Lanzador(const QString &carpeta, const QString &ejecutable, QObject *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/XmlBinding.h"
+#include "launcher/UCargaMenu.h"
 #include "winmsg/WindowMessages.h"
 
 #include <QObject>
@@ -37,8 +38,8 @@ std::optional<QStringList> TitulosProgramas(const QString &cuenta, const QString
 // carries its own trailing separator), with ".bd".
 QString FicheroMenu(const QString &carpeta, const QString &menu);
 
-// Deciphers the menu file in memory and binds it; the reason when it cannot be read.
-std::optional<xml::XmlDocument> LeerMenu(const QString &fichero, QString *error);
+// The menu file is read by its own unit, which a fuzz target links without the launcher.
+using UCargaMenu::LeerMenu;
 
 class Lanzador : public QObject
 {

@@ -2,6 +2,8 @@
 
 #include "core/XmlBinding.h"
 
+#include <optional>
+
 // Typed bindings of the launcher's menu document (root `Menu`): pages (`Entrada`) holding
 // buttons (`Subentrada`), each naming what it runs. The menu is only ever read.
 namespace qlm::UCargaMenu {
@@ -108,5 +110,8 @@ public:
 
 // Binds a loaded document to its root `Menu` ("Interface not supported" for another root).
 TXMLMenuType GetMenu(xml::XmlDocument &doc);
+
+// Deciphers the menu file in memory and binds it; the reason when it cannot be read.
+std::optional<xml::XmlDocument> LeerMenu(const QString &fichero, QString *error);
 
 } // namespace qlm::UCargaMenu

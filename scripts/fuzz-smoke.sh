@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets of tests/fuzz with clang, libFuzzer, AddressSanitizer and UBSan in a
-# build folder of their own (only the libraries they need), then runs each for a short time
-# from its seed corpus. A crash or a broken invariant fails the run; the input that did it
-# is kept in <build>/artifacts/.
-#   scripts/fuzz-smoke.sh [build-folder]     FUZZ_SECONDS=20 per target by default
+# The fuzzing step of the test command: builds the targets of tests/fuzz with clang,
+# libFuzzer, AddressSanitizer and UBSan in a build folder of their own (only the libraries
+# they need), then runs each one over its seed corpus and kept findings and explores from a
+# fixed seed for a fixed number of inputs. The same commit gives the same verdict every
+# time: nothing here depends on the clock or on a random seed. Open-ended exploration is
+# scripts/fuzz.sh.
+#   scripts/fuzz-smoke.sh [build-folder]      FUZZ_RUNS per target (default 1000; the
+#                                             slow targets run a fraction of it)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=${1:-build-fuzz}
-seconds=${FUZZ_SECONDS:-20}
+runs=${FUZZ_RUNS:-1000}
 cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j "$(nproc)"
@@ -18,13 +21,23 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for corpus in tests/fuzz/corpus/*/; do
     target=$(basename "$corpus")
-    # New inputs go to a scratch folder: the committed seeds stay as they are.
+    regressions=tests/fuzz/regressions/$target
+    inputs=("$corpus")
+    [ -d "$regressions" ] && inputs+=("$regressions")
+    # New inputs go to a scratch folder: the committed seeds stay as they are. One worker
+    # and -seed keep the run the same from one time to the next.
     scratch=$(mktemp -d)
-    echo "== $target (${seconds}s)"
+    # The targets that unpack packages and write lists to disk run far fewer inputs a second.
+    case "$target" in
+    fuzz_paquete | fuzz_listas) n=$((runs / 10)) ;;
+    fuzz_http | fuzz_menu) n=$((runs / 4)) ;;
+    *) n=$runs ;;
+    esac
+    echo "== $target ($n runs)"
     status=0
-    "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    "$build/$target" -seed=1 -runs="$n" -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
-        "$scratch" "$corpus" 2>"$build/$target.log" || status=$?
+        "$scratch" "${inputs[@]}" 2>"$build/$target.log" || status=$?
     rm -rf "$scratch"
     grep -E "^(stat::number_of_executed_units|stat::new_units_added)" "$build/$target.log" || true
     if [ "$status" -ne 0 ]; then

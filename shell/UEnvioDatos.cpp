@@ -5,10 +5,10 @@
 #include "core/FicheroDatos.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
-#include "core/Win1252.h"
 #include "docs/Log.h"
 #include "net/UThttpRTC.h"
 #include "report/Principal.h"
+#include "shell/RespuestaAgencia.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,27 +20,6 @@ namespace qlm {
 namespace {
 
 const QString kPresentada = QStringLiteral("Presentada");
-
-// Blanks and control characters at both ends, as the reply is read.
-QString recortar(const QString &texto)
-{
-    qsizetype inicio = 0;
-    qsizetype fin = texto.size();
-    while (inicio < fin && texto.at(inicio).unicode() <= 32)
-        ++inicio;
-    while (fin > inicio && texto.at(fin - 1).unicode() <= 32)
-        --fin;
-    return texto.mid(inicio, fin - inicio);
-}
-
-bool conControles(const QString &texto)
-{
-    for (QChar c : texto) {
-        if (c.unicode() < 32 || c.unicode() == 127 || c.category() == QChar::Other_Control)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -121,9 +100,9 @@ TEnvioDatos::Servlet TEnvioDatos::leerServlet(const QString &ruta) const
 void TEnvioDatos::leerRespuesta(const tfConexion &conexion, QString *palabra, QString *texto)
 {
     if (conexion.Respuesta) {
-        *texto = recortar(fromWin1252(*conexion.Respuesta));
-        const qsizetype salto = texto->indexOf(QStringLiteral("\r\n"));
-        *palabra = salto < 0 ? *texto : texto->left(salto);
+        const respuesta_agencia::Respuesta r = respuesta_agencia::Leer(*conexion.Respuesta);
+        *texto = r.texto;
+        *palabra = r.palabra;
     } else {
         texto->clear();
         palabra->clear();
@@ -246,11 +225,8 @@ bool TEnvioDatos::ObtenerNumero(IInformeEnvio &ventana)
                                "posar-se en contacte amb l'administrador, perquè li done permís "
                                "d'accés"));
         } else if (palabra == u"OK") {
-            const qsizetype salto = texto.indexOf(QStringLiteral("\r\n"));
-            const QString numero = salto < 0 ? QString() : texto.mid(salto + 2);
-            // A number is what goes on the report and into its barcode: an empty one or one
-            // holding line breaks or other control characters is no number.
-            if (numero.isEmpty() || conControles(numero)) {
+            const std::optional<QString> leido = respuesta_agencia::Numero(texto);
+            if (!leido) {
                 Log(QStringLiteral("Numero no valido"));
                 m_textoUltimoError =
                     porIdioma(QStringLiteral("El servidor no ha devuelto un número de informe "
@@ -260,6 +236,7 @@ bool TEnvioDatos::ObtenerNumero(IInformeEnvio &ventana)
                     texto;
                 return false;
             }
+            const QString &numero = *leido;
             resultado = true;
             // The number goes into the open report, which writes it (with a new digest) into
             // the file: no later save of the window can drop it.

@@ -234,6 +234,10 @@ void planificar(const Zip &zip, const QString &destino, const Limites &limites, 
                 fallar(Resultado::Error, QStringLiteral("%1 está en el camino de «%2»")
                                              .arg(enDisco.filePath(), e.nombre));
         }
+        // Damaged content only shows when it is read: it is read once here, so that a
+        // damaged entry refuses the package before the first file is written.
+        if (!e.carpeta)
+            (void)zip.leer(e, limites.maxArchivo);
         Escritura w;
         w.ruta = QDir(destino).filePath(relativa);
         w.carpeta = e.carpeta;

@@ -319,6 +319,12 @@ bool GuardarCausaNueva(const Entorno &entorno, const QString &codigo, const QStr
             return false;
         plano = *anterior;
     }
+    // A list edited outside the program may lack its last line end: the new record still
+    // starts a line of its own, and the last one keeps its text.
+    if (plano.endsWith('\r'))
+        plano += '\n';
+    else if (!plano.isEmpty() && !plano.endsWith('\n'))
+        plano += "\r\n";
     plano += toWin1252(QString(LimpiarTextoCausa(codigo) + u'\t' + LimpiarTextoCausa(texto) +
                                QStringLiteral("\r\n\r\n")));
     const TCrypto crypto;

@@ -403,6 +403,26 @@ private Q_SLOTS:
         QCOMPARE(leer(ruta), QByteArray("corta"));
     }
 
+    // A list edited outside the program may end without its line end: the next cause still
+    // gets a record of its own, and the last one keeps its text.
+    void causaTrasListaSinFinDeLinea_data()
+    {
+        QTest::addColumn<QByteArray>("plano");
+        QTest::newRow("no line end") << QByteArray("1198\tPrimera");
+        QTest::newRow("lone CR") << QByteArray("1198\tPrimera\r");
+    }
+
+    void causaTrasListaSinFinDeLinea()
+    {
+        QFETCH(QByteArray, plano);
+        QVERIFY(TCrypto().escribirCifrado(
+            m_entorno.carpetaListas + QStringLiteral("causesnoves.bd"), plano, false));
+        QVERIFY(GuardarCausaNueva(m_entorno, QStringLiteral("1197"), QStringLiteral("Nueva")));
+        const auto lineas = LeerLineas(m_entorno, QStringLiteral("causesnoves.bd"));
+        QVERIFY(lineas);
+        QCOMPARE(*lineas, (QStringList{u"1198\tPrimera"_s, u"1197\tNueva"_s, u""_s}));
+    }
+
     void comparar_data()
     {
         QTest::addColumn<QString>("busqueda");

@@ -1,11 +1,11 @@
 #include "updater/PaqueteIns.h"
 
 #include "peers/servidor-actualizaciones/Preparados.h"
+#include "tests/support/Ficheros.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,28 +15,6 @@ using peers::AppPaquete;
 using peers::EntradaZip;
 
 namespace {
-
-// Every file and folder under the root, with a digest of each file and whether it is a link.
-QMap<QString, QByteArray> foto(const QString &raiz)
-{
-    QMap<QString, QByteArray> out;
-    QDirIterator it(raiz, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString ruta = it.next();
-        const QFileInfo info(ruta);
-        QByteArray valor = info.isSymLink() ? "link:" + info.symLinkTarget().toUtf8()
-                           : info.isDir()   ? QByteArray("dir")
-                                            : QByteArray();
-        if (valor.isEmpty()) {
-            QFile f(ruta);
-            f.open(QIODevice::ReadOnly);
-            valor = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
-        }
-        out.insert(QDir(raiz).relativeFilePath(ruta), valor);
-    }
-    return out;
-}
 
 QByteArray leer(const QString &ruta)
 {
@@ -160,14 +138,14 @@ void TestMontadorPaquete::versionSelection()
     QFETCH(bool, instala);
     Instalacion in;
     in.instalados[0].Version = instalada;
-    const auto antes = foto(in.raiz.path());
+    const auto antes = prueba::fotoCarpeta(in.raiz.path());
     QList<AppPaquete> apps = appsNormales();
     apps[0].version = empaquetada;
     const paquete::Informe r = in.instalar(peers::CrearPaquete(apps, updatesNormal()));
     QCOMPARE(r.resultado, instala ? paquete::Resultado::Instalado : paquete::Resultado::NadaNuevo);
     QCOMPARE(QFile::exists(in.raiz.filePath("QUELM07/bin/quelm07")), instala);
     if (!instala)
-        QCOMPARE(foto(in.raiz.path()), antes);
+        QCOMPARE(prueba::fotoCarpeta(in.raiz.path()), antes);
 }
 
 void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched_data()
@@ -209,6 +187,20 @@ void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched_data()
     apps[0].descripcionVal = peers::Sha256Texto(apps[0].zip);
     QTest::newRow("second digest not of empty input")
         << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+    // The digests match the archive as it is; its last entry's bytes are damaged, which only
+    // shows when they are read, after the entries before it could have been written.
+    QList<EntradaZip> conDanada = Instalacion::programa();
+    conDanada.append({"zz/ultimo.txt", QByteArray(64, 'z')});
+    QByteArray danado = peers::CrearZip(conDanada);
+    const qsizetype cabecera = danado.indexOf("zz/ultimo.txt") - 30;
+    const auto campo = [&](qsizetype i) {
+        return int(quint8(danado[cabecera + i])) | int(quint8(danado[cabecera + i + 1])) << 8;
+    };
+    danado[cabecera + 30 + campo(26) + campo(28)] ^= 0x55;
+    apps = appsNormales(conDanada);
+    apps[0].zip = danado;
+    QTest::newRow("damaged content of the last entry")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
     apps = appsNormales();
     apps[0].zip = "not a zip";
     QTest::newRow("inner archive not a zip")
@@ -239,8 +231,8 @@ void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched()
     QFETCH(qint64, limite);
     Instalacion in;
     const QString ruta = in.guardar(paquete);
-    const auto antes = foto(in.raiz.path());
-    const auto fueraAntes = foto(in.fuera.path());
+    const auto antes = prueba::fotoCarpeta(in.raiz.path());
+    const auto fueraAntes = prueba::fotoCarpeta(in.fuera.path());
     paquete::Limites limites;
     if (limite > 0)
         limites.maxArchivo = limite;
@@ -248,8 +240,8 @@ void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched()
     QCOMPARE(int(r.resultado), resultado);
     if (r.resultado != paquete::Resultado::NoEsPaquete)
         QVERIFY(!r.error.isEmpty());
-    QCOMPARE(foto(in.raiz.path()), antes);
-    QCOMPARE(foto(in.fuera.path()), fueraAntes);
+    QCOMPARE(prueba::fotoCarpeta(in.raiz.path()), antes);
+    QCOMPARE(prueba::fotoCarpeta(in.fuera.path()), fueraAntes);
     QVERIFY(!QFile::exists("/tmp/qlm-fuera.txt"));
     if (QTest::currentDataTag() == QByteArray("version not a number"))
         QCOMPARE(r.error, QStringLiteral("1001"));
@@ -261,12 +253,12 @@ void TestMontadorPaquete::existingLinkInTargetIsRefused()
     Instalacion in;
     QVERIFY(QFile::link(in.fuera.path(), in.raiz.filePath("QUELM07/bin")));
     const QString ruta = in.guardar(peers::CrearPaquete(appsNormales(), updatesNormal()));
-    const auto antes = foto(in.raiz.path());
-    const auto fueraAntes = foto(in.fuera.path());
+    const auto antes = prueba::fotoCarpeta(in.raiz.path());
+    const auto fueraAntes = prueba::fotoCarpeta(in.fuera.path());
     const paquete::Informe r = paquete::Instalar(ruta, in.instalados, in.carpetas);
     QCOMPARE(r.resultado, paquete::Resultado::Corrupto);
-    QCOMPARE(foto(in.raiz.path()), antes);
-    QCOMPARE(foto(in.fuera.path()), fueraAntes);
+    QCOMPARE(prueba::fotoCarpeta(in.raiz.path()), antes);
+    QCOMPARE(prueba::fotoCarpeta(in.fuera.path()), fueraAntes);
 }
 
 QTEST_GUILESS_MAIN(TestMontadorPaquete)

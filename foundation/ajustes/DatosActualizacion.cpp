@@ -142,8 +142,13 @@ CampoNoValido BuscarCampoNoValido(const DatosActualizacion &datos, Grupo grupo)
 {
     const QList<Campo> lista = campos(datos, grupo);
     for (qsizetype i = 0; i < lista.size(); ++i) {
-        if (lista[i].valor.contains(kFin) || lista[i].valor.contains(QChar(0)))
-            return {int(i + 1), lista[i].nombre};
+        const QString &valor = lista[i].valor;
+        if (valor.contains(kFin))
+            return {int(i + 1), lista[i].nombre, QString(kFin)};
+        if (valor.contains(QChar(0)))
+            return {int(i + 1), lista[i].nombre, QString(QChar(0))};
+        if (const QString fuera = firstOutsideWin1252(valor); !fuera.isEmpty())
+            return {int(i + 1), lista[i].nombre, fuera};
     }
     return {};
 }

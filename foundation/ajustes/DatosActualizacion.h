@@ -78,11 +78,15 @@ struct CampoNoValido
     int numero = 0; // 1-based position of the field in the text
     QString nombre; // the setting, as a user finds it: "install/servidor",
                     // "contraseña del proxy (proxy/pwd)", "QUELM07: versión instalada"
+    // The character at fault: ";" or a NUL, or one that the text's code page cannot hold
+    // (which would arrive as "?").
+    QString caracter;
     bool existe() const { return numero > 0; }
+    bool fueraDeCodigo() const { return existe() && caracter != u";" && caracter != QChar(0); }
 };
 
-// The first value holding ";" (or a NUL, which would cut the text short); none when the
-// text can be built.
+// The first value holding ";" (or a NUL, which would cut the text short), or a character
+// outside Windows-1252 (which would silently become "?"); none when the text can be built.
 CampoNoValido BuscarCampoNoValido(const DatosActualizacion &datos, Grupo grupo);
 
 // The text in Windows-1252 without the terminating NUL; empty when BuscarCampoNoValido finds

@@ -153,7 +153,7 @@ public:
                 "#!/bin/sh\necho \"" + p.nombre.toUtf8() + " $*\" >> '" + registro.toUtf8() + "'\n";
             escribir(catalogo + '/' + p.nombre + ".exe", setup, true);
             escribir(catalogo + '/' + p.nombre + ".firma",
-                     peers::FirmarSetup(claves.privadaPem, p.nombre, setup));
+                     peers::FirmarSetup(claves.privadaPem, p.nombre, p.ofrecida, setup));
             QDir().mkpath(dir.filePath(p.nombre));
         }
         escribir(catalogo + "/catalogo.xml", xml + "</apps>");
@@ -302,6 +302,13 @@ void TestMontadorE2E::checkDownloadVerifyAndInstall()
 {
     QFETCH(bool, https);
     Escenario e;
+    // What another program left in "updates/": a link under a setup's name, pointing at a file
+    // of the user, and the named temporary file of an interrupted download.
+    const QString victima = e.dir.filePath("victima.txt");
+    escribir(victima, "datos del usuario");
+    QFile::setPermissions(victima, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(QFile::link(victima, e.montador + "/updates/QUELM07.exe"));
+    escribir(e.montador + "/updates/Tercero.exe.aB3dE6", "a medias");
     QVERIFY(e.arrancarServidor(https));
     QVERIFY(e.arrancarLanzador(e.textoAjustes()));
     TFUpdate w(e.entorno({"mostrar", "es", "Hay nuevos programas"}, https));
@@ -344,8 +351,11 @@ void TestMontadorE2E::checkDownloadVerifyAndInstall()
         !e.lanzador
              ->esperar(QStringLiteral("POST %1 %2 0").arg(winmsg::WM_CERRAR_RIVIDO).arg(w.Handle()))
              .isNull());
-    QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files),
+    QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files | QDir::Hidden | QDir::System),
              (QStringList{"QUELM07.exe", "Tercero.exe"}));
+    QVERIFY(!QFileInfo(e.montador + "/updates/QUELM07.exe").isSymLink());
+    QCOMPARE(leer(victima), QByteArray("datos del usuario"));
+    QVERIFY(!(QFile::permissions(victima) & QFile::ExeOwner));
 
     // Closing deletes the setups and starts the launcher again with Montador's handle.
     const QString handle = winmsg::handleToText(w.Handle());
@@ -414,6 +424,7 @@ void TestMontadorE2E::setupsThatFailTheirCheckNeverRun_data()
     QTest::newRow("signed with another key") << "otra-clave";
     QTest::newRow("truncated download") << "truncada";
     QTest::newRow("error status") << "estado-descarga";
+    QTest::newRow("signed as another version") << "otra-version";
 }
 
 void TestMontadorE2E::setupsThatFailTheirCheckNeverRun()
@@ -428,6 +439,10 @@ void TestMontadorE2E::setupsThatFailTheirCheckNeverRun()
                  leer(e.catalogo + "/QUELM07.exe") + "rm -rf \"$HOME\"\n", true);
     else if (fallo == "otra-clave")
         escribir(e.montador + "/actualizaciones.pub", peers::GenerarClaves().publicaPem);
+    else if (fallo == "otra-version") // an older signed setup, replayed as the version offered
+        escribir(e.catalogo + "/QUELM07.firma",
+                 peers::FirmarSetup(e.claves.privadaPem, "QUELM07", "1.9",
+                                    leer(e.catalogo + "/QUELM07.exe")));
     else
         extra << "--fallo" << fallo;
     // A setup left from an earlier run must not be taken for the new one.

@@ -8,6 +8,7 @@
 #include "registry/RegistryStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>

@@ -134,13 +134,22 @@ void TestMontadorDatos::replyThatIsNotADocument_data()
     QTest::newRow("empty body") << QByteArray();
     QTest::newRow("html error page") << QByteArray("<html><body>Error</body>");
     QTest::newRow("two roots") << QByteArray("<apps/><apps/>");
+    // Well formed, but a value is not plain text: once an abort of the updater.
+    QTest::newRow("comment inside a name")
+        << QByteArray("<apps><app><nombre>QUELM07<!----></nombre></app></apps>");
+    QTest::newRow("markup inside a description")
+        << QByteArray("<apps><app><nombre>QUELM07</nombre>"
+                      "<descripcion_cas>a<br/>b</descripcion_cas></app></apps>");
+    QTest::newRow("markup inside a notice")
+        << QByteArray("<apps><sms_val><b>Nou</b></sms_val></apps>");
 }
 
 void TestMontadorDatos::replyThatIsNotADocument()
 {
     QFETCH(QByteArray, respuesta);
     try {
-        xml_respuesta::LeerRespuesta(respuesta);
+        xml::XmlDocument doc = xml_respuesta::LeerRespuesta(respuesta);
+        xml_respuesta::LeerValores(xml_respuesta::Getapps(doc));
         QFAIL("parsed");
     } catch (const xml::XmlError &e) {
         QVERIFY(!e.message().isEmpty());

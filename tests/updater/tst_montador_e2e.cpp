@@ -6,6 +6,7 @@
 #include "updater/UFUpdate.h"
 
 #include "core/Configuracion.h"
+#include "registry/RegistryStore.h"
 #include "gui/Dialogos.h"
 #include "peers/servidor-actualizaciones/Preparados.h"
 #include "winmsg/MessageWindow.h"
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QStandardPaths>
@@ -262,6 +264,8 @@ private Q_SLOTS:
     void failedCheck_data();
     void failedCheck();
     void hiddenModeAlert();
+    void replyWithMarkupInItsValues_data();
+    void replyWithMarkupInItsValues();
     void hiddenModeClosesWhenAloneOrEmpty();
     void settingsOnlyFromTheLauncher();
     void unreadableSettingsText();
@@ -273,6 +277,7 @@ private Q_SLOTS:
     void throughProxyWithCredentials();
     void refusesToStartWithoutArguments();
     void programEndsOnItsOwnWhenNothingIsNewer();
+    void updateRoadOfTheDemo();
 
 private:
     QTemporaryDir m_ventanas;
@@ -597,6 +602,47 @@ void TestMontadorE2E::hiddenModeClosesWhenAloneOrEmpty()
     }
 }
 
+void TestMontadorE2E::replyWithMarkupInItsValues_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QByteArray>("de");
+    QTest::addColumn<QByteArray>("a");
+    QTest::newRow("comment in a name, window shown")
+        << "mostrar" << QByteArray("<nombre>QUELM07</nombre>")
+        << QByteArray("<nombre>QUELM07<!----></nombre>");
+    QTest::newRow("markup in a description, hidden")
+        << "oculto" << QByteArray("</descripcion_cas>") << QByteArray("<br/>b</descripcion_cas>");
+}
+
+void TestMontadorE2E::replyWithMarkupInItsValues()
+{
+    // A value that is not plain text is the reply's error, whatever reads it and whenever:
+    // the parser's message, a reply without programs, and the launcher started again.
+    QFETCH(QString, modo);
+    QFETCH(QByteArray, de);
+    QFETCH(QByteArray, a);
+    Escenario e;
+    escribir(e.catalogo + "/catalogo.xml", leer(e.catalogo + "/catalogo.xml").replace(de, a));
+    QVERIFY(e.arrancarServidor(false));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    TFUpdate w(e.entorno({modo, "es", "aviso"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    QCOMPARE(textosMostrados().size(), 1);
+    QVERIFY(!textosMostrados()[0].isEmpty());
+    QVERIFY(!w.HayProgramas());
+    QCOMPARE(lista(w)->count(), 0);
+    if (modo == "oculto") {
+        QCOMPARE(cerrado.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(e.relanzado), kEspera);
+        return;
+    }
+    QCOMPARE(w.findChild<QLabel *>("Lencontrado")->text(), texto(textos::kNoEncontrados));
+    QCOMPARE(cerrado.count(), 0);
+}
+
 void TestMontadorE2E::settingsOnlyFromTheLauncher()
 {
     Escenario e;
@@ -856,6 +902,97 @@ void TestMontadorE2E::programEndsOnItsOwnWhenNothingIsNewer()
     QVERIFY(e.servidor->tiene("PETICION POST /instalador/comprobar"));
     QTRY_VERIFY_WITH_TIMEOUT(!leer(e.relanzado).isEmpty(), kEspera);
     QVERIFY(winmsg::handleFromText(QString::fromUtf8(leer(e.relanzado))) != 0);
+}
+
+void TestMontadorE2E::updateRoadOfTheDemo()
+{
+    // The demo as a user walks it: the demo's servers started by the demo's own script, the
+    // demo's launcher answering from the demo's configuration and key store, the demo key
+    // checking the demo's signed setup, which records the new version; then the launcher
+    // closed for the installation and started again. A copy of the demo installation takes
+    // the writes, and the servers take free ports.
+    QTemporaryDir dir;
+    const QString raiz = dir.filePath("KORVENAT");
+    const QString demo = QStringLiteral(DEMO_RAIZ);
+    QVERIFY(QDir().mkpath(raiz + "/updates"));
+    QVERIFY(QDir().mkpath(raiz + "/QUELM07"));
+    QVERIFY(QDir().mkpath(raiz + "/Menu"));
+    // Neither Montador nor Renovador: the launcher's own start of them is passed over, and
+    // the Montador of this test takes their place.
+    for (const char *f : {"Rivido", "conf.bd", "sistema.key", "actualizaciones.pub",
+                          "Menu/menu.bd"})
+        QVERIFY2(QFile::copy(demo + '/' + f, raiz + '/' + f), f);
+    escribir(raiz + "/registro.json",
+             leer(demo + "/registro.json").replace(demo.toUtf8(), raiz.toUtf8()));
+    qputenv("QLM_PASSPHRASE_FILE", QFile::encodeName(raiz + "/sistema.key"));
+    qputenv("QLM_REGISTRY_FILE", QFile::encodeName(raiz + "/registro.json"));
+    const auto restaurar = qScopeGuard([] {
+        qunsetenv("QLM_PASSPHRASE_FILE");
+        qunsetenv("QLM_REGISTRY_FILE");
+    });
+
+    qputenv("QLM_DEMO_PUERTO_ACTUALIZACIONES", "0");
+    qputenv("QLM_DEMO_PUERTO_AGENCIA", "0");
+    Auxiliar servidores(QStringLiteral(DEMO_SCRIPT), {QStringLiteral(DEMO_BUILD)});
+    qunsetenv("QLM_DEMO_PUERTO_ACTUALIZACIONES");
+    qunsetenv("QLM_DEMO_PUERTO_AGENCIA");
+    const QString puerto = servidores.esperar("PUERTO ");
+    QVERIFY(!puerto.isEmpty());
+    QVERIFY(configuracion::modificar(
+        raiz + "/conf.bd", [&](const Uxmlini::TXMLIniType &ini) { ini.Get_install().Set_puerto(puerto); }));
+
+    QProcess rivido;
+    rivido.setProgram(raiz + "/Rivido");
+    rivido.setProcessChannelMode(QProcess::ForwardedChannels);
+    rivido.start();
+    QVERIFY(rivido.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(winmsg::findWindow(winmsg::kClaseLanzador) != 0, kEspera);
+    const winmsg::Handle lanzador = winmsg::findWindow(winmsg::kClaseLanzador);
+
+    Entorno entorno;
+    entorno.argumentos = {winmsg::handleToText(lanzador), "oculto", "es",
+                          "Hay nuevos programas disponibles.", "4"};
+    entorno.carpetaPrograma = raiz;
+    entorno.red.esperaInicialMs = 0;
+    entorno.pausaMs = 0;
+    entorno.alertaMs = 60000;
+    TFUpdate w(entorno);
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    // Hidden, as the launcher starts it: the alert carries the server's notice.
+    QVERIFY(w.Alerta()->isVisible());
+    QCOMPARE(w.Alerta()->mensaje(), QString::fromUtf8("Hay una versión nueva de QUELM07 (demostración)."));
+    w.Alerta()->pulsarMensaje();
+    QTRY_VERIFY(w.isVisible());
+    QCOMPARE(lista(w)->count(), 1);
+    marcar(w, {"QUELM07"});
+    QTest::mouseClick(w.findChild<QPushButton *>("binstalar"), Qt::LeftButton);
+    QVERIFY(instalada.wait(kEspera));
+    QCOMPARE(textosMostrados(), QStringList());
+    QCOMPARE(w.Resultado(), texto(textos::kInstalacionCorrecta));
+    // The launcher closed for the installation.
+    QVERIFY(rivido.waitForFinished(kEspera));
+
+    const auto version = platform::RegistryStore::load(raiz + "/registro.json")
+                             .value(platform::RegistryStore::Root::LocalMachine,
+                                    "SOFTWARE\\KORVENAT\\QUELM07", "Version");
+    QVERIFY(version);
+    QCOMPARE(version->text, QStringLiteral(VERSION_DEMO));
+    QCOMPARE(leer(raiz + "/actualizaciones-demo.log"),
+             "QUELM07 " + QByteArray(VERSION_DEMO) + " /SP /VERYSILENT\n");
+
+    // Closing Montador starts the launcher again; this test then closes it.
+    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+    QTest::mouseClick(w.findChild<QPushButton *>("Bcancelar"), Qt::LeftButton);
+    QCOMPARE(cerrado.count(), 1);
+    QCOMPARE(QDir(raiz + "/updates").entryList(QDir::Files), QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(winmsg::findWindow(winmsg::kClaseLanzador) != 0, kEspera);
+    const winmsg::Handle otra = winmsg::findWindow(winmsg::kClaseLanzador);
+    QVERIFY(otra != lanzador);
+    QVERIFY(winmsg::postMessage(otra, winmsg::WM_CERRAR_RIVIDO, w.Handle()));
+    QTRY_VERIFY_WITH_TIMEOUT(winmsg::findWindow(winmsg::kClaseLanzador) == 0, kEspera);
 }
 
 QTEST_MAIN(TestMontadorE2E)

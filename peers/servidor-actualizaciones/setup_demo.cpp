@@ -66,8 +66,7 @@ int main(int argc, char *argv[])
 
     QSaveFile salida(registro);
     const QByteArray json = QJsonDocument(raiz).toJson();
-    if (!salida.open(QIODevice::WriteOnly) || salida.write(json) != json.size() ||
-        !salida.commit())
+    if (!salida.open(QIODevice::WriteOnly) || salida.write(json) != json.size() || !salida.commit())
         return fallar(registro + QStringLiteral(": ") + salida.errorString());
 
     QFile diario(QFileInfo(registro).dir().filePath(QStringLiteral("actualizaciones-demo.log")));

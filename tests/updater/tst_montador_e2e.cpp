@@ -6,9 +6,9 @@
 #include "updater/UFUpdate.h"
 
 #include "core/Configuracion.h"
-#include "registry/RegistryStore.h"
 #include "gui/Dialogos.h"
 #include "peers/servidor-actualizaciones/Preparados.h"
+#include "registry/RegistryStore.h"
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
@@ -29,6 +29,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace qlm;
 using namespace qlm::montador;
@@ -919,8 +921,8 @@ void TestMontadorE2E::updateRoadOfTheDemo()
     QVERIFY(QDir().mkpath(raiz + "/Menu"));
     // Neither Montador nor Renovador: the launcher's own start of them is passed over, and
     // the Montador of this test takes their place.
-    for (const char *f : {"Rivido", "conf.bd", "sistema.key", "actualizaciones.pub",
-                          "Menu/menu.bd"})
+    for (const char *f :
+         {"Rivido", "conf.bd", "sistema.key", "actualizaciones.pub", "Menu/menu.bd"})
         QVERIFY2(QFile::copy(demo + '/' + f, raiz + '/' + f), f);
     escribir(raiz + "/registro.json",
              leer(demo + "/registro.json").replace(demo.toUtf8(), raiz.toUtf8()));
@@ -938,9 +940,15 @@ void TestMontadorE2E::updateRoadOfTheDemo()
     qunsetenv("QLM_DEMO_PUERTO_AGENCIA");
     const QString puerto = servidores.esperar("PUERTO ");
     QVERIFY(!puerto.isEmpty());
-    QVERIFY(configuracion::modificar(
-        raiz + "/conf.bd", [&](const Uxmlini::TXMLIniType &ini) { ini.Get_install().Set_puerto(puerto); }));
+    QVERIFY(configuracion::modificar(raiz + "/conf.bd", [&](const Uxmlini::TXMLIniType &ini) {
+        ini.Get_install().Set_puerto(puerto);
+    }));
 
+    // A launcher that Montador started again outlives its window's test only on a failure.
+    const auto sinLanzador = qScopeGuard([] {
+        if (const auto info = winmsg::windowInfo(winmsg::findWindow(winmsg::kClaseLanzador)))
+            ::kill(pid_t(info->pid), SIGTERM);
+    });
     QProcess rivido;
     rivido.setProgram(raiz + "/Rivido");
     rivido.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -963,7 +971,8 @@ void TestMontadorE2E::updateRoadOfTheDemo()
     QVERIFY(comprobada.wait(kEspera));
     // Hidden, as the launcher starts it: the alert carries the server's notice.
     QVERIFY(w.Alerta()->isVisible());
-    QCOMPARE(w.Alerta()->mensaje(), QString::fromUtf8("Hay una versión nueva de QUELM07 (demostración)."));
+    QCOMPARE(w.Alerta()->mensaje(),
+             QString::fromUtf8("Hay una versión nueva de QUELM07 (demostración)."));
     w.Alerta()->pulsarMensaje();
     QTRY_VERIFY(w.isVisible());
     QCOMPARE(lista(w)->count(), 1);
@@ -973,7 +982,8 @@ void TestMontadorE2E::updateRoadOfTheDemo()
     QCOMPARE(textosMostrados(), QStringList());
     QCOMPARE(w.Resultado(), texto(textos::kInstalacionCorrecta));
     // The launcher closed for the installation.
-    QVERIFY(rivido.waitForFinished(kEspera));
+    QTRY_COMPARE_WITH_TIMEOUT(rivido.state(), QProcess::NotRunning, kEspera);
+    QCOMPARE(rivido.exitCode(), 0);
 
     const auto version = platform::RegistryStore::load(raiz + "/registro.json")
                              .value(platform::RegistryStore::Root::LocalMachine,
@@ -991,7 +1001,10 @@ void TestMontadorE2E::updateRoadOfTheDemo()
     QTRY_VERIFY_WITH_TIMEOUT(winmsg::findWindow(winmsg::kClaseLanzador) != 0, kEspera);
     const winmsg::Handle otra = winmsg::findWindow(winmsg::kClaseLanzador);
     QVERIFY(otra != lanzador);
-    QVERIFY(winmsg::postMessage(otra, winmsg::WM_CERRAR_RIVIDO, w.Handle()));
+    // Closed as an installer closes it: Montador's own window is gone by now.
+    winmsg::MessageWindow instalador;
+    QVERIFY(instalador.create(winmsg::kClaseInstalador));
+    QVERIFY(winmsg::postMessage(otra, winmsg::WM_CERRAR_RIVIDO, instalador.handle()));
     QTRY_VERIFY_WITH_TIMEOUT(winmsg::findWindow(winmsg::kClaseLanzador) == 0, kEspera);
 }
 

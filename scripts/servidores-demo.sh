@@ -19,7 +19,7 @@ catalogo="$build/demo/actualizaciones"
 
 if [ -x "$agencia" ]; then
     QLM_PASSPHRASE_FILE="$root/sistema.key" "$agencia" --http "${QLM_DEMO_PUERTO_AGENCIA:-18443}" \
-        --carpeta "$build/demo/agencia" <&0 &
+        --carpeta "$build/demo/agencia" --vigilar-entrada <&0 &
 fi
 if [ -x "$actualizaciones" ] && [ -f "$catalogo/catalogo.xml" ]; then
     "$actualizaciones" --catalogo "$catalogo" --prefijo /instalador \

@@ -102,6 +102,12 @@ public:
         return encontrada;
     }
     bool tiene(const QString &linea) const { return m_lineas.contains(linea); }
+    // Closes its standard input; true once it has ended on its own.
+    bool cerrarEntrada(int ms = kEspera)
+    {
+        m_p.closeWriteChannel();
+        return m_p.waitForFinished(ms) || m_p.state() == QProcess::NotRunning;
+    }
     QStringList lineas() const { return m_lineas; }
 
 private:
@@ -1006,6 +1012,8 @@ void TestMontadorE2E::updateRoadOfTheDemo()
     QVERIFY(instalador.create(winmsg::kClaseInstalador));
     QVERIFY(winmsg::postMessage(otra, winmsg::WM_CERRAR_RIVIDO, instalador.handle()));
     QTRY_VERIFY_WITH_TIMEOUT(winmsg::findWindow(winmsg::kClaseLanzador) == 0, kEspera);
+    // The demo's servers end with their input, and the script with them.
+    QVERIFY(servidores.cerrarEntrada());
 }
 
 QTEST_MAIN(TestMontadorE2E)

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void refusedPackageLeavesEverythingUntouched();
     void existingLinkInTargetIsRefused();
     void entriesWithoutFileTypeAreRegularFiles();
+    void linksInUpdatesAreReplacedNotFollowed();
     void onlyTheArchivesToInstallAreRead();
     void unpackedSizeIsBoundByFreeSpace();
 };
@@ -315,6 +316,22 @@ void TestMontadorPaquete::entriesWithoutFileTypeAreRegularFiles()
     QCOMPARE(leer(in.raiz.filePath("QUELM07/Listas/cnaes.bd")), QByteArray("cnaes"));
     QVERIFY(QFileInfo(in.raiz.filePath("QUELM07/bin/quelm07")).isExecutable());
     QVERIFY(!QFileInfo(in.raiz.filePath("QUELM07/Listas/cnaes.bd")).isExecutable());
+}
+
+void TestMontadorPaquete::linksInUpdatesAreReplacedNotFollowed()
+{
+    // Links left in "updates/" under the names the archives are kept by.
+    Instalacion in;
+    const QString ajeno = in.fuera.filePath("ajeno.txt");
+    escribir(ajeno, "del usuario");
+    QVERIFY(QFile::link(ajeno, in.carpetas.updates + "/updates.zip"));
+    QVERIFY(QFile::link(ajeno, in.carpetas.updates + "/QUELM07_1.10.zip"));
+    const QByteArray updates = updatesNormal();
+    const paquete::Informe r = in.instalar(peers::CrearPaquete(appsNormales(), updates));
+    QCOMPARE(r.resultado, paquete::Resultado::Instalado);
+    QCOMPARE(leer(ajeno), QByteArray("del usuario"));
+    QVERIFY(!QFileInfo(in.carpetas.updates + "/updates.zip").isSymLink());
+    QCOMPARE(leer(in.carpetas.updates + "/updates.zip"), updates);
 }
 
 void TestMontadorPaquete::onlyTheArchivesToInstallAreRead()

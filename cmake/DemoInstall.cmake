@@ -49,3 +49,25 @@ if(TARGET navegacion_xml)
         VERBATIM)
     add_custom_target(demo_navegacion ALL DEPENDS ${CMAKE_BINARY_DIR}/demo/.navegacion)
 endif()
+
+# The demo's update road: a demo signing key whose public half lies beside Montador, and the
+# update server's catalogue with one signed stand-in setup of a newer QUELM07. The private half
+# stays in the build tree, outside the installation.
+if(TARGET qlm-paquete AND TARGET setup-demo AND TARGET Montador)
+    set(QLM_DEMO_CATALOGO ${CMAKE_BINARY_DIR}/demo/actualizaciones)
+    add_custom_command(
+        OUTPUT ${QLM_DEMO_CATALOGO}/.stamp
+        COMMAND ${CMAKE_COMMAND}
+            -DPAQUETE=$<TARGET_FILE:qlm-paquete>
+            -DSETUP=$<TARGET_FILE:setup-demo>
+            -DCATALOGO=${QLM_DEMO_CATALOGO}
+            -DROOT=${QLM_DEMO_ROOT}
+            -DVERSION=${QLM_VERSION_DEMO}
+            -P ${CMAKE_SOURCE_DIR}/cmake/LayDemoActualizacion.cmake
+        COMMAND ${CMAKE_COMMAND} -E touch ${QLM_DEMO_CATALOGO}/.stamp
+        DEPENDS qlm-paquete setup-demo ${CMAKE_BINARY_DIR}/demo/.stamp
+                ${CMAKE_SOURCE_DIR}/cmake/LayDemoActualizacion.cmake
+        COMMENT "Signing the demo's update into ${QLM_DEMO_CATALOGO}"
+        VERBATIM)
+    add_custom_target(demo_actualizacion ALL DEPENDS ${QLM_DEMO_CATALOGO}/.stamp)
+endif()

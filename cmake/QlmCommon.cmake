@@ -89,3 +89,7 @@ endfunction()
 function(qlm_demo_program target folder)
     set_property(GLOBAL APPEND PROPERTY QLM_DEMO_ITEMS "${target}|${folder}")
 endfunction()
+
+# The version that the demo's update server offers for QUELM07: one step above the installed.
+math(EXPR QLM_DEMO_PATCH_NUEVO "${PROJECT_VERSION_PATCH} + 1")
+set(QLM_VERSION_DEMO "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${QLM_DEMO_PATCH_NUEVO}")

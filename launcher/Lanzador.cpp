@@ -3,6 +3,7 @@
 #include "ajustes/DatosActualizacion.h"
 #include "core/Configuracion.h"
 #include "core/UutilsRegistre.h"
+#include "core/Win1252.h"
 #include "launcher/Entradas.h"
 #include "launcher/UCargaMenu.h"
 #include "registry/RegistryStore.h"
@@ -45,6 +46,20 @@ QString textoCampoNoValido(const ajustes::CampoNoValido &campo, bool valenciano)
                : QStringLiteral("No se pueden enviar los ajustes al actualizador: el valor "
                                 "«%1» contiene el carácter «;». Cámbielo en la configuración.")
                      .arg(campo.nombre);
+}
+
+// A character that the settings text cannot carry: the updaters would receive "?" instead.
+QString textoFueraDeCodigo(const QString &campo, const QString &caracter, bool valenciano)
+{
+    return valenciano
+               ? QStringLiteral("No es poden enviar els ajustos a l'actualitzador: el valor "
+                                "«%1» conté el caràcter «%2», que no es pot transmetre. "
+                                "Canvieu-lo en la configuració.")
+                     .arg(campo, caracter)
+               : QStringLiteral("No se pueden enviar los ajustes al actualizador: el valor "
+                                "«%1» contiene el carácter «%2», que no se puede transmitir. "
+                                "Cámbielo en la configuración.")
+                     .arg(campo, caracter);
 }
 
 } // namespace
@@ -194,6 +209,27 @@ void Lanzador::lanzar(const QString &programa, const QStringList &argumentos)
         QProcess::startDetached(ruta, argumentos);
 }
 
+QString Lanzador::AvisoRutaInstalacion(bool valenciano) const
+{
+    QString caracter = firstOutsideWin1252(m_ejecutable);
+    if (caracter.isEmpty())
+        caracter = firstOutsideWin1252(m_carpeta);
+    if (caracter.isEmpty())
+        return {};
+    const QString carpeta = QDir::toNativeSeparators(m_carpeta);
+    return valenciano
+               ? QStringLiteral("La carpeta d'instal·lació «%1» conté el caràcter «%2», que no "
+                                "es pot transmetre als actualitzadors: els programes no es "
+                                "podran actualitzar. Instal·leu el Bru-k KORVENAT en una "
+                                "carpeta sense aquest caràcter.")
+                     .arg(carpeta, caracter)
+               : QStringLiteral("La carpeta de instalación «%1» contiene el carácter «%2», que "
+                                "no se puede transmitir a los actualizadores: los programas no "
+                                "se podrán actualizar. Instale el Bru-k KORVENAT en una carpeta "
+                                "sin ese carácter.")
+                     .arg(carpeta, caracter);
+}
+
 void Lanzador::LanzarInstalador()
 {
     lanzar(QStringLiteral("Montador.exe"), ArgumentosInstalador(Ventana(), llegirPropietat()));
@@ -268,7 +304,12 @@ void Lanzador::EnviarConfig(bool instalador)
         ajustes::CampoNoValido fallo;
         texto = ajustes::ConstruirTexto(datos, grupo, &fallo);
         if (fallo.existe()) {
-            Q_EMIT aviso(textoCampoNoValido(fallo, MensajesEnValenciano(llegirPropietat())));
+            const bool valenciano = MensajesEnValenciano(llegirPropietat());
+            Q_EMIT aviso(
+                fallo.fueraDeCodigo()
+                    ? textoFueraDeCodigo(valenciano ? fallo.nombreValenciano : fallo.nombre,
+                                         fallo.caracter, valenciano)
+                    : textoCampoNoValido(fallo, valenciano));
             return;
         }
     } catch (const std::exception &) {

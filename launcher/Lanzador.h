@@ -71,6 +71,11 @@ public:
     // The menu file named by the configuration: the folder from the key store and the name.
     QString RutaMenu(const ConfiguracionLanzador &config) const;
 
+    // The notice for an installation whose path the updaters' settings text cannot carry
+    // (they could neither find the launcher's programs nor start it again after an update);
+    // empty when it can.
+    QString AvisoRutaInstalacion(bool valenciano) const;
+
     // Starts the installer and then the launcher's own updater from the launcher's installed
     // folder; a missing folder or program is passed over in silence.
     void LanzarInstalador();

@@ -204,6 +204,14 @@ bool TFPrincipal::FormCreate()
 
     CargarMenu(m_lanzador->RutaMenu(*config), config->idioma);
     m_puedeEjecutar = true;
+    // The updaters could not be told where the installation is: said once, here, and they
+    // are not started (each would only meet a refused settings request).
+    if (const QString aviso =
+            m_lanzador->AvisoRutaInstalacion(MensajesEnValenciano(config->idioma));
+        !aviso.isEmpty()) {
+        mensaje(aviso);
+        return true;
+    }
     m_lanzador->LanzarInstalador();
     m_lanzador->LanzarActualizador();
     return true;

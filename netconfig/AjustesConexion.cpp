@@ -1,5 +1,7 @@
 #include "netconfig/AjustesConexion.h"
 
+#include "core/Win1252.h"
+
 #include <algorithm>
 
 namespace qlm::enlazador {
@@ -48,15 +50,18 @@ std::optional<Rechazo> Comprobar(const AjustesProxy &a, bool valenciano)
                                                         {Campo::Usuario, &a.usuario},
                                                         {Campo::Clave, &a.clave}};
     for (const auto &[campo, texto] : campos) {
-        if (!texto->contains(u';'))
+        // The launcher hands these on in Windows-1252: any other character would arrive as "?".
+        const QString caracter =
+            texto->contains(u';') ? QStringLiteral(";") : firstOutsideWin1252(*texto);
+        if (caracter.isEmpty())
             continue;
         const QString nombre = nombreCampo(campo, valenciano);
         return Rechazo{valenciano ? QStringLiteral("El camp %1 de la configuració del PROXY no "
-                                                   "pot contindre el caràcter \";\".")
-                                        .arg(nombre)
+                                                   "pot contindre el caràcter \"%2\".")
+                                        .arg(nombre, caracter)
                                   : QStringLiteral("El campo %1 de la configuración del PROXY "
-                                                   "no puede contener el carácter \";\".")
-                                        .arg(nombre),
+                                                   "no puede contener el carácter \"%2\".")
+                                        .arg(nombre, caracter),
                        campo};
     }
     if (!a.directo && !esPuerto(a.puerto)) {

@@ -28,7 +28,8 @@ struct Rechazo
 // Why the settings cannot be stored, in the language of the stored configuration
 // (`valenciano` when it is "val"); nothing when they can. The server, port, user and password
 // are stored even for a direct connection, and the launcher hands all four to the updaters
-// in a text whose fields end with ";": none of them may hold one.
+// in a Windows-1252 text whose fields end with ";": none of them may hold one, nor a
+// character that the code page lacks.
 std::optional<Rechazo> Comprobar(const AjustesProxy &ajustes, bool valenciano);
 
 // The notice that a language change takes effect after a restart, in the new language.

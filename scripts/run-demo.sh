@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, lays out the demo installation and starts the report
-# editor on it (or, with --lanzador, the launcher).
+# editor on it (or, with --lanzador, the launcher), with the demo's server stand-ins.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,11 +20,13 @@ if [ ! -x "$program" ]; then
     echo "The demo installation is laid out in $root; the report editor is not built yet."
     exit 0
 fi
-# The agency's submission server stand-in, on the port the demo configuration names.
-agency="$build/bin/servidor-korvenat"
-if [ -x "$agency" ]; then
-    QLM_PASSPHRASE_FILE="$root/sistema.key" "$agency" --http 18443 --carpeta "$build/demo/agencia" &
-    agency_pid=$!
-    trap 'kill "$agency_pid" 2>/dev/null || true' EXIT
-fi
+# The agency's submission server and the update server stand-ins, on the ports the demo
+# configuration names. They end when their standard input, held by this script, closes.
+coproc servidores { ./scripts/servidores-demo.sh "$build" >"$build/demo/servidores.log" 2>&1; }
 "$program" "$@"
+if [ "$program" = "$root/Rivido" ]; then
+    # An update closes the launcher, and Montador starts it again once it is done: the
+    # servers stay up until the user is through.
+    echo "The demo's servers keep running (log: $build/demo/servidores.log)."
+    read -r -p "Press Enter to stop them. " _ || true
+fi

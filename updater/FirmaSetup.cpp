@@ -33,9 +33,9 @@ void decir(QString *error, const QString &texto)
 
 } // namespace
 
-QByteArray MensajeFirmado(const QString &nombre, const QByteArray &sha256)
+QByteArray MensajeFirmado(const QString &nombre, const QString &version, const QByteArray &sha256)
 {
-    return nombre.toUtf8() + '\n' + sha256.toHex().toUpper();
+    return nombre.toUtf8() + '\n' + version.toUtf8() + '\n' + sha256.toHex().toUpper();
 }
 
 QByteArray LeerFirma(const QByteArray &texto)

@@ -1,6 +1,8 @@
 #include "updater/Instalador.h"
 
+#include "updater/FicheroNuevo.h"
 #include "updater/FirmaSetup.h"
+#include "updater/Limpieza.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,17 +11,26 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
-#include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qlm::montador {
 
 namespace {
 
+// The digest of the regular file of that name; a link put there since is not followed.
 QByteArray digestDeFichero(const QString &ruta)
 {
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
         return {};
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
     QCryptographicHash h(QCryptographicHash::Sha256);
     if (!h.addData(&f))
         return {};
@@ -47,8 +58,7 @@ Instalador::Instalador(Datos datos, QObject *parent)
 Instalador::~Instalador()
 {
     abandonarRespuesta();
-    if (m_fichero)
-        m_fichero->cancelWriting();
+    m_fichero.reset();
     if (m_proceso)
         m_proceso->disconnect(this);
 }
@@ -61,6 +71,8 @@ QString Instalador::Destino(const QString &nombre) const
 void Instalador::Iniciar()
 {
     m_indice = -1;
+    // Whatever an earlier run left there (a setup, a half download, a link) goes first.
+    LimpiarUpdates(m_d.carpetaUpdates);
     DescargarProgramas();
 }
 
@@ -70,10 +82,7 @@ void Instalador::Cancelar()
         return;
     m_cancelado = true;
     abandonarRespuesta();
-    if (m_fichero) {
-        m_fichero->cancelWriting();
-        m_fichero.reset();
-    }
+    m_fichero.reset();
     Q_EMIT cancelado();
 }
 
@@ -92,13 +101,13 @@ void Instalador::DescargarProgramas()
     if (m_cancelado)
         return;
     ++m_indice;
-    if (m_indice >= m_d.nombres.size()) {
+    if (m_indice >= m_d.programas.size()) {
         Q_EMIT descargasTerminadas();
         m_setup = -1;
         EjecutarInstaladores();
         return;
     }
-    const QString nombre = m_d.nombres[m_indice];
+    const QString nombre = m_d.programas[m_indice].nombre;
     if (!NombreSeguro(nombre)) {
         // Neither downloaded nor run: it could name a file outside "updates/".
         ++m_fallos;
@@ -114,7 +123,7 @@ void Instalador::DescargarProgramas()
 void Instalador::DescargarFichero(Paso paso)
 {
     m_paso = paso;
-    const QString nombre = m_d.nombres[m_indice];
+    const QString nombre = m_d.programas[m_indice].nombre;
     const QString direccion = paso == Paso::Firma ? DireccionFirma(m_d.ajustes, nombre)
                                                   : DireccionDescarga(m_d.ajustes, nombre);
     const QUrl url(direccion, QUrl::TolerantMode);
@@ -126,9 +135,9 @@ void Instalador::DescargarFichero(Paso paso)
         return;
     }
     if (paso == Paso::Setup) {
-        m_fichero = std::make_unique<QSaveFile>(Destino(nombre));
-        if (!m_fichero->open(QIODevice::WriteOnly)) {
-            const QString texto = m_fichero->errorString();
+        m_fichero = std::make_unique<FicheroNuevo>(m_d.carpetaUpdates, nombre + u".exe");
+        QString texto;
+        if (!m_fichero->Abrir(&texto)) {
             m_fichero.reset();
             m_terminado = true;
             Q_EMIT errorGrave(texto);
@@ -169,10 +178,8 @@ void Instalador::alLeer()
             return;
         }
         m_hash->addData(bloque);
-        if (m_fichero->write(bloque) != bloque.size()) {
-            const QString texto = m_fichero->errorString();
+        if (QString texto; !m_fichero->Escribir(bloque.constData(), bloque.size(), &texto)) {
             abandonarRespuesta();
-            m_fichero->cancelWriting();
             m_fichero.reset();
             m_terminado = true;
             Q_EMIT errorGrave(texto);
@@ -195,7 +202,8 @@ void Instalador::alTerminar()
         descartarActual(error);
         return;
     }
-    const QString nombre = m_d.nombres[m_indice];
+    const xml_respuesta::AppLeida &programa = m_d.programas[m_indice];
+    const QString &nombre = programa.nombre;
     if (m_paso == Paso::Firma) {
         m_firma = LeerFirma(m_firmaTexto);
         if (m_firma.isEmpty()) {
@@ -207,19 +215,18 @@ void Instalador::alTerminar()
     }
     const QByteArray digest = m_hash->result();
     QString motivo;
-    if (!VerificarFirma(m_d.clavePublica, MensajeFirmado(nombre, digest), m_firma, &motivo)) {
+    if (!VerificarFirma(m_d.clavePublica, MensajeFirmado(nombre, programa.version, digest), m_firma,
+                        &motivo)) {
         descartarActual(motivo);
         return;
     }
-    if (!m_fichero->commit()) {
-        const QString texto = m_fichero->errorString();
+    if (QString texto; !m_fichero->Confirmar(S_IRUSR | S_IWUSR | S_IXUSR, &texto)) {
         m_fichero.reset();
         m_terminado = true;
         Q_EMIT errorGrave(texto);
         return;
     }
     m_fichero.reset();
-    QFile::setPermissions(Destino(nombre), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_verificados.append(nombre);
     m_digestVerificado.append(digest);
     DescargarProgramas();
@@ -228,11 +235,8 @@ void Instalador::alTerminar()
 void Instalador::descartarActual(const QString &motivo)
 {
     abandonarRespuesta();
-    const QString nombre = m_d.nombres[m_indice];
-    if (m_fichero) {
-        m_fichero->cancelWriting();
-        m_fichero.reset();
-    }
+    const QString nombre = m_d.programas[m_indice].nombre;
+    m_fichero.reset();
     // A setup left from an earlier run must not pass for this one.
     QFile::remove(Destino(nombre));
     ++m_fallos;

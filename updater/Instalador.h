@@ -1,6 +1,7 @@
 #pragma once
 
 #include "updater/Red.h"
+#include "updater/xml_respuesta.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -12,10 +13,11 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QProcess;
-class QSaveFile;
 class QCryptographicHash;
 
 namespace qlm::montador {
+
+class FicheroNuevo;
 
 // The installation of the ticked programs: each setup and its signature are downloaded
 // from the update server into "updates/", a setup is kept only when it arrived whole and its
@@ -28,9 +30,9 @@ public:
     struct Datos
     {
         ajustes::DatosActualizacion ajustes;
-        QStringList nombres;     // the ticked programs, in reply order
-        QString carpetaUpdates;  // "updates/" beside Montador
-        QByteArray clavePublica; // PEM, empty when the key file is missing
+        QList<xml_respuesta::AppLeida> programas; // the ticked programs, in reply order
+        QString carpetaUpdates;                   // "updates/" beside Montador
+        QByteArray clavePublica;                  // PEM, empty when the key file is missing
         OpcionesRed red;
         QStringList parametrosSetup = {QStringLiteral("/SP"), QStringLiteral("/VERYSILENT")};
     };
@@ -71,7 +73,7 @@ private:
     int m_indice = -1;
     QByteArray m_firmaTexto;
     QByteArray m_firma;
-    std::unique_ptr<QSaveFile> m_fichero;
+    std::unique_ptr<FicheroNuevo> m_fichero;
     std::unique_ptr<QCryptographicHash> m_hash;
     qint64 m_bytes = 0;
     QStringList m_verificados;            // names kept, in order

@@ -1,11 +1,11 @@
 #include "updater/PaqueteIns.h"
 
+#include "updater/FicheroNuevo.h"
 #include "updater/Red.h"
 #include "updater/Versiones.h"
 #include "updater/xml_respuesta.h"
 
 #include "checks/UConversiones.h"
-#include "core/AtomicFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,9 +13,13 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QStorageInfo>
 
 #include <zip.h>
 
+#include <QRegularExpression>
+
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -71,31 +75,7 @@ public:
             *error = textoZip(codigo);
             return nullptr;
         }
-        return std::unique_ptr<Zip>(new Zip(z, {}));
-    }
-
-    static std::unique_ptr<Zip> deMemoria(const QByteArray &datos, QString *error)
-    {
-        zip_error_t e;
-        zip_error_init(&e);
-        // The buffer belongs to the Zip object, which keeps a copy alive as long as needed.
-        auto guardado = std::make_shared<QByteArray>(datos);
-        zip_source_t *fuente =
-            zip_source_buffer_create(guardado->constData(), zip_uint64_t(guardado->size()), 0, &e);
-        if (!fuente) {
-            *error = QString::fromLocal8Bit(zip_error_strerror(&e));
-            zip_error_fini(&e);
-            return nullptr;
-        }
-        zip_t *z = zip_open_from_source(fuente, ZIP_RDONLY, &e);
-        if (!z) {
-            *error = QString::fromLocal8Bit(zip_error_strerror(&e));
-            zip_error_fini(&e);
-            zip_source_free(fuente);
-            return nullptr;
-        }
-        zip_error_fini(&e);
-        return std::unique_ptr<Zip>(new Zip(z, std::move(guardado)));
+        return std::unique_ptr<Zip>(new Zip(z));
     }
 
     ~Zip() { zip_discard(m_zip); }
@@ -134,12 +114,14 @@ public:
         if (zip_file_get_external_attributes(m_zip, i, 0, &sistema, &atributos) == 0 &&
             sistema == ZIP_OPSYS_UNIX) {
             const mode_t modo = mode_t(atributos >> 16);
-            if (S_ISLNK(modo))
+            // Common zip writers store the permissions alone: no type is a regular file.
+            const mode_t tipo = modo & S_IFMT;
+            if (tipo == S_IFLNK)
                 fallar(Resultado::Corrupto,
                        QStringLiteral("la entrada «%1» es un enlace simbólico").arg(e.nombre));
-            if (S_ISDIR(modo))
+            if (tipo == S_IFDIR)
                 e.carpeta = true;
-            else if (modo != 0 && !S_ISREG(modo))
+            else if (tipo != 0 && tipo != S_IFREG)
                 fallar(Resultado::Corrupto,
                        QStringLiteral("la entrada «%1» no es un fichero").arg(e.nombre));
             e.ejecutable = (modo & S_IXUSR) != 0;
@@ -147,9 +129,25 @@ public:
         return e;
     }
 
+    // Every entry name once: with a name twice, which of the two is unpacked would depend on
+    // the reader, so such an archive is refused.
+    void comprobarNombresUnicos(const QString &archivo) const
+    {
+        QSet<QString> vistos;
+        const zip_int64_t n = cuenta();
+        for (zip_uint64_t i = 0; n > 0 && i < zip_uint64_t(n); ++i) {
+            const QString nombreEntrada = nombre(i);
+            if (vistos.contains(nombreEntrada))
+                fallar(Resultado::Corrupto, QStringLiteral("la entrada «%1» está dos veces en %2")
+                                                .arg(nombreEntrada, archivo));
+            vistos.insert(nombreEntrada);
+        }
+    }
+
     // The whole entry, at most `limite` bytes; a shorter or longer content than the archive
-    // announced is an error.
-    QByteArray leer(const Entrada &e, qint64 limite) const
+    // announced is an error. Goes to `destino` block by block, never whole into memory.
+    void copiar(const Entrada &e, qint64 limite,
+                const std::function<void(const char *, qint64)> &destino) const
     {
         if (e.tamano > limite)
             fallar(Resultado::Corrupto,
@@ -157,30 +155,66 @@ public:
         zip_file_t *f = zip_fopen_index(m_zip, e.indice, 0);
         if (!f)
             fallar(Resultado::Error, textoZip(m_zip));
-        QByteArray datos(e.tamano, Qt::Uninitialized);
-        zip_int64_t leidos = 0;
-        while (leidos < e.tamano) {
-            const zip_int64_t n =
-                zip_fread(f, datos.data() + leidos, zip_uint64_t(e.tamano - leidos));
-            if (n <= 0)
-                break;
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> cierre(f, zip_fclose);
+        QByteArray bloque(64 * 1024, Qt::Uninitialized);
+        qint64 leidos = 0;
+        for (;;) {
+            const zip_int64_t n = zip_fread(f, bloque.data(), zip_uint64_t(bloque.size()));
+            if (n <= 0) {
+                if (n < 0 || leidos != e.tamano)
+                    fallar(Resultado::Corrupto,
+                           QStringLiteral("la entrada «%1» está dañada: %2")
+                               .arg(e.nombre, QString::fromLocal8Bit(
+                                                  zip_error_strerror(zip_file_get_error(f)))));
+                return;
+            }
             leidos += n;
+            if (leidos > e.tamano)
+                fallar(Resultado::Corrupto,
+                       QStringLiteral("la entrada «%1» está dañada").arg(e.nombre));
+            destino(bloque.constData(), n);
         }
-        char sobra = 0;
-        const zip_int64_t extra = leidos == e.tamano ? zip_fread(f, &sobra, 1) : 0;
-        const QString error = QString::fromLocal8Bit(zip_error_strerror(zip_file_get_error(f)));
-        zip_fclose(f);
-        if (leidos != e.tamano || extra != 0)
-            fallar(Resultado::Corrupto,
-                   QStringLiteral("la entrada «%1» está dañada: %2").arg(e.nombre, error));
+    }
+
+    QByteArray leer(const Entrada &e, qint64 limite) const
+    {
+        QByteArray datos;
+        copiar(e, limite, [&datos](const char *d, qint64 n) { datos.append(d, n); });
         return datos;
     }
 
 private:
-    Zip(zip_t *z, std::shared_ptr<QByteArray> datos) : m_zip(z), m_datos(std::move(datos)) {}
+    explicit Zip(zip_t *z) : m_zip(z) {}
     zip_t *m_zip;
-    std::shared_ptr<QByteArray> m_datos;
 };
+
+// Streams one entry into a new file of the folder; the file is in place only once confirmed.
+void copiarA(const Zip &zip, const Entrada &e, qint64 limite, FicheroNuevo &fichero,
+             QCryptographicHash *resumen = nullptr)
+{
+    QString error;
+    if (!fichero.Abrir(&error))
+        fallar(Resultado::Error, error);
+    zip.copiar(e, limite, [&](const char *d, qint64 n) {
+        if (resumen)
+            resumen->addData(QByteArrayView(d, n));
+        if (QString texto; !fichero.Escribir(d, n, &texto))
+            fallar(Resultado::Error, texto);
+    });
+}
+
+void confirmar(FicheroNuevo &fichero, mode_t modo)
+{
+    if (QString error; !fichero.Confirmar(modo, &error))
+        fallar(Resultado::Error, error);
+}
+
+// The free space of the file system that holds the folder.
+qint64 espacioLibreReal(const QString &carpeta)
+{
+    const QStorageInfo info(carpeta);
+    return info.isValid() ? info.bytesAvailable() : -1;
+}
 
 // A planned write: the file (or folder) and, for files, what goes into it.
 struct Escritura
@@ -193,8 +227,8 @@ struct Escritura
 };
 
 // Checks every entry of an archive against the folder it goes to and plans its writes.
-void planificar(const Zip &zip, const QString &destino, const Limites &limites, qint64 &total,
-                QList<Escritura> &plan)
+void planificar(const Zip &zip, const QString &archivo, const QString &destino,
+                const Limites &limites, qint64 &total, QList<Escritura> &plan)
 {
     const QFileInfo info(destino);
     if (!info.isDir() || info.isSymLink())
@@ -202,6 +236,7 @@ void planificar(const Zip &zip, const QString &destino, const Limites &limites, 
     const zip_int64_t n = zip.cuenta();
     if (n < 0 || n > limites.maxEntradas)
         fallar(Resultado::Corrupto, QStringLiteral("el archivo tiene demasiadas entradas"));
+    zip.comprobarNombresUnicos(archivo);
     QSet<QString> ficheros;
     QSet<QString> carpetas;
     for (zip_uint64_t i = 0; i < zip_uint64_t(n); ++i) {
@@ -260,11 +295,10 @@ void DescomprimirPaquetes(const QList<Escritura> &plan, const Limites &limites)
         if (!QDir().mkpath(QFileInfo(w.ruta).path()))
             fallar(Resultado::Error,
                    QStringLiteral("No se puede crear la carpeta %1").arg(QFileInfo(w.ruta).path()));
-        const QByteArray datos = w.zip->leer(w.entrada, limites.maxArchivo);
-        if (!writeFileAtomically(w.ruta, datos))
-            fallar(Resultado::Error, QStringLiteral("No se puede escribir %1").arg(w.ruta));
-        if (w.ejecutable)
-            QFile::setPermissions(w.ruta, QFile::permissions(w.ruta) | QFile::ExeOwner);
+        const QFileInfo info(w.ruta);
+        FicheroNuevo fichero(info.path(), info.fileName());
+        copiarA(*w.zip, w.entrada, limites.maxArchivo, fichero);
+        confirmar(fichero, w.ejecutable ? 0755 : 0644);
     }
 }
 
@@ -273,9 +307,35 @@ struct Programa
     QString nombre;
     QString version;
     QString entrada; // "<nombre>_<version>.zip"
-    QByteArray archivo;
+    QString resumen; // the digest the manifest gives
+    zip_uint64_t indice = 0;
     QString ruta; // installation folder
 };
+
+// Everything planned must fit in the free space of the file systems it goes to.
+void comprobarEspacio(const QList<std::pair<QString, qint64>> &necesidades, const Limites &limites)
+{
+    QHash<QString, std::pair<QString, qint64>> porSistema; // device -> a folder, bytes
+    for (const auto &[carpeta, bytes] : necesidades) {
+        const QStorageInfo info(carpeta);
+        auto &suma =
+            porSistema[info.isValid() ? QString::fromUtf8(info.device()) + u'|' + info.rootPath()
+                                      : carpeta];
+        if (suma.first.isEmpty())
+            suma.first = carpeta;
+        suma.second += bytes;
+    }
+    for (const auto &[carpeta, bytes] : std::as_const(porSistema)) {
+        const qint64 libre =
+            limites.espacioLibre ? limites.espacioLibre(carpeta) : espacioLibreReal(carpeta);
+        if (libre >= 0 && bytes > libre)
+            fallar(Resultado::Error,
+                   QStringLiteral("No hay espacio suficiente en %1: hacen falta %2 bytes y hay %3.")
+                       .arg(QDir::toNativeSeparators(carpeta))
+                       .arg(bytes)
+                       .arg(libre));
+    }
+}
 
 } // namespace
 
@@ -310,39 +370,47 @@ Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
         const auto ins = Zip::deFichero(fichero, &error);
         if (!ins || ins->cuenta() < 1 || ins->nombre(0) != u"ap.xml")
             fallar(Resultado::NoEsPaquete, error);
+        ins->comprobarNombresUnicos(QFileInfo(fichero).fileName());
 
         const QByteArray manifiesto = ins->leer(ins->entrada(0), limites.maxManifiesto);
         xml::XmlDocument doc;
         if (!doc.parse(manifiesto, &error))
             fallar(Resultado::Error, error);
-        const auto apps = xml_respuesta::Getapps(doc).Get_app();
-        if (apps.Count() > limites.maxProgramas)
+        const auto apps = xml_respuesta::LeerValores(xml_respuesta::Getapps(doc)).apps;
+        if (apps.size() > limites.maxProgramas)
             fallar(Resultado::Corrupto, QStringLiteral("el paquete anuncia demasiados programas"));
 
-        // Every program's archive is checked before anything else happens.
+        // The manifest as a whole is checked before any archive is read. A program named
+        // twice could install one version over the other, so that is refused too.
+        static const QRegularExpression forma(QStringLiteral("^[0-9A-F]{64}$"));
         const QString vacio = ResumenSHA256({});
+        QSet<QString> nombres;
         QList<Programa> programas;
-        for (int i = 0; i < apps.Count(); ++i) {
-            const auto app = apps.Items(i);
+        for (const xml_respuesta::AppLeida &app : apps) {
             Programa p;
-            p.nombre = app.Get_nombre();
-            p.version = app.Get_version();
+            p.nombre = app.nombre;
+            p.version = app.version;
+            p.resumen = app.descripcion_cas;
             p.entrada = p.nombre + u'_' + p.version + QStringLiteral(".zip");
             if (!NombreSeguro(p.entrada))
                 fallar(Resultado::Corrupto,
                        QStringLiteral("nombre de programa no válido: %1").arg(p.entrada));
+            if (nombres.contains(p.nombre))
+                fallar(
+                    Resultado::Corrupto,
+                    QStringLiteral("el programa «%1» está dos veces en el paquete").arg(p.nombre));
+            nombres.insert(p.nombre);
             const auto indice = ins->buscar(p.entrada);
             if (!indice)
                 fallar(Resultado::Error, QStringLiteral("Falta %1 en el paquete.").arg(p.entrada));
-            p.archivo = ins->leer(ins->entrada(*indice), limites.maxArchivo);
-            if (ResumenSHA256(p.archivo) != app.Get_descripcion_cas() ||
-                vacio != app.Get_descripcion_val())
+            p.indice = *indice;
+            if (!forma.match(p.resumen).hasMatch() || vacio != app.descripcion_val)
                 fallar(Resultado::Corrupto, QStringLiteral("resumen distinto: %1").arg(p.entrada));
             programas.append(p);
         }
 
         QList<Programa> elegidos;
-        for (const Programa &p : programas) {
+        for (const Programa &p : std::as_const(programas)) {
             const auto instalado =
                 std::find_if(instalados.begin(), instalados.end(),
                              [&](const ajustes::Taplicacion &a) { return a.Nombre == p.nombre; });
@@ -362,37 +430,60 @@ Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
         const auto indiceUpdates = ins->buscar(QStringLiteral("updates.zip"));
         if (!indiceUpdates)
             fallar(Resultado::Error, QStringLiteral("Falta updates.zip en el paquete."));
-        const QByteArray updates = ins->leer(ins->entrada(*indiceUpdates), limites.maxArchivo);
+        const Entrada entradaUpdates = ins->entrada(*indiceUpdates);
 
-        // Plan every write, checking every entry and target, before the first one.
-        std::vector<std::unique_ptr<Zip>> abiertos;
-        QList<Escritura> plan;
-        qint64 total = 0;
-        for (const Programa &p : std::as_const(elegidos)) {
-            auto zip = Zip::deMemoria(p.archivo, &error);
-            if (!zip)
-                fallar(Resultado::Corrupto, QStringLiteral("%1: %2").arg(p.entrada, error));
-            planificar(*zip, p.ruta, limites, total, plan);
-            abiertos.push_back(std::move(zip));
-        }
-        auto zipUpdates = Zip::deMemoria(updates, &error);
-        if (!zipUpdates)
-            fallar(Resultado::Corrupto, QStringLiteral("updates.zip: %1").arg(error));
-        planificar(*zipUpdates, carpetas.montador, limites, total, plan);
-
-        // The archives are kept in "updates/", as they were unpacked from.
+        // Only the archives of the programs to install are read, each straight to a new file
+        // in "updates/" (a package may hold archives far larger than memory), and each is
+        // checked against its digest there. They are put in place under their own names only
+        // once everything has been unpacked.
         if (!QDir().mkpath(carpetas.updates))
             fallar(Resultado::Error,
                    QStringLiteral("No se puede crear la carpeta %1").arg(carpetas.updates));
+        QList<std::pair<QString, qint64>> archivos{{carpetas.updates, entradaUpdates.tamano}};
+        QList<Entrada> entradas;
         for (const Programa &p : std::as_const(elegidos)) {
-            if (!writeFileAtomically(QDir(carpetas.updates).filePath(p.entrada), p.archivo))
-                fallar(Resultado::Error, QStringLiteral("No se puede escribir %1").arg(p.entrada));
+            entradas.append(ins->entrada(p.indice));
+            archivos.append({carpetas.updates, entradas.last().tamano});
         }
-        if (!writeFileAtomically(QDir(carpetas.updates).filePath(QStringLiteral("updates.zip")),
-                                 updates))
-            fallar(Resultado::Error, QStringLiteral("No se puede escribir updates.zip"));
+        comprobarEspacio(archivos, limites);
+
+        std::vector<std::unique_ptr<FicheroNuevo>> copias;
+        std::vector<std::unique_ptr<Zip>> abiertos;
+        for (qsizetype i = 0; i < elegidos.size(); ++i) {
+            const Programa &p = elegidos[i];
+            copias.push_back(std::make_unique<FicheroNuevo>(carpetas.updates, p.entrada));
+            QCryptographicHash resumen(QCryptographicHash::Sha256);
+            copiarA(*ins, entradas[i], limites.maxArchivo, *copias.back(), &resumen);
+            if (QString::fromLatin1(resumen.result().toHex().toUpper()) != p.resumen)
+                fallar(Resultado::Corrupto, QStringLiteral("resumen distinto: %1").arg(p.entrada));
+        }
+        copias.push_back(
+            std::make_unique<FicheroNuevo>(carpetas.updates, QStringLiteral("updates.zip")));
+        copiarA(*ins, entradaUpdates, limites.maxArchivo, *copias.back());
+
+        // Plan every write, checking every entry and target, before the first one.
+        QList<Escritura> plan;
+        QList<std::pair<QString, qint64>> destinos;
+        qint64 total = 0;
+        for (qsizetype i = 0; i <= elegidos.size(); ++i) {
+            const bool esUpdates = i == elegidos.size();
+            const QString nombre = esUpdates ? QStringLiteral("updates.zip") : elegidos[i].entrada;
+            auto zip = Zip::deFichero(copias[size_t(i)]->RutaTemporal(), &error);
+            if (!zip)
+                fallar(Resultado::Corrupto, QStringLiteral("%1: %2").arg(nombre, error));
+            const QString destino = esUpdates ? carpetas.montador : elegidos[i].ruta;
+            const qint64 antes = total;
+            planificar(*zip, nombre, destino, limites, total, plan);
+            destinos.append({destino, total - antes});
+            abiertos.push_back(std::move(zip));
+        }
+        comprobarEspacio(destinos, limites);
 
         DescomprimirPaquetes(plan, limites);
+        abiertos.clear();
+        // The archives are kept in "updates/", as they were unpacked from.
+        for (const auto &copia : copias)
+            confirmar(*copia, 0644);
         for (const Programa &p : std::as_const(elegidos))
             informe.instalados.append(p.nombre);
         informe.resultado = Resultado::Instalado;
@@ -405,6 +496,10 @@ Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
     } catch (const xml::XmlError &e) {
         informe.resultado = Resultado::Error;
         informe.error = e.message();
+    } catch (const std::exception &e) {
+        // Whatever else goes wrong (memory, for one) ends the road like any other error.
+        informe.resultado = Resultado::Error;
+        informe.error = QString::fromLocal8Bit(e.what());
     }
     return informe;
 }

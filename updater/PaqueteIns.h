@@ -5,13 +5,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Installation from an offline package (".ins"): a zip archive whose first entry is the
 // manifest "ap.xml" (the `apps` document of the update reply, where `descripcion_cas` holds
 // the SHA-256 of the program's inner archive and `descripcion_val` that of empty input), one
 // archive "<nombre>_<version>.zip" per program and "updates.zip" for Montador's own folder.
 //
-// Nothing is written until the whole package has passed every check: the digests of every
-// program, and every entry of the archives that would be unpacked (no absolute, drive or
+// Nothing is written until the whole package has passed every check: the manifest (each
+// program once, digests of the right form), the digest of every archive to be unpacked (only
+// those are read, straight to disk), every entry name once per archive, the free space of the
+// targets, and every entry of the archives that would be unpacked (no absolute, drive or
 // backslash paths, no "..", no symbolic links, sizes within the limits, no existing link or
 // file in the way under the target folder). Every file is then replaced through a temporary
 // file and a rename.
@@ -24,6 +28,8 @@ struct Limites
     qint64 maxTotal = qint64(2) * 1024 * 1024 * 1024; // everything unpacked from a package
     int maxEntradas = 50000;
     int maxProgramas = 200;
+    // The free bytes of the file system holding a folder; unset, the system's own figure.
+    std::function<qint64(const QString &)> espacioLibre;
 };
 
 enum class Resultado {

@@ -400,7 +400,7 @@ void TFUpdate::ResultadoComprobacion(int estado, const QString &respuesta, const
         PararComprobacion();
         CargarRespuesta(respuesta);
         if (HayProgramas()) {
-            const bool rivido = m_respuesta->Get_app().Items(0).Get_nombre() == u"Rivido";
+            const bool rivido = m_respuesta->apps[0].nombre == u"Rivido";
             if (!rivido) {
                 Lencontrado->setText(en(m_idioma, kNuevos));
                 JvxCheckListBox1->show();
@@ -412,8 +412,7 @@ void TFUpdate::ResultadoComprobacion(int estado, const QString &respuesta, const
             PageControl1->setCurrentIndex(1);
             if (m_bandejaActiva) {
                 m_alerta->setCabecera(en(m_idioma, kCabeceraAlerta));
-                const QString sms =
-                    m_idioma == u"es" ? m_respuesta->Get_sms_cas() : m_respuesta->Get_sms_val();
+                const QString sms = m_idioma == u"es" ? m_respuesta->sms_cas : m_respuesta->sms_val;
                 m_alerta->setMensaje(sms.isEmpty() ? m_e.argumentos.value(3) : sms);
                 m_alerta->setColores(m_e.argumentos.size() > 4
                                          ? AlertaEscritorio::coloresDelLanzador()
@@ -456,17 +455,16 @@ void TFUpdate::CargarRespuesta(const QString &respuesta)
     JvxCheckListBox1->clear();
     m_respuesta.reset();
     try {
-        m_documento = xml_respuesta::LeerRespuesta(respuesta.toLatin1());
-        m_respuesta = xml_respuesta::Getapps(m_documento);
+        xml::XmlDocument documento = xml_respuesta::LeerRespuesta(respuesta.toLatin1());
+        m_respuesta = xml_respuesta::LeerValores(xml_respuesta::Getapps(documento));
     } catch (const xml::XmlError &e) {
         m_respuesta.reset();
         dialogos::mensaje(this, windowTitle(), e.message());
         return;
     }
-    const auto apps = m_respuesta->Get_app();
     const QSignalBlocker quieto(JvxCheckListBox1);
-    for (int i = 0; i < apps.Count(); ++i) {
-        const QString nombre = apps.Items(i).Get_nombre();
+    for (int i = 0; i < m_respuesta->apps.size(); ++i) {
+        const QString nombre = m_respuesta->apps[i].nombre;
         if (nombre.isEmpty())
             continue;
         auto *item = new QListWidgetItem(nombre, JvxCheckListBox1);
@@ -478,7 +476,7 @@ void TFUpdate::CargarRespuesta(const QString &respuesta)
 
 bool TFUpdate::HayProgramas() const
 {
-    return m_respuesta && m_respuesta->Get_app().Count() > 0;
+    return m_respuesta && !m_respuesta->apps.isEmpty();
 }
 
 void TFUpdate::JvxCheckListBox1Click()
@@ -490,9 +488,8 @@ void TFUpdate::JvxCheckListBox1Click()
         const QListWidgetItem *item = JvxCheckListBox1->item(fila);
         if (!item->isSelected())
             continue;
-        const auto app = m_respuesta->Get_app().Items(item->data(Qt::UserRole).toInt());
-        QString d =
-            (m_idioma == u"es" ? app.Get_descripcion_cas() : app.Get_descripcion_val()).trimmed();
+        const auto &app = m_respuesta->apps[item->data(Qt::UserRole).toInt()];
+        QString d = (m_idioma == u"es" ? app.descripcion_cas : app.descripcion_val).trimmed();
         if (d.isEmpty())
             continue;
         d.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -536,8 +533,7 @@ void TFUpdate::empezarDescargas()
     for (int fila = 0; fila < JvxCheckListBox1->count(); ++fila) {
         const QListWidgetItem *item = JvxCheckListBox1->item(fila);
         if (item->checkState() == Qt::Checked)
-            datos.nombres.append(
-                m_respuesta->Get_app().Items(item->data(Qt::UserRole).toInt()).Get_nombre());
+            datos.programas.append(m_respuesta->apps[item->data(Qt::UserRole).toInt()]);
     }
     datos.carpetaUpdates = CarpetaUpdates();
     QFile clave(QDir(m_e.carpetaPrograma).filePath(QString::fromLatin1(kFicheroClavePublica)));
@@ -661,7 +657,7 @@ void TFUpdate::S1Click()
 void TFUpdate::JvDesktopAlert1MessageClick()
 {
     // With only the notice to update the launcher first there is nothing to show.
-    if (HayProgramas() && m_respuesta->Get_app().Items(0).Get_nombre() == u"Rivido")
+    if (HayProgramas() && m_respuesta->apps[0].nombre == u"Rivido")
         return;
     m_modoOculto = false;
     m_alerta->close();

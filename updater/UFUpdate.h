@@ -112,8 +112,7 @@ private:
     winmsg::Handle m_lanzador = 0;
     winmsg::MessageWindow *m_ventana = nullptr;
     std::optional<ajustes::DatosActualizacion> m_ajustes;
-    xml::XmlDocument m_documento;
-    std::optional<xml_respuesta::TXMLAppsType> m_respuesta;
+    std::optional<xml_respuesta::AppsLeidas> m_respuesta;
     QPointer<TSocketVersion> m_comprobacion;
     QPointer<Instalador> m_instalador;
     bool m_descargando = false;

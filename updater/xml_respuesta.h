@@ -3,6 +3,8 @@
 #include "core/XmlBinding.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 
 // Typed bindings of the update server's reply, which is also the manifest "ap.xml" of an
 // offline package: root `apps` with the two notice texts and one `app` per program offered.
@@ -43,6 +45,27 @@ public:
 };
 
 TXMLAppsType Getapps(xml::XmlDocument &doc);
+
+// The values of one `app` and of the whole document, read out of the bound document once.
+struct AppLeida
+{
+    QString nombre;
+    QString version;
+    QString descripcion_cas;
+    QString descripcion_val;
+};
+
+struct AppsLeidas
+{
+    QString sms_cas;
+    QString sms_val;
+    QList<AppLeida> apps;
+};
+
+// Every value the programs use, read at once. A value that is not plain text (markup inside
+// `nombre`, for one) throws XmlError here, where the reader of the reply handles it, rather
+// than later in some other step.
+AppsLeidas LeerValores(const TXMLAppsType &apps);
 
 // The server sends the document without its declaration, in ISO-8859-1: the reply is read
 // after the declaration line that says so. Throws XmlError with the parser's text when the

@@ -152,8 +152,16 @@ CampoNoValido BuscarCampoNoValido(const DatosActualizacion &datos, Grupo grupo)
 {
     const QList<Campo> lista = campos(datos, grupo);
     for (qsizetype i = 0; i < lista.size(); ++i) {
-        if (lista[i].valor.contains(kFin) || lista[i].valor.contains(QChar(0)))
-            return {int(i + 1), lista[i].nombre, lista[i].nombreValenciano};
+        const QString &valor = lista[i].valor;
+        const auto falla = [&](const QString &caracter) {
+            return CampoNoValido{int(i + 1), lista[i].nombre, lista[i].nombreValenciano, caracter};
+        };
+        if (valor.contains(kFin))
+            return falla(QString(kFin));
+        if (valor.contains(QChar(0)))
+            return falla(QString(QChar(0)));
+        if (const QString fuera = firstOutsideWin1252(valor); !fuera.isEmpty())
+            return falla(fuera);
     }
     return {};
 }

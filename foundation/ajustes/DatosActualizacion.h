@@ -80,11 +80,15 @@ struct CampoNoValido
                     // "contraseña del proxy (proxy/pwd)", "QUELM07: versión instalada"
     // The same in Valencian, for a message in that language.
     QString nombreValenciano;
+    // The character at fault: ";" or a NUL, or one that the text's code page cannot hold
+    // (which would arrive as "?").
+    QString caracter;
     bool existe() const { return numero > 0; }
+    bool fueraDeCodigo() const { return existe() && caracter != u";" && caracter != QChar(0); }
 };
 
-// The first value holding ";" (or a NUL, which would cut the text short); none when the
-// text can be built.
+// The first value holding ";" (or a NUL, which would cut the text short), or a character
+// outside Windows-1252 (which would silently become "?"); none when the text can be built.
 CampoNoValido BuscarCampoNoValido(const DatosActualizacion &datos, Grupo grupo);
 
 // The text in Windows-1252 without the terminating NUL; empty when BuscarCampoNoValido finds

@@ -42,6 +42,18 @@ bool inWin1252(char16_t c)
     return byteFor(c) >= 0;
 }
 
+QString firstOutsideWin1252(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (inWin1252(text[i].unicode()))
+            continue;
+        const bool par =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        return text.mid(i, par ? 2 : 1).toString();
+    }
+    return {};
+}
+
 QByteArray toWin1252(QStringView text)
 {
     QByteArray out;

@@ -15,5 +15,8 @@ QString fromWin1252(const QByteArray &bytes);
 QByteArray toWin1252(QStringView text);
 // True when the character has a byte in the code page.
 bool inWin1252(char16_t c);
+// The first character of the text that has no byte in the code page (a whole character, also
+// when it takes two UTF-16 units); empty when the whole text can be written in it.
+QString firstOutsideWin1252(QStringView text);
 
 } // namespace qlm

@@ -159,6 +159,8 @@ QByteArray CrearZip(const QList<EntradaZip> &entradas)
             modo = S_IFLNK | 0777;
         else if (e.ejecutable)
             modo = S_IFREG | 0755;
+        if (e.modo != 0)
+            modo = mode_t(e.modo);
         zip_file_set_external_attributes(z, zip_uint64_t(i), 0, ZIP_OPSYS_UNIX,
                                          zip_uint32_t(modo) << 16);
     }
@@ -246,9 +248,11 @@ ParClaves GenerarClaves()
     return {privadaPem(k.get()), publicaPem(k.get())};
 }
 
-QByteArray FirmarSetup(const QByteArray &privada, const QString &nombre, const QByteArray &setup)
+QByteArray FirmarSetup(const QByteArray &privada, const QString &nombre, const QString &version,
+                       const QByteArray &setup)
 {
-    const QByteArray mensaje = nombre.toUtf8() + '\n' + Sha256Texto(setup).toLatin1();
+    const QByteArray mensaje =
+        nombre.toUtf8() + '\n' + version.toUtf8() + '\n' + Sha256Texto(setup).toLatin1();
     Bio b(BIO_new_mem_buf(privada.constData(), int(privada.size())));
     Clave k(PEM_read_bio_PrivateKey(b.get(), nullptr, nullptr, nullptr));
     if (!k)

@@ -18,6 +18,9 @@ struct EntradaZip
     bool carpeta = false;
     bool enlace = false;
     bool ejecutable = false;
+    // When not 0, the Unix mode stored as it is, in place of the one the flags above give
+    // (permission bits without a file type, as common zip writers store them).
+    quint32 modo = 0;
 };
 
 // A zip archive of the entries, in their order. Throws std::runtime_error on failure.
@@ -54,9 +57,9 @@ struct ParClaves
     QByteArray publicaPem;
 };
 ParClaves GenerarClaves();
-// The Base64 signature text served beside a setup: Ed25519 over the name, a line feed and
-// the setup's SHA-256 in upper-case hexadecimal.
-QByteArray FirmarSetup(const QByteArray &privadaPem, const QString &nombre,
+// The Base64 signature text served beside a setup: Ed25519 over the name, the version on
+// offer and the setup's SHA-256 in upper-case hexadecimal, one line each (no final line feed).
+QByteArray FirmarSetup(const QByteArray &privadaPem, const QString &nombre, const QString &version,
                        const QByteArray &setup);
 
 struct Certificados

@@ -1,6 +1,7 @@
 // Prepares what the update server and offline installations carry:
 //   qlm-paquete claves PRIVADA.pem PUBLICA.pem
-//   qlm-paquete firmar PRIVADA.pem SETUP [NOMBRE]    writes NOMBRE.firma beside the setup
+//   qlm-paquete firmar PRIVADA.pem SETUP VERSION [NOMBRE]
+//       writes NOMBRE.firma beside the setup: its signature as the setup of VERSION
 //   qlm-paquete paquete SALIDA.ins [--app NOMBRE VERSION CARPETA]... --updates CARPETA
 // NOMBRE defaults to the setup's file name without ".exe".
 #include "peers/servidor-actualizaciones/Preparados.h"
@@ -37,7 +38,7 @@ void escribir(const QString &ruta, const QByteArray &datos, bool privado = false
 
 int uso()
 {
-    std::fputs("uso: qlm-paquete claves PRIV PUB | firmar PRIV SETUP [NOMBRE] | "
+    std::fputs("uso: qlm-paquete claves PRIV PUB | firmar PRIV SETUP VERSION [NOMBRE] | "
                "paquete SALIDA [--app NOMBRE VERSION CARPETA]... --updates CARPETA\n",
                stderr);
     return 2;
@@ -56,13 +57,13 @@ int main(int argc, char *argv[])
             escribir(a[3], par.publicaPem);
             return 0;
         }
-        if ((a.size() == 4 || a.size() == 5) && a[1] == u"firmar") {
+        if ((a.size() == 5 || a.size() == 6) && a[1] == u"firmar") {
             const QFileInfo setup(a[3]);
-            QString nombre = a.size() == 5 ? a[4] : setup.fileName();
-            if (a.size() == 4 && nombre.endsWith(QStringLiteral(".exe")))
+            QString nombre = a.size() == 6 ? a[5] : setup.fileName();
+            if (a.size() == 5 && nombre.endsWith(QStringLiteral(".exe")))
                 nombre.chop(4);
             escribir(setup.dir().filePath(nombre + QStringLiteral(".firma")),
-                     FirmarSetup(leer(a[2]), nombre, leer(a[3])));
+                     FirmarSetup(leer(a[2]), nombre, a[4], leer(a[3])));
             return 0;
         }
         if (a.size() >= 5 && a[1] == u"paquete") {

@@ -2,7 +2,7 @@
 //   catalogo.xml   the `apps` document of every program on offer (with its notices)
 //   <nombre>.exe   the setup of a program, <nombre>.firma its signature
 //
-//   servidor-actualizaciones --catalogo DIR [--prefijo /instalador]
+//   servidor-actualizaciones --catalogo DIR [--prefijo /instalador] [--puerto N]
 //       [--https CERT.pem KEY.pem] [--fallo MODO] [--retraso MS]
 //
 // POST <prefijo>/comprobar answers, without declaration and in ISO-8859-1, the catalogue's
@@ -13,9 +13,9 @@
 // "truncada" (setups end half-way), "lenta" (every answer waits --retraso ms),
 // "lenta-descarga" (only downloads wait).
 //
-// Prints "PUERTO <n>" once listening on 127.0.0.1 and "PETICION <method> <target>", then
-// "CABECERA <name>: <value>" lines and "CUERPO <body>" for every request. Ends when its
-// standard input closes.
+// Prints "PUERTO <n>" once listening on 127.0.0.1 (on port N, or a free one without --puerto) and
+// "PETICION <method> <target>", then "CABECERA <name>: <value>" lines and "CUERPO <body>" for every
+// request. Ends when its standard input closes.
 #include "core/FinDeEntrada.h"
 
 #include <QAbstractHttpServer>
@@ -221,6 +221,7 @@ int main(int argc, char *argv[])
     Servidor servidor;
     QString cert;
     QString clave;
+    quint16 puertoPedido = 0;
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (args[i] == u"--catalogo" && i + 1 < args.size())
             servidor.catalogo = args[++i];
@@ -228,6 +229,8 @@ int main(int argc, char *argv[])
             servidor.prefijo = args[++i];
         else if (args[i] == u"--fallo" && i + 1 < args.size())
             servidor.fallo = args[++i];
+        else if (args[i] == u"--puerto" && i + 1 < args.size())
+            puertoPedido = quint16(args[++i].toUInt());
         else if (args[i] == u"--retraso" && i + 1 < args.size())
             servidor.retraso = args[++i].toInt();
         else if (args[i] == u"--https" && i + 2 < args.size()) {
@@ -257,7 +260,7 @@ int main(int argc, char *argv[])
         }
         servidor.sslSetup(certificado, k);
     }
-    const quint16 puerto = servidor.listen(QHostAddress::LocalHost, 0);
+    const quint16 puerto = servidor.listen(QHostAddress::LocalHost, puertoPedido);
     if (puerto == 0) {
         std::fprintf(stderr, "no se puede escuchar\n");
         return 1;

@@ -82,56 +82,102 @@ void TstAjustes::construir()
 void TstAjustes::campoConPuntoYComa_data()
 {
     QTest::addColumn<QString>("elemento");
+    QTest::addColumn<QString>("valor");
     QTest::addColumn<QString>("activo");
     QTest::addColumn<int>("numero");
     QTest::addColumn<QString>("nombre");
     QTest::addColumn<QString>("valenciano");
+    QTest::addColumn<QString>("caracter");
 
     QTest::newRow("proxy password") << "pwd"
+                                    << "se;creta"
                                     << "si" << 11 << "contraseña del proxy (proxy/pwd)"
-                                    << "contrasenya del proxy (proxy/pwd)";
+                                    << "contrasenya del proxy (proxy/pwd)"
+                                    << ";";
     QTest::newRow("proxy user") << "user"
+                                << ";"
                                 << "si" << 10 << "usuario del proxy (proxy/user)"
-                                << "usuari del proxy (proxy/user)";
+                                << "usuari del proxy (proxy/user)"
+                                << ";";
     QTest::newRow("server path") << "url"
+                                 << "/a;b/"
                                  << "no" << 5 << "install/url"
-                                 << "install/url";
+                                 << "install/url"
+                                 << ";";
     QTest::newRow("program version") << "version"
+                                     << "2;1"
                                      << "no" << 13 << "Rivido: versión instalada"
-                                     << "Rivido: versió instal·lada";
+                                     << "Rivido: versió instal·lada"
+                                     << ";";
     // An inactive proxy's values are not sent, so they cannot break the text.
     QTest::newRow("inactive proxy") << "pwd"
+                                    << "se;creta"
                                     << "no" << 0 << ""
+                                    << ""
                                     << "";
+    // The text is Windows-1252: anything else would arrive as "?".
+    QTest::newRow("password outside the code page")
+        << "pwd"
+        << "clΩve"
+        << "si" << 11 << "contraseña del proxy (proxy/pwd)"
+        << "contrasenya del proxy (proxy/pwd)"
+        << "Ω";
+    QTest::newRow("character of two units") << "user"
+                                            << "a😀"
+                                            << "si" << 10 << "usuario del proxy (proxy/user)"
+                                            << "usuari del proxy (proxy/user)"
+                                            << "😀";
+    QTest::newRow("launcher under a foreign folder") << "lanzador"
+                                                     << "/opt/Ωdir/Rivido"
+                                                     << "no" << 2 << "ruta del lanzador"
+                                                     << "ruta del llançador"
+                                                     << "Ω";
+    QTest::newRow("program folder") << "ruta"
+                                    << "/opt/Ωdir/k"
+                                    << "no" << 14 << "Rivido: carpeta de instalación"
+                                    << "Rivido: carpeta d'instal·lació"
+                                    << "Ω";
+    QTest::newRow("euro sign is in the code page") << "pwd"
+                                                   << "€uro ñ"
+                                                   << "si" << 0 << ""
+                                                   << ""
+                                                   << "";
 }
 
 void TstAjustes::campoConPuntoYComa()
 {
     QFETCH(QString, elemento);
+    QFETCH(QString, valor);
     QFETCH(QString, activo);
     QFETCH(int, numero);
     QFETCH(QString, nombre);
     QFETCH(QString, valenciano);
+    QFETCH(QString, caracter);
     prueba::Ajustes a;
     a.activo = activo;
     if (elemento == u"pwd")
-        a.proxyPwd = QStringLiteral("se;creta");
+        a.proxyPwd = valor;
     if (elemento == u"user")
-        a.proxyUser = QStringLiteral(";");
+        a.proxyUser = valor;
     DatosActualizacion d = datosDe(a, Grupo::Instalador);
     if (elemento == u"url")
-        d.url = QStringLiteral("/a;b/");
+        d.url = valor;
+    if (elemento == u"lanzador")
+        d.programaAlCerrar = valor;
     d.aplicaciones = {{QStringLiteral("Rivido"),
-                       elemento == u"version" ? QStringLiteral("2;1") : QStringLiteral("2.1"),
-                       QStringLiteral("/opt/k")}};
+                       elemento == u"version" ? valor : QStringLiteral("2.1"),
+                       elemento == u"ruta" ? valor : QStringLiteral("/opt/k")}};
     CampoNoValido fallo;
     const QByteArray texto = ConstruirTexto(d, Grupo::Instalador, &fallo);
     QCOMPARE(fallo.numero, numero);
     QCOMPARE(fallo.nombre, nombre);
     QCOMPARE(fallo.nombreValenciano, valenciano);
+    QCOMPARE(fallo.caracter, caracter);
     QCOMPARE(texto.isEmpty(), numero > 0);
-    if (numero == 0)
+    if (numero == 0) {
         QCOMPARE(texto.count(';'), 11 + 3);
+        QVERIFY(!texto.contains('?'));
+    }
 }
 
 void TstAjustes::leer_data()

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void configuracionIlegible();
     void idioma();
     void peticionesQueNoSeAtienden();
+    void carpetaConCaracterAjeno();
     void mostrarse();
     void titulosEnteros_data();
     void titulosEnteros();
@@ -425,11 +426,45 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
              QStringLiteral("No se tiene la referencia a la aplicación de UPDATE."));
     QCOMPARE(w->lanzador().VentanaSolicitante(), winmsg::Handle(0));
 
+    // The text is Windows-1252: a character it cannot hold would reach the updater as "?".
+    a.proxyPwd = QStringLiteral("clΩve");
+    QVERIFY(prueba::escribirConfiguracion(m_carpeta, a));
+    w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
+    QCOMPARE(recibidos, 0);
+    QVERIFY(
+        textosMostrados().last().contains(QStringLiteral("«contraseña del proxy (proxy/pwd)»")));
+    QVERIFY(textosMostrados().last().contains(QStringLiteral("«Ω»")));
+    QVERIFY(!textosMostrados().last().contains(QStringLiteral("clΩve")));
+
     // Once the setting is mended the same request is answered.
-    a.proxyPwd = QStringLiteral("sin punto");
+    a.proxyPwd = QStringLiteral("sin punto ñ€");
     QVERIFY(prueba::escribirConfiguracion(m_carpeta, a));
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
     QCOMPARE(recibidos, 1);
+}
+
+void TstLanzadorVentana::carpetaConCaracterAjeno()
+{
+    // The updaters get the launcher's path in Windows-1252: under this folder they could not
+    // start it again, so the user hears of it when the launcher starts.
+    const QString carpeta = m_dir.filePath(QStringLiteral("Ωdir"));
+    QVERIFY(QDir().mkpath(carpeta));
+    QVERIFY(prueba::escribirConfiguracion(carpeta, prueba::Ajustes{}));
+    {
+        TFPrincipal w(carpeta, carpeta + QStringLiteral("/Rivido"));
+        QVERIFY(w.FormCreate());
+        QCOMPARE(textosMostrados().size(), 1);
+        QVERIFY2(textosMostrados().at(0).startsWith(
+                     QStringLiteral("La carpeta de instalación «%1» contiene el carácter «Ω»")
+                         .arg(QDir::toNativeSeparators(carpeta))),
+                 qPrintable(textosMostrados().at(0)));
+    }
+
+    // A folder the code page holds says nothing.
+    dialogos::limpiar();
+    auto normal = abrir(prueba::Ajustes{});
+    QVERIFY(normal);
+    QCOMPARE(textosMostrados(), QStringList());
 }
 
 void TstLanzadorVentana::mostrarse()

@@ -31,7 +31,17 @@ inline void escribirEn(QLineEdit *edit, const QString &texto)
     edit->setFocus();
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, texto);
+    // Key clicks carry Latin-1 characters only; others arrive as the text of a key event,
+    // as an input method delivers them.
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (texto[i].unicode() <= 0xFF) {
+            QTest::keyClick(edit, texto[i].toLatin1());
+            continue;
+        }
+        const qsizetype n = texto[i].isHighSurrogate() ? 2 : 1;
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, texto.mid(i, n), Qt::NoModifier);
+        i += n - 1;
+    }
 }
 
 // Clicks the tool-bar button of the window's action (Action1 accepts, Action2 cancels).

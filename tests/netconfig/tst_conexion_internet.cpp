@@ -243,6 +243,16 @@ void TstConexionInternet::aceptar_data()
         << u"El campo contraseña de la configuración del PROXY no puede contener el carácter "
            "\";\"."_s
         << u"clave"_s;
+    // Typed, not pasted into the file: the launcher could only send "cl?ve".
+    QTest::newRow("password outside the code page")
+        << false << u"px"_s << u"80"_s << u"ana"_s << u"clΩve"_s << u"es"_s
+        << u"El campo contraseña de la configuración del PROXY no puede contener el carácter "
+           "\"Ω\"."_s
+        << u"clave"_s;
+    QTest::newRow("user outside the code page, Valencian")
+        << false << u"px"_s << u"80"_s << u"ałex"_s << QString() << u"val"_s
+        << u"El camp usuari de la configuració del PROXY no pot contindre el caràcter \"ł\"."_s
+        << u"usuario"_s;
 }
 
 // The user chooses the connection on the window's own controls and accepts with the

@@ -134,13 +134,22 @@ void TestMontadorDatos::replyThatIsNotADocument_data()
     QTest::newRow("empty body") << QByteArray();
     QTest::newRow("html error page") << QByteArray("<html><body>Error</body>");
     QTest::newRow("two roots") << QByteArray("<apps/><apps/>");
+    // Well formed, but a value is not plain text: once an abort of the updater.
+    QTest::newRow("comment inside a name")
+        << QByteArray("<apps><app><nombre>QUELM07<!----></nombre></app></apps>");
+    QTest::newRow("markup inside a description")
+        << QByteArray("<apps><app><nombre>QUELM07</nombre>"
+                      "<descripcion_cas>a<br/>b</descripcion_cas></app></apps>");
+    QTest::newRow("markup inside a notice")
+        << QByteArray("<apps><sms_val><b>Nou</b></sms_val></apps>");
 }
 
 void TestMontadorDatos::replyThatIsNotADocument()
 {
     QFETCH(QByteArray, respuesta);
     try {
-        xml_respuesta::LeerRespuesta(respuesta);
+        xml::XmlDocument doc = xml_respuesta::LeerRespuesta(respuesta);
+        xml_respuesta::LeerValores(xml_respuesta::Getapps(doc));
         QFAIL("parsed");
     } catch (const xml::XmlError &e) {
         QVERIFY(!e.message().isEmpty());
@@ -198,21 +207,25 @@ void TestMontadorDatos::signature()
     const peers::ParClaves claves = peers::GenerarClaves();
     const QByteArray setup = "#!/bin/sh\necho instalado\n";
     const QByteArray digest = QCryptographicHash::hash(setup, QCryptographicHash::Sha256);
-    const QByteArray firma = LeerFirma(peers::FirmarSetup(claves.privadaPem, "QUELM07", setup));
+    const QByteArray firma =
+        LeerFirma(peers::FirmarSetup(claves.privadaPem, "QUELM07", "1.10", setup));
     QCOMPARE(firma.size(), 64);
-    QVERIFY(VerificarFirma(claves.publicaPem, MensajeFirmado("QUELM07", digest), firma));
+    QVERIFY(VerificarFirma(claves.publicaPem, MensajeFirmado("QUELM07", "1.10", digest), firma));
 
     QString error;
-    // Another setup, or the same setup under another program's name.
+    // Another setup, the same setup under another program's name, or offered as another
+    // version (an older signed setup replayed as the version on offer).
     const QByteArray otro =
         QCryptographicHash::hash(QByteArray(setup + ' '), QCryptographicHash::Sha256);
-    QVERIFY(!VerificarFirma(claves.publicaPem, MensajeFirmado("QUELM07", otro), firma, &error));
+    QVERIFY(
+        !VerificarFirma(claves.publicaPem, MensajeFirmado("QUELM07", "1.10", otro), firma, &error));
     QVERIFY(!error.isEmpty());
-    QVERIFY(!VerificarFirma(claves.publicaPem, MensajeFirmado("Rivido", digest), firma));
-    QVERIFY(!VerificarFirma(peers::GenerarClaves().publicaPem, MensajeFirmado("QUELM07", digest),
-                            firma));
-    QVERIFY(!VerificarFirma(QByteArray(), MensajeFirmado("QUELM07", digest), firma));
-    QVERIFY(!VerificarFirma(claves.privadaPem, MensajeFirmado("QUELM07", digest), firma));
+    QVERIFY(!VerificarFirma(claves.publicaPem, MensajeFirmado("Rivido", "1.10", digest), firma));
+    QVERIFY(!VerificarFirma(claves.publicaPem, MensajeFirmado("QUELM07", "1.11", digest), firma));
+    QVERIFY(!VerificarFirma(peers::GenerarClaves().publicaPem,
+                            MensajeFirmado("QUELM07", "1.10", digest), firma));
+    QVERIFY(!VerificarFirma(QByteArray(), MensajeFirmado("QUELM07", "1.10", digest), firma));
+    QVERIFY(!VerificarFirma(claves.privadaPem, MensajeFirmado("QUELM07", "1.10", digest), firma));
     QCOMPARE(LeerFirma("not base64 at all!"), QByteArray());
     QCOMPARE(LeerFirma(QByteArray(63, 'a').toBase64()), QByteArray());
 }
@@ -220,15 +233,29 @@ void TestMontadorDatos::signature()
 void TestMontadorDatos::cleaningUpdatesFolder()
 {
     QTemporaryDir dir;
-    for (const char *n :
-         {"setup.exe", "SETUP.EXE", "Renovador.exe", "QUELM07_1.1.zip", "b.exe.part"}) {
-        QFile f(dir.filePath(QString::fromLatin1(n)));
+    QTemporaryDir fuera;
+    const QString ajeno = fuera.filePath("ajeno.txt");
+    for (const QString &n :
+         {dir.filePath("setup.exe"), dir.filePath("SETUP.EXE"), dir.filePath("Renovador.exe"),
+          dir.filePath("QUELM07_1.1.zip"), dir.filePath("b.exe.part"),
+          dir.filePath("QUELM07.exe.Ab12Cd"), dir.filePath(".montador-x1Y2z3"), ajeno}) {
+        QFile f(n);
         QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
     }
+    QVERIFY(QDir(dir.path()).mkdir("carpeta"));
+    // Links left there would carry the next write elsewhere: every one goes, never its target.
+    QVERIFY(QFile::link(ajeno, dir.filePath("Cuarto.exe")));
+    QVERIFY(QFile::link(ajeno, dir.filePath("updates.zip")));
+    QVERIFY(QFile::link(fuera.path(), dir.filePath("enlace-carpeta")));
+    QVERIFY(QFile::link(fuera.filePath("no-existe"), dir.filePath("roto")));
     QVERIFY(LimpiarUpdates(dir.path()));
     QDir d(dir.path());
-    QCOMPARE(d.entryList(QDir::Files, QDir::Name),
-             (QStringList{"QUELM07_1.1.zip", "Renovador.exe", "SETUP.EXE", "b.exe.part"}));
+    QCOMPARE(
+        d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDir::Name),
+        (QStringList{"QUELM07_1.1.zip", "Renovador.exe", "SETUP.EXE", "b.exe.part", "carpeta"}));
+    QCOMPARE(QDir(fuera.path()).entryList(QDir::Files), QStringList{"ajeno.txt"});
     QVERIFY(LimpiarUpdates(dir.filePath("missing")));
 }
 

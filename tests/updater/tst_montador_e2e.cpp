@@ -8,6 +8,7 @@
 #include "core/Configuracion.h"
 #include "gui/Dialogos.h"
 #include "peers/servidor-actualizaciones/Preparados.h"
+#include "registry/RegistryStore.h"
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
@@ -21,12 +22,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 using namespace qlm;
 using namespace qlm::montador;
@@ -98,6 +102,12 @@ public:
         return encontrada;
     }
     bool tiene(const QString &linea) const { return m_lineas.contains(linea); }
+    // Closes its standard input; true once it has ended on its own.
+    bool cerrarEntrada(int ms = kEspera)
+    {
+        m_p.closeWriteChannel();
+        return m_p.waitForFinished(ms) || m_p.state() == QProcess::NotRunning;
+    }
     QStringList lineas() const { return m_lineas; }
 
 private:
@@ -153,7 +163,7 @@ public:
                 "#!/bin/sh\necho \"" + p.nombre.toUtf8() + " $*\" >> '" + registro.toUtf8() + "'\n";
             escribir(catalogo + '/' + p.nombre + ".exe", setup, true);
             escribir(catalogo + '/' + p.nombre + ".firma",
-                     peers::FirmarSetup(claves.privadaPem, p.nombre, setup));
+                     peers::FirmarSetup(claves.privadaPem, p.nombre, p.ofrecida, setup));
             QDir().mkpath(dir.filePath(p.nombre));
         }
         escribir(catalogo + "/catalogo.xml", xml + "</apps>");
@@ -262,6 +272,8 @@ private Q_SLOTS:
     void failedCheck_data();
     void failedCheck();
     void hiddenModeAlert();
+    void replyWithMarkupInItsValues_data();
+    void replyWithMarkupInItsValues();
     void hiddenModeClosesWhenAloneOrEmpty();
     void settingsOnlyFromTheLauncher();
     void unreadableSettingsText();
@@ -273,6 +285,7 @@ private Q_SLOTS:
     void throughProxyWithCredentials();
     void refusesToStartWithoutArguments();
     void programEndsOnItsOwnWhenNothingIsNewer();
+    void updateRoadOfTheDemo();
 
 private:
     QTemporaryDir m_ventanas;
@@ -302,6 +315,13 @@ void TestMontadorE2E::checkDownloadVerifyAndInstall()
 {
     QFETCH(bool, https);
     Escenario e;
+    // What another program left in "updates/": a link under a setup's name, pointing at a file
+    // of the user, and the named temporary file of an interrupted download.
+    const QString victima = e.dir.filePath("victima.txt");
+    escribir(victima, "datos del usuario");
+    QFile::setPermissions(victima, QFile::ReadOwner | QFile::WriteOwner);
+    QVERIFY(QFile::link(victima, e.montador + "/updates/QUELM07.exe"));
+    escribir(e.montador + "/updates/Tercero.exe.aB3dE6", "a medias");
     QVERIFY(e.arrancarServidor(https));
     QVERIFY(e.arrancarLanzador(e.textoAjustes()));
     TFUpdate w(e.entorno({"mostrar", "es", "Hay nuevos programas"}, https));
@@ -344,8 +364,11 @@ void TestMontadorE2E::checkDownloadVerifyAndInstall()
         !e.lanzador
              ->esperar(QStringLiteral("POST %1 %2 0").arg(winmsg::WM_CERRAR_RIVIDO).arg(w.Handle()))
              .isNull());
-    QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files),
+    QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files | QDir::Hidden | QDir::System),
              (QStringList{"QUELM07.exe", "Tercero.exe"}));
+    QVERIFY(!QFileInfo(e.montador + "/updates/QUELM07.exe").isSymLink());
+    QCOMPARE(leer(victima), QByteArray("datos del usuario"));
+    QVERIFY(!(QFile::permissions(victima) & QFile::ExeOwner));
 
     // Closing deletes the setups and starts the launcher again with Montador's handle.
     const QString handle = winmsg::handleToText(w.Handle());
@@ -414,6 +437,7 @@ void TestMontadorE2E::setupsThatFailTheirCheckNeverRun_data()
     QTest::newRow("signed with another key") << "otra-clave";
     QTest::newRow("truncated download") << "truncada";
     QTest::newRow("error status") << "estado-descarga";
+    QTest::newRow("signed as another version") << "otra-version";
 }
 
 void TestMontadorE2E::setupsThatFailTheirCheckNeverRun()
@@ -428,6 +452,10 @@ void TestMontadorE2E::setupsThatFailTheirCheckNeverRun()
                  leer(e.catalogo + "/QUELM07.exe") + "rm -rf \"$HOME\"\n", true);
     else if (fallo == "otra-clave")
         escribir(e.montador + "/actualizaciones.pub", peers::GenerarClaves().publicaPem);
+    else if (fallo == "otra-version") // an older signed setup, replayed as the version offered
+        escribir(e.catalogo + "/QUELM07.firma",
+                 peers::FirmarSetup(e.claves.privadaPem, "QUELM07", "1.9",
+                                    leer(e.catalogo + "/QUELM07.exe")));
     else
         extra << "--fallo" << fallo;
     // A setup left from an earlier run must not be taken for the new one.
@@ -584,6 +612,47 @@ void TestMontadorE2E::hiddenModeClosesWhenAloneOrEmpty()
         QVERIFY(!w.Alerta()->isVisible());
         QCOMPARE(textosMostrados(), QStringList());
     }
+}
+
+void TestMontadorE2E::replyWithMarkupInItsValues_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QByteArray>("de");
+    QTest::addColumn<QByteArray>("a");
+    QTest::newRow("comment in a name, window shown")
+        << "mostrar" << QByteArray("<nombre>QUELM07</nombre>")
+        << QByteArray("<nombre>QUELM07<!----></nombre>");
+    QTest::newRow("markup in a description, hidden")
+        << "oculto" << QByteArray("</descripcion_cas>") << QByteArray("<br/>b</descripcion_cas>");
+}
+
+void TestMontadorE2E::replyWithMarkupInItsValues()
+{
+    // A value that is not plain text is the reply's error, whatever reads it and whenever:
+    // the parser's message, a reply without programs, and the launcher started again.
+    QFETCH(QString, modo);
+    QFETCH(QByteArray, de);
+    QFETCH(QByteArray, a);
+    Escenario e;
+    escribir(e.catalogo + "/catalogo.xml", leer(e.catalogo + "/catalogo.xml").replace(de, a));
+    QVERIFY(e.arrancarServidor(false));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    TFUpdate w(e.entorno({modo, "es", "aviso"}));
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    QCOMPARE(textosMostrados().size(), 1);
+    QVERIFY(!textosMostrados()[0].isEmpty());
+    QVERIFY(!w.HayProgramas());
+    QCOMPARE(lista(w)->count(), 0);
+    if (modo == "oculto") {
+        QCOMPARE(cerrado.count(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(e.relanzado), kEspera);
+        return;
+    }
+    QCOMPARE(w.findChild<QLabel *>("Lencontrado")->text(), texto(textos::kNoEncontrados));
+    QCOMPARE(cerrado.count(), 0);
 }
 
 void TestMontadorE2E::settingsOnlyFromTheLauncher()
@@ -856,6 +925,110 @@ void TestMontadorE2E::programEndsOnItsOwnWhenNothingIsNewer()
     QVERIFY(e.servidor->tiene("PETICION POST /instalador/comprobar"));
     QTRY_VERIFY_WITH_TIMEOUT(!leer(e.relanzado).isEmpty(), kEspera);
     QVERIFY(winmsg::handleFromText(QString::fromUtf8(leer(e.relanzado))) != 0);
+}
+
+void TestMontadorE2E::updateRoadOfTheDemo()
+{
+    // The demo as a user walks it: the demo's servers started by the demo's own script, the
+    // demo's launcher answering from the demo's configuration and key store, the demo key
+    // checking the demo's signed setup, which records the new version; then the launcher
+    // closed for the installation and started again. A copy of the demo installation takes
+    // the writes, and the servers take free ports.
+    QTemporaryDir dir;
+    const QString raiz = dir.filePath("KORVENAT");
+    const QString demo = QStringLiteral(DEMO_RAIZ);
+    QVERIFY(QDir().mkpath(raiz + "/updates"));
+    QVERIFY(QDir().mkpath(raiz + "/QUELM07"));
+    QVERIFY(QDir().mkpath(raiz + "/Menu"));
+    // Neither Montador nor Renovador: the launcher's own start of them is passed over, and
+    // the Montador of this test takes their place.
+    for (const char *f :
+         {"Rivido", "conf.bd", "sistema.key", "actualizaciones.pub", "Menu/menu.bd"})
+        QVERIFY2(QFile::copy(demo + '/' + f, raiz + '/' + f), f);
+    escribir(raiz + "/registro.json",
+             leer(demo + "/registro.json").replace(demo.toUtf8(), raiz.toUtf8()));
+    qputenv("QLM_PASSPHRASE_FILE", QFile::encodeName(raiz + "/sistema.key"));
+    qputenv("QLM_REGISTRY_FILE", QFile::encodeName(raiz + "/registro.json"));
+    const auto restaurar = qScopeGuard([] {
+        qunsetenv("QLM_PASSPHRASE_FILE");
+        qunsetenv("QLM_REGISTRY_FILE");
+    });
+
+    qputenv("QLM_DEMO_PUERTO_ACTUALIZACIONES", "0");
+    qputenv("QLM_DEMO_PUERTO_AGENCIA", "0");
+    Auxiliar servidores(QStringLiteral(DEMO_SCRIPT), {QStringLiteral(DEMO_BUILD)});
+    qunsetenv("QLM_DEMO_PUERTO_ACTUALIZACIONES");
+    qunsetenv("QLM_DEMO_PUERTO_AGENCIA");
+    const QString puerto = servidores.esperar("PUERTO ");
+    QVERIFY(!puerto.isEmpty());
+    QVERIFY(configuracion::modificar(raiz + "/conf.bd", [&](const Uxmlini::TXMLIniType &ini) {
+        ini.Get_install().Set_puerto(puerto);
+    }));
+
+    // A launcher that Montador started again outlives its window's test only on a failure.
+    const auto sinLanzador = qScopeGuard([] {
+        if (const auto info = winmsg::windowInfo(winmsg::findWindow(winmsg::kClaseLanzador)))
+            ::kill(pid_t(info->pid), SIGTERM);
+    });
+    QProcess rivido;
+    rivido.setProgram(raiz + "/Rivido");
+    rivido.setProcessChannelMode(QProcess::ForwardedChannels);
+    rivido.start();
+    QVERIFY(rivido.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(winmsg::findWindow(winmsg::kClaseLanzador) != 0, kEspera);
+    const winmsg::Handle lanzador = winmsg::findWindow(winmsg::kClaseLanzador);
+
+    Entorno entorno;
+    entorno.argumentos = {winmsg::handleToText(lanzador), "oculto", "es",
+                          "Hay nuevos programas disponibles.", "4"};
+    entorno.carpetaPrograma = raiz;
+    entorno.red.esperaInicialMs = 0;
+    entorno.pausaMs = 0;
+    entorno.alertaMs = 60000;
+    TFUpdate w(entorno);
+    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
+    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    // Hidden, as the launcher starts it: the alert carries the server's notice.
+    QVERIFY(w.Alerta()->isVisible());
+    QCOMPARE(w.Alerta()->mensaje(),
+             QString::fromUtf8("Hay una versión nueva de QUELM07 (demostración)."));
+    w.Alerta()->pulsarMensaje();
+    QTRY_VERIFY(w.isVisible());
+    QCOMPARE(lista(w)->count(), 1);
+    marcar(w, {"QUELM07"});
+    QTest::mouseClick(w.findChild<QPushButton *>("binstalar"), Qt::LeftButton);
+    QVERIFY(instalada.wait(kEspera));
+    QCOMPARE(textosMostrados(), QStringList());
+    QCOMPARE(w.Resultado(), texto(textos::kInstalacionCorrecta));
+    // The launcher closed for the installation.
+    QTRY_COMPARE_WITH_TIMEOUT(rivido.state(), QProcess::NotRunning, kEspera);
+    QCOMPARE(rivido.exitCode(), 0);
+
+    const auto version = platform::RegistryStore::load(raiz + "/registro.json")
+                             .value(platform::RegistryStore::Root::LocalMachine,
+                                    "SOFTWARE\\KORVENAT\\QUELM07", "Version");
+    QVERIFY(version);
+    QCOMPARE(version->text, QStringLiteral(VERSION_DEMO));
+    QCOMPARE(leer(raiz + "/actualizaciones-demo.log"),
+             "QUELM07 " + QByteArray(VERSION_DEMO) + " /SP /VERYSILENT\n");
+
+    // Closing Montador starts the launcher again; this test then closes it.
+    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+    QTest::mouseClick(w.findChild<QPushButton *>("Bcancelar"), Qt::LeftButton);
+    QCOMPARE(cerrado.count(), 1);
+    QCOMPARE(QDir(raiz + "/updates").entryList(QDir::Files), QStringList());
+    QTRY_VERIFY_WITH_TIMEOUT(winmsg::findWindow(winmsg::kClaseLanzador) != 0, kEspera);
+    const winmsg::Handle otra = winmsg::findWindow(winmsg::kClaseLanzador);
+    QVERIFY(otra != lanzador);
+    // Closed as an installer closes it: Montador's own window is gone by now.
+    winmsg::MessageWindow instalador;
+    QVERIFY(instalador.create(winmsg::kClaseInstalador));
+    QVERIFY(winmsg::postMessage(otra, winmsg::WM_CERRAR_RIVIDO, instalador.handle()));
+    QTRY_VERIFY_WITH_TIMEOUT(winmsg::findWindow(winmsg::kClaseLanzador) == 0, kEspera);
+    // The demo's servers end with their input, and the script with them.
+    QVERIFY(servidores.cerrarEntrada());
 }
 
 QTEST_MAIN(TestMontadorE2E)

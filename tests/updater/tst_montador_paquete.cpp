@@ -79,6 +79,14 @@ QByteArray updatesNormal()
     return peers::CrearZip({{"leeme.txt", "notas"}});
 }
 
+// An archive whose entry `sustituto` is renamed `nombre` in place: zip writers refuse to write
+// one name twice, so the second entry is written under a name of the same length.
+QByteArray conNombreRepetido(QByteArray zip, const QByteArray &sustituto, const QByteArray &nombre)
+{
+    Q_ASSERT(sustituto.size() == nombre.size());
+    return zip.replace(sustituto, nombre);
+}
+
 } // namespace
 
 class TestMontadorPaquete : public QObject
@@ -91,6 +99,10 @@ private Q_SLOTS:
     void refusedPackageLeavesEverythingUntouched_data();
     void refusedPackageLeavesEverythingUntouched();
     void existingLinkInTargetIsRefused();
+    void entriesWithoutFileTypeAreRegularFiles();
+    void linksInUpdatesAreReplacedNotFollowed();
+    void onlyTheArchivesToInstallAreRead();
+    void unpackedSizeIsBoundByFreeSpace();
 };
 
 void TestMontadorPaquete::installsNewerProgramsAndUpdates()
@@ -180,8 +192,30 @@ void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched_data()
     QTest::newRow("digest in lower case")
         << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
     apps = appsNormales();
-    apps[1].descripcionCas = peers::Sha256Texto("otra cosa");
-    QTest::newRow("wrong digest of a program not installed now")
+    apps[0].descripcionCas = peers::Sha256Texto("otra cosa");
+    QTest::newRow("wrong digest of the program to install")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+    apps = appsNormales();
+    apps[1].descripcionCas = "no es un resumen";
+    QTest::newRow("digest not of its form, program not installed now")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+    // The second one would win, whichever it is: a downgrade when it is the older.
+    apps = appsNormales();
+    apps.append({"QUELM07", "1.9.5", peers::CrearZip({{"bin/quelm07", "viejo"}}), {}, {}});
+    QTest::newRow("program named twice")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+    apps = appsNormales();
+    apps.append({"QUELM07", "1.10", peers::CrearZip({{"bin/quelm07", "otro"}}), {}, {}});
+    apps[2].nombre = "QUELM0_";
+    QTest::newRow("archive twice in the package")
+        << conNombreRepetido(peers::CrearPaquete(apps, updatesNormal()), "QUELM0__1.10.zip",
+                             "QUELM07_1.10.zip")
+        << corrupto << 0ll;
+    QList<EntradaZip> doble = Instalacion::programa();
+    doble << EntradaZip{"Listas/cnaes.b_", "segundo"};
+    apps = appsNormales();
+    apps[0].zip = conNombreRepetido(peers::CrearZip(doble), "Listas/cnaes.b_", "Listas/cnaes.bd");
+    QTest::newRow("entry twice in a program's archive")
         << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
     apps = appsNormales();
     apps[0].descripcionVal = peers::Sha256Texto(apps[0].zip);
@@ -259,6 +293,71 @@ void TestMontadorPaquete::existingLinkInTargetIsRefused()
     QCOMPARE(r.resultado, paquete::Resultado::Corrupto);
     QCOMPARE(prueba::fotoCarpeta(in.raiz.path()), antes);
     QCOMPARE(prueba::fotoCarpeta(in.fuera.path()), fueraAntes);
+}
+
+void TestMontadorPaquete::entriesWithoutFileTypeAreRegularFiles()
+{
+    // What common zip writers store: the permissions alone, no file type.
+    Instalacion in;
+    const QList<EntradaZip> programa{{"bin/quelm07", "#!/bin/sh\n", false, false, false, 0755},
+                                     {"Listas/cnaes.bd", "cnaes", false, false, false, 0644}};
+    const paquete::Informe r =
+        in.instalar(peers::CrearPaquete(appsNormales(programa), updatesNormal()));
+    QCOMPARE(r.error, QString());
+    QCOMPARE(r.resultado, paquete::Resultado::Instalado);
+    QCOMPARE(leer(in.raiz.filePath("QUELM07/Listas/cnaes.bd")), QByteArray("cnaes"));
+    QVERIFY(QFileInfo(in.raiz.filePath("QUELM07/bin/quelm07")).isExecutable());
+    QVERIFY(!QFileInfo(in.raiz.filePath("QUELM07/Listas/cnaes.bd")).isExecutable());
+}
+
+void TestMontadorPaquete::linksInUpdatesAreReplacedNotFollowed()
+{
+    // Links left in "updates/" under the names the archives are kept by.
+    Instalacion in;
+    const QString ajeno = in.fuera.filePath("ajeno.txt");
+    escribir(ajeno, "del usuario");
+    QVERIFY(QFile::link(ajeno, in.carpetas.updates + "/updates.zip"));
+    QVERIFY(QFile::link(ajeno, in.carpetas.updates + "/QUELM07_1.10.zip"));
+    const QByteArray updates = updatesNormal();
+    const paquete::Informe r = in.instalar(peers::CrearPaquete(appsNormales(), updates));
+    QCOMPARE(r.resultado, paquete::Resultado::Instalado);
+    QCOMPARE(leer(ajeno), QByteArray("del usuario"));
+    QVERIFY(!QFileInfo(in.carpetas.updates + "/updates.zip").isSymLink());
+    QCOMPARE(leer(in.carpetas.updates + "/updates.zip"), updates);
+}
+
+void TestMontadorPaquete::onlyTheArchivesToInstallAreRead()
+{
+    // An archive that is not installed is never read: neither its content nor its digest can
+    // matter, and a package of huge archives costs nothing for the programs not installed.
+    Instalacion in;
+    QList<AppPaquete> apps = appsNormales();
+    apps[1].zip = "no es un zip";
+    apps[1].descripcionCas = peers::Sha256Texto("otra cosa");
+    apps.append({"Ajeno", "3.0", "tampoco", peers::Sha256Texto("nada"), {}});
+    const paquete::Informe r = in.instalar(peers::CrearPaquete(apps, updatesNormal()));
+    QCOMPARE(r.error, QString());
+    QCOMPARE(r.resultado, paquete::Resultado::Instalado);
+    QCOMPARE(r.instalados, QStringList{"QUELM07"});
+}
+
+void TestMontadorPaquete::unpackedSizeIsBoundByFreeSpace()
+{
+    Instalacion in;
+    const QString ruta = in.guardar(peers::CrearPaquete(appsNormales(), updatesNormal()));
+    const auto antes = foto(in.raiz.path());
+    // Room for the archives, not for what they hold.
+    const qint64 archivos = QFileInfo(ruta).size();
+    paquete::Limites limites;
+    limites.espacioLibre = [archivos](const QString &) { return archivos; };
+    QList<EntradaZip> grande = Instalacion::programa();
+    grande.append({"grande.bin", QByteArray(4 * archivos, '\0')});
+    const QString rutaGrande =
+        in.guardar(peers::CrearPaquete(appsNormales(grande), updatesNormal()));
+    const paquete::Informe r = paquete::Instalar(rutaGrande, in.instalados, in.carpetas, limites);
+    QCOMPARE(r.resultado, paquete::Resultado::Error);
+    QVERIFY2(r.error.contains("espacio"), qPrintable(r.error));
+    QCOMPARE(foto(in.raiz.path()), antes);
 }
 
 QTEST_GUILESS_MAIN(TestMontadorPaquete)

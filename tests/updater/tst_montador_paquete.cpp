@@ -345,7 +345,7 @@ void TestMontadorPaquete::unpackedSizeIsBoundByFreeSpace()
 {
     Instalacion in;
     const QString ruta = in.guardar(peers::CrearPaquete(appsNormales(), updatesNormal()));
-    const auto antes = foto(in.raiz.path());
+    const auto antes = prueba::fotoCarpeta(in.raiz.path());
     // Room for the archives, not for what they hold.
     const qint64 archivos = QFileInfo(ruta).size();
     paquete::Limites limites;
@@ -357,7 +357,7 @@ void TestMontadorPaquete::unpackedSizeIsBoundByFreeSpace()
     const paquete::Informe r = paquete::Instalar(rutaGrande, in.instalados, in.carpetas, limites);
     QCOMPARE(r.resultado, paquete::Resultado::Error);
     QVERIFY2(r.error.contains("espacio"), qPrintable(r.error));
-    QCOMPARE(foto(in.raiz.path()), antes);
+    QCOMPARE(prueba::fotoCarpeta(in.raiz.path()), antes);
 }
 
 QTEST_GUILESS_MAIN(TestMontadorPaquete)

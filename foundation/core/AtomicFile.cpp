@@ -30,13 +30,19 @@ bool syncFolderOf(const QString &fileName)
 
 bool writeFileAtomically(const QString &fileName, const QByteArray &content)
 {
+    return writeFileAtomically(
+        fileName, [&content](QIODevice &file) { return file.write(content) == content.size(); });
+}
+
+bool writeFileAtomically(const QString &fileName, const std::function<bool(QIODevice &)> &write)
+{
     QSaveFile file(fileName);
     // Network shares and odd file systems may refuse the rename trick; a direct write would
     // risk a half-written file, so fail instead.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(content) != content.size()) {
+    if (!write(file)) {
         file.cancelWriting();
         return false;
     }

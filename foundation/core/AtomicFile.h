@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 namespace qlm {
 
 // Writes the whole content to a temporary file in the target's folder and renames it over
@@ -10,5 +14,8 @@ namespace qlm {
 // The file and then its folder are synced, so the new file survives a power cut once this
 // returns. Returns false (and leaves the target untouched) when anything fails.
 bool writeFileAtomically(const QString &fileName, const QByteArray &content);
+// The same for content written a piece at a time: `write` fills the temporary file and
+// answers whether all went well; on false the target stays untouched.
+bool writeFileAtomically(const QString &fileName, const std::function<bool(QIODevice &)> &write);
 
 } // namespace qlm

@@ -282,6 +282,135 @@ std::optional<QByteArray> TCrypto::DescifrarStreamRelleno(QIODevice &input) cons
     return descifrar(input.readAll(), true);
 }
 
+namespace {
+
+// The pieces the streamed forms work in: a whole number of blocks, large enough that the
+// calls cost nothing beside the cipher, small enough to keep memory flat.
+constexpr qint64 kPieza = 256 * 1024;
+
+// Reads until `n` bytes or the end; -1 on a read error.
+qint64 leerLleno(QIODevice &input, char *destino, qint64 n)
+{
+    qint64 total = 0;
+    while (total < n) {
+        const qint64 r = input.read(destino + total, n - total);
+        if (r < 0)
+            return -1;
+        if (r == 0 && !input.waitForReadyRead(-1))
+            break;
+        total += r;
+    }
+    return total;
+}
+
+bool escribirTodo(QIODevice &output, const char *datos, qint64 n)
+{
+    return n == 0 || output.write(datos, n) == n;
+}
+
+} // namespace
+
+bool TCrypto::cifrarFlujo(QIODevice &input, QIODevice &output, bool relleno) const
+{
+    const QByteArray salt = randomBytes(kSaltSize);
+    const QByteArray iv = randomBytes(kIvSize);
+    if (m_passphrase.isEmpty() || salt.isEmpty() || iv.isEmpty())
+        return false;
+    const Key key(salt, m_passphrase);
+    if (!key.ok() || !escribirTodo(output, salt.constData(), kSaltSize) ||
+        !escribirTodo(output, iv.constData(), kIvSize))
+        return false;
+    Cbc cbc(key, reinterpret_cast<const unsigned char *>(iv.constData()), true);
+    QByteArray actual(kPieza, Qt::Uninitialized);
+    QByteArray siguiente(kPieza, Qt::Uninitialized);
+    QByteArray cifrado(kPieza + 16, Qt::Uninitialized);
+    auto *dst = reinterpret_cast<unsigned char *>(cifrado.data());
+    qint64 n = leerLleno(input, actual.data(), kPieza);
+    bool ok = n >= 0;
+    // A piece is the last when nothing follows it; only the last may end in a part block.
+    while (ok) {
+        const qint64 m = n == kPieza ? leerLleno(input, siguiente.data(), kPieza) : 0;
+        if (m < 0) {
+            ok = false;
+            break;
+        }
+        const auto *src = reinterpret_cast<const unsigned char *>(actual.constData());
+        if (m > 0) {
+            ok = cbc.blocks(src, n, dst) && escribirTodo(output, cifrado.constData(), n);
+            actual.swap(siguiente);
+            n = m;
+            continue;
+        }
+        const qint64 full = n - n % 16;
+        const qint64 rest = n - full;
+        ok = cbc.blocks(src, full, dst);
+        if (ok && relleno) {
+            Block last;
+            last.fill(static_cast<unsigned char>(16 - rest));
+            std::copy(src + full, src + n, last.begin());
+            ok = cbc.blocks(last.data(), 16, dst + full);
+            OPENSSL_cleanse(last.data(), last.size());
+            ok = ok && escribirTodo(output, cifrado.constData(), full + 16);
+        } else if (ok) {
+            ok = cbc.tail(src + full, rest, dst + full) &&
+                 escribirTodo(output, cifrado.constData(), n);
+        }
+        break;
+    }
+    OPENSSL_cleanse(actual.data(), actual.size());
+    OPENSSL_cleanse(siguiente.data(), siguiente.size());
+    return ok;
+}
+
+bool TCrypto::descifrarFlujo(QIODevice &input, QIODevice &output, bool relleno) const
+{
+    char cabecera[kHeaderSize];
+    if (m_passphrase.isEmpty() || leerLleno(input, cabecera, kHeaderSize) != kHeaderSize)
+        return false;
+    const Key key(QByteArray(cabecera, kSaltSize), m_passphrase);
+    if (!key.ok())
+        return false;
+    Cbc cbc(key, reinterpret_cast<const unsigned char *>(cabecera + kSaltSize), false);
+    QByteArray actual(kPieza, Qt::Uninitialized);
+    QByteArray siguiente(kPieza, Qt::Uninitialized);
+    // The plain text of a piece follows the 16 bytes held back from the piece before, which
+    // may still turn out to be pad when the pad count is large and the last piece short.
+    QByteArray plano(16 + kPieza, Qt::Uninitialized);
+    auto *dst = reinterpret_cast<unsigned char *>(plano.data()) + 16;
+    qint64 retenidos = 0;
+    qint64 n = leerLleno(input, actual.data(), kPieza);
+    bool ok = n >= 0;
+    while (ok) {
+        const qint64 m = n == kPieza ? leerLleno(input, siguiente.data(), kPieza) : 0;
+        if (m < 0) {
+            ok = false;
+            break;
+        }
+        const auto *src = reinterpret_cast<const unsigned char *>(actual.constData());
+        const char *inicio = plano.constData() + 16 - retenidos;
+        if (m > 0) {
+            ok = cbc.blocks(src, n, dst);
+            const qint64 guardar = relleno ? 16 : 0;
+            ok = ok && escribirTodo(output, inicio, retenidos + n - guardar);
+            std::copy(plano.constData() + 16 + n - guardar, plano.constData() + 16 + n,
+                      plano.data() + 16 - guardar);
+            retenidos = guardar;
+            actual.swap(siguiente);
+            n = m;
+            continue;
+        }
+        const qint64 full = n - n % 16;
+        ok = cbc.blocks(src, full, dst) && cbc.tail(src + full, n - full, dst + full);
+        qint64 largo = retenidos + n;
+        if (ok && relleno)
+            largo = QuitarRelleno(QByteArrayView(inicio, largo));
+        ok = ok && escribirTodo(output, inicio, largo);
+        break;
+    }
+    OPENSSL_cleanse(plano.data(), plano.size());
+    return ok;
+}
+
 bool TCrypto::escribirCifrado(const QString &fileName, const QByteArray &plain, bool relleno) const
 {
     const QByteArray encrypted = cifrar(plain, relleno);

@@ -46,8 +46,8 @@ quint32 ahoraMs()
 // Starts the program and waits for the paints it needs; the process is then ended.
 Pintados lanzar(const QString &programa, const QProcessEnvironment &entorno, bool esQuelm)
 {
-    static const QRegularExpression linea(
-        QStringLiteral(R"(^\s*(\d+)\.(\d{3})\|qt\.widgets\.painting\|Flushing.*name = "(\w+)")"));
+    static const QRegularExpression linea(QStringLiteral(
+        R"re(^\s*(\d+)\.(\d{3})\|qt\.widgets\.painting\|Flushing .* of .*name="(\w+)"\)$)re"));
     QProcess proceso;
     proceso.setProcessEnvironment(entorno);
     proceso.setReadChannel(QProcess::StandardError);
@@ -58,8 +58,7 @@ Pintados lanzar(const QString &programa, const QProcessEnvironment &entorno, boo
     QByteArray resto;
     QElapsedTimer limite;
     limite.start();
-    auto listo = [&] {
-        return esQuelm ? p.principal >= 0 && p.gestor >= 0 : p.principal >= 0; };
+    auto listo = [&] { return esQuelm ? p.principal >= 0 && p.gestor >= 0 : p.principal >= 0; };
     while (!listo() && limite.elapsed() < 30000 && proceso.state() != QProcess::NotRunning) {
         proceso.waitForReadyRead(100);
         resto += proceso.readAllStandardError();
@@ -135,9 +134,9 @@ int main(int argc, char *argv[])
 
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.remove(QStringLiteral("QLM_PASSPHRASE_FILE"));
+    // The log costs both programs a little, QUELM07 with its many widgets somewhat more.
     entorno.insert(QStringLiteral("QT_LOGGING_RULES"),
-                   QStringLiteral("qt.widgets.painting.info=true;qt.widgets.painting.debug=false;"
-                                  "qt.qpa.*=false"));
+                   QStringLiteral("qt.widgets.painting.info=true;qt.qpa.*=false"));
     entorno.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
                    QStringLiteral("%{time boot}|%{category}|%{message}"));
     std::printf(

@@ -1,6 +1,6 @@
 // The report manager where the user waits, in one process (offscreen unless told otherwise):
-// - listing 1,000 reports against the bare decryption of the same files (goal <= 1.3), and the
-//   time per report at 100 and at 10,000 (the listing grows linearly);
+// - listing 1,000 reports against the bare reading and decryption of the same files (goal
+//   <= 1.3), and the time per report at 100 and at 10,000 (the listing grows linearly);
 // - the manager's window over 10,000 reports: how long until it is shown, and the longest
 //   stretch without handling events while its list fills (goal <= 50 ms);
 // - duplicating k of 1,000 reports through the command, list refreshed (goal: 40 copies at
@@ -25,7 +25,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -81,24 +84,34 @@ double ms(qint64 ns)
     return double(ns) / 1e6;
 }
 
+// The files of a folder read with the system's plain calls and deciphered: what a listing
+// cannot avoid.
+qint64 descifrarTodo(const QString &carpeta, const qlm::TCrypto &crypto)
+{
+    const QStringList ficheros = QDir(carpeta).entryList({QStringLiteral("*.qlm")}, QDir::Files);
+    qint64 bytes = 0;
+    for (const QString &f : ficheros) {
+        const int fd = ::open(QFile::encodeName(QDir(carpeta).filePath(f)).constData(), O_RDONLY);
+        struct stat st = {};
+        if (fd < 0 || ::fstat(fd, &st) != 0)
+            continue;
+        QByteArray cifrado(st.st_size, Qt::Uninitialized);
+        const ssize_t n = ::read(fd, cifrado.data(), size_t(cifrado.size()));
+        ::close(fd);
+        cifrado.truncate(std::max<ssize_t>(n, 0));
+        const auto plano = crypto.descifrar(cifrado, true);
+        bytes += plano ? plano->size() : 0;
+    }
+    return bytes;
+}
+
 void listado(const qlm::TCrypto &crypto, const QString &raiz)
 {
     const QString mil = raiz + QStringLiteral("/mil");
     if (!llenar(mil, 1000, crypto))
         return;
-    const QStringList ficheros = QDir(mil).entryList({QStringLiteral("*.qlm")}, QDir::Files);
-    qint64 control = 0;
-    const qint64 descifrado = mediana([&] {
-        return cronometrar([&] {
-            for (const QString &f : ficheros) {
-                QFile fichero(QDir(mil).filePath(f));
-                if (!fichero.open(QIODevice::ReadOnly))
-                    continue;
-                const auto plano = crypto.descifrar(fichero.readAll(), true);
-                control += plano ? plano->size() : 0;
-            }
-        });
-    });
+    const qint64 descifrado =
+        mediana([&] { return cronometrar([&] { descifrarTodo(mil, crypto); }); });
     qsizetype listados = 0;
     const qint64 listar = mediana(
         [&] { return cronometrar([&] { listados = qlm::gestor::listar(mil, crypto).size(); }); });
@@ -107,19 +120,23 @@ void listado(const qlm::TCrypto &crypto, const QString &raiz)
     std::printf("ratio listing/decryption: %.2f (goal <= 1.3)\n",
                 double(listar) / double(descifrado));
 
-    // From 100 to 10,000: the time per report should stay the same.
+    // From 100 to 10,000: the time per report should stay the same, as the decryption's does.
     double porInforme[2] = {};
     const int tamanos[2] = {100, 10000};
     for (int i = 0; i < 2; ++i) {
         const QString carpeta = raiz + QStringLiteral("/n%1").arg(tamanos[i]);
         if (!llenar(carpeta, tamanos[i], crypto))
             return;
-        const qint64 t =
-            mediana([&] { return cronometrar([&] { qlm::gestor::listar(carpeta, crypto); }); },
-                    tamanos[i] > 1000 ? 3 : kRondas);
+        const int rondas = tamanos[i] > 1000 ? 3 : kRondas;
+        const qint64 t = mediana(
+            [&] { return cronometrar([&] { qlm::gestor::listar(carpeta, crypto); }); }, rondas);
+        const qint64 d =
+            mediana([&] { return cronometrar([&] { descifrarTodo(carpeta, crypto); }); }, rondas);
         porInforme[i] = double(t) / 1e3 / tamanos[i];
-        std::printf("listing %5d reports: %8.1f ms, %6.1f us per report\n", tamanos[i], ms(t),
-                    porInforme[i]);
+        std::printf("listing %5d reports: %8.1f ms, %6.1f us per report (bare decryption %6.1f "
+                    "us, ratio %.2f)\n",
+                    tamanos[i], ms(t), porInforme[i], double(d) / 1e3 / tamanos[i],
+                    double(t) / double(d));
     }
     std::printf("ratio per report 10,000/100: %.2f (goal: about 1, linear)\n",
                 porInforme[1] / porInforme[0]);

@@ -245,7 +245,9 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
         });
     }
     connect(Button2, &QPushButton::clicked, this, &TUPanel::Button2Click);
-    m_relleno->setInterval(0);
+    // Not a zero interval: a timer always due would keep the window from being repainted
+    // between slices.
+    m_relleno->setInterval(1);
     connect(m_relleno, &QTimer::timeout, this, &TUPanel::Rellenar);
 }
 
@@ -328,8 +330,27 @@ void TUPanel::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     Ascendente = true;
-    // The window appears first; every row comes through the event loop.
-    IniciarRelleno(0);
+    // The window appears first: even walking the folder waits for the event loop, and every
+    // row comes through it.
+    m_relleno->stop();
+    m_listado.reset();
+    m_lista.clear();
+    cuadro->clear();
+    m_rellenoPendiente = true;
+    // Should no paint come (a window kept off the screen), the rows come all the same.
+    QTimer::singleShot(200, this, [this] {
+        if (m_rellenoPendiente && !m_relleno->isActive())
+            m_relleno->start();
+    });
+}
+
+bool TUPanel::event(QEvent *event)
+{
+    const bool hecho = QDialog::event(event);
+    // The folder is walked once the window has been drawn for the first time.
+    if (event->type() == QEvent::Paint && m_rellenoPendiente && !m_relleno->isActive())
+        m_relleno->start();
+    return hecho;
 }
 
 void TUPanel::hideEvent(QHideEvent *event)
@@ -345,12 +366,13 @@ void TUPanel::Refrescar()
 
 bool TUPanel::Rellenando() const
 {
-    return m_listado != nullptr;
+    return m_rellenoPendiente || m_listado != nullptr;
 }
 
 void TUPanel::IniciarRelleno(qsizetype primerTramo)
 {
     m_relleno->stop();
+    m_rellenoPendiente = false;
     std::optional<gestor::Busqueda> busqueda;
     if (Accion(QStringLiteral("Buscar"))->isChecked()) {
         busqueda = bnliquidacion->isChecked()
@@ -373,6 +395,10 @@ void TUPanel::IniciarRelleno(qsizetype primerTramo)
 
 void TUPanel::Rellenar()
 {
+    if (m_rellenoPendiente) {
+        IniciarRelleno(0);
+        return;
+    }
     if (!m_listado) {
         m_relleno->stop();
         return;
@@ -392,6 +418,8 @@ void TUPanel::Rellenar()
 
 void TUPanel::TerminarRelleno()
 {
+    if (m_rellenoPendiente)
+        IniciarRelleno(0);
     if (!m_listado)
         return;
     m_relleno->stop();

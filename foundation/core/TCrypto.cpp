@@ -13,6 +13,7 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace qlm {
@@ -308,6 +309,30 @@ bool escribirTodo(QIODevice &output, const char *datos, qint64 n)
     return n == 0 || output.write(datos, n) == n;
 }
 
+// Reads the input to its end in pieces of kPieza bytes and hands each to `pieza` with whether
+// it is the last: a piece is the last when nothing follows it, so every other piece is whole
+// blocks and only the last may end in a part block. The pieces are wiped afterwards.
+bool porPiezas(QIODevice &input,
+               const std::function<bool(const unsigned char *, qint64, bool)> &pieza)
+{
+    QByteArray actual(kPieza, Qt::Uninitialized);
+    QByteArray siguiente(kPieza, Qt::Uninitialized);
+    qint64 n = leerLleno(input, actual.data(), kPieza);
+    bool ok = n >= 0;
+    while (ok) {
+        const qint64 m = n == kPieza ? leerLleno(input, siguiente.data(), kPieza) : 0;
+        ok =
+            m >= 0 && pieza(reinterpret_cast<const unsigned char *>(actual.constData()), n, m == 0);
+        if (m <= 0)
+            break;
+        actual.swap(siguiente);
+        n = m;
+    }
+    OPENSSL_cleanse(actual.data(), actual.size());
+    OPENSSL_cleanse(siguiente.data(), siguiente.size());
+    return ok;
+}
+
 } // namespace
 
 bool TCrypto::cifrarFlujo(QIODevice &input, QIODevice &output, bool relleno) const
@@ -321,45 +346,25 @@ bool TCrypto::cifrarFlujo(QIODevice &input, QIODevice &output, bool relleno) con
         !escribirTodo(output, iv.constData(), kIvSize))
         return false;
     Cbc cbc(key, reinterpret_cast<const unsigned char *>(iv.constData()), true);
-    QByteArray actual(kPieza, Qt::Uninitialized);
-    QByteArray siguiente(kPieza, Qt::Uninitialized);
     QByteArray cifrado(kPieza + 16, Qt::Uninitialized);
     auto *dst = reinterpret_cast<unsigned char *>(cifrado.data());
-    qint64 n = leerLleno(input, actual.data(), kPieza);
-    bool ok = n >= 0;
-    // A piece is the last when nothing follows it; only the last may end in a part block.
-    while (ok) {
-        const qint64 m = n == kPieza ? leerLleno(input, siguiente.data(), kPieza) : 0;
-        if (m < 0) {
-            ok = false;
-            break;
-        }
-        const auto *src = reinterpret_cast<const unsigned char *>(actual.constData());
-        if (m > 0) {
-            ok = cbc.blocks(src, n, dst) && escribirTodo(output, cifrado.constData(), n);
-            actual.swap(siguiente);
-            n = m;
-            continue;
-        }
+    return porPiezas(input, [&](const unsigned char *src, qint64 n, bool ultima) {
+        if (!ultima)
+            return cbc.blocks(src, n, dst) && escribirTodo(output, cifrado.constData(), n);
         const qint64 full = n - n % 16;
         const qint64 rest = n - full;
-        ok = cbc.blocks(src, full, dst);
-        if (ok && relleno) {
-            Block last;
-            last.fill(static_cast<unsigned char>(16 - rest));
-            std::copy(src + full, src + n, last.begin());
-            ok = cbc.blocks(last.data(), 16, dst + full);
-            OPENSSL_cleanse(last.data(), last.size());
-            ok = ok && escribirTodo(output, cifrado.constData(), full + 16);
-        } else if (ok) {
-            ok = cbc.tail(src + full, rest, dst + full) &&
-                 escribirTodo(output, cifrado.constData(), n);
-        }
-        break;
-    }
-    OPENSSL_cleanse(actual.data(), actual.size());
-    OPENSSL_cleanse(siguiente.data(), siguiente.size());
-    return ok;
+        if (!cbc.blocks(src, full, dst))
+            return false;
+        if (!relleno)
+            return cbc.tail(src + full, rest, dst + full) &&
+                   escribirTodo(output, cifrado.constData(), n);
+        Block last;
+        last.fill(static_cast<unsigned char>(16 - rest));
+        std::copy(src + full, src + n, last.begin());
+        const bool ok = cbc.blocks(last.data(), 16, dst + full);
+        OPENSSL_cleanse(last.data(), last.size());
+        return ok && escribirTodo(output, cifrado.constData(), full + 16);
+    });
 }
 
 bool TCrypto::descifrarFlujo(QIODevice &input, QIODevice &output, bool relleno) const
@@ -371,42 +376,30 @@ bool TCrypto::descifrarFlujo(QIODevice &input, QIODevice &output, bool relleno) 
     if (!key.ok())
         return false;
     Cbc cbc(key, reinterpret_cast<const unsigned char *>(cabecera + kSaltSize), false);
-    QByteArray actual(kPieza, Qt::Uninitialized);
-    QByteArray siguiente(kPieza, Qt::Uninitialized);
     // The plain text of a piece follows the 16 bytes held back from the piece before, which
     // may still turn out to be pad when the pad count is large and the last piece short.
     QByteArray plano(16 + kPieza, Qt::Uninitialized);
     auto *dst = reinterpret_cast<unsigned char *>(plano.data()) + 16;
     qint64 retenidos = 0;
-    qint64 n = leerLleno(input, actual.data(), kPieza);
-    bool ok = n >= 0;
-    while (ok) {
-        const qint64 m = n == kPieza ? leerLleno(input, siguiente.data(), kPieza) : 0;
-        if (m < 0) {
-            ok = false;
-            break;
-        }
-        const auto *src = reinterpret_cast<const unsigned char *>(actual.constData());
+    const bool ok = porPiezas(input, [&](const unsigned char *src, qint64 n, bool ultima) {
         const char *inicio = plano.constData() + 16 - retenidos;
-        if (m > 0) {
-            ok = cbc.blocks(src, n, dst);
+        if (!ultima) {
             const qint64 guardar = relleno ? 16 : 0;
-            ok = ok && escribirTodo(output, inicio, retenidos + n - guardar);
+            if (!cbc.blocks(src, n, dst) || !escribirTodo(output, inicio, retenidos + n - guardar))
+                return false;
             std::copy(plano.constData() + 16 + n - guardar, plano.constData() + 16 + n,
                       plano.data() + 16 - guardar);
             retenidos = guardar;
-            actual.swap(siguiente);
-            n = m;
-            continue;
+            return true;
         }
         const qint64 full = n - n % 16;
-        ok = cbc.blocks(src, full, dst) && cbc.tail(src + full, n - full, dst + full);
+        if (!cbc.blocks(src, full, dst) || !cbc.tail(src + full, n - full, dst + full))
+            return false;
         qint64 largo = retenidos + n;
-        if (ok && relleno)
+        if (relleno)
             largo = QuitarRelleno(QByteArrayView(inicio, largo));
-        ok = ok && escribirTodo(output, inicio, largo);
-        break;
-    }
+        return escribirTodo(output, inicio, largo);
+    });
     OPENSSL_cleanse(plano.data(), plano.size());
     return ok;
 }

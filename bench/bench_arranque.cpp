@@ -1,20 +1,28 @@
-// The program's start until its main window has been shown and its first activation handled
-// (the report manager is up), against a bare main window shown and activated; prints both
-// times and their ratio (goal: at most 1.3). Runs offscreen unless told otherwise.
+// The start as the user feels it, whole processes side by side: QUELM07 on a copy of the demo
+// installation holding N reports, and a bare Qt program with one empty main window, started
+// alternately. Prints the medians of the times from starting the process to the first paint
+// of the main window and to the first paint of the report manager, and their ratios to the
+// bare program's first paint (goals: manager <= 2.5 x bare with 1,000 reports; main window
+// and manager <= 3 x bare with 10,000).
+//
+// The paints are taken from Qt's own log of the widgets' flushes to the screen, stamped with
+// the monotonic clock both processes share. Runs on the X display when there is one and
+// QT_QPA_PLATFORM does not say otherwise (the manager opens on the main window's first
+// activation, which needs a window manager), offscreen elsewhere.
+//
+//     bench_arranque [N ...]        default: 1000 10000
 
+#include "core/SystemPassphrase.h"
 #include "core/TCrypto.h"
-#include "gui/Dialogos.h"
-#include "shell/Tabla.h"
-#include "shell/UFprincipal.h"
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMainWindow>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -23,111 +31,156 @@ namespace {
 
 constexpr int kRondas = 7;
 
-bool cifrarDesde(const QString &fuente, const QString &destino)
+struct Pintados
 {
-    QFile f(fuente);
-    return f.open(QIODevice::ReadOnly) &&
-           qlm::TCrypto().escribirCifrado(destino, f.readAll(), false);
+    qint64 principal = -1; // ms from the start to the main window's first paint
+    qint64 gestor = -1;    // to the report manager's
+};
+
+quint32 ahoraMs()
+{
+    // The clock of Qt's "%{time boot}" stamps.
+    return quint32(QDeadlineTimer::current().deadline());
 }
 
-qint64 ventanaDesnuda()
+// Starts the program and waits for the paints it needs; the process is then ended.
+Pintados lanzar(const QString &programa, const QProcessEnvironment &entorno, bool esQuelm)
 {
-    QElapsedTimer t;
-    t.start();
-    QMainWindow w;
-    w.show();
-    w.activateWindow();
-    QTest::qWaitForWindowActive(&w);
-    return t.nsecsElapsed();
-}
-
-qint64 programa(const QString &carpeta)
-{
-    QElapsedTimer t;
-    t.start();
-    qlm::TFPrincipal p(carpeta);
-    if (!p.FormCreate())
-        return -1;
-    p.show();
-    p.activateWindow();
-    // The first activation opens the report manager: the start is over when it is up.
-    // It runs its own modal loop, so it is watched from a timer inside that loop.
-    qint64 fin = -1;
-    QTimer vigia;
-    vigia.setInterval(0);
-    QObject::connect(&vigia, &QTimer::timeout, &vigia, [&] {
-        auto *panel = qobject_cast<qlm::TUPanel *>(QApplication::activeModalWidget());
-        if (panel && panel->isVisible() && fin < 0) {
-            fin = t.nsecsElapsed();
-            panel->reject();
-        }
-    });
-    vigia.start();
+    static const QRegularExpression linea(QStringLiteral(
+        R"re(^\s*(\d+)\.(\d{3})\|qt\.widgets\.painting\|Flushing .* of .*name="(\w+)"\)$)re"));
+    QProcess proceso;
+    proceso.setProcessEnvironment(entorno);
+    proceso.setReadChannel(QProcess::StandardError);
+    proceso.setStandardOutputFile(QProcess::nullDevice());
+    Pintados p;
+    const quint32 inicio = ahoraMs();
+    proceso.start(programa, {});
+    QByteArray resto;
     QElapsedTimer limite;
     limite.start();
-    while (fin < 0 && limite.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return fin;
+    auto listo = [&] { return esQuelm ? p.principal >= 0 && p.gestor >= 0 : p.principal >= 0; };
+    while (!listo() && limite.elapsed() < 30000 && proceso.state() != QProcess::NotRunning) {
+        proceso.waitForReadyRead(100);
+        resto += proceso.readAllStandardError();
+        qsizetype fin;
+        while ((fin = resto.indexOf('\n')) >= 0) {
+            const QString texto = QString::fromUtf8(resto.left(fin));
+            resto.remove(0, fin + 1);
+            const auto m = linea.match(texto);
+            if (!m.hasMatch())
+                continue;
+            const qint64 ms =
+                qint64(m.captured(1).toLongLong() * 1000 + m.captured(2).toLongLong()) -
+                qint64(inicio);
+            const QString nombre = m.captured(3);
+            if (nombre == (esQuelm ? u"FPrincipal" : u"Desnuda") && p.principal < 0)
+                p.principal = ms;
+            else if (esQuelm && nombre == u"UPanel" && p.gestor < 0)
+                p.gestor = ms;
+        }
+    }
+    proceso.kill();
+    proceso.waitForFinished(5000);
+    return p;
 }
 
 qint64 mediana(QList<qint64> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v.isEmpty() ? -1 : v[v.size() / 2];
+}
+
+// A copy of the demo installation with `n` reports in its reports folder, enciphered with the
+// installation's own passphrase.
+bool preparar(const QString &destino, int n)
+{
+    const QString demo = QStringLiteral(QLM_DEMO_ROOT);
+    if (QProcess::execute(QStringLiteral("cp"),
+                          {QStringLiteral("-a"), demo + QStringLiteral("/."), destino}) != 0)
+        return false;
+    QString error;
+    const auto clave =
+        qlm::SystemPassphrase::readFile(destino + QStringLiteral("/sistema.key"), &error);
+    QFile muestra(QStringLiteral(QLM_MUESTRA));
+    if (!clave || !muestra.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read the demo: %s\n", qPrintable(error));
+        return false;
+    }
+    const QByteArray texto = muestra.readAll();
+    const qlm::TCrypto crypto(*clave);
+    const QString carpeta = destino + QStringLiteral("/QUELM07/Solicitudes/");
+    for (int i = 0; i < n; ++i) {
+        // Written plainly: the program's synced writes would make 10,000 files take minutes.
+        QFile f(carpeta + QStringLiteral("Informe%1.qlm").arg(i, 5, 10, QChar(u'0')));
+        const QByteArray cifrado = crypto.cifrar(texto, true);
+        if (!f.open(QIODevice::WriteOnly) || f.write(cifrado) != cifrado.size())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir raiz;
-    const QString clave = raiz.filePath(QStringLiteral("sistema.key"));
-    {
-        QFile f(clave);
-        f.open(QIODevice::WriteOnly);
-        f.write("BenchPassphrase-0123456789-abcdefghijklmnopqrstuvw");
-        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    qputenv("QLM_PASSPHRASE_FILE", clave.toLocal8Bit());
-    QApplication app(argc, argv);
-    qlm::dialogos::setModoPrueba(true); // the Java notice and the like answer themselves
+    QCoreApplication app(argc, argv);
+    QList<int> tamanos;
+    for (const QString &a : app.arguments().mid(1))
+        tamanos.append(a.toInt());
+    if (tamanos.isEmpty())
+        tamanos = {1000, 10000};
 
-    const QString carpeta = raiz.filePath(QStringLiteral("QUELM07/"));
-    QDir().mkpath(carpeta + QStringLiteral("Listas"));
-    QDir().mkpath(carpeta + QStringLiteral("Solicitudes"));
-    const QString datos = QStringLiteral(QLM_DATOS);
-    bool ok = cifrarDesde(datos + QStringLiteral("/nombre_es.bd.xml"),
-                          carpeta + QStringLiteral("nombre_es.bd")) &&
-              cifrarDesde(datos + QStringLiteral("/nombre_val.bd.xml"),
-                          carpeta + QStringLiteral("nombre_val.bd"));
-    ok = ok && qlm::TCrypto().escribirCifrado(carpeta + QStringLiteral("Listas/comprueba.bd"),
-                                              "LISTA\r\nnombre_es.bd\r\n", false);
-    for (int i = 0; ok && i < 20; ++i)
-        ok = cifrarDesde(datos + QStringLiteral("/Solicitudes/Ejemplo.qlm.xml"),
-                         carpeta + QStringLiteral("Solicitudes/Informe%1.qlm").arg(i));
-    if (!ok) {
-        std::fprintf(stderr, "cannot lay out the installation\n");
-        return 1;
-    }
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("QLM_PASSPHRASE_FILE"));
+    // The log costs both programs a little, QUELM07 with its many widgets somewhat more.
+    entorno.insert(QStringLiteral("QT_LOGGING_RULES"),
+                   QStringLiteral("qt.widgets.painting.info=true;qt.qpa.*=false"));
+    entorno.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+                   QStringLiteral("%{time boot}|%{category}|%{message}"));
+    std::printf(
+        "platform: %s; medians of %d alternate runs\n",
+        qPrintable(entorno.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"))),
+        kRondas);
 
-    QList<qint64> desnuda;
-    QList<qint64> completa;
-    ventanaDesnuda(); // first window of the process: fonts and style are loaded here
-    programa(carpeta);
-    for (int r = 0; r < kRondas; ++r) {
-        desnuda.append(ventanaDesnuda());
-        completa.append(programa(carpeta));
+    for (int n : tamanos) {
+        QTemporaryDir raiz;
+        const QString instalacion = raiz.filePath(QStringLiteral("KORVENAT"));
+        if (!QDir().mkpath(instalacion) || !preparar(instalacion, n)) {
+            std::fprintf(stderr, "cannot lay out the installation\n");
+            return 1;
+        }
+        const QString quelm = instalacion + QStringLiteral("/QUELM07/QUELM07");
+        const QString desnuda = QStringLiteral(QLM_DESNUDA);
+        // One of each first, so that both find the libraries and fonts in the page cache.
+        lanzar(desnuda, entorno, false);
+        lanzar(quelm, entorno, true);
+        QList<qint64> base;
+        QList<qint64> principal;
+        QList<qint64> gestor;
+        for (int r = 0; r < kRondas; ++r) {
+            base.append(lanzar(desnuda, entorno, false).principal);
+            const Pintados p = lanzar(quelm, entorno, true);
+            principal.append(p.principal);
+            gestor.append(p.gestor);
+        }
+        if (std::count(base.begin(), base.end(), -1) ||
+            std::count(principal.begin(), principal.end(), -1)) {
+            std::fprintf(stderr, "a program did not paint its window\n");
+            return 1;
+        }
+        const double b = double(mediana(base));
+        std::printf("%5d reports: bare window %lld ms; QUELM07 main window %lld ms (%.2f x), ", n,
+                    static_cast<long long>(mediana(base)),
+                    static_cast<long long>(mediana(principal)), double(mediana(principal)) / b);
+        if (std::count(gestor.begin(), gestor.end(), -1)) {
+            std::printf("report manager not seen (no window manager to activate the window?)\n");
+            continue;
+        }
+        std::printf("report manager %lld ms (%.2f x; goal <= %s)\n",
+                    static_cast<long long>(mediana(gestor)), double(mediana(gestor)) / b,
+                    n <= 1000 ? "2.5" : "3");
     }
-    if (std::any_of(completa.begin(), completa.end(), [](qint64 v) { return v < 0; })) {
-        std::fprintf(stderr, "the report manager did not open\n");
-        return 1;
-    }
-    const qint64 d = mediana(desnuda);
-    const qint64 c = mediana(completa);
-    std::printf("bare main window shown and active: %8.2f ms\n", double(d) / 1e6);
-    std::printf("QUELM07 start to report manager:   %8.2f ms\n", double(c) / 1e6);
-    std::printf("ratio start/bare window: %.2f (goal <= 1.3)\n", double(c) / double(d));
     return 0;
 }

@@ -12,10 +12,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
-#include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qlm::gestor {
 
@@ -31,9 +34,29 @@ QByteArray leerTodo(const QString &ruta, bool *ok)
     return *ok ? f.readAll() : QByteArray();
 }
 
+// A report stored in UTF-16 (the mark, or a zero byte in either of the first two places, as
+// a text that starts with "<" has), as UTF-8 for the quick tests below; nothing for the usual
+// single-byte texts, which are searched as they are.
+std::optional<QByteArray> comoUtf8(QByteArrayView texto)
+{
+    if (texto.size() < 2)
+        return std::nullopt;
+    const auto b0 = static_cast<unsigned char>(texto[0]);
+    const auto b1 = static_cast<unsigned char>(texto[1]);
+    std::optional<QStringDecoder::Encoding> codificacion;
+    if ((b0 == 0xFF && b1 == 0xFE) || (b0 != 0 && b1 == 0))
+        codificacion = QStringDecoder::Utf16LE;
+    else if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0 && b1 != 0))
+        codificacion = QStringDecoder::Utf16BE;
+    if (!codificacion)
+        return std::nullopt;
+    QStringDecoder decodificador(*codificacion, QStringDecoder::Flag::Stateless);
+    return QString(decodificador.decode(texto)).toUtf8();
+}
+
 // A cheap test that a deciphered text is a report document: full parsing of every file
 // would cost far more than deciphering it. Files that fail it take the full check.
-bool pareceInforme(QByteArrayView texto)
+bool pareceInformeUnByte(QByteArrayView texto)
 {
     qsizetype fin = texto.size();
     while (fin > 0 && QChar::isSpace(uchar(texto[fin - 1])))
@@ -41,6 +64,29 @@ bool pareceInforme(QByteArrayView texto)
     // The root follows at most the declaration.
     return fin > 0 && texto[fin - 1] == '>' &&
            texto.first(std::min<qsizetype>(fin, 256)).contains("<solicitud");
+}
+
+bool pareceInforme(QByteArrayView texto)
+{
+    const auto utf8 = comoUtf8(texto);
+    return pareceInformeUnByte(utf8 ? QByteArrayView(*utf8) : texto);
+}
+
+Estado estadoUnByte(const QByteArray &texto)
+{
+    // The state lives in the header; the body is not searched.
+    const qsizetype finCabecera = texto.indexOf("</cabecera>");
+    const QByteArray cabecera =
+        finCabecera < 0 ? texto : QByteArray::fromRawData(texto.constData(), finCabecera);
+    switch (informe::estadoSinCargar(cabecera)) {
+    case informe::EstadoListado::Presentada:
+        return Estado::Presentada;
+    case informe::EstadoListado::Validada:
+        return Estado::Validada;
+    case informe::EstadoListado::Ninguno:
+        break;
+    }
+    return Estado::Ninguno;
 }
 
 // The deciphered text of a current (padded) report, or nothing when the file is not one.
@@ -61,30 +107,44 @@ std::optional<QByteArray> textoActual(const QByteArray &cifrado, const TCrypto &
     return completo;
 }
 
-Estado estadoDe(const QByteArray &texto)
+// The bytes of a file and its modification time, both from the one open handle: a second
+// look-up by name, and a conversion to local time per file, would cost a fifth of the
+// listing.
+std::optional<QByteArray> leerConFecha(const QString &ruta, QDateTime *fecha)
 {
-    // The state lives in the header; the body is not searched.
-    const qsizetype finCabecera = texto.indexOf("</cabecera>");
-    const QByteArray cabecera =
-        finCabecera < 0 ? texto : QByteArray::fromRawData(texto.constData(), finCabecera);
-    switch (informe::estadoSinCargar(cabecera)) {
-    case informe::EstadoListado::Presentada:
-        return Estado::Presentada;
-    case informe::EstadoListado::Validada:
-        return Estado::Validada;
-    case informe::EstadoListado::Ninguno:
-        break;
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
     }
-    return Estado::Ninguno;
+    *fecha = QDateTime::fromMSecsSinceEpoch(
+        qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000, Qt::UTC);
+    QByteArray datos(static_cast<qsizetype>(st.st_size), Qt::Uninitialized);
+    qsizetype leidos = 0;
+    bool ok = true;
+    while (leidos < datos.size()) {
+        const ssize_t n = ::read(fd, datos.data() + leidos, size_t(datos.size() - leidos));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n >= 0;
+        if (n <= 0)
+            break;
+        leidos += n;
+    }
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    datos.truncate(leidos);
+    return datos;
 }
 
 // The deciphered text of a listed file; an older-form file is converted in place first.
-std::optional<QByteArray> leerParaListar(const QString &ruta, const TCrypto &crypto)
+std::optional<QByteArray> leerParaListar(const QString &ruta, const QByteArray &cifrado,
+                                         const TCrypto &crypto)
 {
-    bool ok = false;
-    const QByteArray cifrado = leerTodo(ruta, &ok);
-    if (!ok)
-        return std::nullopt;
     if (auto texto = textoActual(cifrado, crypto))
         return texto;
     try {
@@ -94,6 +154,7 @@ std::optional<QByteArray> leerParaListar(const QString &ruta, const TCrypto &cry
     } catch (const xml::XmlError &) {
         return std::nullopt;
     }
+    bool ok = false;
     const QByteArray convertido = leerTodo(ruta, &ok);
     if (!ok)
         return std::nullopt;
@@ -147,52 +208,89 @@ QString textoEstado(Estado estado)
     return QString();
 }
 
-QString textoFecha(const QDateTime &fecha)
+Estado estadoDeTexto(const QByteArray &texto)
 {
-    return QLocale::system().toString(fecha, QLocale::ShortFormat);
+    const auto utf8 = comoUtf8(texto);
+    return estadoUnByte(utf8 ? *utf8 : texto);
+}
+
+FormatoFecha::FormatoFecha()
+    : m_locale(QLocale::system()), m_formato(m_locale.dateTimeFormat(QLocale::ShortFormat))
+{
+}
+
+QString FormatoFecha::texto(const QDateTime &fecha)
+{
+    if (!fecha.isValid())
+        return QString();
+    // Offsets change only on whole quarters of an hour, so one look-up serves every date
+    // of the same quarter.
+    constexpr qint64 kCuarto = 15 * 60 * 1000;
+    const qint64 ms = fecha.toMSecsSinceEpoch();
+    const qint64 cuarto = ms >= 0 ? ms / kCuarto : (ms - kCuarto + 1) / kCuarto;
+    auto it = m_desfases.constFind(cuarto);
+    if (it == m_desfases.constEnd())
+        it = m_desfases.insert(
+            cuarto, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime().offsetFromUtc());
+    return m_locale.toString(QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, *it), m_formato);
+}
+
+Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Busqueda> busqueda)
+    : m_dir(carpeta), m_crypto(crypto), m_busqueda(std::move(busqueda))
+{
+    const QStringList ficheros =
+        m_dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    m_candidatos.reserve(ficheros.size());
+    for (const QString &extension : {kQlm, kBd}) {
+        for (const QString &fichero : ficheros) {
+            if (!fichero.endsWith(extension, Qt::CaseInsensitive))
+                continue;
+            const QString nombre = nombreDe(fichero, extension);
+            if (informe::nombreValido(nombre))
+                m_candidatos.append({nombre, m_dir.filePath(fichero), extension == kBd});
+        }
+    }
+}
+
+void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
+{
+    for (; maximo > 0 && !terminado(); --maximo) {
+        const Candidato &c = m_candidatos[m_siguiente++];
+        // Names that differ only in case are different files here: each is listed. A ".bd"
+        // file is its ".qlm" twin's when their names match without regard to case.
+        const QString clave = c.nombre.toLower();
+        if (m_vistos.contains(c.nombre) || (c.bd && m_vistosSinCaso.contains(clave)))
+            continue;
+        // The ".qlm" twin of a ".bd" file is the one read, as when the report is opened.
+        QString ruta = c.ruta;
+        if (c.bd) {
+            const QString gemelo = m_dir.filePath(c.nombre + kQlm);
+            if (QFileInfo::exists(gemelo))
+                ruta = gemelo;
+        }
+        Entrada e;
+        e.nombre = c.nombre;
+        e.ruta = ruta;
+        const auto cifrado = leerConFecha(ruta, &e.fecha);
+        if (!cifrado)
+            e.fecha = QFileInfo(ruta).lastModified().toUTC();
+        const auto texto = cifrado ? leerParaListar(ruta, *cifrado, m_crypto) : std::nullopt;
+        e.estado = texto ? estadoDeTexto(*texto) : Estado::Danado;
+        if (m_busqueda && (!texto || !pasaBusqueda(*texto, *m_busqueda)))
+            continue;
+        m_vistos.insert(c.nombre);
+        m_vistosSinCaso.insert(clave);
+        destino.append(std::move(e));
+    }
 }
 
 QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
                       const std::optional<Busqueda> &busqueda)
 {
+    Listado listado(carpeta, crypto, busqueda);
     QList<Entrada> entradas;
-    const QDir dir(carpeta);
-    const QFileInfoList ficheros =
-        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
-    // Names that differ only in case are different files here: each is listed. A ".bd" file
-    // is its ".qlm" twin's when their names match without regard to case.
-    QSet<QString> vistos;
-    QSet<QString> vistosSinCaso;
-    for (const QString &extension : {kQlm, kBd}) {
-        for (const QFileInfo &info : ficheros) {
-            const QString fichero = info.fileName();
-            if (!fichero.endsWith(extension, Qt::CaseInsensitive))
-                continue;
-            const QString nombre = nombreDe(fichero, extension);
-            if (!informe::nombreValido(nombre) || vistos.contains(nombre) ||
-                (extension == kBd && vistosSinCaso.contains(nombre.toLower())))
-                continue;
-            // The ".qlm" twin of a ".bd" file is the one read, as when the report is opened.
-            QString ruta = info.filePath();
-            if (extension == kBd) {
-                const QString gemelo = dir.filePath(nombre + kQlm);
-                if (QFileInfo::exists(gemelo))
-                    ruta = gemelo;
-            }
-            Entrada e;
-            e.nombre = nombre;
-            e.ruta = ruta;
-            e.fecha =
-                ruta == info.filePath() ? info.lastModified() : QFileInfo(ruta).lastModified();
-            const auto texto = leerParaListar(ruta, crypto);
-            e.estado = texto ? estadoDe(*texto) : Estado::Danado;
-            if (busqueda && (!texto || !pasaBusqueda(*texto, *busqueda)))
-                continue;
-            vistos.insert(nombre);
-            vistosSinCaso.insert(nombre.toLower());
-            entradas.append(e);
-        }
-    }
+    entradas.reserve(listado.pendientes());
+    listado.avanzar(entradas, listado.pendientes());
     return entradas;
 }
 

@@ -3,7 +3,11 @@
 #include "core/XmlBinding.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QHash>
 #include <QList>
+#include <QLocale>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -26,9 +30,9 @@ QString textoEstado(Estado estado);
 
 struct Entrada
 {
-    QString nombre; // the report's name: the file name before its first dot
-    QString ruta;   // the file that was listed for it
-    QDateTime fecha;
+    QString nombre;  // the report's name: the file name before its first dot
+    QString ruta;    // the file that was listed for it
+    QDateTime fecha; // in UTC; local time only when it is shown
     Estado estado = Estado::Ninguno;
 };
 
@@ -46,8 +50,56 @@ struct Busqueda
 QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
                       const std::optional<Busqueda> &busqueda = std::nullopt);
 
-// The date as the list shows it: the platform's short date and time.
-QString textoFecha(const QDateTime &fecha);
+// The same listing taken a few files at a time, so that a window can show its first rows
+// and stay responsive while it reads the rest. The folder is walked once, at creation.
+class Listado
+{
+public:
+    Listado(const QString &carpeta, const TCrypto &crypto,
+            std::optional<Busqueda> busqueda = std::nullopt);
+
+    // Reads up to `maximo` more files and appends the reports they give to `destino`.
+    void avanzar(QList<Entrada> &destino, qsizetype maximo);
+    bool terminado() const { return m_siguiente >= m_candidatos.size(); }
+    // Files still to read; some of them may give no row.
+    qsizetype pendientes() const { return m_candidatos.size() - m_siguiente; }
+
+private:
+    struct Candidato
+    {
+        QString nombre;
+        QString ruta;
+        bool bd = false;
+    };
+
+    QDir m_dir;
+    const TCrypto &m_crypto;
+    std::optional<Busqueda> m_busqueda;
+    QList<Candidato> m_candidatos;
+    qsizetype m_siguiente = 0;
+    QSet<QString> m_vistos;        // names listed so far
+    QSet<QString> m_vistosSinCaso; // the same in lower case
+};
+
+// The state a report's deciphered text declares, read without parsing: "Presentada" or
+// "Validada" in the header's `estado`, whatever the text's encoding (UTF-8, Windows-1252,
+// or UTF-16 in either byte order, with or without its mark).
+Estado estadoDeTexto(const QByteArray &texto);
+
+// The date as the list shows it: the platform's short date and time, in local time. The
+// locale and its format are taken once, and the offset from UTC once per quarter of an
+// hour of the dates shown, not once per row.
+class FormatoFecha
+{
+public:
+    FormatoFecha();
+    QString texto(const QDateTime &fecha);
+
+private:
+    QLocale m_locale;
+    QString m_formato;
+    QHash<qint64, int> m_desfases; // UTC offset in seconds by quarter hour since the epoch
+};
 
 enum class Orden { Nombre, Fecha };
 void ordenar(QList<Entrada> &entradas, Orden orden, bool ascendente);

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -36,6 +38,12 @@ using textos::porIdioma;
 namespace {
 
 const QColor kCrema(0xFF, 0xFB, 0xF0);
+// A refresh after a command reads this many files at once, so that a usual folder is listed
+// whole before the command returns; the rest comes in slices that keep the window
+// responsive: each reads files for about one frame and then lets the events run.
+constexpr qsizetype kPrimerTramo = 256;
+constexpr qint64 kTramoMs = 16;
+constexpr qsizetype kPaso = 8;
 const QString kSeleccionar = QStringLiteral("Tiene que seleccionar al menos un documento.");
 const QString kSeleccionarVal = QStringLiteral("Te que seleccionar al menys un document.");
 const QString kNoPertenece = QStringLiteral("Este informe no pertenece a este programa.");
@@ -55,7 +63,7 @@ QLabel *muestra(const QColor &color, QWidget *padre)
 } // namespace
 
 TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
-    : QDialog(parent ? parent : principal), m_principal(principal)
+    : QDialog(parent ? parent : principal), m_principal(principal), m_relleno(new QTimer(this))
 {
     setObjectName(QStringLiteral("UPanel"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -246,6 +254,10 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
         });
     }
     connect(Button2, &QPushButton::clicked, this, &TUPanel::Button2Click);
+    // Not a zero interval: a timer always due would keep the window from being repainted
+    // between slices.
+    m_relleno->setInterval(1);
+    connect(m_relleno, &QTimer::timeout, this, &TUPanel::Rellenar);
 }
 
 TUPanel::~TUPanel() = default;
@@ -351,30 +363,128 @@ void TUPanel::showEvent(QShowEvent *event)
     Ascendente = true;
     // An operation that a crash interrupted is finished or undone before anything is listed.
     gestor::recuperar(Carpeta(), Extension());
-    Refrescar();
+    // The window appears first: even walking the folder waits for the event loop, and every
+    // row comes through it.
+    m_relleno->stop();
+    m_listado.reset();
+    m_lista.clear();
+    cuadro->clear();
+    m_rellenoPendiente = true;
+    // Should no paint come (a window kept off the screen), the rows come all the same.
+    QTimer::singleShot(200, this, [this] {
+        if (m_rellenoPendiente && !m_relleno->isActive())
+            m_relleno->start();
+    });
+}
+
+bool TUPanel::event(QEvent *event)
+{
+    const bool hecho = QDialog::event(event);
+    // The folder is walked once the window has been drawn for the first time.
+    if (event->type() == QEvent::Paint && m_rellenoPendiente && !m_relleno->isActive())
+        m_relleno->start();
+    return hecho;
+}
+
+void TUPanel::hideEvent(QHideEvent *event)
+{
+    m_relleno->stop();
+    QDialog::hideEvent(event);
 }
 
 void TUPanel::Refrescar()
 {
+    IniciarRelleno(kPrimerTramo);
+}
+
+bool TUPanel::Rellenando() const
+{
+    return m_rellenoPendiente || m_listado != nullptr;
+}
+
+void TUPanel::IniciarRelleno(qsizetype primerTramo)
+{
+    m_relleno->stop();
+    m_rellenoPendiente = false;
     std::optional<gestor::Busqueda> busqueda;
     if (Accion(QStringLiteral("Buscar"))->isChecked()) {
         busqueda = bnliquidacion->isChecked()
                        ? gestor::Busqueda{QStringLiteral("Nliquidacion"), Tnliquidacion->text()}
                        : gestor::Busqueda{QStringLiteral("spnomraz"), tspasivo->text()};
     }
-    const TCrypto crypto;
-    m_lista = gestor::listar(Carpeta(), crypto, busqueda);
-    Ltotales->setText(QString::number(m_lista.size()));
-    Reconstruir();
+    if (!m_crypto)
+        m_crypto = std::make_unique<TCrypto>();
+    m_listado = std::make_unique<gestor::Listado>(Carpeta(), *m_crypto, busqueda);
+    m_lista.clear();
+    m_lista.reserve(m_listado->pendientes());
+    cuadro->clear();
+    m_listado->avanzar(m_lista, primerTramo);
+    AnadirFilas(0);
+    if (m_listado->terminado())
+        m_listado.reset();
+    else
+        m_relleno->start();
+}
+
+void TUPanel::Rellenar()
+{
+    if (m_rellenoPendiente) {
+        IniciarRelleno(0);
+        return;
+    }
+    if (!m_listado) {
+        m_relleno->stop();
+        return;
+    }
+    const qsizetype desde = m_lista.size();
+    QElapsedTimer reloj;
+    reloj.start();
+    do
+        m_listado->avanzar(m_lista, kPaso);
+    while (!m_listado->terminado() && reloj.elapsed() < kTramoMs);
+    AnadirFilas(desde);
+    if (m_listado->terminado()) {
+        m_relleno->stop();
+        m_listado.reset();
+    }
+}
+
+void TUPanel::TerminarRelleno()
+{
+    if (m_rellenoPendiente)
+        IniciarRelleno(0);
+    if (!m_listado)
+        return;
+    m_relleno->stop();
+    const qsizetype desde = m_lista.size();
+    m_listado->avanzar(m_lista, m_listado->pendientes());
+    AnadirFilas(desde);
+    m_listado.reset();
 }
 
 void TUPanel::Reconstruir()
 {
     cuadro->clear();
+    AnadirFilas(0);
+}
+
+void TUPanel::AnadirFilas(qsizetype desde)
+{
+    const QString danado =
+        porIdioma(Idioma(),
+                  QStringLiteral("Informe dañado: no se puede leer. Puede exportarlo o "
+                                 "eliminarlo."),
+                  QStringLiteral("Informe danyat: no es pot llegir. Pot exportar-lo o "
+                                 "eliminar-lo."));
+    const QString marcaDanado =
+        QStringLiteral("  (") +
+        porIdioma(Idioma(), QStringLiteral("dañado"), QStringLiteral("danyat")) + u')';
     QList<QTreeWidgetItem *> filas;
-    for (const gestor::Entrada &e : std::as_const(m_lista)) {
-        auto *item = new QTreeWidgetItem(
-            {e.nombre, gestor::textoFecha(e.fecha), gestor::textoEstado(e.estado)});
+    filas.reserve(m_lista.size() - desde);
+    for (qsizetype i = desde; i < m_lista.size(); ++i) {
+        const gestor::Entrada &e = m_lista[i];
+        auto *item =
+            new QTreeWidgetItem({e.nombre, m_fechas.texto(e.fecha), gestor::textoEstado(e.estado)});
         item->setTextAlignment(1, Qt::AlignCenter);
         QColor color = Qt::red;
         if (e.estado == gestor::Estado::Presentada)
@@ -386,26 +496,18 @@ void TUPanel::Reconstruir()
         for (int c = 0; c < 3; ++c)
             item->setForeground(c, color);
         if (e.estado == gestor::Estado::Danado) {
-            const QString danado =
-                porIdioma(Idioma(),
-                          QStringLiteral("Informe dañado: no se puede leer. Puede exportarlo o "
-                                         "eliminarlo."),
-                          QStringLiteral("Informe danyat: no es pot llegir. Pot exportar-lo o "
-                                         "eliminar-lo."));
             QFont cursiva = item->font(0);
             cursiva.setItalic(true);
             for (int c = 0; c < 3; ++c) {
                 item->setToolTip(c, danado);
                 item->setFont(c, cursiva);
             }
-            item->setText(
-                1, item->text(1) + QStringLiteral("  (") +
-                       porIdioma(Idioma(), QStringLiteral("dañado"), QStringLiteral("danyat")) +
-                       u')');
+            item->setText(1, item->text(1) + marcaDanado);
         }
         filas.append(item);
     }
     cuadro->addTopLevelItems(filas);
+    Ltotales->setText(QString::number(m_lista.size()));
     cuadro->setColumnWidth(0, m_lista.size() < 14 ? 265 : 247);
 }
 
@@ -424,6 +526,7 @@ void TUPanel::cuadroColumnClick(int columna)
     m_flechas[columna] = Ascendente ? 1 : 0;
     cuadro->header()->setSortIndicator(columna,
                                        Ascendente ? Qt::AscendingOrder : Qt::DescendingOrder);
+    TerminarRelleno();
     if (m_lista.isEmpty())
         return;
     gestor::ordenar(m_lista, columna == 0 ? gestor::Orden::Nombre : gestor::Orden::Fecha,
@@ -741,7 +844,6 @@ void TUPanel::DuplicarExecute()
             if (gestor::duplicarInforme(Carpeta(), e.nombre, copia, Extension(), crypto, &motivo) !=
                 gestor::Motivo::Ninguno)
                 throw xml::XmlError(motivo);
-            Refrescar();
         }
     } catch (const std::exception &) {
         Aviso(QStringLiteral("No se ha podido duplicar el fichero. Compruebe que el fichero "
@@ -749,6 +851,8 @@ void TUPanel::DuplicarExecute()
               QStringLiteral("No s'ha pogut duplicar el fitxer. Comprovi que el fitxer existeix "
                              "i té permisos d'accés."));
     }
+    // Once for all the copies: listing the folder costs far more than one copy.
+    Refrescar();
 }
 
 void TUPanel::RenombrarExecute()
@@ -847,6 +951,7 @@ void TUPanel::SalirExecute()
 
 void TUPanel::Button2Click()
 {
+    TerminarRelleno();
     const TCrypto crypto;
     gestor::aplicarResultado(m_principal ? m_principal->CarpetaPrograma() : QString(), Carpeta(),
                              m_lista, crypto);

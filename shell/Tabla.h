@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -12,6 +14,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTextBrowser;
+class QTimer;
 class QToolBar;
 class QTreeWidget;
 
@@ -33,7 +36,13 @@ public:
     const QList<gestor::Entrada> &Lista() const { return m_lista; }
     bool Ascendente = true;
 
+    // Lists the folder again. The rows come in slices through the event loop, so that the
+    // window stays responsive over a large folder; the first slice is read at once.
     void Refrescar();
+    // True while rows are still coming in.
+    bool Rellenando() const;
+    // Reads the rest of the folder now.
+    void TerminarRelleno();
     void CargarTextos();
 
     // The commands.
@@ -69,9 +78,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     void Reconstruir();
+    void IniciarRelleno(qsizetype primerTramo);
+    void Rellenar();
+    void AnadirFilas(qsizetype desde);
     QList<int> Seleccionadas() const;
     bool Abierto(const QString &nombre) const;
     int ComprobarVersion(const gestor::Entrada &entrada);
@@ -89,6 +103,11 @@ private:
 
     TFPrincipal *m_principal;
     QList<gestor::Entrada> m_lista;
+    std::unique_ptr<TCrypto> m_crypto;
+    std::unique_ptr<gestor::Listado> m_listado;
+    QTimer *m_relleno;
+    gestor::FormatoFecha m_fechas;
+    bool m_rellenoPendiente = false;
     QList<QAction *> m_acciones;
     int m_flechas[3] = {1, -1, -1};
 };

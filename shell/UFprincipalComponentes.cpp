@@ -15,7 +15,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextEdit>
@@ -25,47 +24,10 @@
 namespace qlm {
 namespace {
 
-QIcon icono(QStyle::StandardPixmap estandar, const char *tema = nullptr)
+// The pictures are compiled into the program; loaded when first drawn.
+QIcon icono(const char *nombre)
 {
-    if (tema) {
-        const QIcon deTema = QIcon::fromTheme(QString::fromLatin1(tema));
-        if (!deTema.isNull())
-            return deTema;
-    }
-    return QApplication::style()->standardIcon(estandar);
-}
-
-// The window arrangements as small pictures of report windows: overlapping for the cascade,
-// stacked for the horizontal tiling, side by side for the vertical one.
-enum class Disposicion { Cascada, Apiladas, Columnas };
-
-QIcon iconoVentanas(Disposicion disposicion)
-{
-    QPixmap dibujo(16, 16);
-    dibujo.fill(Qt::transparent);
-    QPainter p(&dibujo);
-    const auto ventana = [&p](const QRect &r) {
-        p.setPen(QColor(0, 46, 99));
-        p.setBrush(Qt::white);
-        p.drawRect(r);
-        p.fillRect(QRect(r.left() + 1, r.top() + 1, r.width() - 1, 2), QColor(0, 84, 166));
-    };
-    switch (disposicion) {
-    case Disposicion::Cascada:
-        ventana(QRect(1, 1, 9, 8));
-        ventana(QRect(3, 4, 9, 8));
-        ventana(QRect(6, 7, 9, 8));
-        break;
-    case Disposicion::Apiladas:
-        ventana(QRect(1, 1, 14, 6));
-        ventana(QRect(1, 9, 14, 6));
-        break;
-    case Disposicion::Columnas:
-        ventana(QRect(1, 1, 6, 14));
-        ventana(QRect(9, 1, 6, 14));
-        break;
-    }
-    return QIcon(dibujo);
+    return QIcon(QStringLiteral(":/iconos/") + QLatin1String(nombre) + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -144,46 +106,45 @@ void TFPrincipal::CrearAcciones()
     const QString vistas = QStringLiteral("Vistas");
 
     // Component order: the interface texts and the developer's dump follow it.
-    NuevaAccion(QStringLiteral("Nueva"), QStringLiteral("Nueva"), archivo)
-        ->setIcon(icono(QStyle::SP_FileIcon, "document-new"));
+    NuevaAccion(QStringLiteral("Nueva"), QStringLiteral("Nueva"), archivo)->setIcon(icono("nueva"));
     NuevaAccion(QStringLiteral("Panel"), QStringLiteral("Panel de control"), archivo)
-        ->setIcon(icono(QStyle::SP_FileDialogDetailedView));
+        ->setIcon(icono("panel"));
     NuevaAccion(QStringLiteral("Guardar"), QStringLiteral("Guardar"), archivo)
-        ->setIcon(icono(QStyle::SP_DialogSaveButton, "document-save"));
+        ->setIcon(icono("guardar"));
     QAction *salir = NuevaAccion(QStringLiteral("Salir"), QStringLiteral("Salir"), archivo);
-    salir->setIcon(icono(QStyle::SP_DialogCloseButton, "application-exit"));
+    salir->setIcon(icono("salir"));
     QAction *cortar = NuevaAccion(QStringLiteral("EditCut1"), QStringLiteral("Cortar"), edicion,
                                   QKeySequence(Qt::CTRL | Qt::Key_X));
-    cortar->setIcon(icono(QStyle::SP_DialogDiscardButton, "edit-cut"));
+    cortar->setIcon(icono("cortar"));
     QAction *copiar = NuevaAccion(QStringLiteral("EditCopy1"), QStringLiteral("Copiar"), edicion,
                                   QKeySequence(Qt::CTRL | Qt::Key_C));
-    copiar->setIcon(icono(QStyle::SP_FileLinkIcon, "edit-copy"));
+    copiar->setIcon(icono("copiar"));
     QAction *pegar = NuevaAccion(QStringLiteral("EditPaste1"), QStringLiteral("Pegar"), edicion,
                                  QKeySequence(Qt::CTRL | Qt::Key_V));
-    pegar->setIcon(icono(QStyle::SP_DialogResetButton, "edit-paste"));
+    pegar->setIcon(icono("pegar"));
     NuevaAccion(QStringLiteral("Borrador"), QStringLiteral("Generar borrador"), solicitud,
                 QKeySequence(Qt::CTRL | Qt::Key_B))
-        ->setIcon(icono(QStyle::SP_FileDialogContentsView));
+        ->setIcon(icono("borrador"));
     NuevaAccion(QStringLiteral("Validar"), QStringLiteral("Validar documento"), solicitud,
                 QKeySequence(Qt::CTRL | Qt::Key_A))
-        ->setIcon(icono(QStyle::SP_DialogApplyButton));
+        ->setIcon(icono("validar"));
     NuevaAccion(QStringLiteral("Contenidos"), QStringLiteral("Ayuda y Soporte"), ayuda)
-        ->setIcon(icono(QStyle::SP_DialogHelpButton, "help-contents"));
+        ->setIcon(icono("contenidos"));
     QAction *acercade =
         NuevaAccion(QStringLiteral("Acercade"), QStringLiteral("Acerca de ..."), ayuda);
-    acercade->setIcon(icono(QStyle::SP_MessageBoxInformation, "help-about"));
+    acercade->setIcon(icono("acercade"));
     QAction *cascada =
         NuevaAccion(QStringLiteral("WindowCascade1"), QStringLiteral("Cascada"), ventana);
-    cascada->setIcon(iconoVentanas(Disposicion::Cascada));
+    cascada->setIcon(icono("cascada"));
     QAction *horizontal = NuevaAccion(QStringLiteral("WindowTileHorizontal1"),
                                       QStringLiteral("Mosaico horitzontal"), ventana);
-    horizontal->setIcon(iconoVentanas(Disposicion::Apiladas));
+    horizontal->setIcon(icono("horizontal"));
     QAction *vertical = NuevaAccion(QStringLiteral("WindowTileVertical1"),
                                     QStringLiteral("Mosaico vertical"), ventana);
-    vertical->setIcon(iconoVentanas(Disposicion::Columnas));
+    vertical->setIcon(icono("vertical"));
     NuevaAccion(QStringLiteral("ConfInt"), QStringLiteral("Conf. Internet"), solicitud,
                 QKeySequence(Qt::CTRL | Qt::Key_I))
-        ->setIcon(icono(QStyle::SP_DriveNetIcon));
+        ->setIcon(icono("confint"));
     NuevaAccion(QStringLiteral("Action1"), QStringLiteral("Imprimir Errores"), solicitud)
         ->setVisible(false);
     QAction *vista = NuevaAccion(QStringLiteral("Vista"), QStringLiteral("Vista"), vistas);
@@ -199,12 +160,12 @@ void TFPrincipal::CrearAcciones()
     valenciano->setVisible(false);
     NuevaAccion(QStringLiteral("Actualizar"), QStringLiteral("Actualizar"), vistas);
     NuevaAccion(QStringLiteral("Imprimir"), QStringLiteral("&Imprimir Solicitud"), solicitud)
-        ->setIcon(icono(QStyle::SP_FileDialogInfoView, "document-print"));
+        ->setIcon(icono("imprimir"));
     QAction *enviar =
         NuevaAccion(QStringLiteral("Enviar"), QStringLiteral("&Obtenir Codi KORVENAT"), solicitud);
     enviar->setProperty("Hint",
                         QStringLiteral("Obtener Codigo KORVENAT (Número único  de solicitud)"));
-    enviar->setIcon(icono(QStyle::SP_ArrowRight, "mail-send"));
+    enviar->setIcon(icono("enviar"));
 
     for (QAction *a : std::as_const(m_acciones)) {
         if (a->property("Hint").isValid())

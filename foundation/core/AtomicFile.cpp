@@ -39,6 +39,14 @@ bool syncFolderOf(const QString &fileName, QString *reason)
 
 bool writeFileAtomically(const QString &fileName, const QByteArray &content, QString *error)
 {
+    return writeFileAtomically(
+        fileName, [&content](QIODevice &file) { return file.write(content) == content.size(); },
+        error);
+}
+
+bool writeFileAtomically(const QString &fileName, const std::function<bool(QIODevice &)> &write,
+                         QString *error)
+{
     QSaveFile file(fileName);
     // Network shares and odd file systems may refuse the rename trick; a direct write would
     // risk a half-written file, so fail instead.
@@ -50,7 +58,7 @@ bool writeFileAtomically(const QString &fileName, const QByteArray &content, QSt
     };
     if (!file.open(QIODevice::WriteOnly))
         return failed();
-    if (file.write(content) != content.size()) {
+    if (!write(file)) {
         failed();
         file.cancelWriting();
         return false;

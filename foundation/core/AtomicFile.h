@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 namespace qlm {
 
 // Writes the whole content to a temporary file in the target's folder and renames it over
@@ -11,6 +15,10 @@ namespace qlm {
 // returns. Returns false (and leaves the target untouched) when anything fails, with the
 // system's reason in `error`.
 bool writeFileAtomically(const QString &fileName, const QByteArray &content,
+                         QString *error = nullptr);
+// The same for content written a piece at a time: `write` fills the temporary file and
+// answers whether all went well; on false the target stays untouched.
+bool writeFileAtomically(const QString &fileName, const std::function<bool(QIODevice &)> &write,
                          QString *error = nullptr);
 
 } // namespace qlm

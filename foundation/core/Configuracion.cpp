@@ -44,6 +44,7 @@ bool modificar(const QString &fichero,
     auto doc = leer(fichero, error);
     if (!doc)
         return false;
+    const QByteArray antes = doc->toBytes();
     try {
         cambio(Uxmlini::Getini(*doc));
     } catch (const xml::XmlError &e) {
@@ -51,6 +52,10 @@ bool modificar(const QString &fichero,
             *error = e.message();
         return false;
     }
+    // Every start stores the language and the Java path again; an unchanged file is left
+    // alone rather than rewritten and synced to disk each time.
+    if (doc->toBytes() == antes)
+        return true;
     return escribir(fichero, *doc, error);
 }
 

@@ -21,8 +21,9 @@ QString leerValor(const QString &fichero,
                   const std::function<QString(const Uxmlini::TXMLIniType &)> &getter,
                   QString *error = nullptr);
 
-// Deciphers, lets `cambio` set elements, and enciphers the whole document back. False (and
-// the file untouched) when the file is missing or anything fails.
+// Deciphers, lets `cambio` set elements, and enciphers the whole document back; a change
+// that leaves the document as it was writes nothing. False (and the file untouched) when
+// the file is missing or anything fails.
 bool modificar(const QString &fichero,
                const std::function<void(const Uxmlini::TXMLIniType &)> &cambio,
                QString *error = nullptr);

@@ -13,6 +13,7 @@
 #include <openssl/rand.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace qlm {
@@ -280,6 +281,127 @@ std::optional<QByteArray> TCrypto::DescifrarStream(QIODevice &input) const
 std::optional<QByteArray> TCrypto::DescifrarStreamRelleno(QIODevice &input) const
 {
     return descifrar(input.readAll(), true);
+}
+
+namespace {
+
+// The pieces the streamed forms work in: a whole number of blocks, large enough that the
+// calls cost nothing beside the cipher, small enough to keep memory flat.
+constexpr qint64 kPieza = 256 * 1024;
+
+// Reads until `n` bytes or the end; -1 on a read error.
+qint64 leerLleno(QIODevice &input, char *destino, qint64 n)
+{
+    qint64 total = 0;
+    while (total < n) {
+        const qint64 r = input.read(destino + total, n - total);
+        if (r < 0)
+            return -1;
+        if (r == 0 && !input.waitForReadyRead(-1))
+            break;
+        total += r;
+    }
+    return total;
+}
+
+bool escribirTodo(QIODevice &output, const char *datos, qint64 n)
+{
+    return n == 0 || output.write(datos, n) == n;
+}
+
+// Reads the input to its end in pieces of kPieza bytes and hands each to `pieza` with whether
+// it is the last: a piece is the last when nothing follows it, so every other piece is whole
+// blocks and only the last may end in a part block. The pieces are wiped afterwards.
+bool porPiezas(QIODevice &input,
+               const std::function<bool(const unsigned char *, qint64, bool)> &pieza)
+{
+    QByteArray actual(kPieza, Qt::Uninitialized);
+    QByteArray siguiente(kPieza, Qt::Uninitialized);
+    qint64 n = leerLleno(input, actual.data(), kPieza);
+    bool ok = n >= 0;
+    while (ok) {
+        const qint64 m = n == kPieza ? leerLleno(input, siguiente.data(), kPieza) : 0;
+        ok =
+            m >= 0 && pieza(reinterpret_cast<const unsigned char *>(actual.constData()), n, m == 0);
+        if (m <= 0)
+            break;
+        actual.swap(siguiente);
+        n = m;
+    }
+    OPENSSL_cleanse(actual.data(), actual.size());
+    OPENSSL_cleanse(siguiente.data(), siguiente.size());
+    return ok;
+}
+
+} // namespace
+
+bool TCrypto::cifrarFlujo(QIODevice &input, QIODevice &output, bool relleno) const
+{
+    const QByteArray salt = randomBytes(kSaltSize);
+    const QByteArray iv = randomBytes(kIvSize);
+    if (m_passphrase.isEmpty() || salt.isEmpty() || iv.isEmpty())
+        return false;
+    const Key key(salt, m_passphrase);
+    if (!key.ok() || !escribirTodo(output, salt.constData(), kSaltSize) ||
+        !escribirTodo(output, iv.constData(), kIvSize))
+        return false;
+    Cbc cbc(key, reinterpret_cast<const unsigned char *>(iv.constData()), true);
+    QByteArray cifrado(kPieza + 16, Qt::Uninitialized);
+    auto *dst = reinterpret_cast<unsigned char *>(cifrado.data());
+    return porPiezas(input, [&](const unsigned char *src, qint64 n, bool ultima) {
+        if (!ultima)
+            return cbc.blocks(src, n, dst) && escribirTodo(output, cifrado.constData(), n);
+        const qint64 full = n - n % 16;
+        const qint64 rest = n - full;
+        if (!cbc.blocks(src, full, dst))
+            return false;
+        if (!relleno)
+            return cbc.tail(src + full, rest, dst + full) &&
+                   escribirTodo(output, cifrado.constData(), n);
+        Block last;
+        last.fill(static_cast<unsigned char>(16 - rest));
+        std::copy(src + full, src + n, last.begin());
+        const bool ok = cbc.blocks(last.data(), 16, dst + full);
+        OPENSSL_cleanse(last.data(), last.size());
+        return ok && escribirTodo(output, cifrado.constData(), full + 16);
+    });
+}
+
+bool TCrypto::descifrarFlujo(QIODevice &input, QIODevice &output, bool relleno) const
+{
+    char cabecera[kHeaderSize];
+    if (m_passphrase.isEmpty() || leerLleno(input, cabecera, kHeaderSize) != kHeaderSize)
+        return false;
+    const Key key(QByteArray(cabecera, kSaltSize), m_passphrase);
+    if (!key.ok())
+        return false;
+    Cbc cbc(key, reinterpret_cast<const unsigned char *>(cabecera + kSaltSize), false);
+    // The plain text of a piece follows the 16 bytes held back from the piece before, which
+    // may still turn out to be pad when the pad count is large and the last piece short.
+    QByteArray plano(16 + kPieza, Qt::Uninitialized);
+    auto *dst = reinterpret_cast<unsigned char *>(plano.data()) + 16;
+    qint64 retenidos = 0;
+    const bool ok = porPiezas(input, [&](const unsigned char *src, qint64 n, bool ultima) {
+        const char *inicio = plano.constData() + 16 - retenidos;
+        if (!ultima) {
+            const qint64 guardar = relleno ? 16 : 0;
+            if (!cbc.blocks(src, n, dst) || !escribirTodo(output, inicio, retenidos + n - guardar))
+                return false;
+            std::copy(plano.constData() + 16 + n - guardar, plano.constData() + 16 + n,
+                      plano.data() + 16 - guardar);
+            retenidos = guardar;
+            return true;
+        }
+        const qint64 full = n - n % 16;
+        if (!cbc.blocks(src, full, dst) || !cbc.tail(src + full, n - full, dst + full))
+            return false;
+        qint64 largo = retenidos + n;
+        if (relleno)
+            largo = QuitarRelleno(QByteArrayView(inicio, largo));
+        return escribirTodo(output, inicio, largo);
+    });
+    OPENSSL_cleanse(plano.data(), plano.size());
+    return ok;
 }
 
 bool TCrypto::escribirCifrado(const QString &fileName, const QByteArray &plain, bool relleno,

@@ -62,6 +62,13 @@ public:
     QByteArray cifrar(const QByteArray &plain, bool relleno) const;
     std::optional<QByteArray> descifrar(const QByteArray &encrypted, bool relleno) const;
 
+    // The same forms from a device to a device a piece at a time, for files of any size in
+    // little memory: the input is read from its current position to its end, the output
+    // holds exactly what cifrar or descifrar would return. False on a read or write error
+    // or an input shorter than the header; the output may then hold a part.
+    bool cifrarFlujo(QIODevice &input, QIODevice &output, bool relleno) const;
+    bool descifrarFlujo(QIODevice &input, QIODevice &output, bool relleno) const;
+
     // Encrypt and write atomically: temporary file in the target's folder, then rename.
     // Never leaves a plain copy; on failure the old file stays as it was.
     bool escribirCifrado(const QString &fileName, const QByteArray &plain, bool relleno,

@@ -91,24 +91,21 @@ int main(int argc, char **argv)
     if (!passphrase)
         return fail(error);
 
+    // Streamed in pieces: memory stays small whatever the size of the file, and the output
+    // still replaces its target only once it is whole (the source may be the target).
     QFile source(in);
     if (!source.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("cannot read %1").arg(in));
-    const QByteArray data = source.readAll();
-    source.close();
-
-    const qlm::TCrypto crypto(*passphrase);
-    if (mode == u"enc") {
-        if (!crypto.escribirCifrado(out, data, padded))
-            return fail(QStringLiteral("cannot write %1").arg(out));
-        return 0;
-    }
-    if (data.size() < qlm::TCrypto::kHeaderSize)
+    if (mode == u"dec" && source.size() < qlm::TCrypto::kHeaderSize)
         return fail(QStringLiteral("%1 is too short to be an encrypted file (%2 bytes)")
                         .arg(in)
-                        .arg(data.size()));
-    const auto plain = crypto.descifrar(data, padded);
-    if (!plain || !qlm::writeFileAtomically(out, *plain))
+                        .arg(source.size()));
+    const qlm::TCrypto crypto(*passphrase);
+    const bool ok = qlm::writeFileAtomically(out, [&](QIODevice &target) {
+        return mode == u"enc" ? crypto.cifrarFlujo(source, target, padded)
+                              : crypto.descifrarFlujo(source, target, padded);
+    });
+    if (!ok)
         return fail(QStringLiteral("cannot write %1").arg(out));
     return 0;
 }

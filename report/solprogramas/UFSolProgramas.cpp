@@ -123,7 +123,9 @@ TFSolProgramas::TFSolProgramas(QWidget *parent) : TFSolicitud(parent)
     PCPrincipal->setObjectName(QStringLiteral("PCPrincipal"));
     PCPrincipal->setFocusPolicy(Qt::StrongFocus);
     PCPrincipal->tabBar()->setCursor(Qt::PointingHandCursor);
-    PCPrincipal->setStyleSheet(
+    // On the tab bar alone: a style sheet on the page control would restyle every field of
+    // the five pages, which is most of the cost of opening a report.
+    PCPrincipal->tabBar()->setStyleSheet(
         QStringLiteral("QTabBar::tab { font-family: Tahoma; font-size: 13px; background: #cccccc;"
                        " border: 1px solid black; padding: 4px 10px; margin-left: 5px; }"
                        "QTabBar::tab:selected { font-weight: bold; background: #e8e8e8; }"));

@@ -28,6 +28,7 @@ class TstConfiguracion : public QObject
 private Q_SLOTS:
     void readsThroughBindings();
     void writeKeepsEverythingElseAndNoPlainCopy();
+    void sameValueLeavesTheFileAlone();
     void missingAndForeignFiles();
     void readsWhileAnotherProgramHoldsIt_data();
     void readsWhileAnotherProgramHoldsIt();
@@ -73,6 +74,24 @@ void TstConfiguracion::writeKeepsEverythingElseAndNoPlainCopy()
     QCOMPARE(plain, expected);
     const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(files, QStringList{QStringLiteral("conf.bd")});
+}
+
+// Each start stores the language and the Java path again: an unchanged value must not
+// rewrite the file (a rewrite draws a new salt, so the bytes would differ).
+void TstConfiguracion::sameValueLeavesTheFileAlone()
+{
+    QTemporaryDir dir;
+    const QString conf = dir.filePath(QStringLiteral("conf.bd"));
+    QVERIFY(TCrypto().escribirCifrado(conf, kConf, false));
+    const QByteArray before = prueba::leerBytes(conf);
+    QVERIFY(idioma::EscribirCodigo(conf, QStringLiteral("val")));
+    QVERIFY(configuracion::modificar(conf, [](const Uxmlini::TXMLIniType &i) {
+        i.Get_java().Set_valor(QStringLiteral("java.exe"));
+    }));
+    QCOMPARE(prueba::leerBytes(conf), before);
+    QVERIFY(idioma::EscribirCodigo(conf, QStringLiteral("es")));
+    QVERIFY(prueba::leerBytes(conf) != before);
+    QCOMPARE(idioma::LeerCodigo(conf), QStringLiteral("es"));
 }
 
 void TstConfiguracion::missingAndForeignFiles()

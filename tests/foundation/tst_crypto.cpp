@@ -67,6 +67,8 @@ private Q_SLOTS:
     void knownAnswer();
     void roundTrip_data();
     void roundTrip();
+    void streamed_data();
+    void streamed();
     void padRemoval_data();
     void padRemoval();
     void paddedReadAsUnpadded();
@@ -140,6 +142,54 @@ void TstCrypto::roundTrip()
         QVERIFY(dec);
         QCOMPARE(*dec, plain);
     }
+}
+
+void TstCrypto::streamed_data()
+{
+    QTest::addColumn<int>("length");
+    constexpr int kPiece = 256 * 1024; // the pieces the streamed forms read
+    for (int n : {0, 1, 15, 16, 17, kPiece - 16, kPiece - 1, kPiece, kPiece + 5, kPiece + 16,
+                  2 * kPiece + 31})
+        QTest::addRow("%d bytes", n) << n;
+}
+
+// The streamed forms give the bytes of the in-memory ones, whatever the piece boundaries;
+// reading either form as either form too, so that a large pad count at the end of a short
+// last piece reaches back into the piece before it.
+void TstCrypto::streamed()
+{
+    QFETCH(int, length);
+    QByteArray plain = sampleText(length);
+    if (length > 0)
+        plain[length - 1] = 16;
+    TCrypto crypto(kPass);
+    auto stream = [](auto operation, const QByteArray &in) {
+        QBuffer source;
+        source.setData(in);
+        source.open(QIODevice::ReadOnly);
+        QBuffer target;
+        target.open(QIODevice::WriteOnly);
+        const bool ok = operation(source, target);
+        return ok ? std::optional<QByteArray>(target.data()) : std::nullopt;
+    };
+    for (bool encForm : {false, true}) {
+        const auto enc = stream(
+            [&](QIODevice &i, QIODevice &o) { return crypto.cifrarFlujo(i, o, encForm); }, plain);
+        QVERIFY(enc);
+        QCOMPARE(enc->size(), crypto.cifrar(plain, encForm).size());
+        QCOMPARE(*crypto.descifrar(*enc, encForm), plain);
+        for (bool decForm : {false, true}) {
+            const auto dec = stream(
+                [&](QIODevice &i, QIODevice &o) { return crypto.descifrarFlujo(i, o, decForm); },
+                *enc);
+            QVERIFY(dec);
+            QCOMPARE(*dec, *crypto.descifrar(*enc, decForm));
+        }
+    }
+    const auto tooShort =
+        stream([&](QIODevice &i, QIODevice &o) { return crypto.descifrarFlujo(i, o, true); },
+               QByteArray(23, 'x'));
+    QVERIFY(!tooShort);
 }
 
 void TstCrypto::padRemoval_data()

@@ -11,6 +11,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -27,6 +28,8 @@ private Q_SLOTS:
     void listadoSinPeligros();
     void danadosNoParanElListado();
     void conversionAlListar();
+    void estadoEnCualquierCodificacion_data();
+    void estadoEnCualquierCodificacion();
     void ordenYBusqueda();
     void version_data();
     void version();
@@ -143,6 +146,55 @@ void TstGestorFicheros::conversionAlListar()
                  .Get_cabecera()
                  .Get_codigoKORVENAT(),
              u"5"_s);
+}
+
+void TstGestorFicheros::estadoEnCualquierCodificacion_data()
+{
+    QTest::addColumn<QString>("codificacion");
+    QTest::addColumn<bool>("marca");
+    QTest::addColumn<QString>("estado");
+    QTest::addColumn<gestor::Estado>("esperado");
+    QTest::newRow("UTF-8") << u"UTF-8"_s << false << u"Presentada"_s << gestor::Estado::Presentada;
+    QTest::newRow("UTF-8, mark") << u"UTF-8"_s << true << u"Validada"_s << gestor::Estado::Validada;
+    QTest::newRow("Windows-1252") << u"windows-1252"_s << false << u"Presentada"_s
+                                  << gestor::Estado::Presentada;
+    QTest::newRow("UTF-16LE, mark")
+        << u"UTF-16LE"_s << true << u"Presentada"_s << gestor::Estado::Presentada;
+    QTest::newRow("UTF-16BE, mark")
+        << u"UTF-16BE"_s << true << u"Validada"_s << gestor::Estado::Validada;
+    QTest::newRow("UTF-16LE") << u"UTF-16LE"_s << false << u"Validada"_s
+                              << gestor::Estado::Validada;
+    QTest::newRow("UTF-16BE") << u"UTF-16BE"_s << false << u"Presentada"_s
+                              << gestor::Estado::Presentada;
+    QTest::newRow("UTF-16LE, no state")
+        << u"UTF-16LE"_s << true << QString() << gestor::Estado::Ninguno;
+}
+
+// A presented report stored in another encoding than UTF-8 is still listed with its state,
+// and read as it is: nothing is converted or rewritten.
+void TstGestorFicheros::estadoEnCualquierCodificacion()
+{
+    QFETCH(QString, codificacion);
+    QFETCH(bool, marca);
+    QFETCH(QString, estado);
+    QFETCH(gestor::Estado, esperado);
+    QString texto =
+        QString::fromUtf8(prueba::textoInforme({estado}, {{u"nombreac"_s, u"Añón Ñúñez"_s}}));
+    texto.replace(u"encoding=\"UTF-8\""_s, u"encoding=\""_s + codificacion + u'"');
+    QVERIFY(texto.contains(codificacion));
+    auto codificador =
+        QStringEncoder(codificacion.toLatin1().constData(),
+                       marca ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+    QVERIFY(codificador.isValid());
+    const QByteArray bytes = codificador.encode(texto);
+    QCOMPARE(bytes.contains("<estado>"), !codificacion.startsWith(u"UTF-16"_s));
+    QVERIFY(m_crypto.escribirCifrado(ruta(u"Informe.qlm"_s), bytes, true));
+    const QByteArray antes = prueba::bytesDe(ruta(u"Informe.qlm"_s));
+
+    const auto lista = listar();
+    QCOMPARE(lista.size(), 1);
+    QCOMPARE(lista[0].estado, esperado);
+    QCOMPARE(prueba::bytesDe(ruta(u"Informe.qlm"_s)), antes);
 }
 
 void TstGestorFicheros::ordenYBusqueda()

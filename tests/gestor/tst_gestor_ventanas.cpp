@@ -30,13 +30,15 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 using namespace qlm;
 
 namespace {
 
-// Acts on the first visible window of that class once a modal loop shows it.
+// Acts on the first visible window of that class once a modal loop shows it (the report
+// manager once its list is whole).
 template <class T> void cuandoAparezca(std::function<void(T *)> accion)
 {
     auto *t = new QTimer;
@@ -44,7 +46,10 @@ template <class T> void cuandoAparezca(std::function<void(T *)> accion)
     QObject::connect(t, &QTimer::timeout, t, [t, accion] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
             auto *d = qobject_cast<T *>(w);
-            if (d && d->isVisible()) {
+            bool listo = d && d->isVisible();
+            if constexpr (std::is_same_v<T, TUPanel>)
+                listo = listo && !d->Rellenando();
+            if (listo) {
                 t->stop();
                 t->deleteLater();
                 accion(d);
@@ -116,6 +121,7 @@ private Q_SLOTS:
     void primeraActivacion();
     void comandosALaVista_data();
     void comandosALaVista();
+    void listaEnTramos();
 
 private:
     QString solicitudes() const { return m_inst->programa() + u"Solicitudes/"_s; }
@@ -726,6 +732,44 @@ void TstGestorVentanas::comandosALaVista()
     QTRY_VERIFY(tamano.isValid());
     QCOMPARE(tamano, QSize(577, 406));
     QVERIFY2(fuera.isEmpty(), qPrintable(fuera.join(u", ")));
+}
+
+// A large folder: a refresh lists the first files at once and the rest through the event
+// loop; rows already shown keep their selection, and sorting first reads everything.
+void TstGestorVentanas::listaEnTramos()
+{
+    QVERIFY(prueba::escribirInforme(solicitudes() + u"Modelo.qlm"_s, {u"Validada"_s}));
+    const QByteArray modelo = prueba::bytesDe(solicitudes() + u"Modelo.qlm"_s);
+    constexpr int kTotal = 600;
+    for (int i = 1; i < kTotal; ++i)
+        QVERIFY(
+            prueba::escribirBytes(solicitudes() + u"I%1.qlm"_s.arg(i, 3, 10, QChar(u'0')), modelo));
+    TUPanel panel(m_principal.get());
+    panel.Refrescar();
+    QVERIFY(panel.Rellenando());
+    const int primeras = panel.cuadro->topLevelItemCount();
+    QVERIFY(primeras > 0 && primeras < kTotal);
+    QCOMPARE(panel.Lista().size(), primeras);
+    QCOMPARE(panel.Ltotales->text(), QString::number(primeras));
+    panel.cuadro->topLevelItem(3)->setSelected(true);
+    const QString elegida = panel.cuadro->topLevelItem(3)->text(0);
+    QTRY_VERIFY(!panel.Rellenando());
+    QCOMPARE(panel.cuadro->topLevelItemCount(), kTotal);
+    QCOMPARE(panel.Lista().size(), kTotal);
+    QCOMPARE(panel.Ltotales->text(), QString::number(kTotal));
+    QCOMPARE(panel.cuadro->selectedItems().size(), 1);
+    QCOMPARE(panel.cuadro->selectedItems().first()->text(0), elegida);
+    QCOMPARE(panel.Lista()[3].nombre, elegida);
+    QCOMPARE(panel.Lista().last().estado, gestor::Estado::Validada);
+    QCOMPARE(panel.cuadro->columnWidth(0), 247);
+
+    panel.Refrescar();
+    QVERIFY(panel.Rellenando());
+    panel.cuadroColumnClick(0);
+    QVERIFY(!panel.Rellenando());
+    QCOMPARE(panel.Lista().size(), kTotal);
+    QCOMPARE(panel.Lista().first().nombre, u"Modelo"_s);
+    QCOMPARE(panel.cuadro->topLevelItem(kTotal - 1)->text(0), u"I001"_s);
 }
 
 QTEST_MAIN(TstGestorVentanas)

@@ -129,6 +129,7 @@ void TstShellPrincipal::arranqueIdioma()
     QFETCH(int, idioma);
     QFETCH(QString, reescrito);
     m_inst->ponerIdioma(guardado);
+    const QByteArray antes = m_inst->bytes(m_inst->confCompartida());
 
     auto p = arrancar();
     QVERIFY(p);
@@ -160,7 +161,13 @@ void TstShellPrincipal::arranqueIdioma()
     } else {
         QCOMPARE(m_inst->idiomaGuardado(), reescrito);
         QVERIFY(!m_inst->bytes(m_inst->confCompartida()).contains("<ini>"));
+        // A language already stored as it would be written leaves the file as it was.
+        QCOMPARE(m_inst->bytes(m_inst->confCompartida()) == antes, guardado == reescrito);
     }
+    // The tool-bar pictures are part of the program.
+    for (const QString &accion : {u"Nueva"_s, u"Panel"_s, u"Guardar"_s, u"Salir"_s, u"EditCut1"_s,
+                                  u"Validar"_s, u"Imprimir"_s, u"Enviar"_s})
+        QVERIFY2(!p->Accion(accion)->icon().pixmap(24).isNull(), qPrintable(accion));
     // Settings the report windows read.
     QCOMPARE(p->CarpetaPrograma(), m_inst->programa());
     QCOMPARE(p->GetAplicacion(), u"QUELM07"_s);

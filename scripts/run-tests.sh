@@ -7,10 +7,10 @@ cd "$(dirname "$0")/.."
 build=${BUILD_DIR:-build-tests}
 jobs=$(nproc)
 # One build, and a checked one: every test and every program the tests start runs under
-# AddressSanitizer and UBSan, and a leak fails the test too. -O1 keeps the build short on
+# AddressSanitizer and UBSan, and a leak fails the test too. -Og keeps the build short on
 # two cores; the line tables are enough for the reports.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLM_SKIP_DIRS="" \
-    -DQLM_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+    -DQLM_SANITIZE=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-Og -g1 -DNDEBUG"
 cmake --build "$build" -j "$jobs"
 cmake --build "$build" --target format-check
 export XDG_RUNTIME_DIR=$(mktemp -d)

@@ -184,11 +184,14 @@ Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QStr
 
     const QDir dir(carpeta);
     const QString preparando = dir.filePath(kPreparando);
-    if (!escribirDiario(carpeta, kDuplicar, origen, copia))
-        return Motivo::Fallo;
-    paso();
     const QString carpetaOrigen = dir.filePath(origen);
-    if (QFileInfo(carpetaOrigen).isDir()) {
+    // A report without documents is copied by one atomic write, which a crash leaves done or
+    // not done: only the documents' folder needs the journal (and its synced writes).
+    const bool conAnexos = QFileInfo(carpetaOrigen).isDir();
+    if (conAnexos) {
+        if (!escribirDiario(carpeta, kDuplicar, origen, copia))
+            return Motivo::Fallo;
+        paso();
         if (!borrarArbol(preparando) || !copiarCarpeta(carpetaOrigen, preparando) ||
             !QDir().rename(preparando, dir.filePath(copia))) {
             borrarArbol(preparando);
@@ -198,12 +201,15 @@ Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QStr
         paso();
     }
     if (!informe::guardarInforme(rutaCopia, *doc, crypto, error)) {
-        borrarArbol(dir.filePath(copia));
-        borrarDiario(carpeta);
+        if (conAnexos) {
+            borrarArbol(dir.filePath(copia));
+            borrarDiario(carpeta);
+        }
         return Motivo::Fallo;
     }
     paso();
-    borrarDiario(carpeta);
+    if (conAnexos)
+        borrarDiario(carpeta);
     return Motivo::Ninguno;
 }
 

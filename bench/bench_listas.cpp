@@ -85,25 +85,21 @@ int main(int argc, char **argv)
         filas = int(municipios->size());
     }
 
-    // The model and its filter alone, then the whole dialog with its repaint.
+    // The search in the model alone, then the whole dialog with its repaint.
     TFpobl dialogo(nullptr, entorno);
     if (!dialogo.CargarMunicipios())
         return 1;
-    Tiempos filtro;
+    Tiempos busqueda;
     {
-        listas::FiltroPrefijo proxy;
-        proxy.setSourceModel(dialogo.modelo());
         for (const char *n : kNombres) {
             const QString nombre = QString::fromUtf8(n);
             for (qsizetype k = 1; k <= nombre.size(); ++k) {
                 QElapsedTimer t;
                 t.start();
-                proxy.setBusqueda(0, nombre.left(k));
-                if (proxy.rowCount() < 0) // the proxy maps its rows when first asked
+                if (listas::PrimeraCoincidencia(*dialogo.modelo(), 0, nombre.left(k)) < -1)
                     return 1;
-                filtro.anotar(ms(t));
+                busqueda.anotar(ms(t));
             }
-            proxy.setBusqueda(0, QString());
         }
     }
     dialogo.show();
@@ -130,8 +126,8 @@ int main(int argc, char **argv)
     std::printf("towns list: %d rows\n", filas);
     std::printf("decipher and read the list: %.2f ms (mean of %d), max %.2f ms\n", carga.media(),
                 carga.veces, carga.maximo);
-    std::printf("per keystroke, filter only: %.3f ms mean, %.3f ms max (%d keystrokes)\n",
-                filtro.media(), filtro.maximo, filtro.veces);
+    std::printf("per keystroke, search only: %.3f ms mean, %.3f ms max (%d keystrokes)\n",
+                busqueda.media(), busqueda.maximo, busqueda.veces);
     std::printf("per keystroke, picker with repaint: %.3f ms mean, %.3f ms max (goal < 16 ms)\n",
                 tecla.media(), tecla.maximo);
     std::printf("names found by typing them: %d of %d\n", encontrados, int(std::size(kNombres)));

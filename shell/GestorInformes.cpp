@@ -351,41 +351,6 @@ bool BorrarCarpetaAnexos(const QString &carpeta, const QString &nombre, QStringL
     return ok;
 }
 
-namespace {
-
-// A name that gives no attachment folder fails; a report without attachments has nothing to
-// carry over.
-template <typename Accion>
-bool conCarpetasAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo,
-                       Accion accion)
-{
-    const QString origen = carpetaAnexos(carpeta, viejo);
-    const QString destino = carpetaAnexos(carpeta, nuevo);
-    if (origen.isEmpty() || destino.isEmpty())
-        return false;
-    if (!QFileInfo(origen).isDir())
-        return true;
-    return accion(origen, destino);
-}
-
-} // namespace
-
-bool CopiarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo)
-{
-    return conCarpetasAnexos(carpeta, viejo, nuevo,
-                             [](const QString &origen, const QString &destino) {
-                                 return copiarCarpeta(origen, destino);
-                             });
-}
-
-bool RenombrarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo)
-{
-    return conCarpetasAnexos(carpeta, viejo, nuevo,
-                             [](const QString &origen, const QString &destino) {
-                                 return QDir().rename(origen, destino);
-                             });
-}
-
 QString nombreCopia(const QString &carpeta, const QString &nombre, const QString &extension)
 {
     QString copia = QStringLiteral("Copia de ") + nombre;
@@ -412,30 +377,11 @@ std::optional<xml::XmlDocument> documentoDuplicado(const QString &origen, const 
     }
 }
 
-bool duplicar(const QString &origen, const QString &destino, const TCrypto &crypto, QString *error)
-{
-    const auto doc = documentoDuplicado(origen, crypto, error);
-    return doc && informe::guardarInforme(destino, *doc, crypto, error);
-}
-
 bool copiarCompleto(const QString &origen, const QString &destino)
 {
     bool ok = false;
     const QByteArray bytes = leerTodo(origen, &ok);
     return ok && writeFileAtomically(destino, bytes);
-}
-
-bool renombrar(const QString &origen, const QString &destino)
-{
-    if (QFileInfo(origen).absoluteFilePath() == QFileInfo(destino).absoluteFilePath())
-        return true;
-    if (!copiarCompleto(origen, destino))
-        return false;
-    if (!QFile::remove(origen)) {
-        QFile::remove(destino);
-        return false;
-    }
-    return true;
 }
 
 ResultadoListas aplicarResultado(const QString &carpetaPrograma, const QString &carpeta,

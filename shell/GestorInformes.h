@@ -116,8 +116,6 @@ QString carpetaAnexos(const QString &carpeta, const QString &nombre);
 // the files or folder that could not be removed are added to `fallos`.
 bool BorrarCarpetaAnexos(const QString &carpeta, const QString &nombre,
                          QStringList *fallos = nullptr);
-bool CopiarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo);
-bool RenombrarCarpetaAnexos(const QString &carpeta, const QString &viejo, const QString &nuevo);
 
 // The name of a duplicate: "Copia de " + name, then "Copia (n) de " + name from n = 2, the
 // first whose report file and attachment folder are both free (without regard to case).
@@ -127,16 +125,10 @@ QString nombreCopia(const QString &carpeta, const QString &nombre, const QString
 // the report cannot be read (the reason in `error`).
 std::optional<xml::XmlDocument> documentoDuplicado(const QString &origen, const TCrypto &crypto,
                                                    QString *error = nullptr);
-// Writes the duplicate of a report: number and state emptied, a new digest, enciphered in
-// the padded form, written whole under the new name. False with the reason in `error`.
-bool duplicar(const QString &origen, const QString &destino, const TCrypto &crypto,
-              QString *error = nullptr);
 
 // Writes the bytes of `origen` to `destino` through a temporary file, so that an existing
 // destination is replaced only by a complete copy.
 bool copiarCompleto(const QString &origen, const QString &destino);
-// The new name's file is written whole before the old one is removed.
-bool renombrar(const QString &origen, const QString &destino);
 
 // The hidden operation of the report list: the presented reports listed in an INFORMES
 // document (in memory), and the states of a returned "resultado.xml" in the program folder

@@ -160,25 +160,4 @@ int PrimeraCoincidencia(const ModeloLista &modelo, int columna, QStringView busq
     return -1;
 }
 
-FiltroPrefijo::FiltroPrefijo(QObject *parent) : QSortFilterProxyModel(parent) {}
-
-void FiltroPrefijo::setBusqueda(int columna, const QString &texto)
-{
-    if (columna == m_columna && texto == m_texto)
-        return;
-    m_columna = columna;
-    m_texto = texto;
-    invalidateFilter();
-}
-
-bool FiltroPrefijo::filterAcceptsRow(int fila, const QModelIndex &padre) const
-{
-    if (m_texto.isEmpty())
-        return true;
-    if (const auto *lista = qobject_cast<const ModeloLista *>(sourceModel()))
-        return Comparar(m_texto, lista->celda(fila, m_columna));
-    const QModelIndex i = sourceModel()->index(fila, m_columna, padre);
-    return Comparar(m_texto, sourceModel()->data(i).toString());
-}
-
 } // namespace qlm::listas

@@ -3,7 +3,6 @@
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
-#include <QSortFilterProxyModel>
 #include <QStringList>
 
 // The one list model every picker shows, and the prefix search over it.
@@ -61,25 +60,5 @@ bool Comparar(QStringView busqueda, QStringView celda);
 
 // The first row, in list order, whose cell in the column matches; -1 when none.
 int PrimeraCoincidencia(const ModeloLista &modelo, int columna, QStringView busqueda);
-
-// Keeps the rows whose cell in the search column matches the search text (all rows while it
-// is empty), in list order.
-class FiltroPrefijo : public QSortFilterProxyModel
-{
-    Q_OBJECT
-public:
-    explicit FiltroPrefijo(QObject *parent = nullptr);
-
-    void setBusqueda(int columna, const QString &texto);
-    QString busqueda() const { return m_texto; }
-    int columnaBusqueda() const { return m_columna; }
-
-protected:
-    bool filterAcceptsRow(int fila, const QModelIndex &padre) const override;
-
-private:
-    int m_columna = 0;
-    QString m_texto;
-};
 
 } // namespace qlm::listas

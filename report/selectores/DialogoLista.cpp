@@ -70,8 +70,7 @@ void DelegadoFilas::paint(QPainter *pintor, const QStyleOptionViewItem &opcion,
 }
 
 DialogoLista::DialogoLista(QWidget *parent)
-    : QDialog(parent), m_modelo(new listas::ModeloLista(this)),
-      m_filtro(new listas::FiltroPrefijo(this)), m_vista(new QTableView(this)),
+    : QDialog(parent), m_modelo(new listas::ModeloLista(this)), m_vista(new QTableView(this)),
       m_panelBusqueda(new QWidget(this)), m_etiqueta(new QLabel(m_panelBusqueda)),
       m_busqueda(new QLineEdit(m_panelBusqueda)), m_a1(new QRadioButton(m_panelBusqueda)),
       m_a2(new QRadioButton(m_panelBusqueda)), m_aceptar(new QPushButton(this)),
@@ -79,7 +78,6 @@ DialogoLista::DialogoLista(QWidget *parent)
       m_disposicion(new QVBoxLayout(this))
 {
     setModal(true);
-    m_filtro->setSourceModel(m_modelo);
 
     auto *busqueda = new QHBoxLayout(m_panelBusqueda);
     busqueda->addStretch();
@@ -99,7 +97,8 @@ DialogoLista::DialogoLista(QWidget *parent)
     m_aceptar->setObjectName(QStringLiteral("aceptar"));
     m_cancelar->setObjectName(QStringLiteral("cancelar"));
 
-    m_vista->setModel(m_filtro);
+    // Every row stays in the grid: a search only moves the current row.
+    m_vista->setModel(m_modelo);
     m_vista->setItemDelegate(new DelegadoFilas(m_vista));
     m_vista->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_vista->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -148,12 +147,12 @@ int DialogoLista::filaActual() const
     const QModelIndex actual = m_vista->currentIndex();
     if (!actual.isValid() || !m_vista->selectionModel()->isRowSelected(actual.row(), QModelIndex()))
         return -1;
-    return m_filtro->mapToSource(actual).row();
+    return actual.row();
 }
 
 void DialogoLista::irAFila(int fila)
 {
-    const QModelIndex i = m_filtro->mapFromSource(m_modelo->index(fila, 0));
+    const QModelIndex i = m_modelo->index(fila, 0);
     if (!i.isValid())
         return;
     m_vista->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
@@ -163,8 +162,8 @@ void DialogoLista::irAFila(int fila)
 
 void DialogoLista::irAPrimeraFila()
 {
-    if (m_filtro->rowCount() > 0)
-        irAFila(m_filtro->mapToSource(m_filtro->index(0, 0)).row());
+    if (m_modelo->rowCount() > 0)
+        irAFila(0);
 }
 
 void DialogoLista::Prefijar(const QString &texto)

@@ -14,7 +14,6 @@ class QTableView;
 class QVBoxLayout;
 
 namespace qlm::listas {
-class FiltroPrefijo;
 class ModeloLista;
 } // namespace qlm::listas
 
@@ -57,7 +56,6 @@ public:
     bool Aceptado() const { return m_aceptado; }
 
     listas::ModeloLista *modelo() const { return m_modelo; }
-    listas::FiltroPrefijo *filtro() const { return m_filtro; }
     QTableView *vista() const { return m_vista; }
     QLineEdit *cajaBusqueda() const { return m_busqueda; }
     QRadioButton *opcion1() const { return m_a1; }
@@ -104,7 +102,6 @@ private:
     void buscar();
 
     listas::ModeloLista *m_modelo;
-    listas::FiltroPrefijo *m_filtro;
     QTableView *m_vista;
     QWidget *m_panelBusqueda;
     QLabel *m_etiqueta;

@@ -95,14 +95,13 @@ TFcausas::TFcausas(QWidget *parent, const listas::Entorno &entorno)
 
     connect(m_aceptarOtro, &QPushButton::clicked, this, &TFcausas::aceptarOtro);
     connect(m_cancelarOtro, &QPushButton::clicked, this, &TFcausas::cancelarOtro);
-    connect(vista(), &QTableView::clicked, this,
-            [this](const QModelIndex &i) { Marcar(filtro()->mapToSource(i).row()); });
+    connect(vista(), &QTableView::clicked, this, [this](const QModelIndex &i) { Marcar(i.row()); });
     // A heading can never stay the current row: the selection moves on past it.
     connect(vista()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &actual, const QModelIndex &anterior) {
                 if (!actual.isValid())
                     return;
-                const int fila = filtro()->mapToSource(actual).row();
+                const int fila = actual.row();
                 if (m_filas.value(fila).tipo != TipoCausa::Encabezado)
                     return;
                 const bool subiendo = anterior.isValid() && anterior.row() > actual.row();

@@ -255,7 +255,8 @@ void TstGestorFicheros::duplicados()
     QVERIFY(prueba::escribirInforme(ruta(u"Caso.qlm"_s), {u"Presentada"_s, u"123"_s}));
     const QString ext = u".qlm"_s;
     QCOMPARE(gestor::nombreCopia(m_dir->path(), u"Caso"_s, ext), u"Copia de Caso"_s);
-    QVERIFY(gestor::duplicar(ruta(u"Caso.qlm"_s), ruta(u"Copia de Caso.qlm"_s), m_crypto));
+    QCOMPARE(gestor::duplicarInforme(m_dir->path(), u"Caso"_s, u"Copia de Caso"_s, ext, m_crypto),
+             gestor::Motivo::Ninguno);
     QCOMPARE(gestor::nombreCopia(m_dir->path(), u"Caso"_s, ext), u"Copia (2) de Caso"_s);
 
     auto doc = prueba::leerInforme(ruta(u"Copia de Caso.qlm"_s));
@@ -273,7 +274,9 @@ void TstGestorFicheros::duplicados()
     // A damaged source writes nothing.
     QVERIFY(prueba::escribirBytes(ruta(u"Roto.qlm"_s), "roto"));
     QString error;
-    QVERIFY(!gestor::duplicar(ruta(u"Roto.qlm"_s), ruta(u"Copia de Roto.qlm"_s), m_crypto, &error));
+    QCOMPARE(gestor::duplicarInforme(m_dir->path(), u"Roto"_s, u"Copia de Roto"_s, ext, m_crypto,
+                                     &error),
+             gestor::Motivo::Fallo);
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFileInfo::exists(ruta(u"Copia de Roto.qlm"_s)));
 }
@@ -286,17 +289,19 @@ void TstGestorFicheros::renombrarYCarpetas()
     QVERIFY(prueba::escribirBytes(ruta(u"Uno/foto.jpg"_s), "jpg"));
 
     QVERIFY(gestor::existeInforme(m_dir->path(), u"UNO"_s, u".QLM"_s));
-    QVERIFY(gestor::renombrar(ruta(u"Uno.qlm"_s), ruta(u"Dos.qlm"_s)));
+    const QString ext = u".qlm"_s;
+    QCOMPARE(gestor::renombrarInforme(m_dir->path(), u"Uno"_s, u"Dos"_s, ext),
+             gestor::Motivo::Ninguno);
     QVERIFY(!QFileInfo::exists(ruta(u"Uno.qlm"_s)));
     QCOMPARE(prueba::bytesDe(ruta(u"Dos.qlm"_s)), bytes);
-    QVERIFY(gestor::RenombrarCarpetaAnexos(m_dir->path(), u"Uno"_s, u"Dos"_s));
     QVERIFY(QFileInfo::exists(ruta(u"Dos/foto.jpg"_s)));
 
     // A rename whose source is gone writes nothing and keeps the target.
-    QVERIFY(!gestor::renombrar(ruta(u"Nada.qlm"_s), ruta(u"Dos.qlm"_s)));
+    QCOMPARE(gestor::renombrarInforme(m_dir->path(), u"Nada"_s, u"Dos"_s, ext),
+             gestor::Motivo::NoExiste);
     QCOMPARE(prueba::bytesDe(ruta(u"Dos.qlm"_s)), bytes);
 
-    QVERIFY(gestor::CopiarCarpetaAnexos(m_dir->path(), u"Dos"_s, u"Tres"_s));
+    QVERIFY(gestor::copiarCarpeta(ruta(u"Dos"_s), ruta(u"Tres"_s)));
     QCOMPARE(prueba::bytesDe(ruta(u"Tres/foto.jpg"_s)), QByteArray("jpg"));
     QVERIFY(gestor::BorrarCarpetaAnexos(m_dir->path(), u"Dos"_s));
     QVERIFY(!QFileInfo::exists(ruta(u"Dos"_s)));

@@ -445,7 +445,8 @@ private Q_SLOTS:
         QCOMPARE(Comparar(busqueda, celda), coincide);
     }
 
-    void filtroPrefijo()
+    // The picker keeps every row: a search finds the first whose cell begins with it.
+    void primeraCoincidencia()
     {
         ModeloLista modelo;
         modelo.setCabeceras({QStringLiteral("Nombre"), QStringLiteral("Código")});
@@ -453,17 +454,10 @@ private Q_SLOTS:
                          {u"Alzira"_s, u"017"_s},
                          {u"valle"_s, u"900"_s},
                          {u"Xàtiva"_s, u"145"_s}});
-        FiltroPrefijo filtro;
-        filtro.setSourceModel(&modelo);
-        QCOMPARE(filtro.rowCount(), 4);
-        filtro.setBusqueda(0, QStringLiteral("VAL"));
-        QCOMPARE(filtro.rowCount(), 2);
-        QCOMPARE(filtro.index(0, 0).data().toString(), QStringLiteral("Valencia"));
-        QCOMPARE(filtro.index(1, 0).data().toString(), QStringLiteral("valle"));
-        filtro.setBusqueda(1, QStringLiteral("01"));
-        QCOMPARE(filtro.rowCount(), 1);
-        filtro.setBusqueda(1, QString());
-        QCOMPARE(filtro.rowCount(), 4);
+        QCOMPARE(modelo.rowCount(), 4);
+        QCOMPARE(PrimeraCoincidencia(modelo, 0, u"VAL"), 0);
+        QCOMPARE(PrimeraCoincidencia(modelo, 0, u"vall"), 2);
+        QCOMPARE(PrimeraCoincidencia(modelo, 1, u"01"), 1);
         QCOMPARE(PrimeraCoincidencia(modelo, 0, u"xà"), 3);
         QCOMPARE(PrimeraCoincidencia(modelo, 0, u"z"), -1);
     }

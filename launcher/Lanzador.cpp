@@ -36,30 +36,26 @@ QString textoSinReferencia()
     return QStringLiteral("No se tiene la referencia a la aplicación de UPDATE.");
 }
 
-// The whole message in one language, the setting's name included.
+// The whole message in one language, the setting's name included. A ";" (or a NUL) would cut
+// the settings text; a character outside its code page would reach the updaters as "?".
 QString textoCampoNoValido(const ajustes::CampoNoValido &campo, bool valenciano)
 {
-    return valenciano
-               ? QStringLiteral("No es poden enviar els ajustos a l'actualitzador: el valor "
-                                "«%1» conté el caràcter «;». Canvieu-lo en la configuració.")
-                     .arg(campo.nombreValenciano)
-               : QStringLiteral("No se pueden enviar los ajustes al actualizador: el valor "
-                                "«%1» contiene el carácter «;». Cámbielo en la configuración.")
-                     .arg(campo.nombre);
-}
-
-// A character that the settings text cannot carry: the updaters would receive "?" instead.
-QString textoFueraDeCodigo(const QString &campo, const QString &caracter, bool valenciano)
-{
-    return valenciano
-               ? QStringLiteral("No es poden enviar els ajustos a l'actualitzador: el valor "
-                                "«%1» conté el caràcter «%2», que no es pot transmetre. "
-                                "Canvieu-lo en la configuració.")
-                     .arg(campo, caracter)
-               : QStringLiteral("No se pueden enviar los ajustes al actualizador: el valor "
-                                "«%1» contiene el carácter «%2», que no se puede transmitir. "
-                                "Cámbielo en la configuración.")
-                     .arg(campo, caracter);
+    const QString &nombre = valenciano ? campo.nombreValenciano : campo.nombre;
+    if (campo.fueraDeCodigo())
+        return (valenciano ? QStringLiteral("No es poden enviar els ajustos a l'actualitzador: el "
+                                            "valor «%1» conté el caràcter «%2», que no es pot "
+                                            "transmetre. Canvieu-lo en la configuració.")
+                           : QStringLiteral("No se pueden enviar los ajustes al actualizador: el "
+                                            "valor «%1» contiene el carácter «%2», que no se puede "
+                                            "transmitir. Cámbielo en la configuración."))
+            .arg(nombre, campo.caracter);
+    return (valenciano
+                ? QStringLiteral("No es poden enviar els ajustos a l'actualitzador: el valor "
+                                 "«%1» conté el caràcter «;». Canvieu-lo en la configuració.")
+                : QStringLiteral("No se pueden enviar los ajustes al actualizador: el valor "
+                                 "«%1» contiene el carácter «;». Cámbielo en la "
+                                 "configuración."))
+        .arg(nombre);
 }
 
 } // namespace
@@ -304,12 +300,7 @@ void Lanzador::EnviarConfig(bool instalador)
         ajustes::CampoNoValido fallo;
         texto = ajustes::ConstruirTexto(datos, grupo, &fallo);
         if (fallo.existe()) {
-            const bool valenciano = MensajesEnValenciano(llegirPropietat());
-            Q_EMIT aviso(
-                fallo.fueraDeCodigo()
-                    ? textoFueraDeCodigo(valenciano ? fallo.nombreValenciano : fallo.nombre,
-                                         fallo.caracter, valenciano)
-                    : textoCampoNoValido(fallo, valenciano));
+            Q_EMIT aviso(textoCampoNoValido(fallo, MensajesEnValenciano(llegirPropietat())));
             return;
         }
     } catch (const std::exception &) {

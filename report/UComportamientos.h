@@ -13,9 +13,9 @@ class QTableWidget;
 // filters, the line limit of the text memos, the row heights and drawing of the page grids,
 // the previous/next buttons and the mouse wheel.
 //
-// The barcode fill of the PDF forms (the pages' RellenarPDF) and the map of reader fields
-// (GenerarMapaLectora) come with the PDF form library and the reader-field map document;
-// the calendar buttons with the date picker.
+// The barcode fill of the PDF forms belongs to the page frame base (the pages' RellenarPDF),
+// the map of reader fields to the report window (GenerarMapaLectora), the calendar buttons
+// to the date picker.
 namespace qlm {
 
 class TFrame_base;

@@ -1,10 +1,15 @@
 #include "report/UFrame_base.h"
 
+#include "barcode/PDF32.h"
 #include "checks/UConversiones.h"
 #include "gui/Dialogos.h"
+#include "pdfform/DocumentoPDF.h"
+#include "pdfform/UtilPDF.h"
+#include "report/AyudasCampo.h"
 #include "report/Componentes.h"
 #include "report/CustomTabla.h"
 #include "report/PlantillaHTML.h"
+#include "report/Principal.h"
 #include "report/SeccionesInforme.h"
 #include "report/UControlesEx.h"
 #include "report/USolicitud.h"
@@ -12,9 +17,13 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextStream>
@@ -56,6 +65,26 @@ QWidget *maestroDe(QObject *o)
     if (auto *t = qobject_cast<CustomTabla *>(o))
         return t->ObligadoSi();
     return nullptr;
+}
+
+// The errors carry their text as a QString; what() holds it in UTF-8.
+QString textoError(const std::exception &e)
+{
+    if (const auto *pdf = dynamic_cast<const pdf::ErrorPDF *>(&e))
+        return pdf->mensaje();
+    if (const auto *codigo = dynamic_cast<const ErrorPDF417 *>(&e))
+        return codigo->message();
+    return QString::fromUtf8(e.what());
+}
+
+// The same text in both languages: the form-filling errors are the developers' concern.
+void mostrarNoGenerado(QWidget *padre, const QString &error)
+{
+    dialogos::mensaje(padre, QString(),
+                      QStringLiteral("Formulario No Generado\rSe ha producido el siguiente "
+                                     "error: ") +
+                          error,
+                      dialogos::Icono::Error);
 }
 
 } // namespace
@@ -126,6 +155,45 @@ void VolcarComponente(QTextStream &salida, QObject *componente, bool conAcciones
     } else if (auto *g = qobject_cast<TGrupoEx *>(componente)) {
         linea(salida, nombre, QStringLiteral("_nombre"), g->Nombre());
     }
+}
+
+QString CadenaCodigoPuntos(const QString &numero, int grupo, const QString &aplicacion,
+                           const TCodPuntos &codPuntos, bool ceroFinal)
+{
+    QString cadena;
+    const auto anadir = [&cadena](const QString &elemento) {
+        cadena += CodificarSeparadores(elemento) + u';';
+    };
+    anadir(numero);
+    anadir(QString::number(grupo));
+    anadir(aplicacion);
+    // Position k holds the first edit or memo of that order; every check-box group of the
+    // same order comes before it, or in its place when there is none.
+    const QList<QObject *> miembros = codPuntos.Miembros();
+    for (int k = 1; k <= miembros.size(); ++k) {
+        for (QObject *miembro : miembros) {
+            if (auto *casillas = qobject_cast<TGrupoEx *>(miembro)) {
+                if (casillas->CodOrden() != k)
+                    continue;
+                for (const TCheckBoxEx *casilla : casillas->Miembros())
+                    anadir(casilla->isChecked() ? QStringLiteral("S") : QStringLiteral("N"));
+            } else if (auto *campo = qobject_cast<TPBEditEx *>(miembro)) {
+                if (campo->CodOrden() != k)
+                    continue;
+                anadir(campo->text());
+                break;
+            } else if (auto *memo = qobject_cast<TMemoEx *>(miembro)) {
+                if (memo->CodOrden() != k)
+                    continue;
+                anadir(memo->Texto());
+                break;
+            }
+        }
+    }
+    if (ceroFinal)
+        anadir(QStringLiteral("0"));
+    cadena += u'\r';
+    return cadena;
 }
 
 QString textoCelda(const QTableWidget *rejilla, int fila, int columna)
@@ -244,6 +312,53 @@ void TFrame_base::CargarTablas(const FicheroDatos::TXMLTablasType &tablas)
     }
 }
 
+void TFrame_base::RellenarPDF(pdf::TDocumentoPDF &documento, bool)
+{
+    try {
+        for (QObject *o : Componentes()) {
+            const QString nombre = o->objectName();
+            if (auto *campo = qobject_cast<TPBEdit *>(o)) {
+                documento.EscribirCampo(nombre, campo->text());
+            } else if (auto *memo = qobject_cast<QPlainTextEdit *>(o)) {
+                documento.EscribirCampo(nombre, textoMemo(memo));
+            } else if (auto *combo = qobject_cast<QComboBox *>(o)) {
+                documento.EscribirCampo(nombre, combo->currentText());
+            } else if (qobject_cast<QCheckBox *>(o) || qobject_cast<QRadioButton *>(o)) {
+                const bool marcada = static_cast<QAbstractButton *>(o)->isChecked();
+                documento.EscribirCampo(nombre,
+                                        marcada ? QStringLiteral("Sí") : QStringLiteral("No"));
+            }
+        }
+    } catch (const std::exception &e) {
+        mostrarNoGenerado(this, textoError(e));
+    }
+}
+
+void TFrame_base::RellenarCodigos(pdf::TDocumentoPDF &documento,
+                                  std::initializer_list<GrupoCodigo> grupos)
+{
+    const QString numero = documento.LeerCampo(u"numeroi");
+    const IPrincipal *principal = FPrincipal();
+    const QString aplicacion = principal ? principal->GetAplicacion() : QString();
+    for (const GrupoCodigo &grupo : grupos) {
+        const auto *codPuntos = qobject_cast<TCodPuntos *>(
+            Componente(QStringLiteral("CodPuntos") + QString::number(grupo.numero)));
+        if (!codPuntos)
+            continue;
+        const QString datos =
+            CadenaCodigoPuntos(numero, grupo.numero, aplicacion, *codPuntos, grupo.ceroFinal);
+        if (!GenerarPDF417(datos))
+            continue;
+        // The encoder hands its picture over on the clipboard.
+        const QImage imagen = QGuiApplication::clipboard()->image();
+        if (imagen.isNull())
+            throw ErrorPDF417(QString::fromUtf16(kErrorRenderizado));
+        documento.InsertarImagen(imagen, codPuntos->ImagenPDF(), 0.9);
+        documento.AjustarProporcion(codPuntos->ImagenPDF(),
+                                    double(imagen.width()) / double(imagen.height()));
+    }
+}
+
 void TFrame_base::MostrarControl(QWidget *control)
 {
     mostrarControl(control);
@@ -358,13 +473,10 @@ bool TFrame_base::RellenarPlantillaHTML(QString &plantilla, bool borrador, QStri
     try {
         rellenarPlantilla(plantilla, borrador);
     } catch (const std::exception &e) {
-        dialogos::mensaje(this, QString(),
-                          QStringLiteral("Formulario No Generado\rSe ha producido el siguiente "
-                                         "error: ") +
-                              QString::fromLocal8Bit(e.what()),
-                          dialogos::Icono::Error);
+        const QString texto = textoError(e);
+        mostrarNoGenerado(this, texto);
         if (error)
-            *error = QString::fromLocal8Bit(e.what());
+            *error = texto;
         return false;
     }
 

@@ -6,6 +6,8 @@
 #include <QFrame>
 #include <QList>
 
+#include <initializer_list>
+
 class QCheckBox;
 class QLineEdit;
 class QTableWidget;
@@ -15,6 +17,10 @@ class QTextStream;
 // kinds and names of the controls it owns. A page's components are the objects inside it
 // (see componentesDe); the name of each field control is the name its value is stored under.
 namespace qlm {
+
+namespace pdf {
+class TDocumentoPDF;
+}
 
 class TFSolicitud;
 
@@ -46,8 +52,12 @@ public:
     virtual void CargarCampos(const FicheroDatos::TXMLCamposType &campos);
     virtual void GuardarTablas(const FicheroDatos::TXMLTablasType &tablas);
     virtual void CargarTablas(const FicheroDatos::TXMLTablasType &tablas);
-    // RellenarPDF (PDF form document, SinCodigos) joins these operations together with the
-    // PDF form library; no command of the program fills PDF forms until then.
+    // Writes each field's value into the form field of the same name: the text of edits,
+    // memos and combo boxes, "Sí" or "No" for check boxes and radio buttons. An error is
+    // shown to the user and ends the fill. `sinCodigos` asks the pages that add barcode
+    // pictures for the values only. No command of the program fills a PDF form: the
+    // program's PDF documents come from the document converter.
+    virtual void RellenarPDF(pdf::TDocumentoPDF &documento, bool sinCodigos);
     virtual void MostrarControl(QWidget *control);
     virtual void LimpiarCampos();
     virtual void VolcarTextos(QTextStream &salida);
@@ -65,10 +75,32 @@ public:
     void DependientesDeCampo(QLineEdit *maestro);
     void DependientesDeCasilla(QCheckBox *maestro);
 
+protected:
+    struct GrupoCodigo
+    {
+        int numero;
+        // The data text ends with a further element "0" (the first group of page 1).
+        bool ceroFinal = false;
+    };
+    // The barcode pictures of the pages: for each group number n whose group "CodPuntos" + n
+    // the page holds, the PDF417 picture of the group's data text goes into the form's
+    // button named by the group's ImagenPDF, shaped to the picture. The report number is the
+    // form field "numeroi". Errors of the form and of the picture reach the caller.
+    void RellenarCodigos(pdf::TDocumentoPDF &documento, std::initializer_list<GrupoCodigo> grupos);
+
 private:
     void aplicarDependencia(QWidget *maestro, bool activo, bool casilla);
     void rellenarPlantilla(QString &plantilla, bool borrador);
 };
+
+class TCodPuntos;
+
+// The data text of a barcode group: the report number, the group number, the program
+// identifier, the members' values by CodOrden (a check-box group gives "S" or "N" per box)
+// and, when asked, "0"; each element with its separators encoded and followed by ";", and a
+// carriage return at the end.
+QString CadenaCodigoPuntos(const QString &numero, int grupo, const QString &aplicacion,
+                           const TCodPuntos &codPuntos, bool ceroFinal);
 
 // Cell texts of a page grid; a missing cell reads as empty.
 QString textoCelda(const QTableWidget *rejilla, int fila, int columna);

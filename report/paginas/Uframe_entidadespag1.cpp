@@ -4,6 +4,7 @@
 
 #include "checks/UConversiones.h"
 #include "checks/UValidaciones.h"
+#include "pdfform/DocumentoPDF.h"
 #include "report/UComportamientos.h"
 #include "report/UFrame_base.h"
 #include "report/selectores/Selectores.h"
@@ -55,6 +56,13 @@ TFrame_entidadespag1::TFrame_entidadespag1(QWidget *parent)
 }
 
 TFrame_entidadespag1::~TFrame_entidadespag1() = default;
+
+void TFrame_entidadespag1::RellenarPDF(pdf::TDocumentoPDF &documento, bool sinCodigos)
+{
+    TFrame_base::RellenarPDF(documento, sinCodigos);
+    if (!sinCodigos)
+        RellenarCodigos(documento, {{1, true}, {2}});
+}
 
 // A ten-character code that starts with a digit is neither a NIF nor a NIE.
 void TFrame_entidadespag1::nifempexit()

@@ -20,6 +20,10 @@ public:
     explicit TFrame_entidadespag1(QWidget *parent = nullptr);
     ~TFrame_entidadespag1() override;
 
+    // The field values, then (unless `sinCodigos`) the barcode pictures of the groups 1
+    // and 2 when the page holds them; its own form holds neither.
+    void RellenarPDF(pdf::TDocumentoPDF &documento, bool sinCodigos) override;
+
 private:
     void nifempexit();
     void fechaacExit();

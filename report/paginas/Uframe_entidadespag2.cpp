@@ -3,6 +3,7 @@
 #include "ui_Uframe_entidadespag2.h"
 
 #include "gui/Dialogos.h"
+#include "pdfform/DocumentoPDF.h"
 #include "report/Principal.h"
 #include "report/UComportamientos.h"
 #include "report/UFrame_base.h"
@@ -166,6 +167,16 @@ void Tframe_entidadespag2::AnadirCausas(int apartado)
 }
 
 Tframe_entidadespag2::~Tframe_entidadespag2() = default;
+
+void Tframe_entidadespag2::RellenarPDF(pdf::TDocumentoPDF &documento, bool sinCodigos)
+{
+    TFrame_base::RellenarPDF(documento, sinCodigos);
+    documento.OcultarCampo(u"siaut");
+    documento.OcultarCampo(u"noaut");
+    documento.MostrarCampo(u"oculto");
+    if (!sinCodigos)
+        RellenarCodigos(documento, {{3}});
+}
 
 QTableWidget *Tframe_entidadespag2::Tabla() const
 {

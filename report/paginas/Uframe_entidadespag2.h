@@ -34,6 +34,10 @@ public:
     explicit Tframe_entidadespag2(QWidget *parent = nullptr);
     ~Tframe_entidadespag2() override;
 
+    // The field values with the authorisation boxes hidden, then (unless `sinCodigos`) the
+    // barcode picture of group 3.
+    void RellenarPDF(pdf::TDocumentoPDF &documento, bool sinCodigos) override;
+
     QTableWidget *Tabla() const;
     // The section lists: a header row, then one row of four cells per cause of the section.
     std::array<QList<QStringList>, kApartados> CausasApartado;

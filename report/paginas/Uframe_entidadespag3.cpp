@@ -2,6 +2,7 @@
 
 #include "ui_Uframe_entidadespag3.h"
 
+#include "pdfform/DocumentoPDF.h"
 #include "report/UComportamientos.h"
 
 namespace qlm {
@@ -16,5 +17,12 @@ TFrame_entidadespag3::TFrame_entidadespag3(QWidget *parent)
 }
 
 TFrame_entidadespag3::~TFrame_entidadespag3() = default;
+
+void TFrame_entidadespag3::RellenarPDF(pdf::TDocumentoPDF &documento, bool sinCodigos)
+{
+    TFrame_base::RellenarPDF(documento, sinCodigos);
+    if (!sinCodigos)
+        RellenarCodigos(documento, {{5}});
+}
 
 } // namespace qlm

@@ -18,6 +18,9 @@ public:
     explicit TFrame_entidadespag3(QWidget *parent = nullptr);
     ~TFrame_entidadespag3() override;
 
+    // The field values, then (unless `sinCodigos`) the barcode picture of group 5.
+    void RellenarPDF(pdf::TDocumentoPDF &documento, bool sinCodigos) override;
+
 private:
     std::unique_ptr<Ui::Pagina3> m_ui;
 };

@@ -2,6 +2,7 @@
 
 #include "ui_Uframe_entidadespag4.h"
 
+#include "pdfform/DocumentoPDF.h"
 #include "report/UComportamientos.h"
 #include "report/UFrame_base.h"
 #include "report/selectores/UFCalendario.h"
@@ -29,5 +30,12 @@ TFrame_entidadespag4::TFrame_entidadespag4(QWidget *parent)
 }
 
 TFrame_entidadespag4::~TFrame_entidadespag4() = default;
+
+void TFrame_entidadespag4::RellenarPDF(pdf::TDocumentoPDF &documento, bool sinCodigos)
+{
+    TFrame_base::RellenarPDF(documento, sinCodigos);
+    if (!sinCodigos)
+        RellenarCodigos(documento, {{5}});
+}
 
 } // namespace qlm

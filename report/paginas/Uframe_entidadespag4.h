@@ -19,6 +19,9 @@ public:
     explicit TFrame_entidadespag4(QWidget *parent = nullptr);
     ~TFrame_entidadespag4() override;
 
+    // The field values, then (unless `sinCodigos`) the barcode picture of group 5.
+    void RellenarPDF(pdf::TDocumentoPDF &documento, bool sinCodigos) override;
+
 private:
     std::unique_ptr<Ui::Pagina4> m_ui;
 };

@@ -6,13 +6,16 @@
 #include "gui/UAyuda00.h"
 #include "gui/UPresentar.h"
 #include "report/solprogramas/UFSolProgramas.h"
+#include "shell/UAjudaWeb.h"
 #include "shell/UFprincipal.h"
 #include "textos/TextosInterfaz.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <memory>
@@ -36,6 +39,7 @@ private Q_SLOTS:
     void mapaLectora();
     void ayudaDelAviso_data();
     void ayudaDelAviso();
+    void ayudaWeb();
 
 private:
     // The main window started on the test installation, with one report window open.
@@ -88,8 +92,7 @@ void TstHerramientas::volcadoDeTextos()
     const QDomElement raiz = doc.dom().documentElement();
     QCOMPARE(raiz.tagName(), u"xml"_s);
     const QDomElement principal = qlm::obNodoElement(u"Principal"_s, raiz);
-    QCOMPARE(qlm::obTextoElemento(u"Nueva_Caption"_s, principal),
-             p->Accion(u"Nueva"_s)->text());
+    QCOMPARE(qlm::obTextoElemento(u"Nueva_Caption"_s, principal), p->Accion(u"Nueva"_s)->text());
     QCOMPARE(qlm::obTextoElemento(u"Nueva_Seccion"_s, principal), u"Archivo"_s);
     QCOMPARE(qlm::obTextoElemento(u"barra_Panels1"_s, principal), u"Versión: 7.0.1"_s);
 
@@ -136,8 +139,8 @@ void TstHerramientas::navegacion()
     auto doc = qlm::xml::XmlDocument::fromBytes(plano.readAll());
     QCOMPARE(qlm::UNavegador::GetNavegador(doc).Count(), 0);
     QString error;
-    auto cifrado = qlm::UNavegador::CargarNavegacion(m_inst->programa() + u"Listas/Navegacion2.bd"_s,
-                                                     &error);
+    auto cifrado =
+        qlm::UNavegador::CargarNavegacion(m_inst->programa() + u"Listas/Navegacion2.bd"_s, &error);
     QVERIFY2(cifrado, qPrintable(error));
     QCOMPARE(cifrado->toBytes(), doc.toBytes());
 }
@@ -202,6 +205,27 @@ void TstHerramientas::ayudaDelAviso()
 
     QVERIFY(QFile::remove(m_inst->programa() + u"ayuda/ajuda_sensecodi.html"_s));
     QVERIFY(!aviso.BitBtn3Click());
+}
+
+// The web help window no command shows: its banner, an empty page and an accept button that
+// closes it.
+void TstHerramientas::ayudaWeb()
+{
+    qlm::TFAjudaWeb ventana;
+    QVERIFY(ventana.isWindow());
+    QCOMPARE(ventana.windowTitle(), u"Ayuda ZOTA PYMEs 2006"_s);
+    QCOMPARE(ventana.size(), QSize(674, 571));
+    QStringList etiquetas;
+    for (const QLabel *l : ventana.Etiquetas())
+        etiquetas << l->text();
+    QCOMPARE(etiquetas,
+             (QStringList{u"AYUDA ZOTA PYMEs 2006"_s, u"Versión: 1.0"_s, u"Fecha: 04/01/2006"_s}));
+    QVERIFY(ventana.web()->toPlainText().isEmpty());
+    QCOMPARE(ventana.Action1()->text(), u"Acepta"_s);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    ventana.Action1()->trigger();
+    QVERIFY(ventana.isHidden());
 }
 
 QTEST_MAIN(TstHerramientas)

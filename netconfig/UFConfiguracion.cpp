@@ -3,16 +3,25 @@
 #include "ui_UFConfiguracion.h"
 
 #include "core/Configuracion.h"
+#include "core/UutilsRegistre.h"
 #include "core/Uxmlini.h"
 #include "gui/Dialogos.h"
 #include "netconfig/AjustesConexion.h"
 #include "netconfig/UConfProxy.h"
 
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QStyle>
 #include <QToolBar>
+#include <QVersionNumber>
+
+#include "registry/RegistryStore.h"
 
 namespace qlm::enlazador {
 namespace {
@@ -75,8 +84,77 @@ TFConexionInternet::TFConexionInternet(const QString &ficheroConfiguracion, Fuen
     connect(ui->val, &QRadioButton::clicked, this, &TFConexionInternet::valClick);
     // The proxy group is enabled exactly while the proxy is chosen.
     connect(ui->RadioButton2, &QRadioButton::toggled, ui->GroupBox2, &QWidget::setEnabled);
+    crearGrupoEnvio();
 
     FormCreate();
+}
+
+void TFConexionInternet::crearGrupoEnvio()
+{
+    m_grupoEnvio = new QGroupBox(QStringLiteral("Dirección del envio de datos "), this);
+    m_grupoEnvio->setObjectName(QStringLiteral("GroupBox1"));
+    m_estandard = new QCheckBox(QStringLiteral("Estándar (http)"), m_grupoEnvio);
+    m_estandard->setObjectName(QStringLiteral("estandard"));
+    m_segur = new QCheckBox(QStringLiteral("Seguro (https)"), m_grupoEnvio);
+    m_segur->setObjectName(QStringLiteral("segur"));
+    auto *servidor = new QLineEdit(m_grupoEnvio);
+    servidor->setObjectName(QStringLiteral("servidor"));
+    auto *puerto = new QLineEdit(m_grupoEnvio);
+    puerto->setObjectName(QStringLiteral("puertoEnvio"));
+    auto *ruta = new QLineEdit(m_grupoEnvio);
+    ruta->setObjectName(QStringLiteral("ruta"));
+    auto *boton = new QPushButton(m_grupoEnvio);
+    boton->setObjectName(QStringLiteral("BitBtn3"));
+    auto *capas = new QFormLayout(m_grupoEnvio);
+    capas->addRow(m_estandard, m_segur);
+    capas->addRow(QStringLiteral("Servidor:"), servidor);
+    capas->addRow(QStringLiteral("Puerto:"), puerto);
+    capas->addRow(QStringLiteral("Ruta:"), ruta);
+    capas->addRow(boton);
+    m_grupoEnvio->hide();
+    connect(m_estandard, &QCheckBox::clicked, this, &TFConexionInternet::estandardClick);
+    connect(m_segur, &QCheckBox::clicked, this, &TFConexionInternet::segurClick);
+    connect(servidor, &QLineEdit::editingFinished, this, &TFConexionInternet::servidorExit);
+    connect(boton, &QPushButton::clicked, this, &TFConexionInternet::BitBtn3Click);
+}
+
+void TFConexionInternet::estandardClick()
+{
+    if (m_estandard->isChecked())
+        m_segur->setChecked(false);
+}
+
+void TFConexionInternet::segurClick()
+{
+    if (m_segur->isChecked())
+        m_estandard->setChecked(false);
+}
+
+QString TFConexionInternet::ComprovaAcrobat() const
+{
+    using namespace UutilsRegistre;
+    const QString sinLector = QStringLiteral("0");
+    try {
+        const QString reader = QStringLiteral("\\SOFTWARE\\Adobe\\Acrobat Reader");
+        if (ExisteClave(HKEY::LOCAL_MACHINE, reader)) {
+            QString mayor;
+            for (const QString &version : ListarSubclaves(HKEY::LOCAL_MACHINE, reader)) {
+                if (mayor.isEmpty() ||
+                    QVersionNumber::fromString(version) > QVersionNumber::fromString(mayor))
+                    mayor = version;
+            }
+            if (mayor.isEmpty())
+                return sinLector;
+            return texto(LeerValorRegistro(HKEY::LOCAL_MACHINE,
+                                           reader + u'\\' + mayor + QStringLiteral("\\Installer"),
+                                           QStringLiteral("Path")));
+        }
+        if (ExisteClave(HKEY::LOCAL_MACHINE, QStringLiteral("\\SOFTWARE\\Adobe\\Acrobat")))
+            return QStringLiteral("acrobat");
+    } catch (const platform::RegistryStore::Error &) {
+        // A damaged value reads as no reader, as a missing one does.
+    }
+    return sinLector;
 }
 
 TFConexionInternet::~TFConexionInternet() = default;

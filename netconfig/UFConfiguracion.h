@@ -8,6 +8,10 @@
 namespace Ui {
 class TFConexionInternet;
 }
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
 class QToolBar;
 
 namespace qlm::enlazador {
@@ -43,6 +47,21 @@ public:
 
     QToolBar *barraAcciones() const { return m_barra; }
 
+    // The installed PDF reader as the key store names it: the install folder of the highest
+    // version of "Acrobat Reader", "acrobat" when only Acrobat is there, "0" when neither.
+    // Nothing in the window calls it.
+    QString ComprovaAcrobat() const;
+
+    // The hidden group for the submission's address. Nothing reads it: its check boxes
+    // only exclude each other, and its button and exit handler do nothing.
+    QGroupBox *grupoEnvio() const { return m_grupoEnvio; }
+    QCheckBox *estandard() const { return m_estandard; }
+    QCheckBox *segur() const { return m_segur; }
+    void estandardClick();
+    void segurClick();
+    void servidorExit() {}
+    void BitBtn3Click() {}
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -54,9 +73,13 @@ private:
     void proponerProxySistema(bool puertoCeroVacio);
     void avisar(const QString &texto, bool espanol);
     void enfocar(Campo campo);
+    void crearGrupoEnvio();
 
     std::unique_ptr<Ui::TFConexionInternet> ui;
     QToolBar *m_barra = nullptr;
+    QGroupBox *m_grupoEnvio = nullptr;
+    QCheckBox *m_estandard = nullptr;
+    QCheckBox *m_segur = nullptr;
     QString m_fichero;
     FuenteProxy m_fuenteProxy;
     bool m_centrada = false;

@@ -106,7 +106,8 @@ void InteraccionEnvio::Conectar(tfConexion &conexion, const QString &codigoIdiom
 void InteraccionEnvio::MostrarErrorPresentacion(const QString &mensaje)
 {
     // The same notice the concrete report window's MostrarErrorPresentacion shows.
-    TFPresentar aviso(m_idioma, m_padre);
+    const IPrincipal *principal = FPrincipal();
+    TFPresentar aviso(m_idioma, m_padre, principal ? principal->CarpetaPrograma() : QString());
     aviso.SetMensaje(mensaje);
     aviso.exec();
 }

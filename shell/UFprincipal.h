@@ -14,6 +14,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QPushButton;
 class QToolBar;
 class QTranslator;
 class QUrl;
@@ -112,8 +113,22 @@ public:
     // The address of the agency's help document: the installation's setting, or the
     // program's own when the installation has none.
     QString DireccionAyuda() const;
-    // The developer's dump of the current texts, in the layout of the interface-text files.
+    // The developer's dump of the current texts, in the layout of the interface-text files:
+    // the main window's own, then every open report window's.
     QByteArray VolcarTextos() const;
+    // The same texts of the main window as an INI file (section "Principal").
+    QByteArray VolcarTextosIni() const;
+
+    // --- developer tools behind hidden buttons; no command of the program reaches them ----
+    // "Button2": the navigation list of the open report windows, written plain as
+    // "Listas/Navegacion3.xml" and enciphered as "Listas/Navegacion2.bd".
+    bool Button2Click();
+    // "Button4" ("GenVal"): the texts dump as "nombre.xml" in the current folder.
+    bool Button4Click();
+    // The INI dump as "Id_es.ini" beside the program.
+    bool GuardarTextosIni();
+    QPushButton *Button2() const { return m_button2; }
+    QPushButton *Button4() const { return m_button4; }
 
     // Creates a report window for the named report, opens it and shows it (null when it
     // cannot be opened). Set through UsarVentanasInforme by the program; tests may set it.
@@ -155,6 +170,7 @@ private:
     void CrearAcciones();
     void CrearMenus();
     void CrearBarras();
+    void CrearHerramientas();
     QAction *NuevaAccion(const QString &nombre, const QString &caption, const QString &categoria,
                          const QKeySequence &atajo = {});
     void ActualizarAccionesVentana();
@@ -188,6 +204,8 @@ private:
     TAceptStatusBar *m_barra = nullptr;
     QLabel *m_label1 = nullptr;
     TDockPanel *m_dockPanel1 = nullptr;
+    QPushButton *m_button2 = nullptr;
+    QPushButton *m_button4 = nullptr;
     QPointer<TFErrores> m_errores;
     QPointer<TFNavegacion> m_navegacion;
     std::unique_ptr<QTranslator> m_traductor;

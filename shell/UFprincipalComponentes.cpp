@@ -93,6 +93,7 @@ void TFPrincipal::CrearComponentes()
     // The one dock site, at the bottom edge, with its tabs at the bottom.
     m_dockPanel1 = new TDockPanel(this, Qt::BottomDockWidgetArea, QStringLiteral("DockPanel1"));
     m_dockPanel1->SetTabPosition(QTabWidget::South);
+    CrearHerramientas();
     ActualizarAccionesVentana();
 }
 

@@ -4,6 +4,7 @@
 
 #include "checks/UConversiones.h"
 #include "instalacion/IdiomaCompartido.h"
+#include "report/USolicitud.h"
 #include "report/VentanaInforme.h"
 #include "shell/AceptStatusBar.h"
 #include "shell/UInfoErrores2.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMenu>
+#include <QTextStream>
 #include <QTranslator>
 
 namespace qlm {
@@ -166,7 +168,40 @@ QByteArray TFPrincipal::VolcarTextos() const
     }
     for (int i = 0; i < m_barra->Panels(); ++i)
         texto += linea(kBarra + QStringLiteral("_Panels") + QString::number(i), m_barra->Panel(i));
-    texto += QStringLiteral("</Principal>\n<Solicitud>\n</Solicitud>\n</xml>\n");
+    texto += QStringLiteral("</Principal>\n<Solicitud>\n");
+    {
+        QTextStream salida(&texto);
+        for (QWidget *hija : VentanasHijas()) {
+            if (auto *informe = qobject_cast<TFSolicitud *>(hija))
+                informe->VolcarTextos(salida);
+        }
+    }
+    texto += QStringLiteral("</Solicitud>\n</xml>\n");
+    return texto.toUtf8();
+}
+
+QByteArray TFPrincipal::VolcarTextosIni() const
+{
+    // Written as it is read: one "key=value" per line, the value up to the end of the line.
+    auto plano = [](QString valor) {
+        valor.replace(u'\r', u' ');
+        valor.replace(u'\n', u' ');
+        return valor;
+    };
+    QString texto = QStringLiteral("[Principal]\r\n");
+    for (const QAction *accion : m_acciones) {
+        const QString nombre = accion->objectName();
+        texto +=
+            nombre + QStringLiteral(".Caption=") + plano(accion->text()) + QStringLiteral("\r\n");
+        texto += nombre + QStringLiteral(".Hint=") + plano(accion->property("Hint").toString()) +
+                 QStringLiteral("\r\n");
+        texto += nombre + QStringLiteral(".Seccion=") +
+                 plano(accion->property(textos::kPropiedadCategoria).toString()) +
+                 QStringLiteral("\r\n");
+    }
+    for (int i = 0; i < m_barra->Panels(); ++i)
+        texto += kBarra + QStringLiteral(".Panels[") + QString::number(i) + QStringLiteral("]=") +
+                 plano(m_barra->Panel(i)) + QStringLiteral("\r\n");
     return texto.toUtf8();
 }
 

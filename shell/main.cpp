@@ -3,6 +3,7 @@
 #include "gui/UEventos.h"
 #include "report/selectores/UFTamanyoEmpresas.h"
 #include "report/solprogramas/UFSolProgramas.h"
+#include "shell/UAjudaWeb.h"
 #include "shell/UConUsuario.h"
 #include "shell/UFprincipal.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     principal.UsarVentanasInforme([] { return qlm::CrearFSolProgramas(); });
     // Made at start and kept hidden until used.
     qlm::TFConfirmacion confirmacion(principal.Idioma(), &principal);
+    qlm::TFAjudaWeb ajudaWeb;
     qlm::TFEventos eventos(&principal);
     // Captioned in the language of this moment; no command shows it.
     qlm::TFTamanyoempresas tamanyoEmpresas(principal.Idioma(), &principal);

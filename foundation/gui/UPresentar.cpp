@@ -1,5 +1,10 @@
 #include "gui/UPresentar.h"
 
+#include "gui/UAyuda00.h"
+
+#include <QAction>
+#include <QCoreApplication>
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextBlockFormat>
@@ -10,9 +15,9 @@
 
 namespace qlm {
 
-TFPresentar::TFPresentar(int idioma, QWidget *parent)
+TFPresentar::TFPresentar(int idioma, QWidget *parent, const QString &carpetaPrograma)
     : QDialog(parent), ayuda(new QTextBrowser(this)), BitBtn2(new QPushButton(this)),
-      BitBtn3(new QPushButton(this)), m_idioma(idioma)
+      BitBtn3(new QPushButton(this)), m_idioma(idioma), m_carpeta(carpetaPrograma)
 {
     const bool es = idioma == 0;
     setObjectName(QStringLiteral("FPresentar"));
@@ -35,6 +40,23 @@ TFPresentar::TFPresentar(int idioma, QWidget *parent)
     capas->addLayout(botones);
     resize(520, 320);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtn3, &QPushButton::clicked, this, [this] { BitBtn3Click(); });
+}
+
+bool TFPresentar::BitBtn3Click()
+{
+    const QString fichero = QStringLiteral("ajuda_sensecodi.rvf");
+    if (TFAyuda00::RutaAyuda(
+            m_carpeta.isEmpty() ? QCoreApplication::applicationDirPath() : m_carpeta, fichero)
+            .isEmpty())
+        return false;
+    const bool es = m_idioma == 0;
+    TFAyuda00 ventana(this, m_carpeta);
+    ventana.setWindowTitle(es ? QStringLiteral("Ayuda") : QStringLiteral("Ajuda"));
+    ventana.Action1()->setText(es ? QStringLiteral("&Aceptar") : QStringLiteral("&Accepta"));
+    ventana.MostrarAyuda(450, 450, fichero);
+    ventana.exec();
+    return true;
 }
 
 void TFPresentar::Rellenar()

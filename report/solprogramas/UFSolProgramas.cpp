@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -160,6 +161,11 @@ TFSolProgramas::TFSolProgramas(QWidget *parent) : TFSolicitud(parent)
     CodPuntos6->setObjectName(QStringLiteral("CodPuntos6"));
     CodPuntos6->SetNombre(QStringLiteral("Cod6"));
     CodPuntos6->SetImagenPDF(QStringLiteral("im6"));
+
+    Button1 = new QPushButton(QStringLiteral("Button1"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->hide();
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
     ModoAnexo = false;
     CargarIdioma(idioma() != 0 ? QStringLiteral("cat") : QStringLiteral("es"));
@@ -488,9 +494,19 @@ void DeshabilitarEdicion(TFSolProgramas *ventana)
 
 void MostrarErrorPresentacion(QWidget *padre, const QString &ultimoError)
 {
-    TFPresentar aviso(idioma(), padre);
+    const IPrincipal *p = FPrincipal();
+    TFPresentar aviso(idioma(), padre, p ? p->CarpetaPrograma() : QString());
     aviso.SetMensaje(ultimoError);
     aviso.exec();
+}
+
+bool TFSolProgramas::Button1Click()
+{
+    const IPrincipal *p = FPrincipal();
+    if (!p)
+        return false;
+    return GenerarMapaLectora(
+        this, QDir(p->CarpetaPrograma()).filePath(QStringLiteral("CamposVUMREntidades2006.xml")));
 }
 
 bool GenerarMapaLectora(const TFSolProgramas *ventana, const QString &ruta)

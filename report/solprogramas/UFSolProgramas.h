@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+class QPushButton;
 class QTabWidget;
 
 namespace qlm {
@@ -37,6 +38,10 @@ public:
     TFrame_entidadespag5 *Frame_pag51;
     TCodPuntos *CodPuntos4;
     TCodPuntos *CodPuntos6;
+    // Hidden developer tool: the barcode reader's field map of this window, written as
+    // "CamposVUMREntidades2006.xml" in the program folder. No command shows the button.
+    QPushButton *Button1;
+    bool Button1Click();
 
     void GenerarInforme() override;
     void GenerarBorrador() override;

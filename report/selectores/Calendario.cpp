@@ -12,7 +12,7 @@ namespace qlm {
 namespace {
 constexpr int kFilas = 7;
 constexpr int kColumnas = 7;
-constexpr int kAltoEtiqueta = 20;
+constexpr int kAnchoLinea = 1;
 
 QDate hoy()
 {
@@ -29,8 +29,7 @@ QDate conDia(int anyo, int mes, int dia)
 }
 } // namespace
 
-TCalendario::TCalendario(QWidget *parent)
-    : QWidget(parent), m_fecha(hoy()), m_etiqueta(new QLabel(this))
+TCalendario::TCalendario(QWidget *parent) : QWidget(parent), m_fecha(hoy()), m_etiqueta(new QLabel)
 {
     setFocusPolicy(Qt::StrongFocus);
     QFont negrita = m_etiqueta->font();
@@ -42,7 +41,32 @@ TCalendario::TCalendario(QWidget *parent)
     p.setColor(QPalette::Window, Qt::white);
     m_etiqueta->setPalette(p);
     m_etiqueta->setObjectName(QStringLiteral("etiquetaHoy"));
+    m_etiqueta->setFixedHeight(QFontMetrics(negrita).height() + 2);
+    resize(sizeHint());
     SetcIdioma(idCastellano);
+    // A parent given here sends no parent change.
+    tomarPadre();
+}
+
+TCalendario::~TCalendario()
+{
+    delete m_etiqueta.data();
+}
+
+void TCalendario::tomarPadre()
+{
+    if (!m_etiqueta)
+        return;
+    m_etiqueta->setParent(parentWidget());
+    if (parentWidget())
+        m_etiqueta->show();
+    ColocarEtiqueta();
+}
+
+void TCalendario::ColocarEtiqueta()
+{
+    if (m_etiqueta)
+        m_etiqueta->setGeometry(x(), y() + height(), width(), m_etiqueta->height());
 }
 
 void TCalendario::SetFecha(const QDate &fecha)
@@ -57,9 +81,10 @@ void TCalendario::SetFecha(const QDate &fecha)
 void TCalendario::SetcIdioma(TIdioma idioma)
 {
     m_idioma = idioma;
-    m_etiqueta->setText(
-        (idioma == idCatalan ? QStringLiteral("Avuí es: ") : QStringLiteral("Hoy es: ")) +
-        hoy().toString(QStringLiteral("dd/MM/yyyy")));
+    if (m_etiqueta)
+        m_etiqueta->setText(
+            (idioma == idCatalan ? QStringLiteral("Avuí es: ") : QStringLiteral("Hoy es: ")) +
+            hoy().toString(QStringLiteral("dd/MM/yyyy")));
     Actualizar();
     Q_EMIT cambiado();
 }
@@ -164,17 +189,12 @@ void TCalendario::Actualizar()
     update();
 }
 
-QRect TCalendario::rejilla() const
-{
-    return QRect(0, 0, width(), std::max(height() - kAltoEtiqueta, kFilas));
-}
-
 QRect TCalendario::RectCelda(int columna, int fila) const
 {
-    const QRect r = rejilla();
-    const int ancho = r.width() / kColumnas;
-    const int alto = r.height() / kFilas;
-    return QRect(columna * ancho, fila * alto, ancho, alto);
+    // The cells keep a line's width between them, drawn or not, as a grid does.
+    const int ancho = std::max(1, (width() - (kColumnas - 1) * kAnchoLinea) / kColumnas);
+    const int alto = std::max(1, (height() - (kFilas - 1) * kAnchoLinea) / kFilas);
+    return QRect(columna * (ancho + kAnchoLinea), fila * (alto + kAnchoLinea), ancho, alto);
 }
 
 bool TCalendario::celdaEn(const QPoint &punto, int *columna, int *fila) const
@@ -194,14 +214,27 @@ bool TCalendario::celdaEn(const QPoint &punto, int *columna, int *fila) const
 void TCalendario::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_etiqueta->setGeometry(0, height() - kAltoEtiqueta, width(), kAltoEtiqueta);
+    ColocarEtiqueta();
+}
+
+void TCalendario::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    ColocarEtiqueta();
+}
+
+void TCalendario::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ParentChange)
+        tomarPadre();
 }
 
 void TCalendario::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.fillRect(rejilla(), Qt::white);
+    p.fillRect(rect(), Qt::white);
     QFont normal = font();
     QFont negrita = font();
     negrita.setBold(true);
@@ -213,7 +246,8 @@ void TCalendario::paintEvent(QPaintEvent *)
         p.drawText(r, Qt::AlignCenter, nombres.at(c));
     }
     p.setPen(Qt::gray);
-    p.drawLine(0, RectCelda(0, 1).top() - 1, width(), RectCelda(0, 1).top() - 1);
+    p.drawLine(0, RectCelda(0, 1).top() - kAnchoLinea, width(),
+               RectCelda(0, 1).top() - kAnchoLinea);
     for (int f = 1; f < kFilas; ++f) {
         for (int c = 0; c < kColumnas; ++c) {
             const QRect r = RectCelda(c, f).adjusted(1, 1, -1, -1);

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QDate>
+#include <QLabel>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
-
-class QLabel;
 
 namespace qlm {
 
 // A month seen as a grid of days, Monday first, with a line under it naming today's date.
-// Dates are whole days: the time of day plays no part in choosing one.
+// Dates are whole days: the time of day plays no part in choosing one. The line is a label
+// of the control's parent, kept just below the control, so the grid keeps its whole height.
 class TCalendario : public QWidget
 {
     Q_OBJECT
@@ -17,6 +18,7 @@ public:
     enum TIdioma { idCastellano = 0, idCatalan = 1 };
 
     explicit TCalendario(QWidget *parent = nullptr);
+    ~TCalendario() override;
 
     QDate Fecha() const { return m_fecha; }
     void SetFecha(const QDate &fecha);
@@ -37,11 +39,14 @@ public:
     void AnyoAnterior();
     QStringList NombresDias() const;
     void Actualizar();
+    // Puts the line naming today at the control's left edge just below it, as wide as it.
+    void ColocarEtiqueta();
 
+    // Null once the label is gone: whoever destroys it, the control does not touch it again.
     QLabel *Etiqueta() const { return m_etiqueta; }
     // Where a cell lies, for whoever clicks it.
     QRect RectCelda(int columna, int fila) const;
-    QSize sizeHint() const override { return {197, 153}; }
+    QSize sizeHint() const override { return {193, 153}; }
 
 Q_SIGNALS:
     void cambiado();  // Fecha or the language was set
@@ -54,15 +59,17 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     int desplazamientoMes() const;
     bool celdaEn(const QPoint &punto, int *columna, int *fila) const;
-    QRect rejilla() const;
+    void tomarPadre();
 
     QDate m_fecha;
     TIdioma m_idioma = idCastellano;
-    QLabel *m_etiqueta;
+    QPointer<QLabel> m_etiqueta;
 };
 
 } // namespace qlm

@@ -8,13 +8,27 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <exception>
 
 namespace qlm {
+
+namespace {
+const char *const kMesesCastellano[] = {"Enero",      "Febrero", "Marzo",     "Abril",
+                                        "Mayo",       "Junio",   "Julio",     "Agosto",
+                                        "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+const char *const kMesesValenciano[] = {"Gener",    "Febrer",  "Març",     "Abril",
+                                        "Maig",     "Juny",    "Juliol",   "Agost",
+                                        "Setembre", "Octubre", "Novembre", "Desembre"};
+constexpr int kAnyoMinimo = 1000;
+constexpr int kAnyoMaximo = 3000;
+} // namespace
 
 TFCalendario::TFCalendario(QWidget *parent)
     : QDialog(parent), m_elegida(Clock::now().date()), m_calendario(new TCalendario(this)),
@@ -22,7 +36,8 @@ TFCalendario::TFCalendario(QWidget *parent)
       m_siguiente(new QPushButton(QStringLiteral(">"), this)),
       m_anteriorAny(new QPushButton(QStringLiteral("<"), this)),
       m_siguienteAny(new QPushButton(QStringLiteral(">"), this)), m_mes(new QLabel(this)),
-      m_anyo(new QLabel(this))
+      m_anyo(new QLabel(this)), m_anys(new QLineEdit(this)), m_upDown(new QSpinBox(this)),
+      m_mesesSP(new QMenu(this)), m_mesesCAT(new QMenu(this))
 {
     setObjectName(QStringLiteral("FCalendario"));
     setModal(true);
@@ -30,11 +45,13 @@ TFCalendario::TFCalendario(QWidget *parent)
     auto *cabecera = new QWidget(this);
     cabecera->setObjectName(QStringLiteral("titulo"));
     cabecera->setAutoFillBackground(true);
+    cabecera->setFixedHeight(33);
     QPalette p = cabecera->palette();
     p.setColor(QPalette::Window, palette().color(QPalette::Highlight));
     cabecera->setPalette(p);
     auto *fila = new QHBoxLayout(cabecera);
     fila->setContentsMargins(1, 1, 1, 1);
+    fila->setSpacing(2);
     QFont negrita = font();
     negrita.setBold(true);
     for (QPushButton *b : {m_anterior, m_siguiente, m_anteriorAny, m_siguienteAny}) {
@@ -50,6 +67,15 @@ TFCalendario::TFCalendario(QWidget *parent)
         lp.setColor(QPalette::WindowText, Qt::white);
         l->setPalette(lp);
     }
+    // Wide enough for every month and year from the start, so no name is cut whatever the
+    // font: the dialog does not grow while it is open.
+    const QFontMetrics medida(negrita);
+    int anchoMes = 0;
+    for (const auto *nombres : {kMesesCastellano, kMesesValenciano})
+        for (int i = 0; i < 12; ++i)
+            anchoMes = std::max(anchoMes, medida.horizontalAdvance(QString::fromUtf8(nombres[i])));
+    m_mes->setMinimumWidth(anchoMes);
+    m_anyo->setMinimumWidth(medida.horizontalAdvance(QStringLiteral("0000")) + 2);
     m_anterior->setObjectName(QStringLiteral("Anterior"));
     m_siguiente->setObjectName(QStringLiteral("Siguiente"));
     m_anteriorAny->setObjectName(QStringLiteral("AnteriorAny"));
@@ -64,12 +90,37 @@ TFCalendario::TFCalendario(QWidget *parent)
     fila->addWidget(m_anyo);
     fila->addWidget(m_siguienteAny);
 
+    // The calendar's line naming today is a label of this dialog kept below the calendar;
+    // the layout leaves its room.
     auto *disposicion = new QVBoxLayout(this);
     disposicion->setContentsMargins(0, 0, 0, 0);
     disposicion->setSpacing(1);
+    disposicion->setSizeConstraint(QLayout::SetFixedSize);
     disposicion->addWidget(cabecera);
-    disposicion->addWidget(m_calendario, 1);
-    m_calendario->setMinimumSize(197, 150);
+    disposicion->addWidget(m_calendario);
+    m_calendario->setMinimumWidth(197);
+    m_calendario->setFixedHeight(125);
+    if (QLabel *hoy = m_calendario->Etiqueta())
+        disposicion->addSpacing(hoy->height());
+
+    m_anys->setObjectName(QStringLiteral("Anys"));
+    m_anys->hide();
+    m_upDown->setObjectName(QStringLiteral("UpDown"));
+    m_upDown->setRange(kAnyoMinimo, kAnyoMaximo);
+    m_upDown->setEnabled(false);
+    m_upDown->hide();
+    m_anys->setText(QString::number(m_upDown->value()));
+    connect(m_upDown, &QSpinBox::valueChanged, m_anys,
+            [this](int anyo) { m_anys->setText(QString::number(anyo)); });
+    connect(m_anys, &QLineEdit::editingFinished, this, &TFCalendario::AnysExit);
+    m_mesesSP->setObjectName(QStringLiteral("MesesSP"));
+    m_mesesCAT->setObjectName(QStringLiteral("MesesCAT"));
+    for (QMenu *menu : {m_mesesSP, m_mesesCAT}) {
+        const auto *nombres = menu == m_mesesSP ? kMesesCastellano : kMesesValenciano;
+        for (int mes = 1; mes <= 12; ++mes)
+            menu->addAction(QString::fromUtf8(nombres[mes - 1]))->setData(mes);
+        connect(menu, &QMenu::triggered, this, &TFCalendario::EneroClick);
+    }
 
     connect(m_anterior, &QPushButton::clicked, this, [this] { paso(&TCalendario::MesAnterior); });
     connect(m_siguiente, &QPushButton::clicked, this, [this] { paso(&TCalendario::MesSiguiente); });
@@ -86,31 +137,54 @@ TFCalendario::TFCalendario(QWidget *parent)
 void TFCalendario::SetIdioma(const QString &idioma)
 {
     m_idioma = idioma;
-    m_volviendo = true;
-    m_calendario->SetcIdioma(idioma == u"es" ? TCalendario::idCastellano : TCalendario::idCatalan);
-    m_volviendo = false;
     RefrescarCabecera();
+}
+
+void TFCalendario::FijarMinimo(const QDate &fecha)
+{
+    m_minimo = fecha;
+    m_upDown->setMinimum(fecha.isValid() ? fecha.year() : 0);
+}
+
+void TFCalendario::FijarMaximo(const QDate &fecha)
+{
+    m_maximo = fecha;
+    m_upDown->setMaximum(fecha.isValid() ? fecha.year() : kAnyoMaximo);
+}
+
+void TFCalendario::EneroClick(QAction *mes)
+{
+    const int numero = mes ? mes->data().toInt() : 0;
+    if (numero < 1 || numero > 12)
+        return;
+    // A day the month lacks becomes its last day, as with the month buttons.
+    const QDate fecha = m_calendario->Fecha();
+    const QDate primero(fecha.year(), numero, 1);
+    m_calendario->SetFecha(primero.addDays(std::min(fecha.day(), primero.daysInMonth()) - 1));
+    // Out of bounds the calendar went back to the chosen day and its header says so.
+    if (m_calendario->ParteFecha(2) == numero)
+        m_mes->setText(mes->text());
 }
 
 QString TFCalendario::NombreMes(int mes) const
 {
-    static const char *const castellano[] = {"Enero",      "Febrero", "Marzo",     "Abril",
-                                             "Mayo",       "Junio",   "Julio",     "Agosto",
-                                             "Septiembre", "Octubre", "Noviembre", "Diciembre"};
-    static const char *const valenciano[] = {"Gener",    "Febrer",  "Març",     "Abril",
-                                             "Maig",     "Juny",    "Juliol",   "Agost",
-                                             "Setembre", "Octubre", "Novembre", "Desembre"};
     if (mes < 1 || mes > 12)
         return QString();
     if (m_idioma == u"es")
-        return QString::fromUtf8(castellano[mes - 1]);
+        return QString::fromUtf8(kMesesCastellano[mes - 1]);
     if (m_idioma == u"cat" || m_idioma == u"val")
-        return QString::fromUtf8(valenciano[mes - 1]);
+        return QString::fromUtf8(kMesesValenciano[mes - 1]);
     return QString();
 }
 
 void TFCalendario::RefrescarCabecera()
 {
+    // The language again, so the line naming today follows the clock while the dialog is open.
+    const bool volviendo = m_volviendo;
+    m_volviendo = true;
+    m_calendario->SetcIdioma(m_idioma == u"es" ? TCalendario::idCastellano
+                                               : TCalendario::idCatalan);
+    m_volviendo = volviendo;
     const QString nombre = NombreMes(m_calendario->ParteFecha(2));
     if (!nombre.isEmpty())
         m_mes->setText(nombre);

@@ -4,9 +4,12 @@
 #include <QDialog>
 #include <QPointer>
 
+class QAction;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QSpinBox;
 
 namespace qlm {
 
@@ -32,8 +35,9 @@ public:
     // The field's exit check, when it has one.
     void Terminar();
 
-    void FijarMinimo(const QDate &fecha) { m_minimo = fecha; }
-    void FijarMaximo(const QDate &fecha) { m_maximo = fecha; }
+    // A bound also narrows the year box to its year; no bound leaves it 0 or 3000.
+    void FijarMinimo(const QDate &fecha);
+    void FijarMaximo(const QDate &fecha);
     void FijarFecha(const QDate &fecha);
     bool EnRango() const;
     QString NombreMes(int mes) const;
@@ -47,9 +51,20 @@ public:
     QPushButton *SiguienteAny() const { return m_siguienteAny; }
     QLabel *Mes() const { return m_mes; }
     QLabel *Anyo() const { return m_anyo; }
+    QLineEdit *Anys() const { return m_anys; }
+    QSpinBox *UpDown() const { return m_upDown; }
+    QMenu *MesesSP() const { return m_mesesSP; }
+    QMenu *MesesCAT() const { return m_mesesCAT; }
 
 public Q_SLOTS:
     void aceptar();
+    // A month menu's item: its tag is the month number.
+    void EneroClick(QAction *mes);
+    // The year box and the month menus are kept in the dialog, but nothing opens them:
+    // clicks on the header and leaving the year box change nothing.
+    void MesClick() {}
+    void AnyoClick() {}
+    void AnysExit() {}
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -71,6 +86,10 @@ private:
     QPushButton *m_siguienteAny;
     QLabel *m_mes;
     QLabel *m_anyo;
+    QLineEdit *m_anys;
+    QSpinBox *m_upDown;
+    QMenu *m_mesesSP;
+    QMenu *m_mesesCAT;
 };
 
 // The date button of a page: the calendar from 01/01/1900 to today for the field, in the

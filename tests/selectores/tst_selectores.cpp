@@ -26,9 +26,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -684,6 +686,106 @@ private Q_SLOTS:
         QVERIFY(!d.MostrarCalendario(&campo, QDate(1900, 1, 1), QDate(2026, 12, 17)));
         QVERIFY(campo.text().isEmpty());
         QVERIFY(!d.isVisible());
+    }
+
+    // The month menus nothing opens: an item moves the calendar to its month, within bounds.
+    void calendarioMenusDeMes_data()
+    {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<int>("mes");
+        QTest::addColumn<QString>("inicio");
+        QTest::addColumn<QDate>("esperada");
+        QTest::addColumn<QString>("cabecera");
+        QTest::newRow("Spanish March")
+            << u"MesesSP"_s << 3 << u"15/01/2007"_s << QDate(2007, 3, 15) << u"Marzo"_s;
+        QTest::newRow("Valencian, day clamped")
+            << u"MesesCAT"_s << 2 << u"31/01/2008"_s << QDate(2008, 2, 29) << u"Febrer"_s;
+        QTest::newRow("past the upper bound")
+            << u"MesesSP"_s << 12 << u"20/11/2026"_s << QDate(2026, 11, 20) << u"Noviembre"_s;
+    }
+    void calendarioMenusDeMes()
+    {
+        QFETCH(QString, menu);
+        QFETCH(int, mes);
+        QFETCH(QString, inicio);
+        QFETCH(QDate, esperada);
+        QFETCH(QString, cabecera);
+        QLineEdit campo(inicio);
+        TFCalendario d;
+        d.SetIdioma(u"es"_s);
+        QVERIFY(d.Preparar(&campo, QDate(1900, 1, 1), QDate(2026, 12, 17)));
+        const QList<QAction *> items = d.findChild<QMenu *>(menu)->actions();
+        QCOMPARE(items.size(), 12);
+        items.at(mes - 1)->trigger();
+        QCOMPARE(d.Calendario1()->Fecha(), esperada);
+        QCOMPARE(d.FechaElegida(), esperada);
+        QCOMPARE(d.Mes()->text(), cabecera);
+    }
+
+    // The hidden year box follows the bounds; it and the menus stay out of sight.
+    void calendarioCajaDeAnyos()
+    {
+        TFCalendario d;
+        QSpinBox *anys = d.UpDown();
+        QCOMPARE(d.findChild<QSpinBox *>(u"UpDown"_s), anys);
+        QCOMPARE(std::pair(anys->minimum(), anys->maximum()), std::pair(1000, 3000));
+        QLineEdit campo;
+        QVERIFY(d.Preparar(&campo, QDate(1900, 1, 1), QDate(2026, 12, 17)));
+        QCOMPARE(std::pair(anys->minimum(), anys->maximum()), std::pair(1900, 2026));
+        d.FijarMinimo(QDate());
+        d.FijarMaximo(QDate());
+        QCOMPARE(std::pair(anys->minimum(), anys->maximum()), std::pair(0, 3000));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(!anys->isEnabled());
+        QVERIFY(!anys->isVisible());
+        QVERIFY(!d.findChild<QLineEdit *>(u"Anys"_s)->isVisible());
+        QVERIFY(!d.MesesSP()->isVisible() && !d.MesesCAT()->isVisible());
+    }
+
+    // What the user sees, with any font: every month name fits its label and the line naming
+    // today sits whole just below the calendar, inside the dialog.
+    void calendarioDisposicion()
+    {
+        TFCalendario d;
+        d.SetIdioma(u"val"_s);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QFontMetrics medida(d.Mes()->font());
+        for (QMenu *menu : {d.MesesSP(), d.MesesCAT()})
+            for (QAction *item : menu->actions())
+                QVERIFY2(medida.horizontalAdvance(item->text()) <= d.Mes()->contentsRect().width(),
+                         qPrintable(item->text()));
+        QVERIFY(medida.horizontalAdvance(u"2026"_s) <= d.Anyo()->contentsRect().width());
+        const TCalendario *c = d.Calendario1();
+        const QLabel *hoy = c->Etiqueta();
+        QCOMPARE(hoy->parentWidget(), &d);
+        QVERIFY(hoy->isVisible());
+        QCOMPARE(hoy->geometry().topLeft(), c->geometry().bottomLeft() + QPoint(0, 1));
+        QCOMPARE(hoy->width(), c->width());
+        QVERIFY(d.rect().contains(hoy->geometry()));
+        QVERIFY(QFontMetrics(hoy->font()).horizontalAdvance(hoy->text()) <= hoy->width());
+        QVERIFY(QFontMetrics(hoy->font()).height() <= hoy->height());
+    }
+
+    // The line follows the control to a new parent; once someone destroys it, it is forgotten.
+    void calendarioEtiqueta()
+    {
+        QWidget ventana;
+        TCalendario c;
+        QVERIFY(!c.Etiqueta()->parentWidget());
+        c.setParent(&ventana);
+        ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        c.move(10, 20);
+        QCOMPARE(c.Etiqueta()->parentWidget(), &ventana);
+        QVERIFY(c.Etiqueta()->isVisible());
+        QCOMPARE(c.Etiqueta()->geometry().topLeft(), QPoint(10, 20 + c.height()));
+        delete c.Etiqueta();
+        QVERIFY(!c.Etiqueta());
+        c.resize(200, 140);
+        c.SetcIdioma(TCalendario::idCatalan);
+        QCOMPARE(c.NombresDias().first(), u"dl"_s);
     }
 
     void calendarioRejilla()

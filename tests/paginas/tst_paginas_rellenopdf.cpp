@@ -78,10 +78,10 @@ public:
             xobjetos->Poner("Im0", ref(imagen));
             m_imagenes[nombre] = imagen;
         }
-        const int icono = m_doc->AnadirObjeto(
-            flujo("q 8 0 0 8 0 0 cm /Im0 Do Q", kv("Type", nom("XObject")),
-                  kv("Subtype", nom("Form")), kv("BBox", rect(0, 0, 8, 8)),
-                  kv("Resources", dic(kv("XObject", std::move(xobjetos))))));
+        const int icono =
+            m_doc->AnadirObjeto(flujo("q 8 0 0 8 0 0 cm /Im0 Do Q", kv("Type", nom("XObject")),
+                                      kv("Subtype", nom("Form")), kv("BBox", rect(0, 0, 8, 8)),
+                                      kv("Resources", dic(kv("XObject", std::move(xobjetos))))));
         campo(dic(kv("FT", nom("Btn")), kv("Ff", num(65536)), kv("T", cad(nombre)),
                   kv("Rect", rect(100, 200, 400, 500)), kv("MK", dic(kv("I", ref(icono))))));
     }
@@ -118,8 +118,7 @@ bool esCasilla(const QObject *o)
 // The form of a page: a field of the right kind for each of its field controls, the report
 // number, the authorisation boxes of page 2 and the four picture buttons.
 std::unique_ptr<Formulario> formularioDe(const TFrame_base &pagina, bool conNumero,
-                                         const QString &numero,
-                                         const QString &rota = QString(),
+                                         const QString &numero, const QString &rota = QString(),
                                          const QString &sinImagen = QString())
 {
     auto f = std::make_unique<Formulario>();
@@ -150,7 +149,8 @@ QMap<QString, QString> rellenar(TFrame_base &pagina)
 {
     int i = 0;
     for (QObject *o : pagina.Componentes()) {
-        if (auto *campo = qobject_cast<QLineEdit *>(o); campo && claseCampo(o) != ClaseCampo::Ninguna)
+        if (auto *campo = qobject_cast<QLineEdit *>(o);
+            campo && claseCampo(o) != ClaseCampo::Ninguna)
             campo->setText(u"v%1;ñ"_s.arg(i));
         else if (auto *memo = qobject_cast<QPlainTextEdit *>(o))
             memo->setPlainText(u"línea %1\nsegunda (2)"_s.arg(i));
@@ -168,8 +168,8 @@ QMap<QString, QString> rellenar(TFrame_base &pagina)
     for (const QObject *o : pagina.Componentes()) {
         const QString nombre = o->objectName();
         if (esCasilla(o))
-            valores[nombre] = static_cast<const QAbstractButton *>(o)->isChecked() ? u"Sí"_s
-                                                                                  : u"No"_s;
+            valores[nombre] =
+                static_cast<const QAbstractButton *>(o)->isChecked() ? u"Sí"_s : u"No"_s;
         else if (auto *combo = qobject_cast<const QComboBox *>(o))
             valores[nombre] = combo->currentText();
         else if (auto *memo = qobject_cast<const QPlainTextEdit *>(o))
@@ -218,7 +218,8 @@ QMap<QString, QByteArray> aspectos(const Formulario &f)
 
 int flagsDe(const Formulario &f, const QString &campo)
 {
-    const auto *flags = dynamic_cast<const TNumero *>(f.doc().Campo(campo)->Diccionario->Valor("F"));
+    const auto *flags =
+        dynamic_cast<const TNumero *>(f.doc().Campo(campo)->Diccionario->Valor("F"));
     return flags ? int(flags->Valor()) : -1;
 }
 
@@ -375,8 +376,7 @@ void TstPaginasRellenoPDF::dibujaLosCodigos_data()
                               << QStringList{u"im5"_s, n + u";5;QUELM07;\r"_s};
     QTest::newRow("página 4 con miembros")
         << 4 << int(Pagina4) << n
-        << QStringList{u"im5"_s,
-                       n + u";5;QUELM07;Ana;S;N;12345678Z;a$C$b$R$$T$c;\r"_s};
+        << QStringList{u"im5"_s, n + u";5;QUELM07;Ana;S;N;12345678Z;a$C$b$R$$T$c;\r"_s};
 }
 
 void TstPaginasRellenoPDF::dibujaLosCodigos()
@@ -440,19 +440,18 @@ void TstPaginasRellenoPDF::errores_data()
     const QString ilegible =
         u"Formulario No Generado\rSe ha producido el siguiente error: Error decodificando "
         "cadena PDF. Codigo de cadena PDF no reconocido: (S\\q)"_s;
-    QTest::newRow("página 1 sin número") << 1 << false << false << QString() << QString()
-                                         << sinCampo << QString() << false;
-    QTest::newRow("página 2 sin número") << 2 << false << false << QString() << QString()
-                                         << sinCampo << QString() << false;
+    QTest::newRow("página 1 sin número")
+        << 1 << false << false << QString() << QString() << sinCampo << QString() << false;
+    QTest::newRow("página 2 sin número")
+        << 2 << false << false << QString() << QString() << sinCampo << QString() << false;
     QTest::newRow("página 3 sin número, solo valores")
         << 3 << false << true << QString() << QString() << QString() << QString() << false;
-    QTest::newRow("página 5 sin número") << 5 << false << false << QString() << QString()
-                                         << QString() << QString() << false;
-    QTest::newRow("página 4, botón sin imagen")
-        << 4 << true << false << QString() << u"im5"_s << u"Imagen im5 no existe."_s
-        << QString() << false;
-    QTest::newRow("página 5, casilla ilegible") << 5 << true << false << u"adjuntars"_s
-                                                << QString() << QString() << ilegible << false;
+    QTest::newRow("página 5 sin número")
+        << 5 << false << false << QString() << QString() << QString() << QString() << false;
+    QTest::newRow("página 4, botón sin imagen") << 4 << true << false << QString() << u"im5"_s
+                                                << u"Imagen im5 no existe."_s << QString() << false;
+    QTest::newRow("página 5, casilla ilegible")
+        << 5 << true << false << u"adjuntars"_s << QString() << QString() << ilegible << false;
     QTest::newRow("página 4, casilla ilegible: el código sigue")
         << 4 << true << false << u"casilla"_s << QString() << QString() << ilegible << true;
 }

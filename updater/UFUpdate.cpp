@@ -89,6 +89,13 @@ TFUpdate::TFUpdate(Entorno entorno, QWidget *parent)
         qWarning("Montador cannot register its window: %s", qPrintable(m_ventana->errorString()));
     m_ventana->setCopyDataHandler(
         [this](const winmsg::CopyDataMessage &m) { return WMCopyData(m); });
+    // The launcher that cannot send the settings asks this window to close: without them
+    // there is nothing to check or install, and a hidden Montador would wait for ever. Once
+    // the settings have arrived the run is the user's, and only the user ends it.
+    connect(m_ventana, &winmsg::MessageWindow::messagePosted, this, [this](quint32 mensaje) {
+        if (mensaje == winmsg::WM_CLOSE && !m_ajustes)
+            cerrarMontador();
+    });
     Label6->setText(winmsg::handleToText(m_ventana->handle()));
 }
 

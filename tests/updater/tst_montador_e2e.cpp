@@ -314,12 +314,17 @@ private Q_SLOTS:
     void hiddenModeAlert();
     void replyWithMarkupInItsValues_data();
     void replyWithMarkupInItsValues();
+    void unreadableReplyInTheUsersLanguage_data();
+    void unreadableReplyInTheUsersLanguage();
+    void programTwiceInAReply();
     void hiddenModeClosesWhenAloneOrEmpty();
     void settingsOnlyFromTheLauncher();
     void unreadableSettingsText();
     void offlinePackage();
     void offlinePackageRefused_data();
     void offlinePackageRefused();
+    void offlinePackageErrorInTheUsersLanguage_data();
+    void offlinePackageErrorInTheUsersLanguage();
     void languageAndClosing();
     void throughProxyWithCredentials_data();
     void throughProxyWithCredentials();
@@ -666,6 +671,54 @@ void TestMontadorE2E::replyWithMarkupInItsValues()
     QCOMPARE(cerrado.count(), 0);
 }
 
+void TestMontadorE2E::unreadableReplyInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("patron");
+    QTest::newRow("Spanish")
+        << "es"
+        << "^La respuesta del servidor de actualizaciones no es válida: el "
+           "documento termina antes de tiempo \\(línea 2, columna [0-9]+\\)\\.$";
+    QTest::newRow("Valencian") << "val"
+                               << "^La resposta del servidor d'actualitzacions no és vàlida: el "
+                                  "document acaba abans d'hora \\(línia 2, columna [0-9]+\\)\\.$";
+}
+
+void TestMontadorE2E::unreadableReplyInTheUsersLanguage()
+{
+    // A reply cut short: the reader's reason in the user's language, where it stopped.
+    QFETCH(QString, idioma);
+    QFETCH(QString, patron);
+    Escenario e;
+    const auto v = e.comprobar({"mostrar", idioma, "aviso"}, {"--fallo", "cortada"});
+    QVERIFY(v);
+    QCOMPARE(textosMostrados().size(), 1);
+    QVERIFY2(QRegularExpression(patron).match(textosMostrados()[0]).hasMatch(),
+             qPrintable(textosMostrados()[0]));
+    QVERIFY(!v->w.HayProgramas());
+}
+
+void TestMontadorE2E::programTwiceInAReply()
+{
+    // A rightly signed QUELM07 1.10 and then a QUELM07 9.9.9 in one reply: both would be
+    // downloaded into one file, the second's failed check deleting the first's setup. Such a
+    // reply is refused as it is read.
+    Escenario e;
+    escribir(e.catalogo + "/catalogo.xml",
+             leer(e.catalogo + "/catalogo.xml")
+                 .replace("<app><nombre>Otro</nombre>",
+                          "<app><nombre>QUELM07</nombre><version>9.9.9</version></app>"
+                          "<app><nombre>Otro</nombre>"));
+    const auto v = e.comprobar({"mostrar", "es", "aviso"});
+    QVERIFY(v);
+    QCOMPARE(textosMostrados(),
+             QStringList{"La respuesta del servidor de actualizaciones no es válida: nombra dos "
+                         "veces el programa «QUELM07»."});
+    QVERIFY(!v->w.HayProgramas());
+    QCOMPARE(lista(v->w)->count(), 0);
+    QCOMPARE(v->w.findChild<QLabel *>("Lencontrado")->text(), texto(textos::kNoEncontrados));
+}
+
 void TestMontadorE2E::settingsOnlyFromTheLauncher()
 {
     Escenario e;
@@ -742,6 +795,12 @@ void TestMontadorE2E::offlinePackageRefused_data()
         << peers::CrearPaquete({{"QUELM07", "1.10", bueno, peers::Sha256Texto("otro"), {}}},
                                updates)
         << texto(textos::kCorrupto);
+    // Every program's archive is checked, also one that will not be installed.
+    QTest::newRow("damaged archive of a program that is not newer")
+        << peers::CrearPaquete({{"QUELM07", "1.10", bueno, {}, {}},
+                                {"Otro", "1.0", bueno, peers::Sha256Texto("otro"), {}}},
+                               updates)
+        << texto(textos::kCorrupto);
     QTest::newRow("wrong first entry")
         << peers::CrearPaquete({{"QUELM07", "1.10", bueno, {}, {}}}, updates, {false, true})
         << texto(textos::kFormatoNoReconocido);
@@ -778,6 +837,36 @@ void TestMontadorE2E::offlinePackageRefused()
     QStringList despues = foto();
     despues.removeAll(e.relanzado); // the launcher started again on closing
     QCOMPARE(despues, antes);
+}
+
+void TestMontadorE2E::offlinePackageErrorInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("Spanish") << "es"
+                             << "Falta «updates.zip» en el paquete.";
+    QTest::newRow("Valencian") << "val"
+                               << "Falta «updates.zip» en el paquet.";
+}
+
+void TestMontadorE2E::offlinePackageErrorInTheUsersLanguage()
+{
+    QFETCH(QString, idioma);
+    QFETCH(QString, error);
+    Escenario e;
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    escribir(e.dir.filePath("paquete.ins"),
+             peers::CrearPaquete(
+                 {{"QUELM07", "1.10", peers::CrearZip({{"Listas/cnaes.bd", "nuevo"}}), {}, {}}}, {},
+                 {true, false}));
+    dialogos::responderFichero(e.dir.filePath("paquete.ins"));
+    TFUpdate w(e.entorno({"local", idioma}));
+    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
+    w.Iniciar();
+    QVERIFY(instalada.wait(kEspera));
+    QCOMPARE(textosMostrados(), (QStringList{"Modo local", QString(), error}));
+    QCOMPARE(w.Resultado(), "Error:" + error);
+    QVERIFY(!QFile::exists(e.dir.filePath("QUELM07/Listas/cnaes.bd")));
 }
 
 void TestMontadorE2E::languageAndClosing()

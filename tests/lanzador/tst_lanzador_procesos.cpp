@@ -3,6 +3,7 @@
 #include "launcher/Lanzador.h"
 
 #include "core/Win1252.h"
+#include "registry/RegistryStore.h"
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
@@ -60,6 +61,7 @@ private Q_SLOTS:
     void bibliotecaDeArranque_data();
     void bibliotecaDeArranque();
     void configuracionIlegible();
+    void ajustesRechazadosCierranAlActualizador_data();
     void ajustesRechazadosCierranAlActualizador();
     void actualizadoresRechazadosTerminan();
 
@@ -316,16 +318,41 @@ void TstLanzadorProcesos::configuracionIlegible()
     QVERIFY(findWindows(kClaseActualizador).isEmpty());
 }
 
+void TstLanzadorProcesos::ajustesRechazadosCierranAlActualizador_data()
+{
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("carpeta");
+    QTest::newRow("a setting") << QStringLiteral("clΩve") << QStringLiteral("/opt/Peña/QUELM07");
+    QTest::newRow("a program's folder in the key store")
+        << QStringLiteral("clave") << QStringLiteral("/opt/PeΩa/QUELM07");
+}
+
 void TstLanzadorProcesos::ajustesRechazadosCierranAlActualizador()
 {
-    // A setting the settings text cannot carry: both updaters are refused and asked to close,
-    // and the user hears of the setting once, not once per updater.
+    // A text the settings cannot carry: both updaters are refused and asked to close, and the
+    // user hears of it once, not once per updater.
+    QFETCH(QString, clave);
+    QFETCH(QString, carpeta);
     prueba::Ajustes a;
     a.activo = QStringLiteral("si");
-    a.proxyPwd = QStringLiteral("clΩve");
+    a.proxyPwd = clave;
     QVERIFY(prueba::escribirConfiguracion(m_carpeta, a));
-    qputenv("QLM_REGISTRY_FILE", QFile::encodeName(m_carpeta + QStringLiteral("/registro.json")));
-    const auto restaurar = qScopeGuard([] { qunsetenv("QLM_REGISTRY_FILE"); });
+    const QString registro = m_dir.filePath(QStringLiteral("registro-rechazo.json"));
+    QVERIFY(prueba::escribirRegistro(registro, m_carpeta, m_carpeta + u'/'));
+    {
+        QFile f(registro);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray texto = f.readAll().replace("/opt/Peña/QUELM07", carpeta.toUtf8());
+        f.close();
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+    }
+    qputenv("QLM_REGISTRY_FILE", QFile::encodeName(registro));
+    platform::RegistryStore::reset();
+    const auto restaurar = qScopeGuard([] {
+        qunsetenv("QLM_REGISTRY_FILE");
+        platform::RegistryStore::reset();
+    });
     lanzador::Lanzador l(m_carpeta, m_carpeta + QStringLiteral("/Rivido"));
     QSignalSpy avisos(&l, &lanzador::Lanzador::aviso);
     VentanaPrueba instalador, renovador;
@@ -338,7 +365,8 @@ void TstLanzadorProcesos::ajustesRechazadosCierranAlActualizador()
     QVERIFY(instalador.recibidos.isEmpty());
     QVERIFY(renovador.recibidos.isEmpty());
     QCOMPARE(avisos.size(), 1);
-    QVERIFY(avisos.at(0).at(0).toString().contains(QStringLiteral("«Ω»")));
+    QVERIFY2(avisos.at(0).at(0).toString().contains(QStringLiteral("«Ω»")),
+             qPrintable(avisos.at(0).at(0).toString()));
 }
 
 void TstLanzadorProcesos::actualizadoresRechazadosTerminan()

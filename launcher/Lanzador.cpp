@@ -300,7 +300,16 @@ void Lanzador::EnviarConfig(bool instalador)
         ajustes::CampoNoValido fallo;
         texto = ajustes::ConstruirTexto(datos, grupo, &fallo);
         if (fallo.existe()) {
-            Q_EMIT aviso(textoCampoNoValido(fallo, MensajesEnValenciano(llegirPropietat())));
+            // The updater would wait for its settings for ever (hidden, with no icon to end
+            // it, it would also keep the launcher from closing): it is asked to close. Both
+            // updaters ask at start, usually for the same setting: the user hears it once.
+            (void)postMessage(m_solicitante, WM_CLOSE, 0, 0);
+            const QString rechazo =
+                textoCampoNoValido(fallo, MensajesEnValenciano(llegirPropietat()));
+            if (!m_rechazosAvisados.contains(rechazo)) {
+                m_rechazosAvisados.insert(rechazo);
+                Q_EMIT aviso(rechazo);
+            }
             return;
         }
     } catch (const std::exception &) {

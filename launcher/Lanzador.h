@@ -5,6 +5,7 @@
 #include "winmsg/WindowMessages.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -96,7 +97,8 @@ public:
 Q_SIGNALS:
     void mostrarPedido(); // a second launcher asks this one to show itself
     void cierrePedido();  // the installer is about to install
-    // A message for the user; `informacion` is always the information icon here.
+    // A message for the user; `informacion` is always the information icon here. A refused
+    // settings request is told once, however many updaters ask.
     void aviso(const QString &texto);
 
 private:
@@ -109,6 +111,7 @@ private:
     std::unique_ptr<winmsg::MessageWindow> m_ventana;
     winmsg::Handle m_solicitante = 0;
     QStringList m_titulos;
+    QSet<QString> m_rechazosAvisados;
     int m_esperaEnvioMs = 30000;
 };
 

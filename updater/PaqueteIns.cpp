@@ -2,6 +2,7 @@
 
 #include "updater/FicheroNuevo.h"
 #include "updater/Red.h"
+#include "updater/Textos.h"
 #include "updater/Versiones.h"
 #include "updater/xml_respuesta.h"
 
@@ -19,6 +20,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -27,17 +29,94 @@ namespace qlm::montador::paquete {
 
 namespace {
 
+using textos::Par;
+
+// A refusal. What the user reads (every `Error`) is a text of both languages, put into the
+// user's one where the road ends; what only the log reads (why a package is corrupt) is
+// plain text.
 class Fallo
 {
 public:
     Fallo(Resultado r, QString texto) : resultado(r), error(std::move(texto)) {}
+    Fallo(Resultado r, const Par &p, QStringList valores)
+        : resultado(r), par(&p), argumentos(std::move(valores))
+    {
+    }
+    QString texto(const QString &idioma) const
+    {
+        if (!par)
+            return error;
+        QString t = textos::en(idioma, *par);
+        for (const QString &a : argumentos)
+            t = t.arg(a);
+        return t;
+    }
     Resultado resultado;
     QString error;
+    const Par *par = nullptr;
+    QStringList argumentos;
 };
 
 [[noreturn]] void fallar(Resultado r, const QString &texto)
 {
     throw Fallo(r, texto);
+}
+
+[[noreturn]] void fallar(Resultado r, const Par &texto, const QStringList &argumentos = {})
+{
+    throw Fallo(r, texto, argumentos);
+}
+
+// Decompressing a method whose dictionary the archive itself sizes (xz, zstd and the like)
+// could take gigabytes: only these are read, each within a few hundred kilobytes.
+bool metodoAdmitido(zip_int32_t metodo)
+{
+    return metodo == ZIP_CM_STORE || metodo == ZIP_CM_DEFLATE || metodo == ZIP_CM_BZIP2;
+}
+
+quint64 bytesLE(const QByteArray &b, qsizetype i, int n)
+{
+    quint64 v = 0;
+    for (int k = n - 1; k >= 0; --k)
+        v = v << 8 | quint8(b[i + k]);
+    return v;
+}
+
+// The largest number of entries any end record in the archive's tail announces. The zip
+// reader sets aside room for every entry announced before it reads one, so an archive that
+// announces millions of entries is refused before it is opened. -1 when the file cannot be
+// read; 0 when no end record is found (the reader then refuses the file itself).
+qint64 entradasAnunciadas(const QString &ruta)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    constexpr qint64 kFin = 22;                  // end record without its comment
+    constexpr qint64 kCola = kFin + 0xFFFF + 20; // the longest comment, the zip64 locator
+    const qint64 tamano = f.size();
+    const qint64 cola = qMin(tamano, kCola);
+    if (!f.seek(tamano - cola))
+        return -1;
+    const QByteArray b = f.read(cola);
+    qint64 mayor = 0;
+    for (qsizetype i = b.size() - kFin; i >= 0; --i) {
+        if (!(b[i] == 'P' && b[i + 1] == 'K' && b[i + 2] == 5 && b[i + 3] == 6))
+            continue;
+        quint64 n = qMax(bytesLE(b, i + 8, 2), bytesLE(b, i + 10, 2));
+        // Zip64: the counts are in the record that the locator before the end record names.
+        if (i >= 20 && b[i - 20] == 'P' && b[i - 19] == 'K' && b[i - 18] == 6 && b[i - 17] == 7) {
+            const quint64 donde = bytesLE(b, i - 20 + 8, 8);
+            if (donde < quint64(tamano) && f.seek(qint64(donde))) {
+                const QByteArray z = f.read(56);
+                if (z.size() == 56 && z.startsWith(QByteArrayLiteral("PK\x06\x06")))
+                    n = std::max({n, bytesLE(z, 24, 8), bytesLE(z, 32, 8)});
+            }
+        }
+        mayor = qMax(mayor, n > quint64(std::numeric_limits<qint64>::max())
+                                ? std::numeric_limits<qint64>::max()
+                                : qint64(n));
+    }
+    return mayor;
 }
 
 QString textoZip(int codigo)
@@ -67,8 +146,19 @@ struct Entrada
 class Zip
 {
 public:
-    static std::unique_ptr<Zip> deFichero(const QString &ruta, QString *error)
+    // Nothing (and why) when the file is no archive or announces more than `maxEntradas`
+    // entries (`demasiadas` set).
+    static std::unique_ptr<Zip> deFichero(const QString &ruta, int maxEntradas, QString *error,
+                                          bool *demasiadas = nullptr)
     {
+        if (demasiadas)
+            *demasiadas = false;
+        if (entradasAnunciadas(ruta) > maxEntradas) {
+            *error = QStringLiteral("el archivo anuncia demasiadas entradas");
+            if (demasiadas)
+                *demasiadas = true;
+            return nullptr;
+        }
         int codigo = 0;
         zip_t *z = zip_open(QFile::encodeName(ruta).constData(), ZIP_RDONLY, &codigo);
         if (!z) {
@@ -100,11 +190,16 @@ public:
     {
         zip_stat_t st;
         zip_stat_init(&st);
+        // An entry the reader cannot describe is a damaged package.
         if (zip_stat_index(m_zip, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            fallar(Resultado::Error, textoZip(m_zip));
+            fallar(Resultado::Corrupto, textoZip(m_zip));
         Entrada e;
         e.indice = i;
         e.nombre = nombre(i);
+        if (!(st.valid & ZIP_STAT_COMP_METHOD) || !metodoAdmitido(st.comp_method))
+            fallar(Resultado::Corrupto,
+                   QStringLiteral("la entrada «%1» usa un método de compresión no admitido")
+                       .arg(e.nombre));
         e.tamano = st.size > zip_uint64_t(std::numeric_limits<qint64>::max())
                        ? std::numeric_limits<qint64>::max()
                        : qint64(st.size);
@@ -154,7 +249,8 @@ public:
                    QStringLiteral("la entrada «%1» es demasiado grande").arg(e.nombre));
         zip_file_t *f = zip_fopen_index(m_zip, e.indice, 0);
         if (!f)
-            fallar(Resultado::Error, textoZip(m_zip));
+            fallar(Resultado::Corrupto,
+                   QStringLiteral("la entrada «%1»: %2").arg(e.nombre, textoZip(m_zip)));
         const std::unique_ptr<zip_file_t, int (*)(zip_file_t *)> cierre(f, zip_fclose);
         QByteArray bloque(64 * 1024, Qt::Uninitialized);
         qint64 leidos = 0;
@@ -176,6 +272,7 @@ public:
         }
     }
 
+    // Only for entries whose limit is small (the manifest).
     QByteArray leer(const Entrada &e, qint64 limite) const
     {
         QByteArray datos;
@@ -194,19 +291,27 @@ void copiarA(const Zip &zip, const Entrada &e, qint64 limite, FicheroNuevo &fich
 {
     QString error;
     if (!fichero.Abrir(&error))
-        fallar(Resultado::Error, error);
+        fallar(Resultado::Error, textos::kPaqueteEscribir, {error});
     zip.copiar(e, limite, [&](const char *d, qint64 n) {
         if (resumen)
             resumen->addData(QByteArrayView(d, n));
         if (QString texto; !fichero.Escribir(d, n, &texto))
-            fallar(Resultado::Error, texto);
+            fallar(Resultado::Error, textos::kPaqueteEscribir, {texto});
     });
+}
+
+// The digest of an entry, read block by block.
+QString resumenDe(const Zip &zip, const Entrada &e, qint64 limite)
+{
+    QCryptographicHash resumen(QCryptographicHash::Sha256);
+    zip.copiar(e, limite, [&](const char *d, qint64 n) { resumen.addData(QByteArrayView(d, n)); });
+    return QString::fromLatin1(resumen.result().toHex().toUpper());
 }
 
 void confirmar(FicheroNuevo &fichero, mode_t modo)
 {
     if (QString error; !fichero.Confirmar(modo, &error))
-        fallar(Resultado::Error, error);
+        fallar(Resultado::Error, textos::kPaqueteEscribir, {error});
 }
 
 // The free space of the file system that holds the folder.
@@ -232,7 +337,7 @@ void planificar(const Zip &zip, const QString &archivo, const QString &destino,
 {
     const QFileInfo info(destino);
     if (!info.isDir() || info.isSymLink())
-        fallar(Resultado::Error, QStringLiteral("No existe la carpeta %1").arg(destino));
+        fallar(Resultado::Error, textos::kPaqueteSinCarpeta, {QDir::toNativeSeparators(destino)});
     const zip_int64_t n = zip.cuenta();
     if (n < 0 || n > limites.maxEntradas)
         fallar(Resultado::Corrupto, QStringLiteral("el archivo tiene demasiadas entradas"));
@@ -266,13 +371,14 @@ void planificar(const Zip &zip, const QString &archivo, const QString &destino,
                 fallar(Resultado::Corrupto,
                        QStringLiteral("%1 es un enlace simbólico").arg(enDisco.filePath()));
             if (enDisco.exists() && enDisco.isDir() != esCarpeta)
-                fallar(Resultado::Error, QStringLiteral("%1 está en el camino de «%2»")
-                                             .arg(enDisco.filePath(), e.nombre));
+                fallar(Resultado::Error, textos::kPaqueteEnElCamino,
+                       {QDir::toNativeSeparators(enDisco.filePath()), e.nombre});
         }
         // Damaged content only shows when it is read: it is read once here, so that a
-        // damaged entry refuses the package before the first file is written.
+        // damaged entry refuses the package before the first file is written. Block by
+        // block: an entry may hold far more than memory.
         if (!e.carpeta)
-            (void)zip.leer(e, limites.maxArchivo);
+            zip.copiar(e, limites.maxArchivo, [](const char *, qint64) {});
         Escritura w;
         w.ruta = QDir(destino).filePath(relativa);
         w.carpeta = e.carpeta;
@@ -288,13 +394,13 @@ void DescomprimirPaquetes(const QList<Escritura> &plan, const Limites &limites)
     for (const Escritura &w : plan) {
         if (w.carpeta) {
             if (!QDir().mkpath(w.ruta))
-                fallar(Resultado::Error,
-                       QStringLiteral("No se puede crear la carpeta %1").arg(w.ruta));
+                fallar(Resultado::Error, textos::kPaqueteCrearCarpeta,
+                       {QDir::toNativeSeparators(w.ruta)});
             continue;
         }
         if (!QDir().mkpath(QFileInfo(w.ruta).path()))
-            fallar(Resultado::Error,
-                   QStringLiteral("No se puede crear la carpeta %1").arg(QFileInfo(w.ruta).path()));
+            fallar(Resultado::Error, textos::kPaqueteCrearCarpeta,
+                   {QDir::toNativeSeparators(QFileInfo(w.ruta).path())});
         const QFileInfo info(w.ruta);
         FicheroNuevo fichero(info.path(), info.fileName());
         copiarA(*w.zip, w.entrada, limites.maxArchivo, fichero);
@@ -329,11 +435,9 @@ void comprobarEspacio(const QList<std::pair<QString, qint64>> &necesidades, cons
         const qint64 libre =
             limites.espacioLibre ? limites.espacioLibre(carpeta) : espacioLibreReal(carpeta);
         if (libre >= 0 && bytes > libre)
-            fallar(Resultado::Error,
-                   QStringLiteral("No hay espacio suficiente en %1: hacen falta %2 bytes y hay %3.")
-                       .arg(QDir::toNativeSeparators(carpeta))
-                       .arg(bytes)
-                       .arg(libre));
+            fallar(Resultado::Error, textos::kPaqueteEspacio,
+                   {QDir::toNativeSeparators(carpeta), QString::number(bytes),
+                    QString::number(libre)});
     }
 }
 
@@ -362,21 +466,24 @@ QString ComprobarNombreEntrada(const QString &nombre)
 }
 
 Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
-                 const Carpetas &carpetas, const Limites &limites)
+                 const Carpetas &carpetas, const Limites &limites, const QString &idioma)
 {
     Informe informe;
     try {
         QString error;
-        const auto ins = Zip::deFichero(fichero, &error);
+        bool demasiadas = false;
+        const auto ins = Zip::deFichero(fichero, limites.maxEntradas, &error, &demasiadas);
+        if (demasiadas)
+            fallar(Resultado::Corrupto, error);
         if (!ins || ins->cuenta() < 1 || ins->nombre(0) != u"ap.xml")
             fallar(Resultado::NoEsPaquete, error);
         ins->comprobarNombresUnicos(QFileInfo(fichero).fileName());
 
         const QByteArray manifiesto = ins->leer(ins->entrada(0), limites.maxManifiesto);
-        xml::XmlDocument doc;
-        if (!doc.parse(manifiesto, &error))
-            fallar(Resultado::Error, error);
-        const auto apps = xml_respuesta::LeerValores(xml_respuesta::Getapps(doc)).apps;
+        const auto leidas = xml_respuesta::LeerApps(manifiesto, idioma, &error);
+        if (!leidas)
+            fallar(Resultado::Error, textos::kManifiestoNoValido, {error});
+        const auto &apps = leidas->apps;
         if (apps.size() > limites.maxProgramas)
             fallar(Resultado::Corrupto, QStringLiteral("el paquete anuncia demasiados programas"));
 
@@ -402,11 +509,19 @@ Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
             nombres.insert(p.nombre);
             const auto indice = ins->buscar(p.entrada);
             if (!indice)
-                fallar(Resultado::Error, QStringLiteral("Falta %1 en el paquete.").arg(p.entrada));
+                fallar(Resultado::Error, textos::kPaqueteFalta, {p.entrada});
             p.indice = *indice;
             if (!forma.match(p.resumen).hasMatch() || vacio != app.descripcion_val)
                 fallar(Resultado::Corrupto, QStringLiteral("resumen distinto: %1").arg(p.entrada));
             programas.append(p);
+        }
+
+        // Every archive of the package is checked before anything is chosen or written, those
+        // of programs that will not be installed too: a package damaged anywhere is not
+        // installed in part. Each is read block by block, whatever its size.
+        for (const Programa &p : std::as_const(programas)) {
+            if (resumenDe(*ins, ins->entrada(p.indice), limites.maxArchivo) != p.resumen)
+                fallar(Resultado::Corrupto, QStringLiteral("resumen distinto: %1").arg(p.entrada));
         }
 
         QList<Programa> elegidos;
@@ -429,16 +544,16 @@ Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
 
         const auto indiceUpdates = ins->buscar(QStringLiteral("updates.zip"));
         if (!indiceUpdates)
-            fallar(Resultado::Error, QStringLiteral("Falta updates.zip en el paquete."));
+            fallar(Resultado::Error, textos::kPaqueteFalta, {QStringLiteral("updates.zip")});
         const Entrada entradaUpdates = ins->entrada(*indiceUpdates);
 
-        // Only the archives of the programs to install are read, each straight to a new file
-        // in "updates/" (a package may hold archives far larger than memory), and each is
-        // checked against its digest there. They are put in place under their own names only
-        // once everything has been unpacked.
+        // The archives of the programs to install are copied, each straight to a new file in
+        // "updates/", and checked against their digests once more as they are copied: what is
+        // unpacked is what was checked. They are put in place under their own names only once
+        // everything has been unpacked.
         if (!QDir().mkpath(carpetas.updates))
-            fallar(Resultado::Error,
-                   QStringLiteral("No se puede crear la carpeta %1").arg(carpetas.updates));
+            fallar(Resultado::Error, textos::kPaqueteCrearCarpeta,
+                   {QDir::toNativeSeparators(carpetas.updates)});
         QList<std::pair<QString, qint64>> archivos{{carpetas.updates, entradaUpdates.tamano}};
         QList<Entrada> entradas;
         for (const Programa &p : std::as_const(elegidos)) {
@@ -468,7 +583,8 @@ Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
         for (qsizetype i = 0; i <= elegidos.size(); ++i) {
             const bool esUpdates = i == elegidos.size();
             const QString nombre = esUpdates ? QStringLiteral("updates.zip") : elegidos[i].entrada;
-            auto zip = Zip::deFichero(copias[size_t(i)]->RutaTemporal(), &error);
+            auto zip =
+                Zip::deFichero(copias[size_t(i)]->RutaTemporal(), limites.maxEntradas, &error);
             if (!zip)
                 fallar(Resultado::Corrupto, QStringLiteral("%1: %2").arg(nombre, error));
             const QString destino = esUpdates ? carpetas.montador : elegidos[i].ruta;
@@ -489,17 +605,19 @@ Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
         informe.resultado = Resultado::Instalado;
     } catch (const Fallo &f) {
         informe.resultado = f.resultado;
-        informe.error = f.error;
+        informe.error = f.texto(idioma);
     } catch (const EConversion &e) {
         informe.resultado = Resultado::Error;
         informe.error = e.mensaje();
-    } catch (const xml::XmlError &e) {
+    } catch (const std::bad_alloc &) {
         informe.resultado = Resultado::Error;
-        informe.error = e.message();
+        informe.error = textos::en(idioma, textos::kPaqueteMemoria);
     } catch (const std::exception &e) {
-        // Whatever else goes wrong (memory, for one) ends the road like any other error.
+        // Whatever else goes wrong ends the road like any other error; the user is told in
+        // words, the log keeps what it was.
+        qWarning("Package installation failed: %s", e.what());
         informe.resultado = Resultado::Error;
-        informe.error = QString::fromLocal8Bit(e.what());
+        informe.error = textos::en(idioma, textos::kPaqueteInesperado);
     }
     return informe;
 }

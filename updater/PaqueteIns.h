@@ -13,12 +13,15 @@
 // archive "<nombre>_<version>.zip" per program and "updates.zip" for Montador's own folder.
 //
 // Nothing is written until the whole package has passed every check: the manifest (each
-// program once, digests of the right form), the digest of every archive to be unpacked (only
-// those are read, straight to disk), every entry name once per archive, the free space of the
-// targets, and every entry of the archives that would be unpacked (no absolute, drive or
-// backslash paths, no "..", no symbolic links, sizes within the limits, no existing link or
-// file in the way under the target folder). Every file is then replaced through a temporary
-// file and a rename.
+// program once, digests of the right form), the digest of every program's archive (installed
+// or not), every entry name once per archive, the free space of the targets, and every entry
+// of the archives that would be unpacked (no absolute, drive or backslash paths, no "..", no
+// symbolic links, sizes within the limits, no existing link or file in the way under the
+// target folder). Every file is then replaced through a temporary file and a rename.
+//
+// Memory stays bounded whatever the package holds: entries are read block by block, only the
+// manifest is read whole (within its limit), an archive announcing more entries than the limit
+// is refused before it is opened, and only compression methods of bounded memory are read.
 namespace qlm::montador::paquete {
 
 struct Limites
@@ -37,7 +40,7 @@ enum class Resultado {
     NadaNuevo,   // every packaged program is installed already in that version or newer
     NoEsPaquete, // not a zip, or its first entry is not "ap.xml"
     Corrupto,    // a digest does not match, or an entry would land outside its folder
-    Error,       // anything else; `error` says what
+    Error,       // anything else; `error` says what, in the user's language
 };
 
 struct Informe
@@ -53,8 +56,10 @@ struct Carpetas
     QString montador; // Montador's folder: "updates.zip" is unpacked there
 };
 
+// `error` of an `Error` is in `idioma` ("es" Spanish, anything else Valencian).
 Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
-                 const Carpetas &carpetas, const Limites &limites = {});
+                 const Carpetas &carpetas, const Limites &limites = {},
+                 const QString &idioma = QStringLiteral("es"));
 
 // The SHA-256 digest as 64 upper-case hexadecimal digits, as the manifest holds it.
 QString ResumenSHA256(const QByteArray &datos);

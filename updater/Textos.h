@@ -77,6 +77,66 @@ inline constexpr Par kYaInstalada{
 inline constexpr Par kActualizacionCorrecta{u"Actualización realizada correctamente.",
                                             u"Actualizació realitzada correctament."};
 
+// Why a reply or a package manifest cannot be read: a lead-in naming the document, then the
+// reason, with the line and column where the reader stopped when it stopped in the text.
+inline constexpr Par kRespuestaNoValida{u"La respuesta del servidor de actualizaciones no es "
+                                        u"válida: %1",
+                                        u"La resposta del servidor d'actualitzacions no és "
+                                        u"vàlida: %1"};
+inline constexpr Par kManifiestoNoValido{u"El índice «ap.xml» del paquete no es válido: %1",
+                                         u"L'índex «ap.xml» del paquet no és vàlid: %1"};
+inline constexpr Par kEnLineaColumna{u"%1 (línea %2, columna %3).", u"%1 (línia %2, columna %3)."};
+inline constexpr Par kXmlFinPrematuro{u"el documento termina antes de tiempo",
+                                      u"el document acaba abans d'hora"};
+inline constexpr Par kXmlEtiquetas{u"la etiqueta de cierre no corresponde a la de apertura",
+                                   u"l'etiqueta de tancament no correspon a la d'obertura"};
+inline constexpr Par kXmlContenidoExtra{u"hay contenido tras el final del documento",
+                                        u"hi ha contingut després del final del document"};
+inline constexpr Par kXmlCaracter{u"hay un carácter no válido", u"hi ha un caràcter no vàlid"};
+inline constexpr Par kXmlEtiquetaEsperada{u"falta la etiqueta de apertura del documento",
+                                          u"falta l'etiqueta d'obertura del document"};
+inline constexpr Par kXmlEntidad{u"la entidad «%1» no está declarada",
+                                 u"l'entitat «%1» no està declarada"};
+inline constexpr Par kXmlEsperado{u"se esperaba %1 y se ha encontrado «%2»",
+                                  u"s'esperava %1 i s'ha trobat «%2»"};
+inline constexpr Par kXmlInesperado{u"no se esperaba «%1»", u"no s'esperava «%1»"};
+inline constexpr Par kXmlAtributoRepetido{u"el atributo «%1» está repetido",
+                                          u"l'atribut «%1» està repetit"};
+inline constexpr Par kXmlCodificacion{u"la codificación de caracteres no se reconoce",
+                                      u"la codificació de caràcters no es reconeix"};
+inline constexpr Par kXmlMalFormado{u"el documento no está bien formado",
+                                    u"el document no està ben format"};
+inline constexpr Par kXmlNoEsApps{u"el documento no es una lista de programas («apps»)",
+                                  u"el document no és una llista de programes («apps»)"};
+inline constexpr Par kXmlNoEsTexto{u"el elemento «%1» no contiene solo texto",
+                                   u"l'element «%1» no conté només text"};
+// One program twice in a reply: both would be downloaded into one file, the second over the
+// first.
+inline constexpr Par kProgramaRepetido{u"nombra dos veces el programa «%1».",
+                                       u"nomena dues vegades el programa «%1»."};
+
+// Why an offline package cannot be installed (what the user reads after "Error:").
+inline constexpr Par kPaqueteFalta{u"Falta «%1» en el paquete.", u"Falta «%1» en el paquet."};
+inline constexpr Par kPaqueteSinCarpeta{u"No existe la carpeta %1.", u"No existeix la carpeta %1."};
+inline constexpr Par kPaqueteCrearCarpeta{u"No se puede crear la carpeta %1.",
+                                          u"No es pot crear la carpeta %1."};
+inline constexpr Par kPaqueteEnElCamino{u"%1 impide instalar «%2»: quítelo e inténtelo de nuevo.",
+                                        u"%1 impedeix instal·lar «%2»: lleveu-lo i torneu-ho a "
+                                        u"intentar."};
+inline constexpr Par kPaqueteEspacio{
+    u"No hay espacio suficiente en %1: hacen falta %2 bytes y hay %3.",
+    u"No hi ha prou espai en %1: calen %2 bytes i n'hi ha %3."};
+inline constexpr Par kPaqueteEscribir{u"No se puede escribir el fichero: %1",
+                                      u"No es pot escriure el fitxer: %1"};
+inline constexpr Par kPaqueteMemoria{
+    u"No hay memoria suficiente para instalar el paquete. Cierre otros programas e inténtelo "
+    u"de nuevo.",
+    u"No hi ha prou memòria per a instal·lar el paquet. Tanqueu altres programes i torneu-ho "
+    u"a intentar."};
+inline constexpr Par kPaqueteInesperado{
+    u"Se ha producido un error inesperado al instalar el paquete.",
+    u"S'ha produït un error inesperat en instal·lar el paquet."};
+
 inline const QString kSoloDesdeLanzador =
     QStringLiteral("La aplicación sólo puede iniciarse desde el Bru-k KORVENAT.");
 inline const QString kModoLocal = QStringLiteral("Modo local");

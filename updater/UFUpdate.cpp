@@ -26,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -89,6 +90,13 @@ TFUpdate::TFUpdate(Entorno entorno, QWidget *parent)
         qWarning("Montador cannot register its window: %s", qPrintable(m_ventana->errorString()));
     m_ventana->setCopyDataHandler(
         [this](const winmsg::CopyDataMessage &m) { return WMCopyData(m); });
+    // The launcher that cannot send the settings asks this window to close: without them
+    // there is nothing to check or install, and a hidden Montador would wait for ever. Once
+    // the settings have arrived the run is the user's, and only the user ends it.
+    connect(m_ventana, &winmsg::MessageWindow::messagePosted, this, [this](quint32 mensaje) {
+        if (mensaje == winmsg::WM_CLOSE && !m_ajustes)
+            cerrarMontador();
+    });
     Label6->setText(winmsg::handleToText(m_ventana->handle()));
 }
 
@@ -454,14 +462,28 @@ void TFUpdate::CargarRespuesta(const QString &respuesta)
 {
     JvxCheckListBox1->clear();
     m_respuesta.reset();
-    try {
-        xml::XmlDocument documento = xml_respuesta::LeerRespuesta(respuesta.toLatin1());
-        m_respuesta = xml_respuesta::LeerValores(xml_respuesta::Getapps(documento));
-    } catch (const xml::XmlError &e) {
-        m_respuesta.reset();
-        dialogos::mensaje(this, windowTitle(), e.message());
+    QString error;
+    auto leida = xml_respuesta::LeerApps(xml_respuesta::ConDeclaracion(respuesta.toLatin1()),
+                                         m_idioma, &error);
+    // Each program once: its setup is downloaded into a file of its name, so a second entry of
+    // the same program would replace or delete the first one's setup.
+    QSet<QString> nombres;
+    for (qsizetype i = 0; leida && i < leida->apps.size(); ++i) {
+        const QString nombre = leida->apps[i].nombre;
+        if (nombre.isEmpty())
+            continue;
+        if (nombres.contains(nombre.toCaseFolded())) {
+            error = en(m_idioma, kProgramaRepetido).arg(nombre);
+            leida.reset();
+        } else {
+            nombres.insert(nombre.toCaseFolded());
+        }
+    }
+    if (!leida) {
+        dialogos::mensaje(this, windowTitle(), en(m_idioma, kRespuestaNoValida).arg(error));
         return;
     }
+    m_respuesta = std::move(leida);
     const QSignalBlocker quieto(JvxCheckListBox1);
     for (int i = 0; i < m_respuesta->apps.size(); ++i) {
         const QString nombre = m_respuesta->apps[i].nombre;
@@ -611,8 +633,8 @@ void TFUpdate::continuarLocal(const QString &fichero)
         return;
     if (!LimpiarUpdates(CarpetaUpdates()))
         dialogos::mensaje(this, windowTitle(), en(m_idioma, kVaciarUpdates));
-    const paquete::Informe informe = paquete::Instalar(fichero, m_ajustes->aplicaciones,
-                                                       {CarpetaUpdates(), m_e.carpetaPrograma});
+    const paquete::Informe informe = paquete::Instalar(
+        fichero, m_ajustes->aplicaciones, {CarpetaUpdates(), m_e.carpetaPrograma}, {}, m_idioma);
     switch (informe.resultado) {
     case paquete::Resultado::NoEsPaquete:
         dialogos::mensaje(this, windowTitle(), en(m_idioma, kFormatoNoReconocido));

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // Typed bindings of the update server's reply, which is also the manifest "ap.xml" of an
 // offline package: root `apps` with the two notice texts and one `app` per program offered.
 namespace qlm::xml_respuesta {
@@ -71,5 +73,18 @@ AppsLeidas LeerValores(const TXMLAppsType &apps);
 // after the declaration line that says so. Throws XmlError with the parser's text when the
 // result is not well formed (an empty reply, for one).
 xml::XmlDocument LeerRespuesta(const QByteArray &respuesta);
+
+// The reply read and its values taken at once; nothing when it cannot be read, and then
+// `error` says why in the language given ("es" Spanish, anything else Valencian): what the
+// reader met with its line and column, or which part of a well-formed document does not fit.
+std::optional<AppsLeidas> LeerApps(const QByteArray &documento, const QString &idioma,
+                                   QString *error);
+
+// Why a document that XmlDocument refused cannot be read, in the language given, with the
+// line and column at which the reader stopped. Empty when the document reads well.
+QString DescribirErrorLectura(const QByteArray &documento, const QString &idioma);
+
+// The declaration line a reply is read after.
+QByteArray ConDeclaracion(const QByteArray &respuesta);
 
 } // namespace qlm::xml_respuesta

@@ -1,6 +1,7 @@
 // Renovador stand-in. Started by the launcher with: <launcher window> oculto <language> <theme>.
 // Registers the class "Actualizador_KORVENAT", asks the launcher for the update settings and
-// ends once they arrive (or after QLM_RENOVADOR_ESPERA_MS, 10 s by default).
+// ends once they arrive (exit code 0), when its window is asked to close (4), or after
+// QLM_RENOVADOR_ESPERA_MS, 10 s by default (3).
 //
 // When QLM_RENOVADOR_SALIDA names a file, the block received is written to it as it came
 // (the text and its NUL), readable by the owner only: tests compare it byte for byte. The
@@ -60,6 +61,15 @@ int main(int argc, char *argv[])
         decir(QStringLiteral("Renovador: ajustes recibidos (%1 bytes)").arg(m.data.size()));
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
         return kRespuestaCopyData;
+    });
+
+    // Closed by the launcher when it cannot send the settings.
+    QObject::connect(&ventana, &MessageWindow::messagePosted, &app, [&](quint32 mensaje) {
+        if (mensaje != WM_CLOSE)
+            return;
+        decir(QStringLiteral("Renovador: cerrado por el lanzador"));
+        codigo = 4;
+        app.quit();
     });
 
     QString error;

@@ -10,7 +10,8 @@
 // numbers); GET <prefijo>/descarga?ap=NAME serves a setup and ?firma=NAME its signature.
 // Faults on demand (--fallo): "estado" (the check answers 500), "estado-descarga" (downloads
 // answer 500), "firma" (a signature that does not match), "sin-firma" (no signature),
-// "truncada" (setups end half-way), "lenta" (every answer waits --retraso ms),
+// "truncada" (setups end half-way), "cortada" (the check's reply ends half-way, a document
+// that does not read), "lenta" (every answer waits --retraso ms),
 // "lenta-descarga" (only downloads wait).
 //
 // Prints "PUERTO <n>" once listening on 127.0.0.1 (on port N, or a free one without --puerto) and
@@ -183,6 +184,8 @@ private:
         Respuesta r;
         r.tipo = "text/xml; charset=ISO-8859-1";
         r.cuerpo = texto.toLatin1();
+        if (fallo == u"cortada")
+            r.cuerpo.truncate(r.cuerpo.size() / 2);
         return r;
     }
 

@@ -11,6 +11,8 @@ using Handle = quint32;
 
 inline constexpr quint32 WM_USER = 0x0400;
 inline constexpr quint32 WM_COPYDATA = 0x004A;
+// Close your window (wParam 0, lParam 0).
+inline constexpr quint32 WM_CLOSE = 0x0010;
 
 // Second launcher to the running one: show yourself (wParam 0, lParam 0).
 inline constexpr quint32 WM_MOSTRAR_RIVIDO = WM_USER + 4096;

@@ -1,11 +1,16 @@
 #include "tests/lanzador/InstalacionPrueba.h"
 
+#include "launcher/Lanzador.h"
+
 #include "core/Win1252.h"
+#include "registry/RegistryStore.h"
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +28,7 @@ struct VentanaPrueba
 {
     MessageWindow ventana;
     QList<QByteArray> recibidos;
+    QList<quint32> mensajes; // posted to it
 
     bool crear(const QString &clase)
     {
@@ -30,6 +36,8 @@ struct VentanaPrueba
             recibidos.append(m.data);
             return kRespuestaCopyData;
         });
+        QObject::connect(&ventana, &MessageWindow::messagePosted, &ventana,
+                         [this](quint32 mensaje) { mensajes.append(mensaje); });
         return ventana.create(clase, QStringLiteral("prueba"));
     }
     Handle handle() const { return ventana.handle(); }
@@ -53,6 +61,9 @@ private Q_SLOTS:
     void bibliotecaDeArranque_data();
     void bibliotecaDeArranque();
     void configuracionIlegible();
+    void ajustesRechazadosCierranAlActualizador_data();
+    void ajustesRechazadosCierranAlActualizador();
+    void actualizadoresRechazadosTerminan();
 
 private:
     // Starts the launcher and waits until its window is registered.
@@ -305,6 +316,91 @@ void TstLanzadorProcesos::configuracionIlegible()
     // Nothing was started: Renovador never asked, and no updater window is around.
     QVERIFY(!QFile::exists(m_salidaRenovador));
     QVERIFY(findWindows(kClaseActualizador).isEmpty());
+}
+
+void TstLanzadorProcesos::ajustesRechazadosCierranAlActualizador_data()
+{
+    QTest::addColumn<QString>("clave");
+    QTest::addColumn<QString>("carpeta");
+    QTest::newRow("a setting") << QStringLiteral("clΩve") << QStringLiteral("/opt/Peña/QUELM07");
+    QTest::newRow("a program's folder in the key store")
+        << QStringLiteral("clave") << QStringLiteral("/opt/PeΩa/QUELM07");
+}
+
+void TstLanzadorProcesos::ajustesRechazadosCierranAlActualizador()
+{
+    // A text the settings cannot carry: both updaters are refused and asked to close, and the
+    // user hears of it once, not once per updater.
+    QFETCH(QString, clave);
+    QFETCH(QString, carpeta);
+    prueba::Ajustes a;
+    a.activo = QStringLiteral("si");
+    a.proxyPwd = clave;
+    QVERIFY(prueba::escribirConfiguracion(m_carpeta, a));
+    const QString registro = m_dir.filePath(QStringLiteral("registro-rechazo.json"));
+    QVERIFY(prueba::escribirRegistro(registro, m_carpeta, m_carpeta + u'/'));
+    {
+        QFile f(registro);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray texto = f.readAll().replace("/opt/Peña/QUELM07", carpeta.toUtf8());
+        f.close();
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto);
+    }
+    qputenv("QLM_REGISTRY_FILE", QFile::encodeName(registro));
+    platform::RegistryStore::reset();
+    const auto restaurar = qScopeGuard([] {
+        qunsetenv("QLM_REGISTRY_FILE");
+        platform::RegistryStore::reset();
+    });
+    lanzador::Lanzador l(m_carpeta, m_carpeta + QStringLiteral("/Rivido"));
+    QSignalSpy avisos(&l, &lanzador::Lanzador::aviso);
+    VentanaPrueba instalador, renovador;
+    QVERIFY(instalador.crear(kClaseInstalador));
+    QVERIFY(renovador.crear(kClaseActualizador));
+    l.AtenderPeticion(WM_CONFIG_INSTALADOR, instalador.handle());
+    l.AtenderPeticion(WM_CONFIG_ACTUALIZADOR, renovador.handle());
+    QTRY_COMPARE_WITH_TIMEOUT(instalador.mensajes, QList<quint32>{WM_CLOSE}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(renovador.mensajes, QList<quint32>{WM_CLOSE}, 10000);
+    QVERIFY(instalador.recibidos.isEmpty());
+    QVERIFY(renovador.recibidos.isEmpty());
+    QCOMPARE(avisos.size(), 1);
+    QVERIFY2(avisos.at(0).at(0).toString().contains(QStringLiteral("«Ω»")),
+             qPrintable(avisos.at(0).at(0).toString()));
+}
+
+void TstLanzadorProcesos::actualizadoresRechazadosTerminan()
+{
+    // The real updaters, started as the launcher starts them, asking a real launcher that
+    // cannot send the settings: each ends instead of waiting (hidden, with no icon, Montador
+    // would otherwise wait for ever and keep the launcher from closing).
+    prueba::Ajustes a;
+    a.activo = QStringLiteral("si");
+    a.proxyPwd = QStringLiteral("clΩve");
+    const Handle lanzador = arrancar(a);
+    QVERIFY(lanzador);
+    QProcessEnvironment e = entorno();
+    e.insert(QStringLiteral("QLM_RENOVADOR_ESPERA_MS"), QStringLiteral("600000"));
+    QProcess montador;
+    montador.setProcessEnvironment(e);
+    montador.setProcessChannelMode(QProcess::ForwardedChannels);
+    montador.start(QStringLiteral(MONTADOR_PRUEBA),
+                   {QString::number(lanzador), QStringLiteral("oculto"), QStringLiteral("es"),
+                    QStringLiteral("Hay nuevos programas disponibles."), QStringLiteral("4")});
+    QProcess renovador;
+    renovador.setProcessEnvironment(e);
+    renovador.start(m_carpeta + QStringLiteral("/Renovador"),
+                    {QString::number(lanzador), QStringLiteral("oculto"), QStringLiteral("es"),
+                     QStringLiteral("4")});
+    QVERIFY(montador.waitForFinished(60000));
+    QCOMPARE(montador.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(montador.exitCode(), 0);
+    QVERIFY(renovador.waitForFinished(60000));
+    QCOMPARE(renovador.exitCode(), 4);
+    QVERIFY(renovador.readAllStandardOutput().contains("cerrado por el lanzador"));
+    // Nothing of the family is left open: the launcher may close.
+    QTRY_VERIFY_WITH_TIMEOUT(findWindows(kClaseInstalador).isEmpty(), 10000);
+    QCOMPARE(m_lanzador->state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TstLanzadorProcesos)

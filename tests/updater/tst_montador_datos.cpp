@@ -130,30 +130,69 @@ void TestMontadorDatos::replyDocument()
 
 void TestMontadorDatos::replyThatIsNotADocument_data()
 {
+    // What the user reads (after the lead-in naming the reply), in Spanish and in Valencian.
     QTest::addColumn<QByteArray>("respuesta");
-    QTest::newRow("empty body") << QByteArray();
-    QTest::newRow("html error page") << QByteArray("<html><body>Error</body>");
-    QTest::newRow("two roots") << QByteArray("<apps/><apps/>");
+    QTest::addColumn<QString>("es");
+    QTest::addColumn<QString>("val");
+    QTest::newRow("empty body") << QByteArray()
+                                << "el documento termina antes de tiempo (línea 2, columna 1)."
+                                << "el document acaba abans d'hora (línia 2, columna 1).";
+    QTest::newRow("html error page")
+        << QByteArray("<html><body>Error</body>")
+        << "el documento termina antes de tiempo (línea 2, columna 24)."
+        << "el document acaba abans d'hora (línia 2, columna 24).";
+    QTest::newRow("two roots") << QByteArray("<apps/><apps/>")
+                               << "hay contenido tras el final del documento (línea 2, columna 14)."
+                               << "hi ha contingut després del final del document (línia 2, "
+                                  "columna 14).";
+    QTest::newRow("tags that do not match")
+        << QByteArray("<apps>\n<app></apps>")
+        << "la etiqueta de cierre no corresponde a la de apertura (línea 3, columna 12)."
+        << "l'etiqueta de tancament no correspon a la d'obertura (línia 3, columna 12).";
+    QTest::newRow("attribute without its value")
+        << QByteArray("<apps a></apps>")
+        << "se esperaba «=» y se ha encontrado «>» (línea 2, columna 8)."
+        << "s'esperava «=» i s'ha trobat «>» (línia 2, columna 8).";
+    QTest::newRow("another document")
+        << QByteArray("<html/>") << "el documento no es una lista de programas («apps»)."
+        << "el document no és una llista de programes («apps»).";
     // Well formed, but a value is not plain text: once an abort of the updater.
     QTest::newRow("comment inside a name")
-        << QByteArray("<apps><app><nombre>QUELM07<!----></nombre></app></apps>");
+        << QByteArray("<apps><app><nombre>QUELM07<!----></nombre></app></apps>")
+        << "el elemento «nombre» no contiene solo texto."
+        << "l'element «nombre» no conté només text.";
     QTest::newRow("markup inside a description")
         << QByteArray("<apps><app><nombre>QUELM07</nombre>"
-                      "<descripcion_cas>a<br/>b</descripcion_cas></app></apps>");
+                      "<descripcion_cas>a<br/>b</descripcion_cas></app></apps>")
+        << "el elemento «descripcion_cas» no contiene solo texto."
+        << "l'element «descripcion_cas» no conté només text.";
     QTest::newRow("markup inside a notice")
-        << QByteArray("<apps><sms_val><b>Nou</b></sms_val></apps>");
+        << QByteArray("<apps><sms_val><b>Nou</b></sms_val></apps>")
+        << "el elemento «sms_val» no contiene solo texto."
+        << "l'element «sms_val» no conté només text.";
 }
 
 void TestMontadorDatos::replyThatIsNotADocument()
 {
     QFETCH(QByteArray, respuesta);
+    QFETCH(QString, es);
+    QFETCH(QString, val);
     try {
         xml::XmlDocument doc = xml_respuesta::LeerRespuesta(respuesta);
         xml_respuesta::LeerValores(xml_respuesta::Getapps(doc));
         QFAIL("parsed");
     } catch (const xml::XmlError &e) {
         QVERIFY(!e.message().isEmpty());
+        // The place told is where the document's own reader stopped.
+        if (const qsizetype donde = es.indexOf("(línea"); donde >= 0)
+            QVERIFY2(e.message().endsWith(es.mid(donde).chopped(1)), qPrintable(e.message()));
     }
+    const QByteArray documento = xml_respuesta::ConDeclaracion(respuesta);
+    QString error;
+    QVERIFY(!xml_respuesta::LeerApps(documento, "es", &error));
+    QCOMPARE(error, es);
+    QVERIFY(!xml_respuesta::LeerApps(documento, "val", &error));
+    QCOMPARE(error, val);
 }
 
 void TestMontadorDatos::safeNames_data()

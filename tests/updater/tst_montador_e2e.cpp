@@ -124,6 +124,8 @@ struct Programa
 
 // The installation (Montador's folder with its key, the installed programs), the update
 // server's catalogue with signed setups, and the launcher's settings text.
+struct Ventana;
+
 class Escenario
 {
 public:
@@ -223,9 +225,47 @@ public:
         return QString::fromUtf8(leer(registro)).split('\n', Qt::SkipEmptyParts);
     }
 
+    // The update server (https: trusted by Montador) and the launcher started, then
+    // Montador's window with `resto` after the launcher's handle, up to the end of its check.
+    std::unique_ptr<Ventana> comprobar(const QStringList &resto, const QStringList &extra = {},
+                                       bool https = false);
+
 private:
     QByteArray m_esquema = "http";
 };
+
+// Montador's window and what the tests watch of it.
+struct Ventana
+{
+    explicit Ventana(const Entorno &entorno) : w(entorno) {}
+    TFUpdate w;
+    QSignalSpy comprobada{&w, &TFUpdate::comprobacionTerminada};
+    QSignalSpy instalada{&w, &TFUpdate::instalacionTerminada};
+    QSignalSpy cerrado{&w, &TFUpdate::cerrado};
+};
+
+// The window started as the launcher starts it, once its version check has ended; nothing
+// when it does not end.
+std::unique_ptr<Ventana> comprobar(const Entorno &entorno)
+{
+    auto v = std::make_unique<Ventana>(entorno);
+    v->w.Iniciar();
+    if (!v->comprobada.wait(kEspera)) {
+        qWarning("The version check did not end");
+        return nullptr;
+    }
+    return v;
+}
+
+std::unique_ptr<Ventana> Escenario::comprobar(const QStringList &resto, const QStringList &extra,
+                                              bool https)
+{
+    if (!arrancarServidor(https, extra) || !arrancarLanzador(textoAjustes())) {
+        qWarning("The update server or the launcher did not start");
+        return nullptr;
+    }
+    return ::comprobar(entorno(resto, https));
+}
 
 QStringList textosMostrados()
 {
@@ -274,12 +314,17 @@ private Q_SLOTS:
     void hiddenModeAlert();
     void replyWithMarkupInItsValues_data();
     void replyWithMarkupInItsValues();
+    void unreadableReplyInTheUsersLanguage_data();
+    void unreadableReplyInTheUsersLanguage();
+    void programTwiceInAReply();
     void hiddenModeClosesWhenAloneOrEmpty();
     void settingsOnlyFromTheLauncher();
     void unreadableSettingsText();
     void offlinePackage();
     void offlinePackageRefused_data();
     void offlinePackageRefused();
+    void offlinePackageErrorInTheUsersLanguage_data();
+    void offlinePackageErrorInTheUsersLanguage();
     void languageAndClosing();
     void throughProxyWithCredentials_data();
     void throughProxyWithCredentials();
@@ -322,13 +367,9 @@ void TestMontadorE2E::checkDownloadVerifyAndInstall()
     QFile::setPermissions(victima, QFile::ReadOwner | QFile::WriteOwner);
     QVERIFY(QFile::link(victima, e.montador + "/updates/QUELM07.exe"));
     escribir(e.montador + "/updates/Tercero.exe.aB3dE6", "a medias");
-    QVERIFY(e.arrancarServidor(https));
-    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
-    TFUpdate w(e.entorno({"mostrar", "es", "Hay nuevos programas"}, https));
-    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
-    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
-    w.Iniciar();
-    QVERIFY(comprobada.wait(kEspera));
+    const auto v = e.comprobar({"mostrar", "es", "Hay nuevos programas"}, {}, https);
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
     QCOMPARE(e.lanzador->esperar("RESULT "), QStringLiteral("2006"));
 
     // The server was asked about every installed program, with the family's headers.
@@ -372,7 +413,6 @@ void TestMontadorE2E::checkDownloadVerifyAndInstall()
 
     // Closing deletes the setups and starts the launcher again with Montador's handle.
     const QString handle = winmsg::handleToText(w.Handle());
-    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
     QTest::mouseClick(w.findChild<QPushButton *>("Bcancelar"), Qt::LeftButton);
     QCOMPARE(cerrado.count(), 1);
     QCOMPARE(QDir(e.montador + "/updates").entryList(QDir::Files), QStringList());
@@ -382,13 +422,10 @@ void TestMontadorE2E::checkDownloadVerifyAndInstall()
 void TestMontadorE2E::cancelDuringDownload()
 {
     Escenario e;
-    QVERIFY(e.arrancarServidor(false, {"--fallo", "lenta-descarga", "--retraso", "10000"}));
-    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
-    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
-    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
-    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
-    w.Iniciar();
-    QVERIFY(comprobada.wait(kEspera));
+    const auto v = e.comprobar({"mostrar", "es", "aviso"},
+                               {"--fallo", "lenta-descarga", "--retraso", "10000"});
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
     marcar(w, {"QUELM07", "Tercero"});
     w.binstalarClick();
     QVERIFY(!e.servidor->esperar("PETICION GET /instalador/descarga?firma=QUELM07").isNull());
@@ -411,12 +448,9 @@ void TestMontadorE2E::launcherFirst()
         leer(e.catalogo + "/catalogo.xml")
             .replace("<app>", "<app><nombre>Rivido</nombre><version>1.1</version></app><app>")
             .replace("</app><app><nombre>Rivido</nombre><version>1.1</version></app>", "</app>"));
-    QVERIFY(e.arrancarServidor(false));
-    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
-    TFUpdate w(e.entorno({"oculto", "es", "aviso"}));
-    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
-    w.Iniciar();
-    QVERIFY(comprobada.wait(kEspera));
+    const auto v = e.comprobar({"oculto", "es", "aviso"});
+    QVERIFY(v);
+    TFUpdate &w = v->w;
     QVERIFY(w.HayProgramas());
     QCOMPARE(w.findChild<QLabel *>("Lencontrado")->text(),
              QString::fromUtf8("Actualice primero la versión del Rivido"));
@@ -460,13 +494,9 @@ void TestMontadorE2E::setupsThatFailTheirCheckNeverRun()
         extra << "--fallo" << fallo;
     // A setup left from an earlier run must not be taken for the new one.
     escribir(e.montador + "/updates/QUELM07.exe", leer(e.catalogo + "/QUELM07.exe"), true);
-    QVERIFY(e.arrancarServidor(false, extra));
-    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
-    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
-    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
-    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
-    w.Iniciar();
-    QVERIFY(comprobada.wait(kEspera));
+    const auto v = e.comprobar({"mostrar", "es", "aviso"}, extra);
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
     marcar(w, {"QUELM07"});
     w.binstalarClick();
     QVERIFY(instalada.wait(kEspera));
@@ -485,13 +515,9 @@ void TestMontadorE2E::missingUpdatesFolderStopsTheInstallation()
 {
     Escenario e;
     QVERIFY(QDir(e.montador + "/updates").removeRecursively());
-    QVERIFY(e.arrancarServidor(false));
-    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
-    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
-    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
-    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
-    w.Iniciar();
-    QVERIFY(comprobada.wait(kEspera));
+    const auto v = e.comprobar({"mostrar", "es", "aviso"});
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
     marcar(w, {"QUELM07", "Tercero"});
     w.binstalarClick();
     QVERIFY(instalada.wait(kEspera));
@@ -528,11 +554,9 @@ void TestMontadorE2E::failedCheck()
     QVERIFY(e.arrancarLanzador(e.textoAjustes()));
     Entorno entorno = e.entorno({modo, "es", "aviso"}, confiarCa);
     entorno.red.limiteInactividadMs = 500;
-    TFUpdate w(entorno);
-    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
-    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
-    w.Iniciar();
-    QVERIFY(comprobada.wait(kEspera));
+    const auto v = comprobar(entorno);
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
     if (modo == "oculto") {
         QCOMPARE(cerrado.count(), 1);
         QCOMPARE(textosMostrados(), QStringList());
@@ -548,14 +572,11 @@ void TestMontadorE2E::failedCheck()
 void TestMontadorE2E::hiddenModeAlert()
 {
     Escenario e;
-    QVERIFY(e.arrancarServidor(false));
-    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
-    TFUpdate w(e.entorno({"oculto", "es", "Aviso del lanzador"}));
-    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
-    w.Iniciar();
+    const auto v = e.comprobar({"oculto", "es", "Aviso del lanzador"});
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
     QVERIFY(w.BandejaActiva());
     QVERIFY(!w.isVisible());
-    QVERIFY(comprobada.wait(kEspera));
     AlertaEscritorio *alerta = w.Alerta();
     QVERIFY(alerta->isVisible());
     QCOMPARE(alerta->cabecera(), QStringLiteral("Bru-k KORVENAT - Instalador de programas"));
@@ -567,7 +588,6 @@ void TestMontadorE2E::hiddenModeAlert()
     QVERIFY(!w.isVisible());
 
     // A click on the message shows the window instead of ending Montador.
-    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
     alerta->pulsarMensaje();
     QVERIFY(!alerta->isVisible());
     QVERIFY(w.isVisible());
@@ -635,13 +655,9 @@ void TestMontadorE2E::replyWithMarkupInItsValues()
     QFETCH(QByteArray, a);
     Escenario e;
     escribir(e.catalogo + "/catalogo.xml", leer(e.catalogo + "/catalogo.xml").replace(de, a));
-    QVERIFY(e.arrancarServidor(false));
-    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
-    TFUpdate w(e.entorno({modo, "es", "aviso"}));
-    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
-    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
-    w.Iniciar();
-    QVERIFY(comprobada.wait(kEspera));
+    const auto v = e.comprobar({modo, "es", "aviso"});
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
     QCOMPARE(textosMostrados().size(), 1);
     QVERIFY(!textosMostrados()[0].isEmpty());
     QVERIFY(!w.HayProgramas());
@@ -653,6 +669,54 @@ void TestMontadorE2E::replyWithMarkupInItsValues()
     }
     QCOMPARE(w.findChild<QLabel *>("Lencontrado")->text(), texto(textos::kNoEncontrados));
     QCOMPARE(cerrado.count(), 0);
+}
+
+void TestMontadorE2E::unreadableReplyInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("patron");
+    QTest::newRow("Spanish")
+        << "es"
+        << "^La respuesta del servidor de actualizaciones no es válida: el "
+           "documento termina antes de tiempo \\(línea 2, columna [0-9]+\\)\\.$";
+    QTest::newRow("Valencian") << "val"
+                               << "^La resposta del servidor d'actualitzacions no és vàlida: el "
+                                  "document acaba abans d'hora \\(línia 2, columna [0-9]+\\)\\.$";
+}
+
+void TestMontadorE2E::unreadableReplyInTheUsersLanguage()
+{
+    // A reply cut short: the reader's reason in the user's language, where it stopped.
+    QFETCH(QString, idioma);
+    QFETCH(QString, patron);
+    Escenario e;
+    const auto v = e.comprobar({"mostrar", idioma, "aviso"}, {"--fallo", "cortada"});
+    QVERIFY(v);
+    QCOMPARE(textosMostrados().size(), 1);
+    QVERIFY2(QRegularExpression(patron).match(textosMostrados()[0]).hasMatch(),
+             qPrintable(textosMostrados()[0]));
+    QVERIFY(!v->w.HayProgramas());
+}
+
+void TestMontadorE2E::programTwiceInAReply()
+{
+    // A rightly signed QUELM07 1.10 and then a QUELM07 9.9.9 in one reply: both would be
+    // downloaded into one file, the second's failed check deleting the first's setup. Such a
+    // reply is refused as it is read.
+    Escenario e;
+    escribir(e.catalogo + "/catalogo.xml",
+             leer(e.catalogo + "/catalogo.xml")
+                 .replace("<app><nombre>Otro</nombre>",
+                          "<app><nombre>QUELM07</nombre><version>9.9.9</version></app>"
+                          "<app><nombre>Otro</nombre>"));
+    const auto v = e.comprobar({"mostrar", "es", "aviso"});
+    QVERIFY(v);
+    QCOMPARE(textosMostrados(),
+             QStringList{"La respuesta del servidor de actualizaciones no es válida: nombra dos "
+                         "veces el programa «QUELM07»."});
+    QVERIFY(!v->w.HayProgramas());
+    QCOMPARE(lista(v->w)->count(), 0);
+    QCOMPARE(v->w.findChild<QLabel *>("Lencontrado")->text(), texto(textos::kNoEncontrados));
 }
 
 void TestMontadorE2E::settingsOnlyFromTheLauncher()
@@ -731,6 +795,12 @@ void TestMontadorE2E::offlinePackageRefused_data()
         << peers::CrearPaquete({{"QUELM07", "1.10", bueno, peers::Sha256Texto("otro"), {}}},
                                updates)
         << texto(textos::kCorrupto);
+    // Every program's archive is checked, also one that will not be installed.
+    QTest::newRow("damaged archive of a program that is not newer")
+        << peers::CrearPaquete({{"QUELM07", "1.10", bueno, {}, {}},
+                                {"Otro", "1.0", bueno, peers::Sha256Texto("otro"), {}}},
+                               updates)
+        << texto(textos::kCorrupto);
     QTest::newRow("wrong first entry")
         << peers::CrearPaquete({{"QUELM07", "1.10", bueno, {}, {}}}, updates, {false, true})
         << texto(textos::kFormatoNoReconocido);
@@ -767,6 +837,36 @@ void TestMontadorE2E::offlinePackageRefused()
     QStringList despues = foto();
     despues.removeAll(e.relanzado); // the launcher started again on closing
     QCOMPARE(despues, antes);
+}
+
+void TestMontadorE2E::offlinePackageErrorInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("Spanish") << "es"
+                             << "Falta «updates.zip» en el paquete.";
+    QTest::newRow("Valencian") << "val"
+                               << "Falta «updates.zip» en el paquet.";
+}
+
+void TestMontadorE2E::offlinePackageErrorInTheUsersLanguage()
+{
+    QFETCH(QString, idioma);
+    QFETCH(QString, error);
+    Escenario e;
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    escribir(e.dir.filePath("paquete.ins"),
+             peers::CrearPaquete(
+                 {{"QUELM07", "1.10", peers::CrearZip({{"Listas/cnaes.bd", "nuevo"}}), {}, {}}}, {},
+                 {true, false}));
+    dialogos::responderFichero(e.dir.filePath("paquete.ins"));
+    TFUpdate w(e.entorno({"local", idioma}));
+    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
+    w.Iniciar();
+    QVERIFY(instalada.wait(kEspera));
+    QCOMPARE(textosMostrados(), (QStringList{"Modo local", QString(), error}));
+    QCOMPARE(w.Resultado(), "Error:" + error);
+    QVERIFY(!QFile::exists(e.dir.filePath("QUELM07/Listas/cnaes.bd")));
 }
 
 void TestMontadorE2E::languageAndClosing()
@@ -870,15 +970,10 @@ void TestMontadorE2E::throughProxyWithCredentials()
     proxy.start(tinyproxy, {"-d", "-c", e.dir.filePath("tinyproxy.conf")});
     QVERIFY(proxy.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(e.dir.filePath("tp.pid")), kEspera);
-    QVERIFY(e.arrancarServidor(false));
     e.proxy = "127.0.0.1;" + QByteArray::number(puertoProxy) + ";ana;" + clave + ';';
-    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
-
-    TFUpdate w(e.entorno({"mostrar", "es", "aviso"}));
-    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
-    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
-    w.Iniciar();
-    QVERIFY(comprobada.wait(kEspera));
+    const auto v = e.comprobar({"mostrar", "es", "aviso"});
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
     if (!pasa) {
         QCOMPARE(textosMostrados().size(), 1);
         QVERIFY(!e.servidor->tiene("PETICION POST /instalador/comprobar"));
@@ -985,11 +1080,9 @@ void TestMontadorE2E::updateRoadOfTheDemo()
     entorno.red.esperaInicialMs = 0;
     entorno.pausaMs = 0;
     entorno.alertaMs = 60000;
-    TFUpdate w(entorno);
-    QSignalSpy comprobada(&w, &TFUpdate::comprobacionTerminada);
-    QSignalSpy instalada(&w, &TFUpdate::instalacionTerminada);
-    w.Iniciar();
-    QVERIFY(comprobada.wait(kEspera));
+    const auto v = comprobar(entorno);
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
     // Hidden, as the launcher starts it: the alert carries the server's notice.
     QVERIFY(w.Alerta()->isVisible());
     QCOMPARE(w.Alerta()->mensaje(),
@@ -1015,7 +1108,6 @@ void TestMontadorE2E::updateRoadOfTheDemo()
              "QUELM07 " + QByteArray(VERSION_DEMO) + " /SP /VERYSILENT\n");
 
     // Closing Montador starts the launcher again; this test then closes it.
-    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
     QTest::mouseClick(w.findChild<QPushButton *>("Bcancelar"), Qt::LeftButton);
     QCOMPARE(cerrado.count(), 1);
     QCOMPARE(QDir(raiz + "/updates").entryList(QDir::Files), QStringList());

@@ -9,6 +9,24 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define CON_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CON_ASAN 1
+#endif
+#endif
+#ifdef CON_ASAN
+// The sanitizer's allocator interface (GCC ships the functions without their header).
+extern "C" {
+size_t __sanitizer_get_current_allocated_bytes(void);
+int __sanitizer_install_malloc_and_free_hooks(void (*reservar)(const volatile void *, size_t),
+                                              void (*liberar)(const volatile void *));
+}
+#endif
+
 using namespace qlm;
 using namespace qlm::montador;
 using peers::AppPaquete;
@@ -87,6 +105,38 @@ QByteArray conNombreRepetido(QByteArray zip, const QByteArray &sustituto, const 
     return zip.replace(sustituto, nombre);
 }
 
+#ifdef CON_ASAN
+// The heap's peak while a piece of code runs, from the sanitizer's own count of the bytes in
+// use, read at every allocation: the same allocations give the same figure on every run.
+std::atomic<bool> g_midiendo{false};
+std::atomic<qint64> g_pico{0};
+
+void alReservar(const volatile void *, size_t)
+{
+    if (!g_midiendo.load(std::memory_order_relaxed))
+        return;
+    const qint64 ahora = qint64(__sanitizer_get_current_allocated_bytes());
+    qint64 pico = g_pico.load();
+    while (ahora > pico && !g_pico.compare_exchange_weak(pico, ahora)) {
+    }
+}
+
+void alLiberar(const volatile void *) {}
+
+template <class F> qint64 crecimientoDelMonton(F &&f)
+{
+    static const bool instalado = __sanitizer_install_malloc_and_free_hooks(alReservar, alLiberar);
+    if (!instalado)
+        return -1;
+    const qint64 antes = qint64(__sanitizer_get_current_allocated_bytes());
+    g_pico = antes;
+    g_midiendo = true;
+    f();
+    g_midiendo = false;
+    return g_pico - antes;
+}
+#endif
+
 } // namespace
 
 class TestMontadorPaquete : public QObject
@@ -101,8 +151,10 @@ private Q_SLOTS:
     void existingLinkInTargetIsRefused();
     void entriesWithoutFileTypeAreRegularFiles();
     void linksInUpdatesAreReplacedNotFollowed();
-    void onlyTheArchivesToInstallAreRead();
     void unpackedSizeIsBoundByFreeSpace();
+    void memoryStaysBoundedWhateverAnEntryHolds();
+    void errorsInTheUsersLanguage_data();
+    void errorsInTheUsersLanguage();
 };
 
 void TestMontadorPaquete::installsNewerProgramsAndUpdates()
@@ -198,6 +250,22 @@ void TestMontadorPaquete::refusedPackageLeavesEverythingUntouched_data()
     apps = appsNormales();
     apps[1].descripcionCas = "no es un resumen";
     QTest::newRow("digest not of its form, program not installed now")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+    // Every program's archive is checked, not only those that would be installed: a package
+    // damaged anywhere installs nothing.
+    apps = appsNormales();
+    apps[1].descripcionCas = peers::Sha256Texto("otra cosa");
+    QTest::newRow("wrong digest of a program that is not newer")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+    apps = appsNormales();
+    apps[1].zip = "no es un zip";
+    apps.append({"Ajeno", "3.0", "tampoco", peers::Sha256Texto("nada"), {}});
+    QTest::newRow("wrong digest of a program not installed here")
+        << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
+    apps = appsNormales();
+    apps[0].version = "1.9";
+    apps[1].descripcionCas = peers::Sha256Texto("otra cosa");
+    QTest::newRow("wrong digest, nothing newer")
         << peers::CrearPaquete(apps, updatesNormal()) << corrupto << 0ll;
     // The second one would win, whichever it is: a downgrade when it is the older.
     apps = appsNormales();
@@ -326,21 +394,6 @@ void TestMontadorPaquete::linksInUpdatesAreReplacedNotFollowed()
     QCOMPARE(leer(in.carpetas.updates + "/updates.zip"), updates);
 }
 
-void TestMontadorPaquete::onlyTheArchivesToInstallAreRead()
-{
-    // An archive that is not installed is never read: neither its content nor its digest can
-    // matter, and a package of huge archives costs nothing for the programs not installed.
-    Instalacion in;
-    QList<AppPaquete> apps = appsNormales();
-    apps[1].zip = "no es un zip";
-    apps[1].descripcionCas = peers::Sha256Texto("otra cosa");
-    apps.append({"Ajeno", "3.0", "tampoco", peers::Sha256Texto("nada"), {}});
-    const paquete::Informe r = in.instalar(peers::CrearPaquete(apps, updatesNormal()));
-    QCOMPARE(r.error, QString());
-    QCOMPARE(r.resultado, paquete::Resultado::Instalado);
-    QCOMPARE(r.instalados, QStringList{"QUELM07"});
-}
-
 void TestMontadorPaquete::unpackedSizeIsBoundByFreeSpace()
 {
     Instalacion in;
@@ -358,6 +411,79 @@ void TestMontadorPaquete::unpackedSizeIsBoundByFreeSpace()
     QCOMPARE(r.resultado, paquete::Resultado::Error);
     QVERIFY2(r.error.contains("espacio"), qPrintable(r.error));
     QCOMPARE(prueba::fotoCarpeta(in.raiz.path()), antes);
+}
+
+void TestMontadorPaquete::memoryStaysBoundedWhateverAnEntryHolds()
+{
+#ifndef CON_ASAN
+    QSKIP("the heap's peak is read from the address sanitizer's count");
+#else
+    // A package of a few hundred kilobytes whose archives unpack to 64 MiB each: the program
+    // to install, a program that is not newer, and Montador's own files. Checked, planned and
+    // unpacked, the heap grows by a few blocks, not by what an entry holds.
+    constexpr qsizetype kCeros = 64 * 1024 * 1024;
+    QByteArray paquete;
+    {
+        QList<EntradaZip> programa = Instalacion::programa();
+        programa.append({"ceros.bin", QByteArray(kCeros, '\0')});
+        QList<AppPaquete> apps = appsNormales(programa);
+        apps[1].zip = peers::CrearZip({{"ceros.bin", QByteArray(kCeros, '\0')}});
+        paquete = peers::CrearPaquete(
+            apps,
+            peers::CrearZip({{"leeme.txt", "notas"}, {"ceros.bin", QByteArray(kCeros, '\0')}}));
+    }
+    QVERIFY2(paquete.size() < 1024 * 1024, QByteArray::number(paquete.size()));
+    Instalacion in;
+    const QString ruta = in.guardar(paquete);
+    paquete::Informe r;
+    const qint64 crecimiento =
+        crecimientoDelMonton([&] { r = paquete::Instalar(ruta, in.instalados, in.carpetas); });
+    QVERIFY(crecimiento >= 0);
+    QCOMPARE(r.error, QString());
+    QCOMPARE(r.resultado, paquete::Resultado::Instalado);
+    QCOMPARE(QFileInfo(in.raiz.filePath("QUELM07/ceros.bin")).size(), kCeros);
+    QCOMPARE(QFileInfo(in.raiz.filePath("Montador/ceros.bin")).size(), kCeros);
+    QVERIFY2(crecimiento < 4 * 1024 * 1024, QByteArray::number(crecimiento));
+#endif
+}
+
+void TestMontadorPaquete::errorsInTheUsersLanguage_data()
+{
+    QTest::addColumn<QByteArray>("paquete");
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("error");
+    const QByteArray sinUpdates = peers::CrearPaquete(appsNormales(), {}, {true, false});
+    QTest::newRow("no updates.zip, Spanish")
+        << sinUpdates << "es" << QString::fromUtf8("Falta «updates.zip» en el paquete.");
+    QTest::newRow("no updates.zip, Valencian")
+        << sinUpdates << "val" << QString::fromUtf8("Falta «updates.zip» en el paquet.");
+    const QByteArray corto = peers::CrearZip(
+        {{"ap.xml", "<apps><app><nombre>QUELM07</nombre>\n<version>"}, {"updates.zip", "x"}});
+    QTest::newRow("manifest cut short, Spanish")
+        << corto << "es"
+        << QString::fromUtf8("El índice «ap.xml» del paquete no es válido: el documento termina "
+                             "antes de tiempo (línea 2, columna 9).");
+    QTest::newRow("manifest cut short, Valencian")
+        << corto << "val"
+        << QString::fromUtf8("L'índex «ap.xml» del paquet no és vàlid: el document acaba abans "
+                             "d'hora (línia 2, columna 9).");
+    const QByteArray otraRaiz = peers::CrearZip({{"ap.xml", "<app/>"}, {"updates.zip", "x"}});
+    QTest::newRow("manifest of another kind")
+        << otraRaiz << "es"
+        << QString::fromUtf8("El índice «ap.xml» del paquete no es válido: el documento no es "
+                             "una lista de programas («apps»).");
+}
+
+void TestMontadorPaquete::errorsInTheUsersLanguage()
+{
+    QFETCH(QByteArray, paquete);
+    QFETCH(QString, idioma);
+    QFETCH(QString, error);
+    Instalacion in;
+    const paquete::Informe r =
+        paquete::Instalar(in.guardar(paquete), in.instalados, in.carpetas, {}, idioma);
+    QCOMPARE(r.resultado, paquete::Resultado::Error);
+    QCOMPARE(r.error, error);
 }
 
 QTEST_GUILESS_MAIN(TestMontadorPaquete)

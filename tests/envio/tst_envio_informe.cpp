@@ -506,9 +506,17 @@ private Q_SLOTS:
             QCOMPARE(agencia.recibidos().size(), 0);
     }
 
-    // Cancel in the connection dialog while the server is slow.
+    // Cancel in the connection dialog: while the server holds the request, or while the
+    // window is still getting ready, before anything goes out.
+    void cancelar_data()
+    {
+        QTest::addColumn<QString>("cuando"); // the dialog's message when the button is pressed
+        QTest::newRow("request out") << QStringLiteral("Conectado con el servido.");
+        QTest::newRow("getting ready") << QStringLiteral("Intentant conectar, espere...");
+    }
     void cancelar()
     {
+        QFETCH(QString, cuando);
         if (!control)
             QSKIP("the server named by QLM_AGENCY_URL cannot be told how to answer");
         QVERIFY(configurar(false, false));
@@ -521,13 +529,16 @@ private Q_SLOTS:
         largos.msPorSegundo = 1000;
         ThttpRTC::setTiemposPorDefecto(largos);
         QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("retraso"), 100000}}}));
+        const int pedidasAntes = peticiones(agencia.rutaObtener());
         principal->idioma = 1;
         QString boton;
+        // Looked at on every pass of the event loop, the window's own passes included: the
+        // button is pressed at the first pass that shows the message, whatever the load.
         QTimer pulsar;
-        pulsar.setInterval(100);
+        pulsar.setInterval(0);
         connect(&pulsar, &QTimer::timeout, this, [&] {
             auto *dialogo = qobject_cast<TFSocket *>(QApplication::activeModalWidget());
-            if (!dialogo || dialogo->Lmensaje->text().isEmpty())
+            if (!dialogo || dialogo->Lmensaje->text() != cuando)
                 return;
             boton = dialogo->BCancelar->text();
             pulsar.stop();
@@ -540,6 +551,8 @@ private Q_SLOTS:
         QCOMPARE(ui.presentar, QStringList{QStringLiteral(
                                    "La connexió ha sigut cancel·lada per l'usuari. (cancelado)")});
         QVERIFY(ventana->informe().codigo().isEmpty());
+        if (cuando.startsWith(u"Intentant"))
+            QCOMPARE(peticiones(agencia.rutaObtener()), pedidasAntes);
     }
 
     // The number came but the report file could not take it: a failure, told with the number;

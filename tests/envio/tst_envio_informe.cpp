@@ -208,11 +208,14 @@ private Q_SLOTS:
         QVERIFY2(agencia.iniciar(), qPrintable(agencia.error()));
         control = agencia.controlable();
         ThttpRTC::setAutoridadesAdicionales(agencia.autoridades());
+        // Limits no request reaches however loaded the machine is (the report request's half
+        // hour becomes a minute); the time-out case shortens them against a server that holds
+        // its answer far longer.
         ThttpRTC::Tiempos t;
-        t.conexionMs = 5000;
-        t.envioMs = 5000;
-        t.recepcionMs = 5000;
-        t.msPorSegundo = 2; // the report request's half hour becomes 3.6 s
+        t.conexionMs = 60000;
+        t.envioMs = 60000;
+        t.recepcionMs = 60000;
+        t.msPorSegundo = 34;
         ThttpRTC::setTiemposPorDefecto(t);
     }
 
@@ -440,7 +443,7 @@ private Q_SLOTS:
         QTest::newRow("status 503") << QJsonObject{{QStringLiteral("estado"), 503}}
                                     << QStringLiteral("Servicio no disponible (503)");
         QTest::newRow("receive time-out")
-            << QJsonObject{{QStringLiteral("retraso"), 6000}}
+            << QJsonObject{{QStringLiteral("retraso"), 600000}}
             << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se "
                               "encuentra conectado a Internet antes de enviar los datos. "
                               "Descripción del error: Tiempo de respuesta agotado. (Read Timeout)");
@@ -454,7 +457,18 @@ private Q_SLOTS:
         QVERIFY(configurar(false, false) || configurar(true, false));
         QVERIFY(agencia.ordenes({QJsonObject{}, orden}));
         InteraccionPrueba ui;
-        enviar(ui);
+        {
+            const ThttpRTC::Tiempos antes = ThttpRTC::tiemposPorDefecto();
+            auto restaurar = qScopeGuard([antes] { ThttpRTC::setTiemposPorDefecto(antes); });
+            if (orden.contains(QStringLiteral("retraso"))) {
+                // The report request's half hour becomes 3.6 s; the number's request keeps
+                // its long limit.
+                ThttpRTC::Tiempos corto = antes;
+                corto.msPorSegundo = 2;
+                ThttpRTC::setTiemposPorDefecto(corto);
+            }
+            enviar(ui);
+        }
         QCOMPARE(ui.presentar, QStringList{mensaje});
         const QString numero = ventana->informe().codigo();
         QVERIFY(!numero.isEmpty());

@@ -26,10 +26,7 @@ if(QLM_SANITIZE)
     set(QLM_SANITIZER_ENV
         "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
-        # This compiler's leak checker crashes while it walks GLib's thread-local blocks at
-        # exit; Qt's own event dispatcher behaves the same for the tests and has none.
-        "QT_NO_GLIB=1")
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endif()
 
 # Private runtime folder for GUI tests: Qt warns (and some tests misbehave) without one.

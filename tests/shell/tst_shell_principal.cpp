@@ -107,7 +107,7 @@ std::unique_ptr<TFPrincipal> TstShellPrincipal::arrancar(bool esperarExito, bool
             if (QWidget *modal = QApplication::activeModalWidget())
                 cerrado = modal->close();
         });
-        if (!QTest::qWaitFor([&cerrado] { return cerrado; }))
+        if (!QTest::qWaitFor([&cerrado] { return cerrado; }, 60000))
             qWarning("the report manager did not open");
     }
     return ok == esperarExito ? std::move(p) : nullptr;

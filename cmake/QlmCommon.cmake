@@ -26,10 +26,7 @@ if(QLM_SANITIZE)
     set(QLM_SANITIZER_ENV
         "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1"
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
-        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
-        # This compiler's leak checker crashes while it walks GLib's thread-local blocks at
-        # exit; Qt's own event dispatcher behaves the same for the tests and has none.
-        "QT_NO_GLIB=1")
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 endif()
 
 # Private runtime folder for GUI tests: Qt warns (and some tests misbehave) without one.
@@ -44,23 +41,56 @@ if(NOT EXISTS ${QLM_TEST_PASSPHRASE_FILE})
     file(CHMOD ${QLM_TEST_PASSPHRASE_FILE} PERMISSIONS OWNER_READ OWNER_WRITE)
 endif()
 
-# qlm_add_test(NAME name SOURCES ... [LIBS ...] [ENV VAR=value ...] [LABELS ...])
-# Builds a QtTest executable and registers it in CTest with the offscreen platform.
-function(qlm_add_test)
-    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
-    add_executable(${T_NAME} ${T_SOURCES})
-    target_link_libraries(${T_NAME} PRIVATE qlm_common Qt6::Test ${T_LIBS})
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+# The tests' fonts, whatever the machine has: a fontconfig file of their own gives every test
+# the DejaVu fonts alone, and the tests of what the user reads run once more with the URW
+# metric fonts of most desktops (Arial as Nimbus Sans, Courier New as Nimbus Mono PS), whose
+# line spacing is smaller than their lines. Both sets come from Debian packages that
+# scripts/install-deps.sh installs.
+set(QLM_FUENTES_CACHE ${CMAKE_BINARY_DIR}/fontconfig-cache)
+file(MAKE_DIRECTORY ${QLM_FUENTES_CACHE})
+foreach(juego dejavu urw)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/fuentes-${juego}.conf.in
+                   ${CMAKE_BINARY_DIR}/fuentes-${juego}.conf @ONLY)
+endforeach()
+set(QLM_FUENTES_URW_DIR /usr/share/fonts/opentype/urw-base35)
+
+# Registers a test command in CTest with the environment every test shares: the offscreen
+# platform, a runtime folder of its own, the test passphrase, the sanitizers and `fuentes`
+# (dejavu or urw).
+function(qlm_registrar_prueba nombre fuentes entorno)
+    add_test(NAME ${nombre} COMMAND ${ARGN})
     # A runtime folder of its own: the family's programs find each other's windows there, and
     # tests that run side by side must not see each other's launcher or updater.
-    set(runtime ${QLM_TEST_RUNTIME_DIR}/${T_NAME})
+    set(runtime ${QLM_TEST_RUNTIME_DIR}/${nombre})
     file(MAKE_DIRECTORY ${runtime})
     file(CHMOD ${runtime} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
-    set_tests_properties(${T_NAME} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime};QLM_PASSPHRASE_FILE=${QLM_TEST_PASSPHRASE_FILE};QT_LOGGING_RULES=qt.qpa.*=false;${QLM_SANITIZER_ENV};${T_ENV}"
+    set_tests_properties(${nombre} PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_RUNTIME_DIR=${runtime};QLM_PASSPHRASE_FILE=${QLM_TEST_PASSPHRASE_FILE};QT_LOGGING_RULES=qt.qpa.*=false;FONTCONFIG_FILE=${CMAKE_BINARY_DIR}/fuentes-${fuentes}.conf;${QLM_SANITIZER_ENV};${entorno}"
         TIMEOUT 300)
+endfunction()
+
+# qlm_add_test(NAME name SOURCES ... [LIBS ...] [ENV VAR=value ...] [LABELS ...]
+#              [URW] [URW_FUNCIONES function ...])
+# Builds a QtTest executable and registers it in CTest with the offscreen platform. URW runs
+# it a second time, as name_urw, with the URW fonts; URW_FUNCIONES runs only those functions
+# of it so (the ones that check what the user reads).
+function(qlm_add_test)
+    cmake_parse_arguments(T "URW" "NAME" "SOURCES;LIBS;ENV;LABELS;URW_FUNCIONES" ${ARGN})
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE qlm_common Qt6::Test ${T_LIBS})
+    qlm_registrar_prueba(${T_NAME} dejavu "${T_ENV}" ${T_NAME})
+    set(pruebas ${T_NAME})
+    if(T_URW OR T_URW_FUNCIONES)
+        if(EXISTS ${QLM_FUENTES_URW_DIR})
+            qlm_registrar_prueba(${T_NAME}_urw urw "${T_ENV}" ${T_NAME} ${T_URW_FUNCIONES})
+            list(APPEND pruebas ${T_NAME}_urw)
+        else()
+            message(STATUS "${T_NAME}_urw left out: no URW fonts in ${QLM_FUENTES_URW_DIR} "
+                           "(scripts/install-deps.sh installs them)")
+        endif()
+    endif()
     if(T_LABELS)
-        set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+        set_tests_properties(${pruebas} PROPERTIES LABELS "${T_LABELS}")
     endif()
 endfunction()
 

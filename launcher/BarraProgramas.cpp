@@ -6,10 +6,12 @@
 #include <QPushButton>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qlm::lanzador {
 
@@ -23,7 +25,7 @@ qlm--lanzador--BarraProgramas {
 QPushButton#cabecera {
     background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #9db4c1, stop:1 #859ca9);
     border: 1px solid black; color: black; font-family: Arial; font-size: 9pt;
-    text-align: left; padding-left: 5px; min-height: 31px;
+    text-align: left; padding-left: 5px;
 }
 QPushButton#cabecera:checked { color: rgb(0, 69, 115); }
 QWidget#contenido { background: #d9d9d9; }
@@ -50,21 +52,81 @@ QIcon iconoBoton()
     return QIcon(p);
 }
 
+// A caption laid out within `ancho` pixels from (0, 0): its own line breaks kept, wrapped at
+// word ends, and a word wider than the line broken where it must, so that no caption is ever
+// cut whatever the font makes of it. The height of its lines.
+qreal disponer(QTextLayout &disposicion, int ancho)
+{
+    QTextOption opcion(Qt::AlignLeft);
+    opcion.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    disposicion.setTextOption(opcion);
+    qreal alto = 0;
+    disposicion.beginLayout();
+    for (QTextLine linea = disposicion.createLine(); linea.isValid();
+         linea = disposicion.createLine()) {
+        linea.setLineWidth(std::max(1, ancho));
+        linea.setPosition(QPointF(0, alto));
+        alto += linea.height();
+    }
+    disposicion.endLayout();
+    return alto;
+}
+
+QString conSaltos(QString texto)
+{
+    return texto.replace(u'\n', QChar::LineSeparator);
+}
+
+// A caption's text: on one line centred vertically in `zona` when the caption was no longer
+// than its limit and fits, otherwise wrapped from the top, `desplazamiento` pixels lower.
+struct Rotulo
+{
+    QString texto;
+    bool largo;
+
+    bool envuelto(const QFontMetrics &medidas, int ancho) const
+    {
+        return largo || texto.contains(u'\n') || medidas.horizontalAdvance(texto) > ancho;
+    }
+    int altoEnvuelto(const QFont &letra, int ancho) const
+    {
+        QTextLayout disposicion(conSaltos(texto), letra);
+        return int(std::ceil(disponer(disposicion, ancho)));
+    }
+    void pintar(QPainter &pintor, const QFont &letra, QRect zona, int desplazamiento) const
+    {
+        if (!envuelto(QFontMetrics(letra), zona.width())) {
+            pintor.drawText(zona, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texto);
+            return;
+        }
+        zona.translate(desplazamiento, desplazamiento);
+        QTextLayout disposicion(conSaltos(texto), letra);
+        disponer(disposicion, zona.width());
+        disposicion.draw(&pintor, zona.topLeft());
+    }
+};
+
 // A program button that shows its whole caption: the picture at the top left, the text 30
-// pixels in, on one line centred vertically when it is short and fits, otherwise wrapped at
-// word ends (3 pixels lower and to the right) and the button as tall as its lines.
+// pixels in, on one line centred vertically when it is short and fits, otherwise wrapped (3
+// pixels lower and to the right) and the button as tall as its lines.
 class BotonPrograma : public QToolButton
 {
 public:
-    using QToolButton::QToolButton;
+    BotonPrograma(const QString &titulo, QWidget *parent)
+        : QToolButton(parent), m_largo(titulo.size() > BarraProgramas::kLimiteBoton)
+    {
+        setText(AjustarTitulo(titulo, BarraProgramas::kLimiteBoton));
+    }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int ancho) const override
     {
         const QRect r = zonaTexto(QRect(0, 0, ancho, 1 << 20));
-        if (!envuelto(r))
+        const Rotulo rotulo{text(), m_largo};
+        if (!rotulo.envuelto(fontMetrics(), r.width()))
             return kAltoMinimo;
-        return std::max(kAltoMinimo, alturaEnvuelta(r.width()) + 2 * kDesplazamiento + 2);
+        return std::max(kAltoMinimo,
+                        rotulo.altoEnvuelto(font(), r.width()) + 2 * kDesplazamiento + 2);
     }
     QSize sizeHint() const override
     {
@@ -85,13 +147,7 @@ protected:
         icon().paint(&pintor, QRect(2, 2, 16, 16), Qt::AlignCenter,
                      isEnabled() ? QIcon::Normal : QIcon::Disabled);
         pintor.setPen(isEnabled() ? palette().color(QPalette::ButtonText) : QColor(Qt::white));
-        QRect r = zonaTexto(rect());
-        if (envuelto(r)) {
-            r.translate(kDesplazamiento, kDesplazamiento);
-            pintor.drawText(r, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
-        } else {
-            pintor.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, text());
-        }
+        Rotulo{text(), m_largo}.pintar(pintor, font(), zonaTexto(rect()), kDesplazamiento);
     }
 
 private:
@@ -104,17 +160,66 @@ private:
     {
         return boton.adjusted(kMargenTexto, 0, -2 - kDesplazamiento, 0);
     }
-    bool envuelto(const QRect &r) const
+
+    bool m_largo;
+};
+
+// A page's title bar: 33 pixels high, the text 5 pixels from the left, on one line centred
+// vertically when it is short and fits, otherwise wrapped 3 pixels lower and the bar as tall
+// as its lines; pressed, the text moves a pixel right and down.
+class CabeceraPagina : public QPushButton
+{
+public:
+    CabeceraPagina(const QString &titulo, QWidget *parent)
+        : QPushButton(parent), m_largo(titulo.size() > BarraProgramas::kLimitePagina)
     {
-        return text().size() > BarraProgramas::kLimiteBoton || text().contains(u'\n') ||
-               fontMetrics().horizontalAdvance(text()) > r.width();
+        setText(AjustarTitulo(titulo, BarraProgramas::kLimitePagina));
     }
-    int alturaEnvuelta(int ancho) const
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int ancho) const override
     {
-        return fontMetrics()
-            .boundingRect(QRect(0, 0, std::max(1, ancho), 1 << 20), Qt::TextWordWrap, text())
-            .height();
+        const QRect r = zonaTexto(QRect(0, 0, ancho, kAlto));
+        const Rotulo rotulo{text(), m_largo};
+        if (!rotulo.envuelto(fontMetrics(), r.width()))
+            return kAlto;
+        return std::max(kAlto, rotulo.altoEnvuelto(font(), r.width()) + 2 * kDesplazamiento + 2);
     }
+    QSize sizeHint() const override
+    {
+        const int ancho = width() > 0 ? width() : kAnchoPorDefecto;
+        return {ancho, heightForWidth(ancho)};
+    }
+    QSize minimumSizeHint() const override { return {kMargenTexto + 16, kAlto}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter pintor(this);
+        QStyleOptionButton opcion;
+        initStyleOption(&opcion);
+        opcion.text.clear();
+        pintor.drawControl(QStyle::CE_PushButton, opcion);
+        // The colours of the bar's style: the open page's title stands out.
+        pintor.setPen(isChecked() ? QColor(0, 69, 115) : QColor(Qt::black));
+        QRect zona = zonaTexto(rect());
+        if (isDown())
+            zona.translate(1, 1);
+        Rotulo{text(), m_largo}.pintar(pintor, font(), zona, kDesplazamiento);
+    }
+
+private:
+    static constexpr int kAlto = 33;
+    static constexpr int kMargenTexto = 5;
+    static constexpr int kDesplazamiento = 3;
+    static constexpr int kAnchoPorDefecto = 168;
+
+    static QRect zonaTexto(const QRect &barra)
+    {
+        return barra.adjusted(kMargenTexto, 0, -2 - kDesplazamiento, 0);
+    }
+
+    bool m_largo;
 };
 
 } // namespace
@@ -132,12 +237,13 @@ BarraProgramas::BarraProgramas(QWidget *parent) : QWidget(parent)
 int BarraProgramas::anadirPagina(const QString &titulo)
 {
     Pagina p;
-    p.cabecera = new QPushButton(this);
+    p.cabecera = new CabeceraPagina(titulo, this);
     p.cabecera->setObjectName(QStringLiteral("cabecera"));
-    p.cabecera->setText(AjustarTitulo(titulo, kLimitePagina));
     p.cabecera->setToolTip(titulo);
     p.cabecera->setCheckable(true);
-    p.cabecera->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy politicaCabecera(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    politicaCabecera.setHeightForWidth(true);
+    p.cabecera->setSizePolicy(politicaCabecera);
     p.contenido = new QWidget(this);
     p.contenido->setObjectName(QStringLiteral("contenido"));
     p.contenido->setAttribute(Qt::WA_StyledBackground);
@@ -159,9 +265,8 @@ int BarraProgramas::anadirPagina(const QString &titulo)
 QToolButton *BarraProgramas::anadirBoton(int pagina, const QString &titulo)
 {
     Pagina &p = m_paginas[pagina];
-    auto *b = new BotonPrograma(p.contenido);
+    auto *b = new BotonPrograma(titulo, p.contenido);
     b->setObjectName(QStringLiteral("boton"));
-    b->setText(AjustarTitulo(titulo, kLimiteBoton));
     b->setToolTip(titulo.trimmed());
     b->setIcon(iconoBoton());
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

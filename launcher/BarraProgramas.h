@@ -11,7 +11,8 @@ namespace qlm::lanzador {
 
 // The launcher's bar of program buttons: one page per menu entry, each with a title bar that
 // opens it, and the active page's buttons below its title. Captions too long for one line
-// are wrapped (page titles beyond 33 characters, buttons beyond 29).
+// are wrapped (page titles beyond 33 characters, buttons beyond 29), and so is any caption
+// the font makes wider than the bar: every caption is shown whole.
 class BarraProgramas : public QWidget
 {
     Q_OBJECT

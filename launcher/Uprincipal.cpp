@@ -296,7 +296,8 @@ void TFPrincipal::ExecuteEXE(int entrada, int subentrada)
         }
         if (modo == u"reinicia")
             mensajeDosIdiomas(kReiniciarEs, kReiniciarVal);
-        // A program that cannot be started gives no message, as on the original platform.
+        // A program that cannot be started gives no message: the family's menu also names
+        // programs that an installation may not carry, and their entries simply do nothing.
         QProcess::startDetached(RutaPrograma(m_carpeta, sub.Get_ruta()), argumentos);
     } catch (const xml::XmlError &e) {
         mensaje(e.message());

@@ -7,7 +7,9 @@ packages=(
     qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
     qt6-httpserver-dev qt6-websockets-dev tinyproxy clang libclang-rt-14-dev clang-format
     libssl-dev openssl libzip-dev libzint-dev libzxing-dev
-    xvfb xauth xdg-utils poppler-utils fonts-dejavu-core strace
+    xvfb xauth xdg-utils poppler-utils strace
+    # The two font sets the layout tests run under (cmake/fuentes-*.conf.in).
+    fontconfig fonts-dejavu-core fonts-urw-base35
 )
 
 missing=()

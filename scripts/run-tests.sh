@@ -19,7 +19,6 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/cmake/lsan.supp:print_suppressions=0
-export QT_NO_GLIB=1
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
 
 # The parsers and writers that outside bytes reach stay under fuzzing: a short run of each

@@ -2,7 +2,8 @@
 
 #include "checks/UCadenas.h"
 
-#include <QFontMetrics>
+#include <QFont>
+#include <QTextLayout>
 #include <QtMath>
 
 #include <algorithm>
@@ -32,18 +33,35 @@ int LineasDeFila(const QString &texto, int anchoRejilla)
     return LineasTextoEnvuelto(contado, CaracteresPorLinea(anchoRejilla) + 1);
 }
 
-int AltoDeFila(const QString &texto, int anchoRejilla, int anchoColumna, const QFont &letra)
+LineasEnvueltas Envolver(const QString &texto, const QFont &letra, int anchoTexto)
 {
-    // What the cell's painting keeps on each side of the text.
-    constexpr int kMargen = 4;
-    const QFontMetrics medidas(letra);
-    const int alto = std::max(kAltoLinea, medidas.lineSpacing());
-    const QRect ocupado = medidas.boundingRect(
-        QRect(0, 0, std::max(1, anchoColumna - 2 * kMargen), 1 << 20), Qt::TextWordWrap, texto);
-    const int lineasMedidas =
-        (ocupado.height() + medidas.lineSpacing() - 1) / std::max(1, medidas.lineSpacing());
-    const int lineas = std::max(LineasDeFila(texto, anchoRejilla), lineasMedidas);
-    return lineas * alto + kMargen;
+    // The grid breaks a cell's text at its line feeds as well as at word ends.
+    QString partido = texto;
+    partido.replace(u'\n', QChar::LineSeparator);
+    QTextLayout disposicion(partido, letra);
+    QTextOption opcion;
+    opcion.setWrapMode(QTextOption::WordWrap);
+    disposicion.setTextOption(opcion);
+    disposicion.beginLayout();
+    LineasEnvueltas r{0, 0};
+    for (QTextLine linea = disposicion.createLine(); linea.isValid();
+         linea = disposicion.createLine()) {
+        linea.setLineWidth(std::max(1, anchoTexto));
+        ++r.lineas;
+        r.altoLinea = std::max(r.altoLinea, int(std::ceil(linea.height())));
+    }
+    disposicion.endLayout();
+    r.lineas = std::max(1, r.lineas);
+    return r;
+}
+
+int AltoDeFila(const QString &texto, int anchoRejilla, int anchoTexto, const QFont &letra)
+{
+    // The grid draws its line along the bottom of each row, inside the row.
+    constexpr int kRaya = 1;
+    const LineasEnvueltas medidas = Envolver(texto, letra, anchoTexto);
+    const int lineas = std::max(LineasDeFila(texto, anchoRejilla), medidas.lineas);
+    return std::max(lineas * kAltoLinea, lineas * medidas.altoLinea + kRaya);
 }
 
 } // namespace qlm::filaserrores

@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -115,17 +114,10 @@ void TFJava::BbuscarClick()
 
 bool TFJava::BitBtn1Click()
 {
-    QString ruta = Edit1->text();
-    // A bare program name ("java.exe") is looked up on the program path now and stored as the
-    // file found: a name that cannot run is refused here, not at the first draft.
-    if (!ruta.isEmpty() && !ruta.contains(u'/') && !ruta.contains(u'\\')) {
-        const QString encontrado = QStandardPaths::findExecutable(ruta);
-        if (!encontrado.isEmpty()) {
-            ruta = encontrado;
-            Edit1->setText(ruta);
-        }
-    }
-    if (!QFileInfo(ruta).isFile()) {
+    const QString ruta = Edit1->text();
+    // "java.exe" alone is the installation's own value: the conversion looks it up on the
+    // program path when it runs.
+    if (ruta != u"java.exe" && !QFileInfo(ruta).isFile()) {
         dialogos::mensaje(this, windowTitle(),
                           QStringLiteral("Introduce una ruta completa correcta."),
                           dialogos::Icono::Informacion, QMessageBox::Ok);

@@ -6,8 +6,11 @@
 #include <QHelpEvent>
 #include <QMainWindow>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace qlm {
 namespace {
@@ -55,8 +58,8 @@ void THintConFont::Mostrar(const QString &texto, const QPoint &cursorGlobal, int
 }
 
 TFErrores::TFErrores(QMainWindow *host)
-    : TDockableForm(QStringLiteral("Errores"), host), m_grid(new QTableWidget(1, 2, this)),
-      m_hint(new THintConFont(this))
+    : TDockableForm(QStringLiteral("Errores"), host), m_host(host),
+      m_grid(new QTableWidget(1, 2, this)), m_hint(new THintConFont(this))
 {
     setObjectName(QStringLiteral("FErrores"));
     QFont letra(QStringLiteral("Courier New"), 8);
@@ -135,12 +138,50 @@ void TFErrores::Limpiar()
 void TFErrores::AjustarFilas()
 {
     const int ancho = m_grid->width();
+    // The width the cell's text is wrapped in: the column less the grid's line and the
+    // margins the style keeps on each side of an item's text.
+    const int margen =
+        m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
+    const int anchoTexto = m_grid->columnWidth(0) - (m_grid->showGrid() ? 1 : 0) - 2 * margen;
     for (int fila = 0; fila < m_grid->rowCount(); ++fila) {
-        m_grid->setRowHeight(fila,
-                             filaserrores::AltoDeFila(TextoFila(fila), ancho,
-                                                      m_grid->columnWidth(0), m_grid->font()));
+        m_grid->setRowHeight(
+            fila, filaserrores::AltoDeFila(TextoFila(fila), ancho, anchoTexto, m_grid->font()));
         celda(m_grid, fila, 0)->setBackground(fila % 2 == 0 ? kCrema : QColor(Qt::white));
     }
+}
+
+void TFErrores::ColocarSobreDocumentos()
+{
+    if (!m_host || !m_host->isVisible() || !isFloating())
+        return;
+    QWidget *documentos = m_host->centralWidget() ? m_host->centralWidget() : m_host;
+    const QRect zona(documentos->mapToGlobal(QPoint(0, 0)), documentos->size());
+    if (zona.isEmpty())
+        return;
+    // Frame and title of the floating window, as the window system draws them (none yet
+    // before the first showing: the title then takes what the margin below leaves).
+    const QMargins marco(geometry().left() - frameGeometry().left(),
+                         geometry().top() - frameGeometry().top(),
+                         frameGeometry().right() - geometry().right(),
+                         frameGeometry().bottom() - geometry().bottom());
+    constexpr int kMargen = 8;
+    constexpr int kAltoMinimo = 60;
+    const int ancho = std::min(width(), zona.width() - marco.left() - marco.right() - 2 * kMargen);
+    // Never higher than the lower half of the area: its top holds the report windows' tabs.
+    const int alto = std::max(kAltoMinimo, std::min(height(), zona.height() / 2 - marco.top() -
+                                                                  marco.bottom() - kMargen));
+    const QRect donde(zona.left() + (zona.width() - ancho) / 2,
+                      zona.bottom() - kMargen - marco.bottom() - alto + 1, std::max(1, ancho),
+                      alto);
+    setGeometry(donde);
+    m_colocada = true;
+}
+
+void TFErrores::showEvent(QShowEvent *event)
+{
+    TDockableForm::showEvent(event);
+    if (!m_colocada)
+        ColocarSobreDocumentos();
 }
 
 void TFErrores::resizeEvent(QResizeEvent *event)

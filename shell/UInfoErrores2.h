@@ -58,18 +58,26 @@ public:
     // Double click on the current row: asks for its report and field to be shown.
     void gridDblClick();
 
+    // Floating, the list is first shown over the lower part of the main window's document
+    // area, below its menus, tool bars and the page tabs of its report windows; after that it
+    // stays wherever the user leaves it.
+    void ColocarSobreDocumentos();
+
 Q_SIGNALS:
     void IrAlError(const QString &informe, const QString &campo);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool PrimeraCeldaVacia() const;
 
+    QMainWindow *m_host;
     QTableWidget *m_grid;
     THintConFont *m_hint;
+    bool m_colocada = false;
 };
 
 } // namespace qlm

@@ -145,7 +145,7 @@ QString TFSocket::MensajeError(const QString &codigo) const
 
 void TFSocket::Ejecutar()
 {
-    if (m_http)
+    if (m_http || m_preparando)
         return;
     Timer1->start();
     BAceptar->setEnabled(false);
@@ -156,10 +156,11 @@ void TFSocket::Ejecutar()
     Lrecibidos->setText(QStringLiteral("0"));
     animacion(true);
     m_inicio = QDateTime::currentDateTimeUtc();
+    m_preparando = true;
+    m_canceladoAntes = false;
     pasar();
 
     ThttpRTC http;
-    m_http = &http;
     http.SetGrafico(this);
     tfProxy &proxy = m_conexion.Proxy;
     if (!proxy.Direccion.isEmpty()) {
@@ -173,9 +174,13 @@ void TFSocket::Ejecutar()
     if (m_conexion.TimeoutRecepcion > 0)
         http.SetTimeoutRecepcion(m_conexion.TimeoutRecepcion);
     pasar();
+    m_preparando = false;
+    const bool cancelado = m_canceladoAntes;
+    if (!cancelado)
+        m_http = &http;
 
     const bool post = m_conexion.Metodo == u"POST";
-    if (post || m_conexion.Metodo == u"GET") {
+    if (!cancelado && (post || m_conexion.Metodo == u"GET")) {
         m_conexion.Servidor.remove(QStringLiteral("https://"), Qt::CaseInsensitive);
         m_conexion.Servidor.remove(QStringLiteral("http://"), Qt::CaseInsensitive);
         if (m_conexion.Puerto.isEmpty())
@@ -188,9 +193,9 @@ void TFSocket::Ejecutar()
                      m_conexion.Ruta);
     }
 
-    if (http.HayError() || !http.Respuesta()) {
+    if (cancelado || http.HayError() || !http.Respuesta()) {
         m_conexion.Respuesta.reset();
-        m_conexion.CodigoError = http.CodigoError();
+        m_conexion.CodigoError = cancelado ? QStringLiteral("cancelado") : http.CodigoError();
         // Every failure says what failed: the worded message of its code, else the client's
         // own description.
         const QString mensaje = MensajeError(m_conexion.CodigoError);
@@ -241,6 +246,7 @@ void TFSocket::BCancelarClick()
     Timer1->stop();
     animacion(false);
     if (!m_http) {
+        m_canceladoAntes = m_preparando;
         Timer2->stop();
         done(QDialog::Rejected);
         return;

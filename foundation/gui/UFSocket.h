@@ -63,6 +63,10 @@ private:
     QProgressBar *m_animacion;
     QDateTime m_inicio;
     bool m_iniciado = false;
+    // A request is being set up (the window repaints before it goes out) and the user pressed
+    // the button meanwhile: it never goes out.
+    bool m_preparando = false;
+    bool m_canceladoAntes = false;
 };
 
 } // namespace qlm

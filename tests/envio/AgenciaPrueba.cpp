@@ -17,6 +17,11 @@
 #include <QUrl>
 
 namespace prueba {
+namespace {
+// How long a start or a control request may take before the test gives up: far beyond what
+// any of them needs, even on a machine loaded many times over.
+constexpr int kEspera = 60000;
+} // namespace
 
 bool ejecutar(const QString &programa, const QStringList &argumentos, QString *salida)
 {
@@ -131,7 +136,7 @@ bool AgenciaPrueba::iniciar()
                      d + QStringLiteral("servidor.pem"), QStringLiteral("--clave"),
                      d + QStringLiteral("servidor.key"), QStringLiteral("--carpeta"),
                      carpetaRecibidos(), QStringLiteral("--vigilar-entrada")});
-    if (!m_proceso.waitForStarted(5000)) {
+    if (!m_proceso.waitForStarted(kEspera)) {
         m_error = QStringLiteral("no arranca ") + programa;
         return false;
     }
@@ -141,7 +146,7 @@ bool AgenciaPrueba::iniciar()
             lineas += m_proceso.readAllStandardOutput();
             return lineas.contains("HTTPS ") && lineas.endsWith('\n');
         },
-        10000);
+        kEspera);
     if (!listo) {
         m_error = QStringLiteral("el servidor no dijo sus puertos: ") + QString::fromLatin1(lineas);
         return false;
@@ -171,7 +176,7 @@ bool AgenciaPrueba::control(const QByteArray &metodo, const QString &ruta, const
     QNetworkReply *r = metodo == "POST" ? nam.post(peticion, cuerpo) : nam.get(peticion);
     QEventLoop espera;
     QObject::connect(r, &QNetworkReply::finished, &espera, &QEventLoop::quit);
-    QTimer::singleShot(10000, &espera, &QEventLoop::quit);
+    QTimer::singleShot(kEspera, &espera, &QEventLoop::quit);
     espera.exec();
     const bool ok = r->isFinished() && r->error() == QNetworkReply::NoError;
     if (respuesta)
@@ -243,7 +248,7 @@ bool ProxyPrueba::iniciar(const QString &usuario, const QString &clave)
     m_proceso.setProcessChannelMode(QProcess::ForwardedChannels);
     m_proceso.start(QStandardPaths::findExecutable(QStringLiteral("tinyproxy")),
                     {QStringLiteral("-d"), QStringLiteral("-c"), conf.fileName()});
-    if (!m_proceso.waitForStarted(5000)) {
+    if (!m_proceso.waitForStarted(kEspera)) {
         m_error = QStringLiteral("tinyproxy no arranca");
         return false;
     }
@@ -255,7 +260,7 @@ bool ProxyPrueba::iniciar(const QString &usuario, const QString &clave)
             s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_puerto));
             return s.waitForConnected(200);
         },
-        5000);
+        kEspera);
     if (!escucha || m_proceso.state() == QProcess::NotRunning) {
         m_error = QStringLiteral("tinyproxy no escucha: ") + registro();
         return false;

@@ -66,10 +66,12 @@ private Q_SLOTS:
         QVERIFY2(agencia.iniciar(), qPrintable(agencia.error()));
         ThttpRTC::setAutoridadesAdicionales(agencia.autoridades());
         control = agencia.controlable();
+        // Limits no request reaches however loaded the machine is; the tests of a time-out
+        // set a short one of their own against a server that holds its answer far longer.
         ThttpRTC::Tiempos t;
-        t.conexionMs = 5000;
-        t.envioMs = 5000;
-        t.recepcionMs = 5000;
+        t.conexionMs = 60000;
+        t.envioMs = 60000;
+        t.recepcionMs = 60000;
         ThttpRTC::setTiemposPorDefecto(t);
     }
 
@@ -311,7 +313,7 @@ private Q_SLOTS:
     void tiempoRecepcion()
     {
         NECESITA_CONTROL();
-        QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("retraso"), 3000}}}));
+        QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("retraso"), 600000}}}));
         ThttpRTC http;
         ThttpRTC::Tiempos t = http.tiempos();
         t.recepcionMs = 300;
@@ -338,7 +340,8 @@ private Q_SLOTS:
     void cancelar()
     {
         NECESITA_CONTROL();
-        QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("retraso"), 4000}}}));
+        // Only the cancel can end this request: the server holds its answer for ten minutes.
+        QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("retraso"), 600000}}}));
         ThttpRTC http;
         int puerto = 0;
         QVERIFY(preparar(http, false, &puerto));

@@ -208,11 +208,14 @@ private Q_SLOTS:
         QVERIFY2(agencia.iniciar(), qPrintable(agencia.error()));
         control = agencia.controlable();
         ThttpRTC::setAutoridadesAdicionales(agencia.autoridades());
+        // Limits no request reaches however loaded the machine is (the report request's half
+        // hour becomes a minute); the time-out case shortens them against a server that holds
+        // its answer far longer.
         ThttpRTC::Tiempos t;
-        t.conexionMs = 5000;
-        t.envioMs = 5000;
-        t.recepcionMs = 5000;
-        t.msPorSegundo = 2; // the report request's half hour becomes 3.6 s
+        t.conexionMs = 60000;
+        t.envioMs = 60000;
+        t.recepcionMs = 60000;
+        t.msPorSegundo = 34;
         ThttpRTC::setTiemposPorDefecto(t);
     }
 
@@ -440,7 +443,7 @@ private Q_SLOTS:
         QTest::newRow("status 503") << QJsonObject{{QStringLiteral("estado"), 503}}
                                     << QStringLiteral("Servicio no disponible (503)");
         QTest::newRow("receive time-out")
-            << QJsonObject{{QStringLiteral("retraso"), 6000}}
+            << QJsonObject{{QStringLiteral("retraso"), 600000}}
             << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se "
                               "encuentra conectado a Internet antes de enviar los datos. "
                               "Descripción del error: Tiempo de respuesta agotado. (Read Timeout)");
@@ -454,7 +457,18 @@ private Q_SLOTS:
         QVERIFY(configurar(false, false) || configurar(true, false));
         QVERIFY(agencia.ordenes({QJsonObject{}, orden}));
         InteraccionPrueba ui;
-        enviar(ui);
+        {
+            const ThttpRTC::Tiempos antes = ThttpRTC::tiemposPorDefecto();
+            auto restaurar = qScopeGuard([antes] { ThttpRTC::setTiemposPorDefecto(antes); });
+            if (orden.contains(QStringLiteral("retraso"))) {
+                // The report request's half hour becomes 3.6 s; the number's request keeps
+                // its long limit.
+                ThttpRTC::Tiempos corto = antes;
+                corto.msPorSegundo = 2;
+                ThttpRTC::setTiemposPorDefecto(corto);
+            }
+            enviar(ui);
+        }
         QCOMPARE(ui.presentar, QStringList{mensaje});
         const QString numero = ventana->informe().codigo();
         QVERIFY(!numero.isEmpty());
@@ -506,9 +520,17 @@ private Q_SLOTS:
             QCOMPARE(agencia.recibidos().size(), 0);
     }
 
-    // Cancel in the connection dialog while the server is slow.
+    // Cancel in the connection dialog: while the server holds the request, or while the
+    // window is still getting ready, before anything goes out.
+    void cancelar_data()
+    {
+        QTest::addColumn<QString>("cuando"); // the dialog's message when the button is pressed
+        QTest::newRow("request out") << QStringLiteral("Conectado con el servido.");
+        QTest::newRow("getting ready") << QStringLiteral("Intentant conectar, espere...");
+    }
     void cancelar()
     {
+        QFETCH(QString, cuando);
         if (!control)
             QSKIP("the server named by QLM_AGENCY_URL cannot be told how to answer");
         QVERIFY(configurar(false, false));
@@ -521,13 +543,16 @@ private Q_SLOTS:
         largos.msPorSegundo = 1000;
         ThttpRTC::setTiemposPorDefecto(largos);
         QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("retraso"), 100000}}}));
+        const int pedidasAntes = peticiones(agencia.rutaObtener());
         principal->idioma = 1;
         QString boton;
+        // Looked at on every pass of the event loop, the window's own passes included: the
+        // button is pressed at the first pass that shows the message, whatever the load.
         QTimer pulsar;
-        pulsar.setInterval(100);
+        pulsar.setInterval(0);
         connect(&pulsar, &QTimer::timeout, this, [&] {
             auto *dialogo = qobject_cast<TFSocket *>(QApplication::activeModalWidget());
-            if (!dialogo || dialogo->Lmensaje->text().isEmpty())
+            if (!dialogo || dialogo->Lmensaje->text() != cuando)
                 return;
             boton = dialogo->BCancelar->text();
             pulsar.stop();
@@ -540,6 +565,8 @@ private Q_SLOTS:
         QCOMPARE(ui.presentar, QStringList{QStringLiteral(
                                    "La connexió ha sigut cancel·lada per l'usuari. (cancelado)")});
         QVERIFY(ventana->informe().codigo().isEmpty());
+        if (cuando.startsWith(u"Intentant"))
+            QCOMPARE(peticiones(agencia.rutaObtener()), pedidasAntes);
     }
 
     // The number came but the report file could not take it: a failure, told with the number;

@@ -1,4 +1,5 @@
 #include "tests/lanzador/InstalacionPrueba.h"
+#include "tests/support/TextoPintado.h"
 
 #include "gui/Dialogos.h"
 #include "launcher/BarraProgramas.h"
@@ -492,44 +493,78 @@ void TstLanzadorVentana::mostrarse()
 
 void TstLanzadorVentana::titulosEnteros_data()
 {
+    QTest::addColumn<bool>("pagina");
     QTest::addColumn<QString>("titulo");
-    QTest::addColumn<bool>("varias");
-    QTest::newRow("short") << "  Eco" << false;
-    QTest::newRow("27 characters, too wide for one line") << "  Informes de investigación" << true;
-    QTest::newRow("30 characters") << "  Conexión a Internet e idioma" << true;
-    QTest::newRow("long") << "  Comprobar actualizaciones de todos los programas instalados"
-                          << true;
+    // 1: exactly one line; 2: two or more; 0: as the font makes it.
+    QTest::addColumn<int>("lineas");
+    QTest::newRow("short") << false << "  Eco" << 1;
+    QTest::newRow("27 characters") << false << "  Informes de investigación" << 0;
+    QTest::newRow("29 characters") << false << "  Conexión a Internet e idiom" << 0;
+    QTest::newRow("30 characters") << false << "  Conexión a Internet e idioma" << 2;
+    QTest::newRow("long") << false
+                          << "  Comprobar actualizaciones de todos los programas instalados" << 2;
+    QTest::newRow("one long word") << false << "  Configuracióndelaconexióndelprograma" << 2;
+    QTest::newRow("short page") << true << "Programas" << 1;
+    QTest::newRow("page of 33 characters") << true << "Treinta y tres caracteres exactos" << 0;
+    QTest::newRow("page of 34 characters") << true << "Treinta y cuatro caracteres exacto" << 2;
+    QTest::newRow("page of one long word")
+        << true << "Configuracióndelaconexióndelprogramaentero" << 2;
 }
 
-// A button's caption is shown whole in the launcher's narrow bar: wrapped at word ends when
-// it is long or wide, never cut short.
+// Every caption is shown whole in the launcher's narrow bar, whatever the font: on one line
+// when it is short and fits, otherwise wrapped, each line under the one before, inside its
+// button, and the button as tall as its lines.
 void TstLanzadorVentana::titulosEnteros()
 {
+    QFETCH(bool, pagina);
     QFETCH(QString, titulo);
-    QFETCH(bool, varias);
+    QFETCH(int, lineas);
     QWidget ventana;
     ventana.setFixedWidth(168);
     auto *barra = new BarraProgramas(&ventana);
     auto *capa = new QVBoxLayout(&ventana);
     capa->setContentsMargins(0, 0, 0, 0);
     capa->addWidget(barra);
-    barra->activar(barra->anadirPagina(QStringLiteral("Programas")));
-    QToolButton *corto = barra->anadirBoton(0, QStringLiteral("  Eco"));
-    QToolButton *boton = barra->anadirBoton(0, titulo);
+    const int primera = barra->anadirPagina(QStringLiteral("Programas"));
+    QWidget *corto = barra->anadirBoton(primera, QStringLiteral("  Eco"));
+    QWidget *probado = nullptr;
+    if (pagina) {
+        corto = barra->cabecera(primera);
+        probado = barra->cabecera(barra->anadirPagina(titulo));
+    } else {
+        probado = barra->anadirBoton(primera, titulo);
+    }
+    barra->activar(primera);
     ventana.resize(168, 400);
     ventana.show();
     QVERIFY(QTest::qWaitForWindowExposed(&ventana));
     QCoreApplication::processEvents();
 
-    const QFontMetrics medidas = boton->fontMetrics();
-    const QRect zona = boton->rect().adjusted(30, 0, -2, 0);
-    const QRect ocupado =
-        medidas.boundingRect(zona, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, boton->text());
-    QVERIFY2(ocupado.width() <= zona.width(), qPrintable(titulo));
-    QVERIFY2(ocupado.height() <= boton->height(), qPrintable(titulo));
-    QCOMPARE(ocupado.height() > medidas.lineSpacing(), varias);
-    QCOMPARE(boton->height() > corto->height(), varias);
-    QCOMPARE(QString(boton->text()).replace(u'\n', u' ').simplified(), titulo.simplified());
+    const QList<prueba::TrozoTexto> trozos = prueba::textoPintado(probado);
+    const auto pintadas = prueba::lineasPintadas(trozos);
+    QCOMPARE(prueba::sinBlancos(prueba::textoLeido(pintadas)), prueba::sinBlancos(titulo));
+    // Inside the button, after the picture of a program button.
+    const QRect zona = probado->rect().adjusted(pagina ? 0 : 30, 0, 0, 0);
+    QVERIFY2(prueba::dentro(trozos, zona), qPrintable(titulo));
+    for (qsizetype i = 1; i < pintadas.size(); ++i)
+        QVERIFY(pintadas.at(i).first().caja.top() >= pintadas.at(i - 1).first().caja.bottom() - 1);
+
+    if (lineas == 1) {
+        QCOMPARE(pintadas.size(), 1);
+    } else if (lineas == 2) {
+        QVERIFY(pintadas.size() >= 2);
+    } else if (pintadas.size() > 1) {
+        // Wrapped only because one line would not fit.
+        qreal ancho = 0;
+        for (const auto &l : pintadas)
+            for (const prueba::TrozoTexto &t : l)
+                ancho += t.caja.width();
+        QVERIFY2(ancho > zona.width() - 5, qPrintable(titulo));
+    }
+    if (pintadas.size() == 1)
+        QCOMPARE(probado->height(), corto->height());
+    else
+        QVERIFY(probado->height() > corto->height());
 }
 
 QTEST_MAIN(TstLanzadorVentana)

@@ -104,9 +104,11 @@ void TstShellConfJava::dialogoGuardaLaRuta_data()
     QTest::addColumn<QString>("ruta"); // "@" stands for an existing file
     QTest::addColumn<bool>("guardada");
     QTest::newRow("existing file") << u"@"_s << true;
-    // A bare name is looked up on the program path and stored as the file found there.
+    // "java.exe" alone is stored as it is, found on the program path or not: the conversion
+    // looks it up when it runs.
     QTest::newRow("java.exe on the path") << u"java.exe"_s << true;
-    QTest::newRow("java.exe nowhere") << u"java.exe"_s << false;
+    QTest::newRow("java.exe nowhere") << u"java.exe"_s << true;
+    QTest::newRow("another bare name on the path") << u"java"_s << false;
     QTest::newRow("missing file") << u"/no/existe/java.exe"_s << false;
     QTest::newRow("empty") << QString() << false;
 }
@@ -124,10 +126,9 @@ void TstShellConfJava::dialogoGuardaLaRuta()
     QTemporaryDir bin;
     const QByteArray camino = qgetenv("PATH");
     const auto restaurar = qScopeGuard([&camino] { qputenv("PATH", camino); });
-    QString guardar = ruta;
-    if (QByteArray(QTest::currentDataTag()) == "java.exe on the path") {
-        guardar = bin.filePath(u"java.exe"_s);
-        QFile programa(guardar);
+    const QString guardar = ruta;
+    if (QByteArray(QTest::currentDataTag()).endsWith("on the path")) {
+        QFile programa(bin.filePath(ruta));
         QVERIFY(programa.open(QIODevice::WriteOnly));
         programa.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         qputenv("PATH", QFile::encodeName(bin.path()) + ':' + camino);

@@ -18,11 +18,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolBar>
 
 #include <memory>
 
@@ -62,6 +65,7 @@ private Q_SLOTS:
     void textosDelFichero();
     void textosIlegibles();
     void listaErrores();
+    void listaSinTaparOrdenes();
     void dobleClickAbreElCampo();
     void ventanasDelPrograma();
     void cierre();
@@ -103,7 +107,7 @@ std::unique_ptr<TFPrincipal> TstShellPrincipal::arrancar(bool esperarExito, bool
             if (QWidget *modal = QApplication::activeModalWidget())
                 cerrado = modal->close();
         });
-        if (!QTest::qWaitFor([&cerrado] { return cerrado; }))
+        if (!QTest::qWaitFor([&cerrado] { return cerrado; }, 60000))
             qWarning("the report manager did not open");
     }
     return ok == esperarExito ? std::move(p) : nullptr;
@@ -348,6 +352,45 @@ void TstShellPrincipal::listaErrores()
     QCOMPARE(e->CampoFila(0), QString());
     e->AnadirError(u"otro"_s, u"m"_s, u"c"_s);
     QCOMPARE(e->Filas(), 1);
+}
+
+// Shown the first time, the floating list covers no command: it lies over the lower half of
+// the document area, clear of the menu bar, the tool bars, the status bar and the page tabs
+// at the top of a report window; moved by the user, it comes back where it was left.
+void TstShellPrincipal::listaSinTaparOrdenes()
+{
+    auto p = arrancar();
+    QVERIFY(p);
+    p->setGeometry(20, 20, 760, 540);
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p.get()));
+    qlm::TFErrores *e = p->FErrores();
+    e->AnadirError(u"inf"_s, u"Falta el dato."_s, u"campo1"_s);
+    e->Mostrar(true);
+    QVERIFY(QTest::qWaitForWindowExposed(e));
+
+    const auto enPantalla = [](const QWidget *w) {
+        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    };
+    const QRect lista = e->frameGeometry();
+    QVERIFY(!lista.isEmpty());
+    QList<QWidget *> ordenes{p->menuBar(), p->statusBar()};
+    for (QToolBar *barra : p->findChildren<QToolBar *>())
+        ordenes.append(barra);
+    for (QWidget *w : std::as_const(ordenes)) {
+        if (w->isVisible())
+            QVERIFY2(!lista.intersects(enPantalla(w)), qPrintable(w->objectName()));
+    }
+    const QRect documentos = enPantalla(p->centralWidget());
+    QVERIFY(documentos.contains(lista));
+    QVERIFY(lista.top() >= documentos.center().y());
+
+    e->Mostrar(false);
+    e->move(40, 50);
+    e->Mostrar(true);
+    QVERIFY(QTest::qWaitForWindowExposed(e));
+    QCOMPARE(e->pos(), QPoint(40, 50));
+    e->hide();
 }
 
 // The program's main hands the shell its concrete report window; the shell opens reports in it

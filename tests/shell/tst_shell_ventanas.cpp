@@ -5,6 +5,7 @@
 #include "shell/UConUsuario.h"
 #include "shell/UHint.h"
 #include "shell/UInfoErrores2.h"
+#include "tests/support/TextoPintado.h"
 
 #include <QAction>
 #include <QFontMetrics>
@@ -105,6 +106,8 @@ void TstShellVentanas::informeDeLinea()
     QCOMPARE(qlm::filaserrores::InformeDeLinea(linea), informe);
 }
 
+// What the list shows, in any font: every row's whole text, each line of it on a line of its
+// own, and no row taller than its lines need; rows cream, white, cream.
 void TstShellVentanas::filasDeLaLista()
 {
     QMainWindow host;
@@ -119,26 +122,40 @@ void TstShellVentanas::filasDeLaLista()
     QCOMPARE(errores.Filas(), 1);
     errores.AnadirError(u"r"_s, palabras(120), u"c2"_s);
     errores.AnadirError(u"r"_s, u"c"_s, u"c3"_s);
-    QCOMPARE(errores.Filas(), 3);
-    // Rows are as tall as the font's lines, and every row holds its whole text.
-    const QFontMetrics medidas(errores.grid()->font());
-    const int linea = qMax(15, medidas.lineSpacing());
-    QCOMPARE(errores.grid()->rowHeight(0), errores.grid()->rowHeight(2));
-    QVERIFY(errores.grid()->rowHeight(0) >= linea);
-    QVERIFY(errores.grid()->rowHeight(1) >= 2 * linea);
+    errores.AnadirError(u"r"_s, u"Comillas \"dobles\" y 'simples'"_s, u"c4"_s);
+    QCOMPARE(errores.Filas(), 4);
+    const QList<int> lineasEsperadas{1, 2, 1, 1};
+
+    QTableWidget *grid = errores.grid();
+    const QPoint vista = grid->viewport()->mapTo(grid, QPoint(0, 0));
+    const QList<prueba::TrozoTexto> pintado = prueba::textoPintado(grid);
     for (int fila = 0; fila < errores.Filas(); ++fila) {
-        const QRect celda = errores.grid()->visualRect(errores.grid()->model()->index(fila, 0));
-        const QRect texto = medidas.boundingRect(celda.adjusted(4, 0, -4, 0), Qt::TextWordWrap,
-                                                 errores.TextoFila(fila));
-        QVERIFY2(texto.height() <= celda.height(), qPrintable(errores.TextoFila(fila)));
+        const QRect celda = grid->visualRect(grid->model()->index(fila, 0)).translated(vista);
+        QList<prueba::TrozoTexto> trozos;
+        for (const prueba::TrozoTexto &t : pintado) {
+            if (celda.contains(t.caja.center().toPoint()))
+                trozos.append(t);
+        }
+        const auto lineas = prueba::lineasPintadas(trozos);
+        const QString texto = errores.TextoFila(fila);
+        QCOMPARE(prueba::sinBlancos(prueba::textoLeido(lineas)), prueba::sinBlancos(texto));
+        QVERIFY2(prueba::dentro(trozos, celda), qPrintable(texto));
+        QCOMPARE(lineas.size(), lineasEsperadas.at(fila));
+        // The row holds its lines and no more: one line more would not fit in it.
+        qreal alto = 0;
+        for (const prueba::TrozoTexto &t : trozos)
+            alto = std::max(alto, t.caja.height());
+        const int altoFila = grid->rowHeight(fila);
+        QVERIFY2(altoFila < (lineas.size() + 1) * std::max<qreal>(15, alto),
+                 qPrintable(
+                     u"%1 px for %2 lines of %3 px"_s.arg(altoFila).arg(lineas.size()).arg(alto)));
     }
-    // Cream, white, cream.
     const QColor crema(255, 251, 240);
-    QCOMPARE(errores.grid()->item(0, 0)->background().color(), crema);
-    QCOMPARE(errores.grid()->item(1, 0)->background().color(), QColor(Qt::white));
-    QCOMPARE(errores.grid()->item(2, 0)->background().color(), crema);
-    QVERIFY(errores.grid()->isColumnHidden(1));
-    QCOMPARE(errores.grid()->columnWidth(0), 742 - 25);
+    QCOMPARE(grid->item(0, 0)->background().color(), crema);
+    QCOMPARE(grid->item(1, 0)->background().color(), QColor(Qt::white));
+    QCOMPARE(grid->item(2, 0)->background().color(), crema);
+    QVERIFY(grid->isColumnHidden(1));
+    QCOMPARE(grid->columnWidth(0), 742 - 25);
 }
 
 void TstShellVentanas::hintDeLaLista()

@@ -151,10 +151,11 @@ class TestSelectores : public QObject
                       {u"Provincia\tMunicipio\tNombre"_s, u"46\t015\tAlboraia/Alboraya"_s,
                        u"03\t7\tAlcoi/Alcoy"_s, u"03\t009\tAlbatera"_s, u"3\t100\tAlmoradí"_s,
                        u"06\t145\tValencia de las Torres"_s, u"46\t251\tValència d'Albaida"_s,
-                       u"46\t250\tValència"_s});
+                       u"46\t250\tValència"_s, u"12\t040\tCastelló de la Plana"_s,
+                       u"46\t257\tCastelló"_s});
         escribirLista(listas(), u"PROVINCIAS.bd"_s,
                       {u"Código\tProvincia"_s, u"03\tAlicante/Alacant"_s, u"06\tBadajoz"_s,
-                       u"46\tValencia/València"_s});
+                       u"12\tCastellón/Castelló"_s, u"46\tValencia/València"_s});
         escribirLista(listas(), u"causes.bd"_s,
                       {u"Código\tCausa"_s, u"1\tMATERIALES"_s, u"11\tLocales"_s,
                        u"1101\tSuelo resbaladizo"_s, u"1102\tHuecos sin proteger"_s,
@@ -890,6 +891,55 @@ private Q_SLOTS:
         QCOMPARE(seccion.at(0), cabecera);
         QCOMPARE(seccion.at(1),
                  (QStringList{u"INDIVIDUALES"_s, u"Actuaciones"_s, u"Prisa"_s, u"2101"_s}));
+    }
+
+    // The page's town opens as the current row when the list holds it with the page's codes;
+    // accepting at once keeps it. A name alone opens on the first town that begins so.
+    void municipioDeLaPagina_data()
+    {
+        QTest::addColumn<QStringList>("pagina");   // name, town code, province code
+        QTest::addColumn<QStringList>("abierto");  // current row on opening: name, town code
+        QTest::addColumn<QStringList>("aceptado"); // the page after Enter: name, province, codes
+        QTest::newRow("the report's own town")
+            << QStringList{u"Castelló"_s, u"257"_s, u"46"_s} << QStringList{u"Castelló"_s, u"257"_s}
+            << QStringList{u"Castelló"_s, u"Valencia/València"_s, u"257"_s, u"46"_s};
+        QTest::newRow("a name without codes")
+            << QStringList{u"Castelló"_s, QString(), QString()}
+            << QStringList{u"Castelló de la Plana"_s, u"040"_s}
+            << QStringList{u"Castelló de la Plana"_s, u"Castellón/Castelló"_s, u"040"_s, u"12"_s};
+        QTest::newRow("codes the list does not hold")
+            << QStringList{u"Castelló"_s, u"999"_s, u"46"_s}
+            << QStringList{u"Castelló de la Plana"_s, u"040"_s}
+            << QStringList{u"Castelló de la Plana"_s, u"Castellón/Castelló"_s, u"040"_s, u"12"_s};
+        QTest::newRow("the first of its name")
+            << QStringList{u"Castelló de la Plana"_s, u"040"_s, u"12"_s}
+            << QStringList{u"Castelló de la Plana"_s, u"040"_s}
+            << QStringList{u"Castelló de la Plana"_s, u"Castellón/Castelló"_s, u"040"_s, u"12"_s};
+    }
+    void municipioDeLaPagina()
+    {
+        QFETCH(QStringList, pagina);
+        QFETCH(QStringList, abierto);
+        QFETCH(QStringList, aceptado);
+        PrincipalMinima principal(m_dir.path() + u"/"_s);
+        QWidget ventana;
+        QLineEdit municipioemp(pagina.at(0), &ventana), provinciaemp(u"Castelló"_s, &ventana);
+        QLineEdit nmunicipioemp(pagina.at(1), &ventana), nprovinciaemp(pagina.at(2), &ventana);
+        ventana.show();
+        QStringList alAbrir;
+        cuandoModal([&](QDialog *d) {
+            auto *p = qobject_cast<TFpobl *>(d);
+            QVERIFY(p);
+            const int fila = p->filaActual();
+            alAbrir = QStringList{p->modelo()->celda(fila, 0), p->modelo()->celda(fila, 1)};
+            QCOMPARE(p->cajaBusqueda()->text(), pagina.at(0));
+            pulsar(p->cajaBusqueda(), Qt::Key_Return);
+        });
+        QVERIFY(RellenarMunicipio(&municipioemp, &provinciaemp, &nmunicipioemp, &nprovinciaemp));
+        QCOMPARE(alAbrir, abierto);
+        QCOMPARE((QStringList{municipioemp.text(), provinciaemp.text(), nmunicipioemp.text(),
+                              nprovinciaemp.text()}),
+                 aceptado);
     }
 
     // The pickers find the main window's lists folder whatever case it is written in.

@@ -86,6 +86,10 @@ TFc2_ctf::TFc2_ctf(TFrame_entidadespag5 *pagina) : QDialog(pagina), m_pagina(pag
     ponerColor(ruta, colorBlanco());
     ruta->SetNombreCampo(QStringLiteral("Ruta"));
     ruta->SetObligado(true);
+    // A long path shows its file name; the whole path is in the hint.
+    ruta->SetMostrarFinal(true);
+    connect(ruta, &QLineEdit::textChanged, ruta,
+            [this](const QString &texto) { ruta->setToolTip(QDir::toNativeSeparators(texto)); });
     bt_ruta = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString(), GroupBox2);
     bt_ruta->setObjectName(QStringLiteral("bt_ruta"));
     bt_ruta->setCursor(Qt::PointingHandCursor);
@@ -120,6 +124,14 @@ TFc2_ctf::TFc2_ctf(TFrame_entidadespag5 *pagina) : QDialog(pagina), m_pagina(pag
 }
 
 TFc2_ctf::~TFc2_ctf() = default;
+
+// The description takes the focus at once: the user types what the document is, then
+// chooses it.
+void TFc2_ctf::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    descripcion->setFocus(Qt::OtherFocusReason);
+}
 
 bool TFc2_ctf::ModoAnadir()
 {

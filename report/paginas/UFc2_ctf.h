@@ -44,6 +44,7 @@ public:
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void mensaje(const QString &texto, bool aviso = false);

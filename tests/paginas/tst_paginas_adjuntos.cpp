@@ -60,6 +60,8 @@ private Q_SLOTS:
     void rechazado_data();
     void rechazado();
     void teclado();
+    void alAbrir_data();
+    void alAbrir();
     void copiaFallidaNoEscribeFila();
     void modificarYEliminar();
     void cerrarSinGuardar_data();
@@ -246,6 +248,45 @@ void TstPaginasAdjuntos::teclado()
         QVERIFY(d->isVisible());
     });
     QCOMPARE(m_tabla->rowCount(), 2);
+}
+
+// The dialog opens with the description taking what the user types at once; a path too long
+// for its field shows its file name.
+void TstPaginasAdjuntos::alAbrir_data()
+{
+    QTest::addColumn<bool>("modificar");
+    QTest::newRow("add") << false;
+    QTest::newRow("modify a row with a long path") << true;
+}
+
+void TstPaginasAdjuntos::alAbrir()
+{
+    QFETCH(bool, modificar);
+    const QString nombre = QStringLiteral("informe médico.pdf");
+    const QString ruta = QStringLiteral("/datos/") + QString(40, u'c') +
+                         QStringLiteral("/una carpeta con un nombre muy largo/") +
+                         QString(60, u'x') + u'/' + nombre;
+    if (modificar) {
+        ponerCelda(m_tabla, 1, 0, QStringLiteral("Antes"));
+        ponerCelda(m_tabla, 1, 1, ruta);
+        m_tabla->setCurrentCell(1, 0);
+    }
+    conDialogo(modificar ? m_pagina->Action3() : m_pagina->Action1(), [&](TFc2_ctf *d) {
+        // The offscreen platform does not hand activation to a dialog by itself.
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        for (const char c : QByteArrayLiteral("Parte"))
+            QTest::keyClick(d->windowHandle(), c);
+        QCOMPARE(d->descripcion->text(), QStringLiteral("Parte"));
+        if (!modificar)
+            return;
+        QCOMPARE(d->ruta->text(), ruta);
+        const QString mostrado = d->ruta->TextoMostrado();
+        QVERIFY2(mostrado.endsWith(nombre), qPrintable(mostrado));
+        QVERIFY(mostrado.startsWith(u'…'));
+        QVERIFY(QFontMetrics(d->ruta->font()).horizontalAdvance(mostrado) <= d->ruta->width());
+        QCOMPARE(d->ruta->toolTip(), QDir::toNativeSeparators(ruta));
+    });
 }
 
 void TstPaginasAdjuntos::copiaFallidaNoEscribeFila()

@@ -8,6 +8,7 @@
 #include "report/UFrame_base.h"
 #include "report/paginas/AdjuntosInforme.h"
 #include "report/paginas/Uframe_entidadespag5.h"
+#include "report/selectores/UFseleccion.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -298,6 +299,13 @@ void TFc2_ctf::bt_visorClick()
                                  "l'informe. Ubicat en: ")) +
                 QDir::toNativeSeparators(QFileInfo(texto).absolutePath()),
             true);
+}
+
+void TFc2_ctf::SeleccionarTipoVia()
+{
+    const auto elegido =
+        ElegirDeLista(this, selectores::EntornoPrincipal().carpetaListas + u"Tipos_via.xml");
+    Q_UNUSED(elegido);
 }
 
 // Enter moves on from the description to the chooser, to the viewer, and accepts there.

@@ -40,6 +40,9 @@ public:
     void CancelarExecute();
     void bt_rutaClick();
     void bt_visorClick();
+    // Opens the street-type picker on the lists folder's "Tipos_via.xml". No control offers
+    // it, and the choice is not used.
+    void SeleccionarTipoVia();
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;

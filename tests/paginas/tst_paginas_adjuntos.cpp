@@ -3,16 +3,20 @@
 // fails or a second file of the same name writes no row; the yes/no answer and the limit.
 
 #include "tests/paginas/InformePrueba.h"
+#include "tests/selectores/ModalPrueba.h"
 
 #include "gui/Dialogos.h"
+#include "listas/ModeloLista.h"
 #include "report/UControlesEx.h"
 #include "report/UFrame_base.h"
 #include "report/paginas/UFc2_ctf.h"
 #include "report/paginas/Uframe_entidadespag5.h"
+#include "report/selectores/UFseleccion.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
@@ -62,6 +66,7 @@ private Q_SLOTS:
     void teclado();
     void alAbrir_data();
     void alAbrir();
+    void tiposDeVia();
     void copiaFallidaNoEscribeFila();
     void modificarYEliminar();
     void cerrarSinGuardar_data();
@@ -287,6 +292,37 @@ void TstPaginasAdjuntos::alAbrir()
         QVERIFY(QFontMetrics(d->ruta->font()).horizontalAdvance(mostrado) <= d->ruta->width());
         QCOMPARE(d->ruta->toolTip(), QDir::toNativeSeparators(ruta));
     });
+}
+
+// The dialog's street-type picker: the shipped list of the lists folder, searched and
+// accepted, and nothing of the dialog or the page changes.
+void TstPaginasAdjuntos::tiposDeVia()
+{
+    const QString lista = m_principal->carpeta + QStringLiteral("Listas/Tipos_via.xml");
+    QFile::remove(lista);
+    QVERIFY(QFile::copy(QStringLiteral(QLM_DATOS_PROGRAMA "/Listas/Tipos_via.xml"), lista));
+    QStringList visto;
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) {
+        d->descripcion->setText(QStringLiteral("Parte"));
+        prueba::cuandoModal([&](QDialog *modal) {
+            auto *s = qobject_cast<TFseleccion *>(modal);
+            QVERIFY(s);
+            QTest::keyClicks(s->cajaBusqueda(), QStringLiteral("cl"));
+            visto = QStringList{s->windowTitle(), QString::number(s->modelo()->rowCount()),
+                                s->modelo()->celda(s->filaActual(), 1)};
+            QTest::keyClick(s->cajaBusqueda(), Qt::Key_Return);
+            QVERIFY(s->Aceptado());
+        });
+        d->SeleccionarTipoVia();
+        QCOMPARE(d->descripcion->text(), QStringLiteral("Parte"));
+        QVERIFY(d->ruta->text().isEmpty());
+        QVERIFY(d->isVisible());
+    });
+    QCOMPARE(visto, (QStringList{QStringLiteral("Tipos de vía"), QStringLiteral("76"),
+                                 QStringLiteral("Calle")}));
+    QCOMPARE(m_tabla->rowCount(), 2);
+    QVERIFY(textoCelda(m_tabla, 1, 0).isEmpty());
+    QVERIFY(mensajes().isEmpty());
 }
 
 void TstPaginasAdjuntos::copiaFallidaNoEscribeFila()

@@ -111,6 +111,43 @@ const QString kSeleccion = uR"(<?xml version="1.0" encoding="UTF-8"?>
 <fila><col>PZ</col><col>Plaza</col></fila>
 </datos></form>)"_s;
 
+// A selection list of `filas` rows: codes "C01".., names "Nombre 01"...
+QString listaSeleccion(int filas)
+{
+    QString texto = uR"(<?xml version="1.0" encoding="UTF-8"?>
+<form><config><caption>Lista</caption><idioma>es</idioma><duplicados>S</duplicados>
+<columnas>
+<columna><nombre>Código</nombre><tamanyo>60</tamanyo><exportacion>S</exportacion><busqueda>S</busqueda><oculto>N</oculto></columna>
+<columna><nombre>Nombre</nombre><tamanyo>200</tamanyo><exportacion>N</exportacion><busqueda>N</busqueda><oculto>N</oculto></columna>
+</columnas></config><datos>)"_s;
+    for (int i = 1; i <= filas; ++i)
+        texto += u"<fila><col>C%1</col><col>Nombre %1</col></fila>"_s.arg(i, 2, 10, QChar(u'0'));
+    return texto + u"</datos></form>"_s;
+}
+
+bool escribir(const QString &ruta, const QString &texto)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly) && f.write(texto.toUtf8()) > 0;
+}
+
+// Counts the paints of the waiting window's caption while it reads "Cargando listas ...".
+class ContadorEspera : public QObject
+{
+public:
+    int pintadas = 0;
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Paint && objeto->objectName() == u"etiqueta") {
+            const auto *l = qobject_cast<QLabel *>(objeto);
+            if (l && l->window()->objectName() == u"FEspera" &&
+                l->text() == u"Cargando listas ..."_s)
+                ++pintadas;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestSelectores : public QObject
@@ -783,6 +820,75 @@ private Q_SLOTS:
         pulsar(d.cajaBusqueda(), Qt::Key_Return);
         QVERIFY(d.Aceptado());
         QCOMPARE(d.Valores, (QStringList{u"AV"_s, u"Avinguda"_s, QString()}));
+    }
+
+    // A short list never leaves its first row: the grid shows every row however small the
+    // dialog is made, and a search only moves the current row. A longer one brings the
+    // match to the top.
+    void seleccionListaCorta_data()
+    {
+        QTest::addColumn<int>("filas");
+        QTest::addColumn<QString>("buscado");
+        QTest::addColumn<bool>("desplaza");
+        QTest::newRow("nine rows") << 9 << u"C08"_s << false;
+        QTest::newRow("ten rows") << 10 << u"c10"_s << false;
+        QTest::newRow("eleven rows") << 11 << u"C10"_s << true;
+        QTest::newRow("forty rows") << 40 << u"C30"_s << true;
+    }
+    void seleccionListaCorta()
+    {
+        QFETCH(int, filas);
+        QFETCH(QString, buscado);
+        QFETCH(bool, desplaza);
+        const QString ruta = listas() + u"corta.xml"_s;
+        QVERIFY(escribir(ruta, listaSeleccion(filas)));
+        TFseleccion d;
+        QVERIFY(d.CargarLista(ruta));
+        d.resize(d.width(), 120);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTest::keyClicks(d.cajaBusqueda(), buscado);
+        const int fila = buscado.mid(1).toInt() - 1;
+        QCOMPARE(d.filaActual(), fila);
+        const QRect visible = d.vista()->viewport()->rect();
+        QVERIFY(visible.contains(d.vista()->visualRect(d.modelo()->index(fila, 0))));
+        if (desplaza) {
+            QVERIFY(d.vista()->rowAt(0) > 0);
+        } else {
+            QCOMPARE(d.vista()->rowAt(0), 0);
+            QVERIFY(visible.contains(d.vista()->visualRect(d.modelo()->index(filas - 1, 0))));
+        }
+    }
+
+    // The towns' selection list of the lists folder, and only that one, loads behind the
+    // waiting window, repainted after each row; the window goes with the load.
+    void seleccionMunicipiosConEspera_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("espera");
+        QTest::newRow("Municipios.xml") << u"Municipios.xml"_s << true;
+        QTest::newRow("written in another case") << u"MUNICIPIOS.XML"_s << true;
+        QTest::newRow("another list") << u"Provincias.xml"_s << false;
+    }
+    void seleccionMunicipiosConEspera()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(bool, espera);
+        PrincipalMinima principal(m_dir.path() + u"/"_s);
+        QVERIFY(escribir(listas() + nombre, listaSeleccion(60)));
+        ContadorEspera contador;
+        qApp->installEventFilter(&contador);
+        TFseleccion d;
+        const bool cargada = d.CargarLista(listas() + nombre);
+        qApp->removeEventFilter(&contador);
+        QVERIFY(cargada);
+        QCOMPARE(d.modelo()->rowCount(), 60);
+        if (espera)
+            QVERIFY2(contador.pintadas >= 60, qPrintable(QString::number(contador.pintadas)));
+        else
+            QCOMPARE(contador.pintadas, 0);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != u"FEspera" || !w->isVisible());
     }
 
     void seleccionUnaColumnaYErrores()

@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -311,6 +312,97 @@ private Q_SLOTS:
         if (filas > 30) // shorter lists fit the grid and never scroll
             QCOMPARE(arriba, actualEnVista);
         QCOMPARE(busquedaVisible, ModoCnae(modo) != ModoCnae::TipoAccidente);
+    }
+
+    // Each row is 18 pixels a line, its lines counted at the characters the grid's width
+    // gives; every line of every row shows whole, in the current row's bold too, with the
+    // fonts this machine has for "Courier New".
+    void cnaeFilas_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<int>("ancho"); // the grid's designed width
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<int>("lineas");
+        const int cnae09 = int(ModoCnae::Cnae09);
+        const int accidente = int(ModoCnae::TipoAccidente);
+        QTest::newRow("short activity") << cnae09 << 722 << u"011"_s << 1;
+        QTest::newRow("016 on two lines") << cnae09 << 722 << u"016"_s << 2;
+        QTest::newRow("longest activity") << cnae09 << 722 << u"151"_s << 2;
+        QTest::newRow("short accident type") << accidente << 330 << u"10"_s << 1;
+        QTest::newRow("accident type on three lines") << accidente << 330 << u"70"_s << 3;
+    }
+    void cnaeFilas()
+    {
+        QFETCH(int, modo);
+        QFETCH(int, ancho);
+        QFETCH(QString, codigo);
+        QFETCH(int, lineas);
+        escribirLista(
+            listas(), u"cnaes09.bd"_s,
+            {u"Código\tActividad"_s, u"011\tCultivos no perennes"_s,
+             u"016\tActividades de apoyo a la agricultura, a la ganadería y de preparación "
+             u"posterior a la cosecha"_s,
+             u"151\tPreparación, curtido y acabado del cuero; fabricación de artículos de "
+             u"marroquinería, viaje y de guarnicionería y talabartería; preparación y teñido "
+             u"de pieles"_s,
+             u"161\tAserrado y cepillado de la madera"_s});
+        escribirLista(listas(), u"accidente.bd"_s,
+                      {u"Código\tTipo de accidente"_s, u"10\tContacto con corriente"_s,
+                       u"70\tAplastamiento sobre o contra un objeto inmóvil (trabajador en "
+                       u"movimiento)"_s,
+                       u"80\tGolpe contra un objeto en movimiento"_s});
+        TFCnae d(nullptr, m_entorno);
+        if (ModoCnae(modo) == ModoCnae::TipoAccidente)
+            d.OcultarBusqueda(); // as page 1 opens it
+        QVERIFY(d.Cargar(ModoCnae(modo)));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.vista()->width(), ancho);
+        int fila = -1;
+        for (int f = 0; f < d.modelo()->rowCount(); ++f) {
+            if (d.modelo()->celda(f, 0) == codigo)
+                fila = f;
+        }
+        QVERIFY(fila >= 0);
+        d.irAFila(fila);
+        QCOMPARE(d.vista()->rowHeight(fila), 18 * lineas);
+
+        QAbstractItemDelegate *delegado = d.vista()->itemDelegate();
+        for (int f = 0; f < d.modelo()->rowCount(); ++f) {
+            for (const bool actual : {false, true}) {
+                const QModelIndex i = d.modelo()->index(f, 1);
+                const QRect celda = d.vista()->visualRect(i);
+                const auto disp = d.Disposicion(f, 1, celda, actual);
+                const QString texto = d.modelo()->celda(f, 1);
+                QCOMPARE(disp.lineas.join(QString()).remove(u' '), QString(texto).remove(u' '));
+                const QFontMetrics medidas(disp.fuente);
+                QVERIFY(celda.contains(disp.area));
+                QVERIFY(int(disp.lineas.size()) * medidas.lineSpacing() <= disp.area.height());
+                for (const QString &l : disp.lineas)
+                    QVERIFY2(medidas.horizontalAdvance(l) <= disp.area.width(), qPrintable(l));
+
+                // Painted with nothing to clip it, no ink falls outside the cell.
+                QImage imagen(celda.size() + QSize(80, 80), QImage::Format_RGB32);
+                imagen.fill(Qt::white);
+                QPainter pintor(&imagen);
+                pintor.translate(40 - celda.left(), 40 - celda.top());
+                QStyleOptionViewItem opcion;
+                opcion.rect = celda;
+                opcion.widget = d.vista();
+                opcion.state = QStyle::State_Enabled;
+                if (actual)
+                    opcion.state |= QStyle::State_Selected;
+                delegado->paint(&pintor, opcion, i);
+                pintor.end();
+                const QRect dentro(QPoint(40, 40), celda.size());
+                for (int y = 0; y < imagen.height(); ++y) {
+                    for (int x = 0; x < imagen.width(); ++x) {
+                        if (!dentro.contains(x, y))
+                            QCOMPARE(imagen.pixel(x, y), QColor(Qt::white).rgb());
+                    }
+                }
+            }
+        }
     }
 
     void cnaeTitulosPorIdioma()

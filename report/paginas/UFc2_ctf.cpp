@@ -1,6 +1,7 @@
 #include "report/paginas/UFc2_ctf.h"
 
 #include "gui/Dialogos.h"
+#include "gui/IconoBoton.h"
 #include "report/Componentes.h"
 #include "report/Principal.h"
 #include "report/SeccionesInforme.h"
@@ -60,9 +61,10 @@ TFc2_ctf::TFc2_ctf(TFrame_entidadespag5 *pagina) : QDialog(pagina), m_pagina(pag
     auto *barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("ActionToolBar1"));
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Aceptar = barra->addAction(style()->standardIcon(QStyle::SP_DialogOkButton), QString());
+    Aceptar =
+        barra->addAction(IconoBoton(style()->standardIcon(QStyle::SP_DialogOkButton)), QString());
     Aceptar->setObjectName(QStringLiteral("Aceptar"));
-    Cancelar = barra->addAction(style()->standardIcon(QStyle::SP_DialogCancelButton),
+    Cancelar = barra->addAction(IconoBoton(style()->standardIcon(QStyle::SP_DialogCancelButton)),
                                 QStringLiteral("&Cancelar"));
     Cancelar->setObjectName(QStringLiteral("Cancelar"));
     disposicion->addWidget(barra);
@@ -91,7 +93,8 @@ TFc2_ctf::TFc2_ctf(TFrame_entidadespag5 *pagina) : QDialog(pagina), m_pagina(pag
     ruta->SetMostrarFinal(true);
     connect(ruta, &QLineEdit::textChanged, ruta,
             [this](const QString &texto) { ruta->setToolTip(QDir::toNativeSeparators(texto)); });
-    bt_ruta = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString(), GroupBox2);
+    bt_ruta = new QPushButton(IconoBoton(style()->standardIcon(QStyle::SP_DirOpenIcon)), QString(),
+                              GroupBox2);
     bt_ruta->setObjectName(QStringLiteral("bt_ruta"));
     bt_ruta->setCursor(Qt::PointingHandCursor);
     bt_ruta->setToolTip(QStringLiteral("Buscar arxiu / Buscar archivo"));

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <functional>
@@ -67,6 +68,8 @@ private Q_SLOTS:
     void alAbrir_data();
     void alAbrir();
     void tiposDeVia();
+    void botonesDesactivados_data();
+    void botonesDesactivados();
     void copiaFallidaNoEscribeFila();
     void modificarYEliminar();
     void cerrarSinGuardar_data();
@@ -323,6 +326,49 @@ void TstPaginasAdjuntos::tiposDeVia()
     QCOMPARE(m_tabla->rowCount(), 2);
     QVERIFY(textoCelda(m_tabla, 1, 0).isEmpty());
     QVERIFY(mensajes().isEmpty());
+}
+
+namespace {
+
+// The darkest grey of the picture a tool button shows beside its text (the button as drawn,
+// inside its frame and before its caption).
+int grisMasOscuroDelDibujo(QToolButton *boton)
+{
+    const QImage imagen = boton->grab().toImage();
+    const int margen = 3;
+    const QRect zona(margen, margen, boton->iconSize().width() + 4, boton->height() - 2 * margen);
+    int minimo = 255;
+    for (int y = zona.top(); y <= zona.bottom(); ++y)
+        for (int x = zona.left(); x <= zona.right(); ++x)
+            minimo = std::min(minimo, qGray(imagen.pixel(x, y)));
+    return minimo;
+}
+
+} // namespace
+
+// With "No" ticked the page's buttons cannot be pressed, and their pictures say so: no dark
+// stroke is left in them.
+void TstPaginasAdjuntos::botonesDesactivados_data()
+{
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("Añadir") << QStringLiteral("SpeedButton1");
+    QTest::newRow("Eliminar") << QStringLiteral("SpeedButton2");
+    QTest::newRow("Editar") << QStringLiteral("SpeedButton3");
+}
+
+void TstPaginasAdjuntos::botonesDesactivados()
+{
+    QFETCH(QString, boton);
+    auto *b = m_pagina->findChild<QToolButton *>(boton);
+    QVERIFY(b);
+    QVERIFY(b->isEnabled());
+    const int activo = grisMasOscuroDelDibujo(b);
+    QVERIFY2(activo < 110, qPrintable(QString::number(activo)));
+    dialogos::responderSiguiente(QMessageBox::Yes);
+    QTest::mouseClick(m_pagina->No(), Qt::LeftButton);
+    QVERIFY(!b->isEnabled());
+    const int desactivado = grisMasOscuroDelDibujo(b);
+    QVERIFY2(desactivado > 160, qPrintable(QString::number(desactivado)));
 }
 
 void TstPaginasAdjuntos::copiaFallidaNoEscribeFila()

@@ -7,6 +7,7 @@
 #include "listas/ModeloLista.h"
 #include "report/selectores/VentanaEspera.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -160,6 +161,11 @@ bool TFseleccion::cargar(const QString &ruta)
         espera->Mostrar(parentWidget());
         MostrarProgreso(espera.get(), QStringLiteral("Cargando listas"));
     }
+    // Repainted as the rows come, but no more often than the eye follows: a repaint after
+    // each of some eight thousand towns would make the wait itself several seconds longer.
+    constexpr qint64 kMsEntreRepintados = 50;
+    QElapsedTimer desdeRepintado;
+    desdeRepintado.start();
     QList<QStringList> filas;
     filas.reserve(datos.Count());
     for (int r = 0; r < datos.Count(); ++r) {
@@ -168,7 +174,10 @@ bool TFseleccion::cargar(const QString &ruta)
         for (int c = 0; c < fila.Count(); ++c)
             celdas.append(fila.Get_col(c));
         filas.append(celdas);
-        RefrescarProgreso(espera.get());
+        if (espera && (r + 1 == datos.Count() || desdeRepintado.hasExpired(kMsEntreRepintados))) {
+            RefrescarProgreso(espera.get());
+            desdeRepintado.restart();
+        }
     }
     modelo()->setFilas(filas);
     if (filas.size() <= kFilasSinDesplazar) {

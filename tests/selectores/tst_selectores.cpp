@@ -953,7 +953,7 @@ private Q_SLOTS:
     }
 
     // The towns' selection list of the lists folder, and only that one, loads behind the
-    // waiting window, repainted after each row; the window goes with the load.
+    // waiting window, repainted as the rows come; the window goes with the load.
     void seleccionMunicipiosConEspera_data()
     {
         QTest::addColumn<QString>("nombre");
@@ -975,8 +975,9 @@ private Q_SLOTS:
         qApp->removeEventFilter(&contador);
         QVERIFY(cargada);
         QCOMPARE(d.modelo()->rowCount(), 60);
+        // Shown with its caption, and repainted at least once the rows are in.
         if (espera)
-            QVERIFY2(contador.pintadas >= 60, qPrintable(QString::number(contador.pintadas)));
+            QVERIFY2(contador.pintadas >= 2, qPrintable(QString::number(contador.pintadas)));
         else
             QCOMPARE(contador.pintadas, 0);
         for (QWidget *w : QApplication::topLevelWidgets())

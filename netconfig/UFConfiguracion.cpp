@@ -6,6 +6,7 @@
 #include "core/UutilsRegistre.h"
 #include "core/Uxmlini.h"
 #include "gui/Dialogos.h"
+#include "gui/IconoBoton.h"
 #include "netconfig/AjustesConexion.h"
 #include "netconfig/UConfProxy.h"
 
@@ -71,8 +72,8 @@ TFConexionInternet::TFConexionInternet(const QString &ficheroConfiguracion, Fuen
     m_barra->setObjectName(QStringLiteral("barraAcciones"));
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_barra->setIconSize(QSize(24, 24));
-    ui->Action1->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
-    ui->Action2->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    ui->Action1->setIcon(IconoBoton(style()->standardIcon(QStyle::SP_DialogApplyButton)));
+    ui->Action2->setIcon(IconoBoton(style()->standardIcon(QStyle::SP_DialogCancelButton)));
     m_barra->addAction(ui->Action1);
     m_barra->addAction(ui->Action2);
     ui->disposicion->addWidget(m_barra, 0, Qt::AlignRight);

@@ -6,6 +6,7 @@
 #include "core/DocumentoCifrado.h"
 #include "gui/Dialogos.h"
 #include "report/Componentes.h"
+#include "report/PlantillaHTML.h"
 #include "report/Principal.h"
 #include "report/UControlesEx.h"
 #include "report/UFrame_base.h"
@@ -307,11 +308,11 @@ QString TGeneracionPDF::rellenar()
                 throw ErrorFichero{};
             avanzar();
         } else if (auto *campo = qobject_cast<TPBEdit *>(o)) {
-            texto.replace(marcador, EscaparXML(campo->text()));
+            texto.replace(marcador, plantilla::ValorPlantilla(campo->text()));
         } else if (auto *memo = qobject_cast<QPlainTextEdit *>(o)) {
-            texto.replace(marcador, EscaparXML(textoMemo(memo)));
+            texto.replace(marcador, plantilla::ValorPlantilla(textoMemo(memo)));
         } else if (auto *combo = qobject_cast<QComboBox *>(o)) {
-            texto.replace(marcador, EscaparXML(combo->currentText()));
+            texto.replace(marcador, plantilla::ValorPlantilla(combo->currentText()));
         }
     }
     avanzar();
@@ -340,7 +341,7 @@ void TGeneracionPDF::rellenarAgrupaciones(QString &texto) const
         for (int c = 0; c < campos.Count(); ++c) {
             const auto campo = campos.Get_campo(c);
             texto.replace(u'#' + campo.Get_nombre() + u'_' + QString::number(numero) + u'#',
-                          EscaparXML(campo.Get_valor()));
+                          plantilla::ValorPlantilla(campo.Get_valor()));
         }
     }
 }

@@ -33,7 +33,7 @@ QString fila(const ClasesCelda (&clases)[N], bool borrador, const QStringList *v
     QList<CeldaHTML> celdas;
     for (const ClasesCelda &k : clases) {
         const QString contenido =
-            valores ? EscaparXML(valores->value(k.columna)) : QString::fromUtf16(k.marcador);
+            valores ? ValorPlantilla(valores->value(k.columna)) : QString::fromUtf16(k.marcador);
         if (borrador)
             celdas.append({QString::fromUtf16(k.borradorC), QString::fromUtf16(k.borradorQ),
                            QString::fromUtf16(k.borradorS), contenido});
@@ -45,6 +45,11 @@ QString fila(const ClasesCelda (&clases)[N], bool borrador, const QStringList *v
 }
 
 } // namespace
+
+QString ValorPlantilla(QStringView valor)
+{
+    return EscaparXML(valor).replace(u'#', QStringLiteral("&#35;"));
+}
 
 int lineasMemo(const QString &nombre)
 {
@@ -59,12 +64,12 @@ int lineasMemo(const QString &nombre)
 
 QString bloqueMemo(const QStringList &lineas, int minimo)
 {
-    QString bloque = EscaparXML(lineas.value(0)) + kCierreLinea;
+    QString bloque = ValorPlantilla(lineas.value(0)) + kCierreLinea;
     for (qsizetype i = 1; i < lineas.size(); ++i) {
         bloque += QStringLiteral("<p class=\"parrafo0\"><span class=\"texto0\" "
                                  "xml:space=\"preserve\"></span><span class=\"textomio1\" "
                                  "xml:space=\"preserve\"> ") +
-                  EscaparXML(lineas.at(i)) + QStringLiteral(" </span></p>");
+                  ValorPlantilla(lineas.at(i)) + QStringLiteral(" </span></p>");
     }
     for (qsizetype i = lineas.size(); i < minimo; ++i) {
         bloque += QStringLiteral(

@@ -143,6 +143,24 @@ void TPBEditEx::focusOutEvent(QFocusEvent *event)
         Q_EMIT salida();
 }
 
+void TPBEditEx::SetMostrarFinal(bool v)
+{
+    m_mostrarFinal = v;
+    if (!isEnabled())
+        update();
+}
+
+QString TPBEditEx::TextoMostrado() const
+{
+    const QFontMetrics medidas(font());
+    if (m_mostrarFinal)
+        return medidas.elidedText(text(), Qt::ElideLeft, width() - 2);
+    QString texto = text();
+    while (!texto.isEmpty() && medidas.horizontalAdvance(texto) > width())
+        texto.chop(1);
+    return texto;
+}
+
 // A disabled field keeps its own background and shows its text in TextDisabled (black by
 // default), not in the greyed style of the platform: the printed form stays readable.
 void TPBEditEx::paintEvent(QPaintEvent *event)
@@ -161,12 +179,8 @@ void TPBEditEx::paintEvent(QPaintEvent *event)
     p.fillRect(area, fondo);
 
     const QFontMetrics medidas(font());
-    QString texto = text();
-    bool recortado = false;
-    while (!texto.isEmpty() && medidas.horizontalAdvance(texto) > width()) {
-        texto.chop(1);
-        recortado = true;
-    }
+    const QString texto = TextoMostrado();
+    const bool recortado = texto != text();
     const int ancho = medidas.horizontalAdvance(texto);
     int x = 1;
     const Qt::Alignment horizontal = alignment() & Qt::AlignHorizontal_Mask;

@@ -115,6 +115,12 @@ public:
     void SetCaracteres(TCaracteres c);
     QColor TextDisabled() const { return m_textDisabled; }
     void SetTextDisabled(const QColor &c);
+    // A disabled field too narrow for its text shows the text's end, after "…": a path keeps
+    // its file name in sight. Otherwise it shows the start, as typed.
+    bool MostrarFinal() const { return m_mostrarFinal; }
+    void SetMostrarFinal(bool v);
+    // What a disabled field draws of its text.
+    QString TextoMostrado() const;
 
 Q_SIGNALS:
     void entrada(); // the field was entered (after the focus colour)
@@ -132,6 +138,7 @@ private:
     QPointer<QAbstractButton> m_compoFoco;
     TCaracteres m_caracteres = tcNormal;
     QColor m_textDisabled = Qt::black;
+    bool m_mostrarFinal = false;
     ColorDeFoco m_foco;
     bool m_convirtiendo = false;
 };

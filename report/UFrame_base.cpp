@@ -497,7 +497,8 @@ bool TFrame_base::RellenarPlantillaHTML(QString &plantilla, bool borrador, QStri
             return false;
         }
     }
-    plantilla.replace(QString::fromUtf16(kRutaBlancoPlantilla), QDir::toNativeSeparators(destino));
+    plantilla.replace(QString::fromUtf16(kRutaBlancoPlantilla),
+                      ValorPlantilla(QDir::toNativeSeparators(destino)));
     return true;
 }
 
@@ -509,12 +510,12 @@ void TFrame_base::rellenarPlantilla(QString &plantilla, bool borrador)
         const QString marcador = u'#' + nombre + u'#';
         if (auto *campo = qobject_cast<TPBEdit *>(o)) {
             const bool ocultar = borrador && nombre == QStringView(kCampoNumero);
-            plantilla.replace(marcador, ocultar ? QString() : EscaparXML(campo->text()));
+            plantilla.replace(marcador, ocultar ? QString() : ValorPlantilla(campo->text()));
         } else if (auto *memo = qobject_cast<QPlainTextEdit *>(o)) {
             plantilla.replace(marcador + QStringLiteral("</span></p>"),
                               bloqueMemo(lineasVisibles(memo), lineasMemo(nombre)));
         } else if (auto *combo = qobject_cast<QComboBox *>(o)) {
-            plantilla.replace(marcador, EscaparXML(combo->currentText()));
+            plantilla.replace(marcador, ValorPlantilla(combo->currentText()));
         } else if (auto *casilla = qobject_cast<QCheckBox *>(o)) {
             // The printed form marks a ticked box; without this its answer would be lost.
             plantilla.replace(marcador, casilla->isChecked() ? QStringLiteral("X") : QString());

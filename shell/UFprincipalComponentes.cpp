@@ -1,5 +1,6 @@
 // The main window's components: actions, menus, tool bars, document area and status bar.
 
+#include "gui/IconoBoton.h"
 #include "shell/UFprincipal.h"
 #include "textos/TextosInterfaz.h"
 
@@ -27,7 +28,8 @@ namespace {
 // The pictures are compiled into the program; loaded when first drawn.
 QIcon icono(const char *nombre)
 {
-    return QIcon(QStringLiteral(":/iconos/") + QLatin1String(nombre) + QStringLiteral(".png"));
+    return IconoBoton(
+        QIcon(QStringLiteral(":/iconos/") + QLatin1String(nombre) + QStringLiteral(".png")));
 }
 
 } // namespace

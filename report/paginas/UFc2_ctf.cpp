@@ -1,6 +1,7 @@
 #include "report/paginas/UFc2_ctf.h"
 
 #include "gui/Dialogos.h"
+#include "gui/IconoBoton.h"
 #include "report/Componentes.h"
 #include "report/Principal.h"
 #include "report/SeccionesInforme.h"
@@ -8,6 +9,7 @@
 #include "report/UFrame_base.h"
 #include "report/paginas/AdjuntosInforme.h"
 #include "report/paginas/Uframe_entidadespag5.h"
+#include "report/selectores/UFseleccion.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -59,9 +61,10 @@ TFc2_ctf::TFc2_ctf(TFrame_entidadespag5 *pagina) : QDialog(pagina), m_pagina(pag
     auto *barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("ActionToolBar1"));
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Aceptar = barra->addAction(style()->standardIcon(QStyle::SP_DialogOkButton), QString());
+    Aceptar =
+        barra->addAction(IconoBoton(style()->standardIcon(QStyle::SP_DialogOkButton)), QString());
     Aceptar->setObjectName(QStringLiteral("Aceptar"));
-    Cancelar = barra->addAction(style()->standardIcon(QStyle::SP_DialogCancelButton),
+    Cancelar = barra->addAction(IconoBoton(style()->standardIcon(QStyle::SP_DialogCancelButton)),
                                 QStringLiteral("&Cancelar"));
     Cancelar->setObjectName(QStringLiteral("Cancelar"));
     disposicion->addWidget(barra);
@@ -86,7 +89,12 @@ TFc2_ctf::TFc2_ctf(TFrame_entidadespag5 *pagina) : QDialog(pagina), m_pagina(pag
     ponerColor(ruta, colorBlanco());
     ruta->SetNombreCampo(QStringLiteral("Ruta"));
     ruta->SetObligado(true);
-    bt_ruta = new QPushButton(style()->standardIcon(QStyle::SP_DirOpenIcon), QString(), GroupBox2);
+    // A long path shows its file name; the whole path is in the hint.
+    ruta->SetMostrarFinal(true);
+    connect(ruta, &QLineEdit::textChanged, ruta,
+            [this](const QString &texto) { ruta->setToolTip(QDir::toNativeSeparators(texto)); });
+    bt_ruta = new QPushButton(IconoBoton(style()->standardIcon(QStyle::SP_DirOpenIcon)), QString(),
+                              GroupBox2);
     bt_ruta->setObjectName(QStringLiteral("bt_ruta"));
     bt_ruta->setCursor(Qt::PointingHandCursor);
     bt_ruta->setToolTip(QStringLiteral("Buscar arxiu / Buscar archivo"));
@@ -120,6 +128,14 @@ TFc2_ctf::TFc2_ctf(TFrame_entidadespag5 *pagina) : QDialog(pagina), m_pagina(pag
 }
 
 TFc2_ctf::~TFc2_ctf() = default;
+
+// The description takes the focus at once: the user types what the document is, then
+// chooses it.
+void TFc2_ctf::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    descripcion->setFocus(Qt::OtherFocusReason);
+}
 
 bool TFc2_ctf::ModoAnadir()
 {
@@ -286,6 +302,13 @@ void TFc2_ctf::bt_visorClick()
                                  "l'informe. Ubicat en: ")) +
                 QDir::toNativeSeparators(QFileInfo(texto).absolutePath()),
             true);
+}
+
+void TFc2_ctf::SeleccionarTipoVia()
+{
+    const auto elegido =
+        ElegirDeLista(this, selectores::EntornoPrincipal().carpetaListas + u"Tipos_via.xml");
+    Q_UNUSED(elegido);
 }
 
 // Enter moves on from the description to the chooser, to the viewer, and accepts there.

@@ -40,10 +40,14 @@ public:
     void CancelarExecute();
     void bt_rutaClick();
     void bt_visorClick();
+    // Opens the street-type picker on the lists folder's "Tipos_via.xml". No control offers
+    // it, and the choice is not used.
+    void SeleccionarTipoVia();
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void mensaje(const QString &texto, bool aviso = false);

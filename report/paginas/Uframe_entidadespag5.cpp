@@ -3,6 +3,7 @@
 #include "ui_Uframe_entidadespag5.h"
 
 #include "gui/Dialogos.h"
+#include "gui/IconoBoton.h"
 #include "report/Componentes.h"
 #include "report/Principal.h"
 #include "report/SeccionesInforme.h"
@@ -57,13 +58,13 @@ TFrame_entidadespag5::TFrame_entidadespag5(QWidget *parent)
 
     m_anadir = new QAction(QStringLiteral("Añadir"), this);
     m_anadir->setObjectName(QStringLiteral("Action1"));
-    m_anadir->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_anadir->setIcon(IconoBoton(style()->standardIcon(QStyle::SP_FileDialogNewFolder)));
     m_eliminar = new QAction(QStringLiteral("Eliminar"), this);
     m_eliminar->setObjectName(QStringLiteral("Action2"));
-    m_eliminar->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_eliminar->setIcon(IconoBoton(style()->standardIcon(QStyle::SP_TrashIcon)));
     m_editar = new QAction(QStringLiteral("Editar"), this);
     m_editar->setObjectName(QStringLiteral("Action3"));
-    m_editar->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    m_editar->setIcon(IconoBoton(style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
     m_ui->SpeedButton1->setDefaultAction(m_anadir);
     m_ui->SpeedButton2->setDefaultAction(m_eliminar);
     m_ui->SpeedButton3->setDefaultAction(m_editar);

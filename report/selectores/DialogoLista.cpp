@@ -181,7 +181,7 @@ void DialogoLista::buscar()
         return;
     const int fila = listas::PrimeraCoincidencia(*m_modelo, columnaBusqueda(), texto);
     if (fila >= 0)
-        irAFila(fila);
+        mostrarCoincidencia(fila);
 }
 
 void DialogoLista::aceptar()

@@ -90,6 +90,8 @@ protected:
     virtual void tomarFila(int fila) = 0;
     // Called after the search column changed.
     virtual void columnaCambiada() {}
+    // Shows the row a search found: current, and at the top of the grid.
+    virtual void mostrarCoincidencia(int fila) { irAFila(fila); }
 
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;

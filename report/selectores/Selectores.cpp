@@ -20,7 +20,9 @@ bool RellenarCnae(QLineEdit *campo, listas::ModoCnae modo)
 bool RellenarMunicipio(QLineEdit *municipioemp, QLineEdit *provinciaemp, QLineEdit *nmunicipioemp,
                        QLineEdit *nprovinciaemp)
 {
-    const auto e = ElegirMunicipio(municipioemp->window(), municipioemp->text());
+    const auto e = ElegirMunicipio(municipioemp->window(), municipioemp->text(),
+                                   selectores::EntornoPrincipal(), nmunicipioemp->text(),
+                                   nprovinciaemp->text());
     if (!e)
         return false;
     nmunicipioemp->setText(e->codigo);

@@ -2,6 +2,10 @@
 
 #include "report/selectores/DialogoLista.h"
 
+#include <QFont>
+#include <QRect>
+#include <QStringList>
+
 #include <optional>
 
 namespace qlm {
@@ -24,6 +28,26 @@ public:
     // Page 1 hides the search for accident types and presets it from its field all the same.
     void OcultarBusqueda();
 
+    // Characters a line of the text column holds: the whole part of (grid width - code
+    // column - 25) / 7.2, the character width the lists were laid out for.
+    int CaracteresLinea() const;
+    // Lines of a row: its text, with the blank every cell carries, wrapped at one character
+    // more than a line holds.
+    int LineasFila(int fila) const;
+    // Every row 18 pixels a line.
+    void AjustarAlturas();
+
+    // How a cell is drawn in `celda`: exactly the lines its row was sized for, in Courier
+    // New of 8 points (bold on the current row), made smaller only where a line would not
+    // fit the cell in the font the system gives for that name.
+    struct DisposicionCelda
+    {
+        QStringList lineas;
+        QFont fuente;
+        QRect area; // where the lines go, one below the other at the font's line spacing
+    };
+    DisposicionCelda Disposicion(int fila, int columna, const QRect &celda, bool actual) const;
+
     QString CodigoElegido;
     QString TextoElegido;
     int FilaElegida = -1;
@@ -31,6 +55,7 @@ public:
 protected:
     void tomarFila(int fila) override;
     void columnaCambiada() override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     listas::Entorno m_entorno;

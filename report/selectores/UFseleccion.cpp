@@ -3,16 +3,23 @@
 #include "core/XmlBinding.h"
 #include "docs/UXMLseleccion.h"
 #include "gui/Dialogos.h"
+#include "gui/Progreso.h"
 #include "listas/ModeloLista.h"
+#include "report/selectores/VentanaEspera.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTableView>
+
+#include <memory>
 
 namespace qlm {
 
@@ -147,6 +154,18 @@ bool TFseleccion::cargar(const QString &ruta)
     }
 
     const UXMLseleccion::TXMLDatosType datos = form.Get_datos();
+    // Closed however the load ends.
+    std::unique_ptr<selectores::VentanaEspera> espera;
+    if (esListaMunicipios(ruta)) {
+        espera = std::make_unique<selectores::VentanaEspera>();
+        espera->Mostrar(parentWidget());
+        MostrarProgreso(espera.get(), QStringLiteral("Cargando listas"));
+    }
+    // Repainted as the rows come, but no more often than the eye follows: a repaint after
+    // each of some eight thousand towns would make the wait itself several seconds longer.
+    constexpr qint64 kMsEntreRepintados = 50;
+    QElapsedTimer desdeRepintado;
+    desdeRepintado.start();
     QList<QStringList> filas;
     filas.reserve(datos.Count());
     for (int r = 0; r < datos.Count(); ++r) {
@@ -155,8 +174,19 @@ bool TFseleccion::cargar(const QString &ruta)
         for (int c = 0; c < fila.Count(); ++c)
             celdas.append(fila.Get_col(c));
         filas.append(celdas);
+        if (espera && (r + 1 == datos.Count() || desdeRepintado.hasExpired(kMsEntreRepintados))) {
+            RefrescarProgreso(espera.get());
+            desdeRepintado.restart();
+        }
     }
     modelo()->setFilas(filas);
+    if (filas.size() <= kFilasSinDesplazar) {
+        const int alto = vista()->horizontalHeader()->sizeHint().height() +
+                         int(filas.size()) * vista()->verticalHeader()->defaultSectionSize() +
+                         vista()->horizontalScrollBar()->sizeHint().height() +
+                         2 * vista()->frameWidth();
+        vista()->setMinimumHeight(alto);
+    }
     for (int i = 0; i < anchos.size(); ++i) {
         vista()->setColumnHidden(i, anchos.at(i) == 0);
         if (anchos.at(i) > 0)
@@ -175,6 +205,28 @@ bool TFseleccion::cargar(const QString &ruta)
     if (!filas.isEmpty())
         irAFila(0);
     return true;
+}
+
+bool TFseleccion::esListaMunicipios(const QString &ruta)
+{
+    const QString carpeta = selectores::EntornoPrincipal().carpetaListas;
+    if (carpeta.isEmpty())
+        return false;
+    // File names are compared as the platform's file system compares them: without case.
+    return QFileInfo(ruta).absoluteFilePath().compare(
+               QFileInfo(carpeta + QStringLiteral("Municipios.xml")).absoluteFilePath(),
+               Qt::CaseInsensitive) == 0;
+}
+
+void TFseleccion::mostrarCoincidencia(int fila)
+{
+    if (modelo()->rowCount() > kFilasSinDesplazar) {
+        DialogoLista::mostrarCoincidencia(fila);
+        return;
+    }
+    vista()->selectionModel()->setCurrentIndex(
+        modelo()->index(fila, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    vista()->scrollToTop();
 }
 
 int TFseleccion::columnaBusqueda() const

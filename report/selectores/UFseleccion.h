@@ -23,13 +23,20 @@ public:
     // On acceptance, one value per export column; "(vacio)" comes back empty.
     QStringList Valores;
 
+    // A list this short keeps its first row at the top of the grid: a search only moves the
+    // current row, and the grid is kept tall enough to show every row.
+    static constexpr int kFilasSinDesplazar = 10;
+
 protected:
     int columnaBusqueda() const override;
     void tomarFila(int fila) override;
     void columnaCambiada() override;
+    void mostrarCoincidencia(int fila) override;
 
 private:
     bool cargar(const QString &ruta);
+    // The towns' selection list is long: the waiting window tells the user while it loads.
+    static bool esListaMunicipios(const QString &ruta);
 };
 
 // Opens the picker on a selection-list document and hands back the export values of the

@@ -65,6 +65,20 @@ bool TFpobl::CargarMunicipios(QString *error)
     return true;
 }
 
+bool TFpobl::IrAMunicipio(const QString &nombre, const QString &codigo, const QString &provincia)
+{
+    if (nombre.isEmpty() || codigo.isEmpty() || provincia.isEmpty())
+        return false;
+    for (int fila = 0; fila < modelo()->rowCount(); ++fila) {
+        if (modelo()->celda(fila, 0) == nombre && modelo()->celda(fila, 1) == codigo &&
+            modelo()->celda(fila, 2) == provincia) {
+            irAFila(fila);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TFpobl::BuscarProvincia()
 {
     QString error;
@@ -88,7 +102,9 @@ void TFpobl::tomarFila(int fila)
 }
 
 std::optional<EleccionMunicipio> ElegirMunicipio(QWidget *padre, const QString &municipioActual,
-                                                 const listas::Entorno &entorno)
+                                                 const listas::Entorno &entorno,
+                                                 const QString &codigoActual,
+                                                 const QString &provinciaActual)
 {
     TFpobl dialogo(padre, entorno);
     QString error;
@@ -96,8 +112,11 @@ std::optional<EleccionMunicipio> ElegirMunicipio(QWidget *padre, const QString &
         dialogos::mensaje(padre, dialogo.windowTitle(), error, dialogos::Icono::Error);
         return std::nullopt;
     }
-    if (!municipioActual.isEmpty())
+    if (!municipioActual.isEmpty()) {
         dialogo.Prefijar(municipioActual);
+        // Accepting at once must keep the report's town, whatever its name begins.
+        dialogo.IrAMunicipio(municipioActual, codigoActual, provinciaActual);
+    }
     dialogo.exec();
     if (!dialogo.Aceptado())
         return std::nullopt;

@@ -27,6 +27,9 @@ public:
     QString FiltroProvincia;
 
     bool CargarMunicipios(QString *error = nullptr);
+    // Makes the town with this name and these codes the current row; false when the list
+    // has no such row (a name typed by hand, or codes from another list).
+    bool IrAMunicipio(const QString &nombre, const QString &codigo, const QString &provincia);
     // The chosen province's name from the provinces list; an error is shown and leaves it
     // empty.
     void BuscarProvincia();
@@ -42,8 +45,12 @@ private:
 
 // Opens the picker searching for the page's current town and hands back the accepted town;
 // nothing when the user cancelled or the towns list could not be read (the user is told).
+// With the town's codes it opens on the report's own town, not on the first one whose name
+// begins the same ("Castelló" is not "Castelló de la Plana").
 std::optional<EleccionMunicipio>
 ElegirMunicipio(QWidget *padre, const QString &municipioActual,
-                const listas::Entorno &entorno = selectores::EntornoPrincipal());
+                const listas::Entorno &entorno = selectores::EntornoPrincipal(),
+                const QString &codigoActual = QString(),
+                const QString &provinciaActual = QString());
 
 } // namespace qlm

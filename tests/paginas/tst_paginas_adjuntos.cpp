@@ -3,20 +3,25 @@
 // fails or a second file of the same name writes no row; the yes/no answer and the limit.
 
 #include "tests/paginas/InformePrueba.h"
+#include "tests/selectores/ModalPrueba.h"
 
 #include "gui/Dialogos.h"
+#include "listas/ModeloLista.h"
 #include "report/UControlesEx.h"
 #include "report/UFrame_base.h"
 #include "report/paginas/UFc2_ctf.h"
 #include "report/paginas/Uframe_entidadespag5.h"
+#include "report/selectores/UFseleccion.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 
 #include <functional>
@@ -60,6 +65,11 @@ private Q_SLOTS:
     void rechazado_data();
     void rechazado();
     void teclado();
+    void alAbrir_data();
+    void alAbrir();
+    void tiposDeVia();
+    void botonesDesactivados_data();
+    void botonesDesactivados();
     void copiaFallidaNoEscribeFila();
     void modificarYEliminar();
     void cerrarSinGuardar_data();
@@ -246,6 +256,119 @@ void TstPaginasAdjuntos::teclado()
         QVERIFY(d->isVisible());
     });
     QCOMPARE(m_tabla->rowCount(), 2);
+}
+
+// The dialog opens with the description taking what the user types at once; a path too long
+// for its field shows its file name.
+void TstPaginasAdjuntos::alAbrir_data()
+{
+    QTest::addColumn<bool>("modificar");
+    QTest::newRow("add") << false;
+    QTest::newRow("modify a row with a long path") << true;
+}
+
+void TstPaginasAdjuntos::alAbrir()
+{
+    QFETCH(bool, modificar);
+    const QString nombre = QStringLiteral("informe médico.pdf");
+    const QString ruta = QStringLiteral("/datos/") + QString(40, u'c') +
+                         QStringLiteral("/una carpeta con un nombre muy largo/") +
+                         QString(60, u'x') + u'/' + nombre;
+    if (modificar) {
+        ponerCelda(m_tabla, 1, 0, QStringLiteral("Antes"));
+        ponerCelda(m_tabla, 1, 1, ruta);
+        m_tabla->setCurrentCell(1, 0);
+    }
+    conDialogo(modificar ? m_pagina->Action3() : m_pagina->Action1(), [&](TFc2_ctf *d) {
+        // The offscreen platform does not hand activation to a dialog by itself.
+        QApplication::setActiveWindow(d);
+        QVERIFY(QTest::qWaitForWindowActive(d));
+        for (const char c : QByteArrayLiteral("Parte"))
+            QTest::keyClick(d->windowHandle(), c);
+        QCOMPARE(d->descripcion->text(), QStringLiteral("Parte"));
+        if (!modificar)
+            return;
+        QCOMPARE(d->ruta->text(), ruta);
+        const QString mostrado = d->ruta->TextoMostrado();
+        QVERIFY2(mostrado.endsWith(nombre), qPrintable(mostrado));
+        QVERIFY(mostrado.startsWith(u'…'));
+        QVERIFY(QFontMetrics(d->ruta->font()).horizontalAdvance(mostrado) <= d->ruta->width());
+        QCOMPARE(d->ruta->toolTip(), QDir::toNativeSeparators(ruta));
+    });
+}
+
+// The dialog's street-type picker: the shipped list of the lists folder, searched and
+// accepted, and nothing of the dialog or the page changes.
+void TstPaginasAdjuntos::tiposDeVia()
+{
+    const QString lista = m_principal->carpeta + QStringLiteral("Listas/Tipos_via.xml");
+    QFile::remove(lista);
+    QVERIFY(QFile::copy(QStringLiteral(QLM_DATOS_PROGRAMA "/Listas/Tipos_via.xml"), lista));
+    QStringList visto;
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) {
+        d->descripcion->setText(QStringLiteral("Parte"));
+        prueba::cuandoModal([&](QDialog *modal) {
+            auto *s = qobject_cast<TFseleccion *>(modal);
+            QVERIFY(s);
+            QTest::keyClicks(s->cajaBusqueda(), QStringLiteral("cl"));
+            visto = QStringList{s->windowTitle(), QString::number(s->modelo()->rowCount()),
+                                s->modelo()->celda(s->filaActual(), 1)};
+            QTest::keyClick(s->cajaBusqueda(), Qt::Key_Return);
+            QVERIFY(s->Aceptado());
+        });
+        d->SeleccionarTipoVia();
+        QCOMPARE(d->descripcion->text(), QStringLiteral("Parte"));
+        QVERIFY(d->ruta->text().isEmpty());
+        QVERIFY(d->isVisible());
+    });
+    QCOMPARE(visto, (QStringList{QStringLiteral("Tipos de vía"), QStringLiteral("76"),
+                                 QStringLiteral("Calle")}));
+    QCOMPARE(m_tabla->rowCount(), 2);
+    QVERIFY(textoCelda(m_tabla, 1, 0).isEmpty());
+    QVERIFY(mensajes().isEmpty());
+}
+
+namespace {
+
+// The darkest grey of the picture a tool button shows beside its text (the button as drawn,
+// inside its frame and before its caption).
+int grisMasOscuroDelDibujo(QToolButton *boton)
+{
+    const QImage imagen = boton->grab().toImage();
+    const int margen = 3;
+    const QRect zona(margen, margen, boton->iconSize().width() + 4, boton->height() - 2 * margen);
+    int minimo = 255;
+    for (int y = zona.top(); y <= zona.bottom(); ++y)
+        for (int x = zona.left(); x <= zona.right(); ++x)
+            minimo = std::min(minimo, qGray(imagen.pixel(x, y)));
+    return minimo;
+}
+
+} // namespace
+
+// With "No" ticked the page's buttons cannot be pressed, and their pictures say so: no dark
+// stroke is left in them.
+void TstPaginasAdjuntos::botonesDesactivados_data()
+{
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("Añadir") << QStringLiteral("SpeedButton1");
+    QTest::newRow("Eliminar") << QStringLiteral("SpeedButton2");
+    QTest::newRow("Editar") << QStringLiteral("SpeedButton3");
+}
+
+void TstPaginasAdjuntos::botonesDesactivados()
+{
+    QFETCH(QString, boton);
+    auto *b = m_pagina->findChild<QToolButton *>(boton);
+    QVERIFY(b);
+    QVERIFY(b->isEnabled());
+    const int activo = grisMasOscuroDelDibujo(b);
+    QVERIFY2(activo < 110, qPrintable(QString::number(activo)));
+    dialogos::responderSiguiente(QMessageBox::Yes);
+    QTest::mouseClick(m_pagina->No(), Qt::LeftButton);
+    QVERIFY(!b->isEnabled());
+    const int desactivado = grisMasOscuroDelDibujo(b);
+    QVERIFY2(desactivado > 160, qPrintable(QString::number(desactivado)));
 }
 
 void TstPaginasAdjuntos::copiaFallidaNoEscribeFila()

@@ -58,9 +58,14 @@ private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
     void borradorYInformeDeUnInformeCompleto();
+    void valoresQueNombranOtroCampo_data();
+    void valoresQueNombranOtroCampo();
 
 private:
     bool esperarPdf(const QString &pdf);
+    // The installation a draft needs: configuration naming the converter, both templates and
+    // the blank picture.
+    bool instalar(PrincipalInforme &principal);
 
     QTemporaryDir m_tmp;
     Lector m_lector;
@@ -84,32 +89,100 @@ bool TstPaginasPdf::esperarPdf(const QString &pdf)
            QFileInfo(pdf).isFile();
 }
 
-void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
+bool TstPaginasPdf::instalar(PrincipalInforme &principal)
 {
     const QString datos = QStringLiteral(QLM_DATOS_PROGRAMA);
-    PrincipalInforme principal(m_tmp.filePath(QStringLiteral("Programa con blancos")));
     principal.cargarTextos();
     principal.lectorPdf = QStringLiteral("acrobat");
     principal.java = QStringLiteral(QLM_CONVERSOR);
     const QString p = principal.carpeta;
     QFile ini(datos + QStringLiteral("/conf.bd.xml"));
-    QVERIFY(ini.open(QIODevice::ReadOnly));
-    QVERIFY(TCrypto().escribirCifrado(p + QStringLiteral("conf.bd"), ini.readAll(), false));
-    QVERIFY(configuracion::modificar(p + QStringLiteral("conf.bd"), [](const auto &i) {
-        i.Get_java().Set_valor(QStringLiteral(QLM_CONVERSOR));
-    }));
+    if (!ini.open(QIODevice::ReadOnly) ||
+        !TCrypto().escribirCifrado(p + QStringLiteral("conf.bd"), ini.readAll(), false) ||
+        !configuracion::modificar(p + QStringLiteral("conf.bd"), [](const auto &i) {
+            i.Get_java().Set_valor(QStringLiteral(QLM_CONVERSOR));
+        }))
+        return false;
     QDir().mkpath(p + QStringLiteral("Plantillas"));
     for (const char *plantilla : {"Plantilla.bd", "PlantillaBorrador.bd"}) {
         QFile f(datos + QStringLiteral("/Plantillas/") + QString::fromLatin1(plantilla) +
                 QStringLiteral(".xml"));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(TCrypto().escribirCifrado(p + QStringLiteral("Plantillas/") +
-                                              QString::fromLatin1(plantilla),
-                                          f.readAll(), false));
+        if (!f.open(QIODevice::ReadOnly) ||
+            !TCrypto().escribirCifrado(p + QStringLiteral("Plantillas/") +
+                                           QString::fromLatin1(plantilla),
+                                       f.readAll(), false))
+            return false;
     }
-    QVERIFY(QFile::copy(datos + QStringLiteral("/Listas/BLANCO.JPG"),
-                        p + QStringLiteral("Listas/BLANCO.JPG")));
+    return QFile::copy(datos + QStringLiteral("/Listas/BLANCO.JPG"),
+                       p + QStringLiteral("Listas/BLANCO.JPG"));
+}
 
+// A value typed as another field's placeholder prints as typed: the other field's value
+// never takes its place, whichever of the two is filled first.
+void TstPaginasPdf::valoresQueNombranOtroCampo_data()
+{
+    QTest::addColumn<QString>("campo"); // where the user types
+    QTest::addColumn<QString>("valor"); // what the user types
+    QTest::addColumn<QString>("ajeno"); // the value that must not take its place
+    QTest::newRow("presenter's name as the presenter's surname")
+        << QStringLiteral("nombrepres") << QStringLiteral("#apellido1pres#")
+        << QStringLiteral("Soler");
+    QTest::newRow("worker's name as the company's tax code")
+        << QStringLiteral("nombreac") << QStringLiteral("#cifempresa#")
+        << QStringLiteral("B12345674");
+    QTest::newRow("a description line as the presenter's tax code")
+        << QStringLiteral("mem1") << QStringLiteral("Véase #cifpres# y #raopres#")
+        << QStringLiteral("B98765432");
+    QTest::newRow("an attachment's description as the presenter's surname")
+        << QStringLiteral("c2_ctf") << QStringLiteral("#apellido1pres#") << QStringLiteral("Soler");
+    QTest::newRow("a reference as typed")
+        << QStringLiteral("nombrepres") << QStringLiteral("&#35;Soler&#35;")
+        << QStringLiteral("B98765432");
+}
+
+void TstPaginasPdf::valoresQueNombranOtroCampo()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, valor);
+    QFETCH(QString, ajeno);
+    dialogos::limpiar();
+    m_lector.abiertos.clear();
+    PrincipalInforme principal(m_tmp.filePath(QString::fromLatin1(QTest::currentDataTag())));
+    QVERIFY(instalar(principal));
+    QVERIFY(principal.crearInforme(QStringLiteral("Marcas")));
+    std::unique_ptr<TFSolProgramas> v(abrirVentana(QStringLiteral("Marcas")));
+    QVERIFY(rellenarInforme(v.get()));
+    control<QLineEdit>(v->Frame_pag41, QStringLiteral("cifpres"))
+        ->setText(QStringLiteral("B98765432"));
+    control<QLineEdit>(v->Frame_pag41, QStringLiteral("raopres"))
+        ->setText(QStringLiteral("Construcciones Peñíscola S.L."));
+    if (campo == u"c2_ctf") {
+        QTableWidget *adjuntos = v->Frame_pag51->Tabla();
+        adjuntos->setRowCount(2);
+        ponerCelda(adjuntos, 1, 0, valor);
+        ponerCelda(adjuntos, 1, 1, QStringLiteral("parte.pdf"));
+    } else if (auto *memo = v->findChild<QPlainTextEdit *>(campo)) {
+        memo->setPlainText(valor);
+    } else {
+        auto *edit = v->findChild<QLineEdit *>(campo);
+        QVERIFY(edit);
+        edit->setText(valor);
+    }
+    v->GenerarBorrador();
+    const QString borrador = principal.carpeta + QStringLiteral("Borradores/Borrador_Marcas.pdf");
+    QVERIFY(esperarPdf(borrador));
+    QVERIFY2(dialogos::mostrados().isEmpty(), qPrintable(dialogos::mostrados().value(0).texto));
+    const QString texto = textoPdf(borrador);
+    QVERIFY2(texto.contains(valor), qPrintable(texto));
+    QVERIFY(texto.contains(ajeno)); // printed once, in its own place
+    QCOMPARE(texto.count(ajeno), 1);
+}
+
+void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
+{
+    PrincipalInforme principal(m_tmp.filePath(QStringLiteral("Programa con blancos")));
+    QVERIFY(instalar(principal));
+    const QString p = principal.carpeta;
     QVERIFY(principal.crearInforme(QStringLiteral("Obra Sagunto")));
     std::unique_ptr<TFSolProgramas> v(abrirVentana(QStringLiteral("Obra Sagunto")));
     QVERIFY(rellenarInforme(v.get()));

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -113,6 +114,43 @@ const QString kSeleccion = uR"(<?xml version="1.0" encoding="UTF-8"?>
 <fila><col>PZ</col><col>Plaza</col></fila>
 </datos></form>)"_s;
 
+// A selection list of `filas` rows: codes "C01".., names "Nombre 01"...
+QString listaSeleccion(int filas)
+{
+    QString texto = uR"(<?xml version="1.0" encoding="UTF-8"?>
+<form><config><caption>Lista</caption><idioma>es</idioma><duplicados>S</duplicados>
+<columnas>
+<columna><nombre>Código</nombre><tamanyo>60</tamanyo><exportacion>S</exportacion><busqueda>S</busqueda><oculto>N</oculto></columna>
+<columna><nombre>Nombre</nombre><tamanyo>200</tamanyo><exportacion>N</exportacion><busqueda>N</busqueda><oculto>N</oculto></columna>
+</columnas></config><datos>)"_s;
+    for (int i = 1; i <= filas; ++i)
+        texto += u"<fila><col>C%1</col><col>Nombre %1</col></fila>"_s.arg(i, 2, 10, QChar(u'0'));
+    return texto + u"</datos></form>"_s;
+}
+
+bool escribir(const QString &ruta, const QString &texto)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly) && f.write(texto.toUtf8()) > 0;
+}
+
+// Counts the paints of the waiting window's caption while it reads "Cargando listas ...".
+class ContadorEspera : public QObject
+{
+public:
+    int pintadas = 0;
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Paint && objeto->objectName() == u"etiqueta") {
+            const auto *l = qobject_cast<QLabel *>(objeto);
+            if (l && l->window()->objectName() == u"FEspera" &&
+                l->text() == u"Cargando listas ..."_s)
+                ++pintadas;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestSelectores : public QObject
@@ -153,10 +191,11 @@ class TestSelectores : public QObject
                       {u"Provincia\tMunicipio\tNombre"_s, u"46\t015\tAlboraia/Alboraya"_s,
                        u"03\t7\tAlcoi/Alcoy"_s, u"03\t009\tAlbatera"_s, u"3\t100\tAlmoradí"_s,
                        u"06\t145\tValencia de las Torres"_s, u"46\t251\tValència d'Albaida"_s,
-                       u"46\t250\tValència"_s});
+                       u"46\t250\tValència"_s, u"12\t040\tCastelló de la Plana"_s,
+                       u"46\t257\tCastelló"_s});
         escribirLista(listas(), u"PROVINCIAS.bd"_s,
                       {u"Código\tProvincia"_s, u"03\tAlicante/Alacant"_s, u"06\tBadajoz"_s,
-                       u"46\tValencia/València"_s});
+                       u"12\tCastellón/Castelló"_s, u"46\tValencia/València"_s});
         escribirLista(listas(), u"causes.bd"_s,
                       {u"Código\tCausa"_s, u"1\tMATERIALES"_s, u"11\tLocales"_s,
                        u"1101\tSuelo resbaladizo"_s, u"1102\tHuecos sin proteger"_s,
@@ -275,6 +314,97 @@ private Q_SLOTS:
         if (filas > 30) // shorter lists fit the grid and never scroll
             QCOMPARE(arriba, actualEnVista);
         QCOMPARE(busquedaVisible, ModoCnae(modo) != ModoCnae::TipoAccidente);
+    }
+
+    // Each row is 18 pixels a line, its lines counted at the characters the grid's width
+    // gives; every line of every row shows whole, in the current row's bold too, with the
+    // fonts this machine has for "Courier New".
+    void cnaeFilas_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<int>("ancho"); // the grid's designed width
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<int>("lineas");
+        const int cnae09 = int(ModoCnae::Cnae09);
+        const int accidente = int(ModoCnae::TipoAccidente);
+        QTest::newRow("short activity") << cnae09 << 722 << u"011"_s << 1;
+        QTest::newRow("016 on two lines") << cnae09 << 722 << u"016"_s << 2;
+        QTest::newRow("longest activity") << cnae09 << 722 << u"151"_s << 2;
+        QTest::newRow("short accident type") << accidente << 330 << u"10"_s << 1;
+        QTest::newRow("accident type on three lines") << accidente << 330 << u"70"_s << 3;
+    }
+    void cnaeFilas()
+    {
+        QFETCH(int, modo);
+        QFETCH(int, ancho);
+        QFETCH(QString, codigo);
+        QFETCH(int, lineas);
+        escribirLista(
+            listas(), u"cnaes09.bd"_s,
+            {u"Código\tActividad"_s, u"011\tCultivos no perennes"_s,
+             u"016\tActividades de apoyo a la agricultura, a la ganadería y de preparación "
+             u"posterior a la cosecha"_s,
+             u"151\tPreparación, curtido y acabado del cuero; fabricación de artículos de "
+             u"marroquinería, viaje y de guarnicionería y talabartería; preparación y teñido "
+             u"de pieles"_s,
+             u"161\tAserrado y cepillado de la madera"_s});
+        escribirLista(listas(), u"accidente.bd"_s,
+                      {u"Código\tTipo de accidente"_s, u"10\tContacto con corriente"_s,
+                       u"70\tAplastamiento sobre o contra un objeto inmóvil (trabajador en "
+                       u"movimiento)"_s,
+                       u"80\tGolpe contra un objeto en movimiento"_s});
+        TFCnae d(nullptr, m_entorno);
+        if (ModoCnae(modo) == ModoCnae::TipoAccidente)
+            d.OcultarBusqueda(); // as page 1 opens it
+        QVERIFY(d.Cargar(ModoCnae(modo)));
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.vista()->width(), ancho);
+        int fila = -1;
+        for (int f = 0; f < d.modelo()->rowCount(); ++f) {
+            if (d.modelo()->celda(f, 0) == codigo)
+                fila = f;
+        }
+        QVERIFY(fila >= 0);
+        d.irAFila(fila);
+        QCOMPARE(d.vista()->rowHeight(fila), 18 * lineas);
+
+        QAbstractItemDelegate *delegado = d.vista()->itemDelegate();
+        for (int f = 0; f < d.modelo()->rowCount(); ++f) {
+            for (const bool actual : {false, true}) {
+                const QModelIndex i = d.modelo()->index(f, 1);
+                const QRect celda = d.vista()->visualRect(i);
+                const auto disp = d.Disposicion(f, 1, celda, actual);
+                const QString texto = d.modelo()->celda(f, 1);
+                QCOMPARE(disp.lineas.join(QString()).remove(u' '), QString(texto).remove(u' '));
+                const QFontMetrics medidas(disp.fuente);
+                QVERIFY(celda.contains(disp.area));
+                QVERIFY(int(disp.lineas.size()) * medidas.lineSpacing() <= disp.area.height());
+                for (const QString &l : disp.lineas)
+                    QVERIFY2(medidas.horizontalAdvance(l) <= disp.area.width(), qPrintable(l));
+
+                // Painted with nothing to clip it, no ink falls outside the cell.
+                QImage imagen(celda.size() + QSize(80, 80), QImage::Format_RGB32);
+                imagen.fill(Qt::white);
+                QPainter pintor(&imagen);
+                pintor.translate(40 - celda.left(), 40 - celda.top());
+                QStyleOptionViewItem opcion;
+                opcion.rect = celda;
+                opcion.widget = d.vista();
+                opcion.state = QStyle::State_Enabled;
+                if (actual)
+                    opcion.state |= QStyle::State_Selected;
+                delegado->paint(&pintor, opcion, i);
+                pintor.end();
+                const QRect dentro(QPoint(40, 40), celda.size());
+                for (int y = 0; y < imagen.height(); ++y) {
+                    for (int x = 0; x < imagen.width(); ++x) {
+                        if (!dentro.contains(x, y))
+                            QCOMPARE(imagen.pixel(x, y), QColor(Qt::white).rgb());
+                    }
+                }
+            }
+        }
     }
 
     void cnaeTitulosPorIdioma()
@@ -886,6 +1016,76 @@ private Q_SLOTS:
         QCOMPARE(d.Valores, (QStringList{u"AV"_s, u"Avinguda"_s, QString()}));
     }
 
+    // A short list never leaves its first row: the grid shows every row however small the
+    // dialog is made, and a search only moves the current row. A longer one brings the
+    // match to the top.
+    void seleccionListaCorta_data()
+    {
+        QTest::addColumn<int>("filas");
+        QTest::addColumn<QString>("buscado");
+        QTest::addColumn<bool>("desplaza");
+        QTest::newRow("nine rows") << 9 << u"C08"_s << false;
+        QTest::newRow("ten rows") << 10 << u"c10"_s << false;
+        QTest::newRow("eleven rows") << 11 << u"C10"_s << true;
+        QTest::newRow("forty rows") << 40 << u"C30"_s << true;
+    }
+    void seleccionListaCorta()
+    {
+        QFETCH(int, filas);
+        QFETCH(QString, buscado);
+        QFETCH(bool, desplaza);
+        const QString ruta = listas() + u"corta.xml"_s;
+        QVERIFY(escribir(ruta, listaSeleccion(filas)));
+        TFseleccion d;
+        QVERIFY(d.CargarLista(ruta));
+        d.resize(d.width(), 120);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QTest::keyClicks(d.cajaBusqueda(), buscado);
+        const int fila = buscado.mid(1).toInt() - 1;
+        QCOMPARE(d.filaActual(), fila);
+        const QRect visible = d.vista()->viewport()->rect();
+        QVERIFY(visible.contains(d.vista()->visualRect(d.modelo()->index(fila, 0))));
+        if (desplaza) {
+            QVERIFY(d.vista()->rowAt(0) > 0);
+        } else {
+            QCOMPARE(d.vista()->rowAt(0), 0);
+            QVERIFY(visible.contains(d.vista()->visualRect(d.modelo()->index(filas - 1, 0))));
+        }
+    }
+
+    // The towns' selection list of the lists folder, and only that one, loads behind the
+    // waiting window, repainted as the rows come; the window goes with the load.
+    void seleccionMunicipiosConEspera_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("espera");
+        QTest::newRow("Municipios.xml") << u"Municipios.xml"_s << true;
+        QTest::newRow("written in another case") << u"MUNICIPIOS.XML"_s << true;
+        QTest::newRow("another list") << u"Provincias.xml"_s << false;
+    }
+    void seleccionMunicipiosConEspera()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(bool, espera);
+        PrincipalMinima principal(m_dir.path() + u"/"_s);
+        QVERIFY(escribir(listas() + nombre, listaSeleccion(60)));
+        ContadorEspera contador;
+        qApp->installEventFilter(&contador);
+        TFseleccion d;
+        const bool cargada = d.CargarLista(listas() + nombre);
+        qApp->removeEventFilter(&contador);
+        QVERIFY(cargada);
+        QCOMPARE(d.modelo()->rowCount(), 60);
+        // Shown with its caption, and repainted at least once the rows are in.
+        if (espera)
+            QVERIFY2(contador.pintadas >= 2, qPrintable(QString::number(contador.pintadas)));
+        else
+            QCOMPARE(contador.pintadas, 0);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != u"FEspera" || !w->isVisible());
+    }
+
     void seleccionUnaColumnaYErrores()
     {
         QString una = kSeleccion;
@@ -992,6 +1192,55 @@ private Q_SLOTS:
         QCOMPARE(seccion.at(0), cabecera);
         QCOMPARE(seccion.at(1),
                  (QStringList{u"INDIVIDUALES"_s, u"Actuaciones"_s, u"Prisa"_s, u"2101"_s}));
+    }
+
+    // The page's town opens as the current row when the list holds it with the page's codes;
+    // accepting at once keeps it. A name alone opens on the first town that begins so.
+    void municipioDeLaPagina_data()
+    {
+        QTest::addColumn<QStringList>("pagina");   // name, town code, province code
+        QTest::addColumn<QStringList>("abierto");  // current row on opening: name, town code
+        QTest::addColumn<QStringList>("aceptado"); // the page after Enter: name, province, codes
+        QTest::newRow("the report's own town")
+            << QStringList{u"Castelló"_s, u"257"_s, u"46"_s} << QStringList{u"Castelló"_s, u"257"_s}
+            << QStringList{u"Castelló"_s, u"Valencia/València"_s, u"257"_s, u"46"_s};
+        QTest::newRow("a name without codes")
+            << QStringList{u"Castelló"_s, QString(), QString()}
+            << QStringList{u"Castelló de la Plana"_s, u"040"_s}
+            << QStringList{u"Castelló de la Plana"_s, u"Castellón/Castelló"_s, u"040"_s, u"12"_s};
+        QTest::newRow("codes the list does not hold")
+            << QStringList{u"Castelló"_s, u"999"_s, u"46"_s}
+            << QStringList{u"Castelló de la Plana"_s, u"040"_s}
+            << QStringList{u"Castelló de la Plana"_s, u"Castellón/Castelló"_s, u"040"_s, u"12"_s};
+        QTest::newRow("the first of its name")
+            << QStringList{u"Castelló de la Plana"_s, u"040"_s, u"12"_s}
+            << QStringList{u"Castelló de la Plana"_s, u"040"_s}
+            << QStringList{u"Castelló de la Plana"_s, u"Castellón/Castelló"_s, u"040"_s, u"12"_s};
+    }
+    void municipioDeLaPagina()
+    {
+        QFETCH(QStringList, pagina);
+        QFETCH(QStringList, abierto);
+        QFETCH(QStringList, aceptado);
+        PrincipalMinima principal(m_dir.path() + u"/"_s);
+        QWidget ventana;
+        QLineEdit municipioemp(pagina.at(0), &ventana), provinciaemp(u"Castelló"_s, &ventana);
+        QLineEdit nmunicipioemp(pagina.at(1), &ventana), nprovinciaemp(pagina.at(2), &ventana);
+        ventana.show();
+        QStringList alAbrir;
+        cuandoModal([&](QDialog *d) {
+            auto *p = qobject_cast<TFpobl *>(d);
+            QVERIFY(p);
+            const int fila = p->filaActual();
+            alAbrir = QStringList{p->modelo()->celda(fila, 0), p->modelo()->celda(fila, 1)};
+            QCOMPARE(p->cajaBusqueda()->text(), pagina.at(0));
+            pulsar(p->cajaBusqueda(), Qt::Key_Return);
+        });
+        QVERIFY(RellenarMunicipio(&municipioemp, &provinciaemp, &nmunicipioemp, &nprovinciaemp));
+        QCOMPARE(alAbrir, abierto);
+        QCOMPARE((QStringList{municipioemp.text(), provinciaemp.text(), nmunicipioemp.text(),
+                              nprovinciaemp.text()}),
+                 aceptado);
     }
 
     // The pickers find the main window's lists folder whatever case it is written in.

@@ -1,0 +1,83 @@
+#include "gui/IconoBoton.h"
+
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+
+namespace qlm {
+
+namespace {
+
+// Wraps the original icon, so that a picture loaded on first use stays so.
+class MotorIconoBoton : public QIconEngine
+{
+public:
+    explicit MotorIconoBoton(const QIcon &original) : m_original(original) {}
+
+    QIconEngine *clone() const override { return new MotorIconoBoton(m_original); }
+    QString key() const override { return QStringLiteral("qlm.boton"); }
+    bool isNull() override { return m_original.isNull(); }
+
+    QPixmap pixmap(const QSize &tamano, QIcon::Mode modo, QIcon::State estado) override
+    {
+        if (modo == QIcon::Disabled)
+            return PixmapDesactivado(m_original.pixmap(tamano, QIcon::Normal, estado));
+        return m_original.pixmap(tamano, modo, estado);
+    }
+
+    void paint(QPainter *pintor, const QRect &rect, QIcon::Mode modo, QIcon::State estado) override
+    {
+        const qreal escala = pintor->device() ? pintor->device()->devicePixelRatio() : 1.0;
+        QPixmap dibujo = pixmap(rect.size() * escala, modo, estado);
+        dibujo.setDevicePixelRatio(escala);
+        pintor->drawPixmap(rect, dibujo);
+    }
+
+    QSize actualSize(const QSize &tamano, QIcon::Mode modo, QIcon::State estado) override
+    {
+        return m_original.actualSize(tamano, normal(modo), estado);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode modo, QIcon::State estado) override
+    {
+        return m_original.availableSizes(normal(modo), estado);
+    }
+
+private:
+    static QIcon::Mode normal(QIcon::Mode modo)
+    {
+        return modo == QIcon::Disabled ? QIcon::Normal : modo;
+    }
+
+    QIcon m_original;
+};
+
+} // namespace
+
+QPixmap PixmapDesactivado(const QPixmap &normal)
+{
+    if (normal.isNull())
+        return normal;
+    QImage imagen = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < imagen.height(); ++y) {
+        auto *linea = reinterpret_cast<QRgb *>(imagen.scanLine(y));
+        for (int x = 0; x < imagen.width(); ++x) {
+            const QRgb p = linea[x];
+            // Black becomes a light grey, white stays white.
+            const int gris = 170 + qGray(p) * 85 / 255;
+            linea[x] = qRgba(gris, gris, gris, qAlpha(p) / 2);
+        }
+    }
+    QPixmap resultado = QPixmap::fromImage(imagen);
+    resultado.setDevicePixelRatio(normal.devicePixelRatio());
+    return resultado;
+}
+
+QIcon IconoBoton(const QIcon &original)
+{
+    if (original.isNull())
+        return original;
+    return QIcon(new MotorIconoBoton(original));
+}
+
+} // namespace qlm

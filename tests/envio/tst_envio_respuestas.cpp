@@ -75,8 +75,8 @@ private Q_SLOTS:
         fila("length, bytes after it ignored", "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nab",
              false, E::Completa, 200, "a");
         fila("chunks, extensions and trailer",
-             kTroceada + "2;x=y\r\nOK\r\nA\r\n0123456789\r\n0\r\nT: 1\r\n\r\n", false,
-             E::Completa, 200, "OK0123456789");
+             kTroceada + "2;x=y\r\nOK\r\nA\r\n0123456789\r\n0\r\nT: 1\r\n\r\n", false, E::Completa,
+             200, "OK0123456789");
         fila("bare line feeds", "HTTP/1.0 404 Not Found\nContent-Length: 2\n\nno", false,
              E::Completa, 404, "no");
         fila("interim response first",
@@ -88,12 +88,11 @@ private Q_SLOTS:
         fila("short chunk closed", kTroceada + "4\r\nab", true, E::Ilegible, 200);
         fila("short chunk with its end", kTroceada + "4\r\nab\r\n0\r\n\r\n", false, E::Ilegible,
              200);
-        fila("chunk longer than its size", kTroceada + "2\r\nabcd\r\n0\r\n\r\n", false,
-             E::Ilegible, 200);
+        fila("chunk longer than its size", kTroceada + "2\r\nabcd\r\n0\r\n\r\n", false, E::Ilegible,
+             200);
         fila("chunk size not a number", kTroceada + "zz\r\nab\r\n", false, E::Ilegible, 200);
         fila("chunk size negative", kTroceada + "-4\r\nab\r\n", false, E::Ilegible, 200);
-        fila("chunk size too large", kTroceada + "FFFFFFFFFFFF\r\nab\r\n", false, E::Ilegible,
-             200);
+        fila("chunk size too large", kTroceada + "FFFFFFFFFFFF\r\nab\r\n", false, E::Ilegible, 200);
         fila("no last chunk", kTroceada + "2\r\nab\r\n", true, E::Ilegible, 200);
         fila("length not a number", "HTTP/1.1 200 OK\r\nContent-Length: x\r\n\r\nab", false,
              E::Ilegible, 200);
@@ -105,8 +104,9 @@ private Q_SLOTS:
              E::Ilegible, 200);
         fila("unknown transfer coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip\r\n\r\nab",
              false, E::Ilegible, 200);
-        fila("coded body", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 2\r\n\r\nab",
-             false, E::Ilegible, 200);
+        fila("coded body",
+             "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 2\r\n\r\nab", false,
+             E::Ilegible, 200);
         fila("no status line", "hello there\r\n\r\n", false, E::Ilegible);
         fila("status not a number", "HTTP/1.1 2x0 OK\r\n\r\n", false, E::Ilegible);
         fila("head cut short", "HTTP/1.1 200 OK\r\nContent-", true, E::Ilegible, 200);
@@ -137,10 +137,10 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("respuesta");
         QTest::addColumn<bool>("cerrar");
         QTest::newRow("short chunk, closed") << kTroceada + "4\r\nab" << true;
-        QTest::newRow("short chunk with its end, closed")
-            << kTroceada + "4\r\nab\r\n0\r\n\r\n" << true;
-        QTest::newRow("short chunk with its end, silent")
-            << kTroceada + "4\r\nab\r\n0\r\n\r\n" << false;
+        QTest::newRow("short chunk with its end, closed") << kTroceada + "4\r\nab\r\n0\r\n\r\n"
+                                                          << true;
+        QTest::newRow("short chunk with its end, silent") << kTroceada + "4\r\nab\r\n0\r\n\r\n"
+                                                          << false;
         QTest::newRow("chunk size not a number, silent") << kTroceada + "zz\r\nab\r\n" << false;
         QTest::newRow("short length, closed")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nab") << true;
@@ -161,8 +161,8 @@ private Q_SLOTS:
         ThttpRTC::Tiempos t;
         t.recepcionMs = 10 * 60 * 1000;
         http.SetTiempos(t);
-        QVERIFY(!http.Post(QStringLiteral("127.0.0.1"), servidor.puerto(),
-                           {QStringLiteral("a=1")}, QStringLiteral("/korvenat/obtener")));
+        QVERIFY(!http.Post(QStringLiteral("127.0.0.1"), servidor.puerto(), {QStringLiteral("a=1")},
+                           QStringLiteral("/korvenat/obtener")));
         QCOMPARE(http.CodigoError(), QStringLiteral("0"));
         QCOMPARE(http.TextoError(), QStringLiteral("No se ha podido conectar con el servidor."));
         QVERIFY(!http.Respuesta().has_value());
@@ -181,8 +181,8 @@ private Q_SLOTS:
         ThttpRTC::Tiempos t;
         t.recepcionMs = 300;
         http.SetTiempos(t);
-        QVERIFY(!http.Post(QStringLiteral("127.0.0.1"), servidor.puerto(),
-                           {QStringLiteral("a=1")}, QStringLiteral("/korvenat/obtener")));
+        QVERIFY(!http.Post(QStringLiteral("127.0.0.1"), servidor.puerto(), {QStringLiteral("a=1")},
+                           QStringLiteral("/korvenat/obtener")));
         QCOMPARE(http.CodigoError(), QStringLiteral("Read Timeout"));
         QVERIFY(!http.Respuesta().has_value());
     }

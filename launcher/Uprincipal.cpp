@@ -296,7 +296,8 @@ void TFPrincipal::ExecuteEXE(int entrada, int subentrada)
         }
         if (modo == u"reinicia")
             mensajeDosIdiomas(kReiniciarEs, kReiniciarVal);
-        // A program that cannot be started gives no message, as on the original platform.
+        // A program that cannot be started gives no message: the bar stays as it was, and the
+        // entry can be chosen again once the program is in place.
         QProcess::startDetached(RutaPrograma(m_carpeta, sub.Get_ruta()), argumentos);
     } catch (const xml::XmlError &e) {
         mensaje(e.message());

@@ -56,6 +56,7 @@ private:
     void Timer2Timer();
     void animacion(bool activa);
     static void pasar();
+    void marcarCancelada();
 
     tfConexion &m_conexion;
     QString m_idioma;
@@ -63,6 +64,10 @@ private:
     QProgressBar *m_animacion;
     QDateTime m_inicio;
     bool m_iniciado = false;
+    // A request is being prepared or run, has ended, or was cancelled before it was sent.
+    bool m_enCurso = false;
+    bool m_terminada = false;
+    bool m_cancelada = false;
 };
 
 } // namespace qlm

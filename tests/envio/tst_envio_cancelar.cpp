@@ -105,7 +105,8 @@ private Q_SLOTS:
         qApp->removeEventFilter(&filtro);
         QCOMPARE(resultado, int(QDialog::Rejected));
         QCOMPARE(conexion.CodigoError, QStringLiteral("cancelado"));
-        QCOMPARE(conexion.TextoError, MensajeError(QStringLiteral("cancelado"), QStringLiteral("es")));
+        QCOMPARE(conexion.TextoError,
+                 MensajeError(QStringLiteral("cancelado"), QStringLiteral("es")));
         QVERIFY(!conexion.Respuesta.has_value());
         QCOMPARE(servidor.conexiones, 0);
     }

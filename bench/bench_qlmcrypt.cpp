@@ -2,10 +2,14 @@
 // `openssl enc -aes-256-cbc` on the same file followed by a sync of its output (qlmcrypt
 // syncs what it writes): the time, and the peak memory of each process. Goals: at most the
 // time of openssl plus the sync, and at most 32 MiB of memory whatever the size of the file.
+// The work is checked: the enciphered file is the file format (salt, vector, cipher text of
+// the padded length), `openssl enc -d` with the key the format derives turns its cipher text
+// back into the plain file, and qlmcrypt deciphers it back as well.
 //
 //     bench_qlmcrypt [MiB]
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -24,6 +28,19 @@ extern char **environ;
 namespace {
 
 constexpr int kRondas = 5;
+const QByteArray kFrase("BenchPassphrase-0123456789-abcdefghijklmnopqrstuvw");
+
+QByteArray leer(const QString &fichero)
+{
+    QFile f(fichero);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool escribir(const QString &fichero, const QByteArray &datos)
+{
+    QFile f(fichero);
+    return f.open(QIODevice::WriteOnly) && f.write(datos) == datos.size();
+}
 
 struct Medida
 {
@@ -91,7 +108,7 @@ int main(int argc, char *argv[])
         QFile k(clave);
         if (!k.open(QIODevice::WriteOnly))
             return 1;
-        k.write("BenchPassphrase-0123456789-abcdefghijklmnopqrstuvw\n");
+        k.write(kFrase + "\n");
         k.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     const QString qlmcrypt = QStringLiteral(QLM_QLMCRYPT);
@@ -124,11 +141,35 @@ int main(int argc, char *argv[])
         if (std::any_of(l->begin(), l->end(), [](const Medida &m) { return m.ns < 0; }))
             return 1;
     }
-    QFile a(plano), b(vuelta);
-    if (!a.open(QIODevice::ReadOnly) || !b.open(QIODevice::ReadOnly) ||
-        a.readAll() != b.readAll()) {
-        std::fprintf(stderr, "the round trip changed the file\n");
-        return 1;
+    // A copy, or any cipher but this AES, fails here.
+    {
+        const QByteArray claro = leer(plano);
+        const QByteArray cifrados = leer(cifrado);
+        const qsizetype esperado = 24 + claro.size() - claro.size() % 16 + 16;
+        if (claro.isEmpty() || cifrados.size() != esperado ||
+            cifrados.mid(24, 4096) == claro.left(4096)) {
+            std::fprintf(stderr, "the enciphered file is not the file format\n");
+            return 1;
+        }
+        const QByteArray clave =
+            QCryptographicHash::hash(cifrados.left(8) + kFrase, QCryptographicHash::Sha256);
+        const QString cuerpo = dir.filePath(QStringLiteral("cuerpo.bin"));
+        const QString comprobado = dir.filePath(QStringLiteral("comprobado.bin"));
+        if (!escribir(cuerpo, cifrados.mid(24)) ||
+            ejecutar({{QStringLiteral("openssl"), QStringLiteral("enc"), QStringLiteral("-d"),
+                       QStringLiteral("-aes-256-cbc"), QStringLiteral("-K"),
+                       QString::fromLatin1(clave.toHex()), QStringLiteral("-iv"),
+                       QString::fromLatin1(cifrados.mid(8, 16).toHex()), QStringLiteral("-in"),
+                       cuerpo, QStringLiteral("-out"), comprobado}})
+                    .ns < 0 ||
+            leer(comprobado) != claro) {
+            std::fprintf(stderr, "openssl does not decipher the enciphered file\n");
+            return 1;
+        }
+        if (leer(vuelta) != claro) {
+            std::fprintf(stderr, "the round trip changed the file\n");
+            return 1;
+        }
     }
     const Medida e = mediana(enc), d = mediana(dec), se = mediana(sslEnc), sd = mediana(sslDec);
     std::printf("%lld MiB, medians of %d alternate runs\n", static_cast<long long>(mib), kRondas);

@@ -4,16 +4,18 @@
 The lists are the installed format: Windows-1252 text, lines ended by CR LF, one header
 line, TAB-separated fields. The build encrypts each "*.bd.txt" into the installation.
 
-    scripts/generar-listas.py /work/shared/data
+    scripts/generar-listas.py [FOLDER]
 
-The towns, provinces and CNAE-2009 lists come from the public lists in the given folder
-(see their README for sources); the accident types, causes and the partial CNAE-93 list are
-written here.
+The towns, provinces and CNAE-2009 lists come from the public lists in FOLDER (see their
+README for sources; without the argument, the folder "shared/data" beside the repository's
+folder); the accident types, causes and the partial CNAE-93 list are written here.
 """
 import pathlib
 import sys
 
-DESTINO = pathlib.Path(__file__).resolve().parent.parent / "data/KORVENAT/QUELM07/Listas"
+RAIZ = pathlib.Path(__file__).resolve().parent.parent
+DESTINO = RAIZ / "data/KORVENAT/QUELM07/Listas"
+FUENTES = ("cnae2009.tsv", "provinces.tsv", "municipalities.tsv")
 
 
 def escribir(nombre, cabecera, filas):
@@ -228,7 +230,13 @@ def causas(idioma):
 
 
 def main():
-    carpeta = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "/work/shared/data")
+    if len(sys.argv) > 2:
+        raise SystemExit("usage: generar-listas.py [FOLDER]")
+    carpeta = pathlib.Path(sys.argv[1]) if len(sys.argv) > 1 else RAIZ.parent / "shared/data"
+    faltan = [n for n in FUENTES if not (carpeta / n).is_file()]
+    if faltan:
+        raise SystemExit(f"{carpeta}: missing {', '.join(faltan)} (give the folder of the "
+                         "public lists as the argument)")
     escribir("cnaes09.bd.txt", ["Código", "Actividad"],
              [(c, t) for c, t, _ in tsv(carpeta, "cnae2009.tsv")])
     escribir("cnaes.bd.txt", ["Código", "Actividad"], cnae93())

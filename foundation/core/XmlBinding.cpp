@@ -3,6 +3,7 @@
 #include "core/Win1252.h"
 #include "core/XmlChars.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
@@ -102,44 +103,66 @@ QByteArray encode(Charset charset, const QString &text)
     return {};
 }
 
-// XML 1.0 names, fifth edition.
-bool isNameStart(char32_t c)
+// Every document is read with this one configuration; the writer checks its names against
+// the same reader, so that what it writes is what the reader takes.
+void configure(QXmlStreamReader &reader)
 {
-    return c == u':' || c == u'_' || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
-           (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6) || (c >= 0xF8 && c <= 0x2FF) ||
-           (c >= 0x370 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) ||
-           (c >= 0x200C && c <= 0x200D) || (c >= 0x2070 && c <= 0x218F) ||
-           (c >= 0x2C00 && c <= 0x2FEF) || (c >= 0x3001 && c <= 0xD7FF) ||
-           (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD) ||
-           (c >= 0x10000 && c <= 0xEFFFF);
+    reader.setNamespaceProcessing(false);
 }
 
-bool isNameChar(char32_t c)
-{
-    return isNameStart(c) || c == u'-' || c == u'.' || (c >= u'0' && c <= u'9') || c == 0xB7 ||
-           (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
-}
+enum class NameKind { Attribute, Target };
 
-bool isName(const QString &name)
+// True when the reader gives exactly this name back from a document that holds it. Element
+// names need no such check: the reader holds them to the XML name rule, and the program's
+// own are plain words. For the rest the reader is not that rule: it takes a digit right after an
+// attribute's prefix, but no attribute name that ends in a colon or holds two, and no colon in an
+// instruction's target. A name it would refuse must never reach a file, or the file can no longer
+// be opened, however valid the rule finds it.
+bool readsBack(NameKind kind, const QString &name)
 {
-    const QList<uint> codes = name.toUcs4();
-    if (codes.isEmpty() || !isNameStart(codes.front()))
+    if (name.isEmpty())
         return false;
-    for (const uint c : codes) {
-        if (!isNameChar(c))
-            return false;
+    thread_local QHash<QString, bool> known[2];
+    QHash<QString, bool> &cache = known[int(kind)];
+    if (const auto found = cache.constFind(name); found != cache.cend())
+        return *found;
+
+    QString probe;
+    switch (kind) {
+    case NameKind::Attribute:
+        probe = QStringLiteral("<a ") + name + QStringLiteral("=\"\"/>");
+        break;
+    case NameKind::Target:
+        // Inside an element, so that a target can never be taken for the declaration.
+        probe = QStringLiteral("<a><?") + name + QStringLiteral("?></a>");
+        break;
     }
-    return true;
+    QXmlStreamReader reader(probe.toUtf8());
+    configure(reader);
+    bool same = false;
+    while (!reader.atEnd()) {
+        const auto token = reader.readNext();
+        if (kind == NameKind::Attribute && token == QXmlStreamReader::StartElement) {
+            const auto attributes = reader.attributes();
+            same = attributes.size() == 1 && attributes.front().qualifiedName() == name;
+        } else if (kind == NameKind::Target && token == QXmlStreamReader::ProcessingInstruction) {
+            same = reader.processingInstructionTarget() == name;
+        }
+    }
+    same = same && !reader.hasError();
+    // Names come from the documents, and a hostile one may bring any number of them.
+    if (cache.size() >= 4096)
+        cache.clear();
+    cache.insert(name, same);
+    return same;
 }
 
 // A name as it can be written: without the characters a document cannot carry, or empty
-// when what is left is no name any more.
-QString storableName(const QString &name)
+// when what is left would not be read back as that name.
+QString storableName(const QString &name, NameKind kind)
 {
-    if (isStorable(name))
-        return name;
-    const QString stored = storableText(name);
-    return isName(stored) ? stored : QString();
+    const QString stored = isStorable(name) ? name : storableText(name);
+    return readsBack(kind, stored) ? stored : QString();
 }
 
 // Our own serialisation, so that the same tree always gives the same text: an empty element
@@ -183,7 +206,7 @@ public:
         case QDomNode::ProcessingInstructionNode: {
             // The reader lets a lone surrogate through as a whole target (UTF-16 input); what
             // is left once it is dropped must still be a target, or the instruction goes.
-            const QString target = storableName(node.nodeName());
+            const QString target = storableName(node.nodeName(), NameKind::Target);
             const QString data = storableText(node.nodeValue());
             if (target.isEmpty() ||
                 target.compare(QLatin1String("xml"), Qt::CaseInsensitive) == 0 ||
@@ -246,12 +269,12 @@ private:
         for (int i = 0; i < attrs.count(); ++i)
             names << attrs.item(i).nodeName();
         names.sort();
-        // The reader lets lone surrogates through in attribute names (UTF-16 input): such a
-        // name is written without them, and left out when what remains is no name or is
-        // taken by another attribute.
+        // The reader lets controls and lone surrogates through in attribute names: such a
+        // name is written without them, and left out when what remains would not be read
+        // back (an attribute holds no value of the report) or is taken by another attribute.
         QStringList written;
         for (const QString &name : std::as_const(names)) {
-            const QString stored = storableName(name);
+            const QString stored = storableName(name, NameKind::Attribute);
             if (stored.isEmpty() || written.contains(stored))
                 continue;
             written << stored;
@@ -369,7 +392,7 @@ XmlDocument XmlDocument::withDeclaration()
 bool XmlDocument::parse(const QByteArray &text, QString *error)
 {
     QXmlStreamReader reader(text);
-    reader.setNamespaceProcessing(false);
+    configure(reader);
     QDomDocument doc;
     QDomElement current; // null at the top level
     const auto append = [&](const QDomNode &node) {

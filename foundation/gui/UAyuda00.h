@@ -10,8 +10,9 @@ class QAction;
 namespace qlm {
 
 // The modal help window: a text from the folder "ayuda" beside the program and an accept
-// button. The texts are HTML pages; a name given with the original's ".rvf" extension is
-// looked up as the ".html" page of the same name.
+// button. The texts are HTML pages. Menus and settings name help texts with the extension
+// ".rvf", and the installations keep those names: such a name is looked up as the ".html"
+// page of the same name.
 class TFAyuda00 : public QDialog
 {
     Q_OBJECT

@@ -36,8 +36,8 @@ TFbarra::TFbarra(QWidget *parent)
 
     m_nivel->setObjectName(QStringLiteral("NivelAccion1"));
     m_nivel->Accion = QStringLiteral("Generant Formulari...\\Generando Formulario...");
-    // The original took the desktop's colour, which this toolkit does not know; the
-    // selection colour is the closest system colour that stands out.
+    // The selection colour: it stands out against the window on any desktop theme, light or
+    // dark, where a fixed colour would vanish on one of them.
     m_nivel->Color = palette().color(QPalette::Highlight);
     m_nivel->move(0, 0);
     m_nivel->raise();

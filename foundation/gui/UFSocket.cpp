@@ -145,8 +145,11 @@ QString TFSocket::MensajeError(const QString &codigo) const
 
 void TFSocket::Ejecutar()
 {
-    if (m_http || m_preparando)
+    // A cancel before the request began closed the window: nothing is sent any more.
+    if (m_http || m_enCurso || m_cancelada)
         return;
+    m_enCurso = true;
+    m_terminada = false;
     Timer1->start();
     BAceptar->setEnabled(false);
     Lmensaje->setText(m_idioma == u"es" ? QStringLiteral("Intentando conectar, espere...")
@@ -156,11 +159,10 @@ void TFSocket::Ejecutar()
     Lrecibidos->setText(QStringLiteral("0"));
     animacion(true);
     m_inicio = QDateTime::currentDateTimeUtc();
-    m_preparando = true;
-    m_canceladoAntes = false;
     pasar();
 
     ThttpRTC http;
+    m_http = &http;
     http.SetGrafico(this);
     tfProxy &proxy = m_conexion.Proxy;
     if (!proxy.Direccion.isEmpty()) {
@@ -174,13 +176,13 @@ void TFSocket::Ejecutar()
     if (m_conexion.TimeoutRecepcion > 0)
         http.SetTimeoutRecepcion(m_conexion.TimeoutRecepcion);
     pasar();
-    m_preparando = false;
-    const bool cancelado = m_canceladoAntes;
-    if (!cancelado)
-        m_http = &http;
 
+    // The window answers the user while the request is prepared: a cancel then means that
+    // the request is not sent at all.
     const bool post = m_conexion.Metodo == u"POST";
-    if (!cancelado && (post || m_conexion.Metodo == u"GET")) {
+    bool enviada = false;
+    if (!m_cancelada && (post || m_conexion.Metodo == u"GET")) {
+        enviada = true;
         m_conexion.Servidor.remove(QStringLiteral("https://"), Qt::CaseInsensitive);
         m_conexion.Servidor.remove(QStringLiteral("http://"), Qt::CaseInsensitive);
         if (m_conexion.Puerto.isEmpty())
@@ -193,9 +195,11 @@ void TFSocket::Ejecutar()
                      m_conexion.Ruta);
     }
 
-    if (cancelado || http.HayError() || !http.Respuesta()) {
+    if (!enviada && m_cancelada) {
+        marcarCancelada();
+    } else if (http.HayError() || !http.Respuesta()) {
         m_conexion.Respuesta.reset();
-        m_conexion.CodigoError = cancelado ? QStringLiteral("cancelado") : http.CodigoError();
+        m_conexion.CodigoError = http.CodigoError();
         // Every failure says what failed: the worded message of its code, else the client's
         // own description.
         const QString mensaje = MensajeError(m_conexion.CodigoError);
@@ -214,8 +218,17 @@ void TFSocket::Ejecutar()
     Timer1->stop();
     animacion(false);
     m_http = nullptr;
+    m_enCurso = false;
+    m_terminada = true;
     Timer2->start();
     BAceptar->setEnabled(true);
+}
+
+void TFSocket::marcarCancelada()
+{
+    m_conexion.Respuesta.reset();
+    m_conexion.CodigoError = QStringLiteral("cancelado");
+    m_conexion.TextoError = MensajeError(m_conexion.CodigoError);
 }
 
 void TFSocket::Timer1Timer()
@@ -245,8 +258,20 @@ void TFSocket::BCancelarClick()
     Lmensaje->setText(QStringLiteral("Cancelando ... "));
     Timer1->stop();
     animacion(false);
+    if (m_enCurso)
+        m_cancelada = true;
+    if (m_enCurso && !m_http) {
+        // The request is still being prepared: it will not be sent, and the window closes
+        // once the preparation has stopped, as after any cancel.
+        Timer2->setInterval(kCierreTrasCancelar);
+        return;
+    }
     if (!m_http) {
-        m_canceladoAntes = m_preparando;
+        if (!m_enCurso && !m_terminada) {
+            // Cancelled before the request began: it never will.
+            m_cancelada = true;
+            marcarCancelada();
+        }
         Timer2->stop();
         done(QDialog::Rejected);
         return;

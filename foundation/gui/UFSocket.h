@@ -56,6 +56,7 @@ private:
     void Timer2Timer();
     void animacion(bool activa);
     static void pasar();
+    void marcarCancelada();
 
     tfConexion &m_conexion;
     QString m_idioma;
@@ -63,10 +64,10 @@ private:
     QProgressBar *m_animacion;
     QDateTime m_inicio;
     bool m_iniciado = false;
-    // A request is being set up (the window repaints before it goes out) and the user pressed
-    // the button meanwhile: it never goes out.
-    bool m_preparando = false;
-    bool m_canceladoAntes = false;
+    // A request is being prepared or run, has ended, or was cancelled before it was sent.
+    bool m_enCurso = false;
+    bool m_terminada = false;
+    bool m_cancelada = false;
 };
 
 } // namespace qlm

@@ -2,16 +2,11 @@
 
 #include "core/Win1252.h"
 
-#include <QAuthenticator>
 #include <QEventLoop>
-#include <QIODevice>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QSslError>
+#include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -82,39 +77,14 @@ QByteArray codificarValor(const QString &valor)
     return salida;
 }
 
-// The body handed to the network layer as a stream it cannot rewind: the layer would otherwise
-// re-send a request whose connection was lost as often as it sees fit (over TLS more than
-// once); this way it gives up, and the client re-posts exactly once, on a new connection.
-class CuerpoSinRebobinar : public QIODevice
+// Basic credentials for the proxy, sent with the first request: the proxy asks for nothing
+// else, and a challenge answered later would have the body sent twice.
+QByteArray credencialesProxy(const QString &usuario, const QString &clave)
 {
-public:
-    CuerpoSinRebobinar(const QByteArray &datos, QObject *parent) : QIODevice(parent), m_datos(datos)
-    {
-        open(QIODevice::ReadOnly);
-    }
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override
-    {
-        return m_datos.size() - m_leidos + QIODevice::bytesAvailable();
-    }
-    bool atEnd() const override { return m_leidos >= m_datos.size() && QIODevice::atEnd(); }
-
-protected:
-    qint64 readData(char *destino, qint64 maximo) override
-    {
-        const qint64 n = qMin(maximo, m_datos.size() - m_leidos);
-        if (n <= 0)
-            return m_leidos >= m_datos.size() ? -1 : 0;
-        memcpy(destino, m_datos.constData() + m_leidos, static_cast<size_t>(n));
-        m_leidos += n;
-        return n;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray m_datos;
-    qint64 m_leidos = 0;
-};
+    if (usuario.isEmpty())
+        return {};
+    return "Proxy-Authorization: Basic " + (usuario + u':' + clave).toUtf8().toBase64() + "\r\n";
+}
 
 } // namespace
 
@@ -134,22 +104,10 @@ void ThttpRTC::setAutoridadesAdicionales(const QList<QSslCertificate> &autoridad
 }
 
 ThttpRTC::ThttpRTC(QObject *parent)
-    : QObject(parent), m_nam(new QNetworkAccessManager(this)), m_reloj(new QTimer(this)),
-      m_tiempos(tiemposGlobales())
+    : QObject(parent), m_reloj(new QTimer(this)), m_tiempos(tiemposGlobales())
 {
-    // Never the system's proxy: only the one of the program's own settings.
-    m_nam->setProxy(QNetworkProxy::NoProxy);
-    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    m_nam->setAutoDeleteReplies(false);
     m_reloj->setSingleShot(true);
     connect(m_reloj, &QTimer::timeout, this, &ThttpRTC::alVencer);
-    // Credentials set on the proxy are offered once by the network layer; a challenge after
-    // that means they were refused (the agency's service itself asks for none). Nothing is
-    // filled in here: the request then ends as refused.
-    connect(m_nam, &QNetworkAccessManager::proxyAuthenticationRequired, this,
-            [this](const QNetworkProxy &, QAuthenticator *) { m_desafio = true; });
-    connect(m_nam, &QNetworkAccessManager::authenticationRequired, this,
-            [this](QNetworkReply *, QAuthenticator *) { m_desafio = true; });
 }
 
 ThttpRTC::~ThttpRTC()
@@ -237,7 +195,7 @@ bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puert
 {
     const QString prefijo =
         post ? QStringLiteral("Error en Post:") : QStringLiteral("Error en Get:");
-    if (m_reply) {
+    if (m_socket) {
         fallo(QString(), prefijo + QStringLiteral("ya hay una petición en curso"));
         return false;
     }
@@ -283,24 +241,24 @@ bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puert
         fallo(QString(), prefijo + url.errorString());
         return false;
     }
-    m_url = url.toString(QUrl::FullyEncoded);
+    m_host = url.host();
+    m_puerto = static_cast<quint16>(valorPuerto);
+    const QString hostEnCabecera =
+        m_host.contains(u':') ? u'[' + m_host + u']' : url.host(QUrl::FullyEncoded);
+    const int habitual = m_ssl ? 443 : 80;
+    m_autoridad = (valorPuerto == habitual ? hostEnCabecera
+                                           : hostEnCabecera + u':' + QString::number(valorPuerto))
+                      .toLatin1();
+    // Through a proxy a plain request names the whole address; a tunnelled one only its path.
+    m_destino = !m_proxyHost.isEmpty() && !m_ssl
+                    ? url.toEncoded()
+                    : url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
     m_cuerpo = post ? cuerpo : QByteArray();
-
-    if (m_proxyHost.isEmpty()) {
-        m_nam->setProxy(QNetworkProxy::NoProxy);
-    } else {
-        QNetworkProxy proxy(QNetworkProxy::HttpProxy, m_proxyHost, m_proxyPuerto);
-        if (!m_proxyUsuario.isEmpty()) {
-            proxy.setUser(m_proxyUsuario);
-            proxy.setPassword(m_proxyClave);
-        }
-        m_nam->setProxy(proxy);
-    }
 
     QEventLoop espera;
     const auto conexion = connect(this, &ThttpRTC::terminado, &espera, &QEventLoop::quit);
     lanzar();
-    if (m_reply)
+    if (m_socket)
         espera.exec();
     disconnect(conexion);
     return !m_hayError;
@@ -308,60 +266,233 @@ bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puert
 
 void ThttpRTC::lanzar()
 {
-    QNetworkRequest peticion{QUrl(m_url, QUrl::StrictMode)};
-    peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                          QNetworkRequest::ManualRedirectPolicy);
-    peticion.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    peticion.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                          QNetworkRequest::AlwaysNetwork);
-    // A new connection for every attempt: a re-post must not ride on the connection that was
-    // just lost.
-    peticion.setRawHeader("Connection", "close");
+    m_lector = LectorHttp();
+    m_tunel = LectorHttp(true);
+    m_escritos = 0;
+    m_porEscribir = 0;
+    m_cabeceraPeticion = 0;
+    m_erroresTls.clear();
+    m_detalle.clear();
+
+    auto *socket = new QSslSocket(this);
+    m_socket = socket;
+    // Never the system's proxy: only the one of the program's own settings.
+    socket->setProxy(QNetworkProxy::NoProxy);
     if (m_ssl) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
         if (!autoridadesGlobales().isEmpty())
             tls.addCaCertificates(autoridadesGlobales());
-        peticion.setSslConfiguration(tls);
+        socket->setSslConfiguration(tls);
+        socket->setPeerVerifyName(m_host);
     }
-    m_erroresTls.clear();
-    m_desafio = false;
-    if (m_post) {
-        peticion.setHeader(QNetworkRequest::ContentTypeHeader,
-                           QByteArrayLiteral("application/x-www-form-urlencoded"));
-        peticion.setHeader(QNetworkRequest::ContentLengthHeader, m_cuerpo.size());
-        peticion.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        auto *cuerpo = new CuerpoSinRebobinar(m_cuerpo, this);
-        m_reply = m_nam->post(peticion, cuerpo);
-        cuerpo->setParent(m_reply);
-    } else {
-        m_reply = m_nam->get(peticion);
-    }
-    QNetworkReply *reply = m_reply;
-    fase(Fase::Conectando);
-    connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError> &errores) {
+    const auto activo = [this, socket] { return socket == m_socket; };
+    connect(socket, &QAbstractSocket::connected, this, [this, activo] {
+        if (activo())
+            alConectar();
+    });
+    connect(socket, &QSslSocket::encrypted, this, [this, activo] {
+        if (activo())
+            alCifrar();
+    });
+    connect(socket, &QIODevice::bytesWritten, this, [this, activo](qint64 bytes) {
+        if (activo())
+            alEscribir(bytes);
+    });
+    connect(socket, &QIODevice::readyRead, this, [this, activo] {
+        if (activo())
+            alLeer();
+    });
+    connect(socket, &QSslSocket::sslErrors, this, [this, activo](const QList<QSslError> &errores) {
+        if (!activo())
+            return;
         QStringList textos;
         for (const QSslError &e : errores)
             textos.append(e.errorString());
         m_erroresTls = textos.join(QStringLiteral("; "));
     });
-    connect(reply, &QNetworkReply::uploadProgress, this, [this](qint64 enviados, qint64) {
-        if (enviados <= 0)
-            return;
-        if (m_fase == Fase::Conectando || m_fase == Fase::Enviando)
-            fase(Fase::Enviando);
-        if (m_grafico)
-            m_grafico->enviarDatos(enviados);
-    });
-    connect(reply, &QNetworkReply::requestSent, this, [this] { fase(Fase::Esperando); });
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { fase(Fase::Esperando); });
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [this, reply](qint64 recibidos, qint64 total) {
-                fase(Fase::Esperando);
-                if (m_grafico && !reply->isFinished())
-                    m_grafico->recibirDatos(recibidos, total < 0 ? 0 : total, false);
+    connect(socket, &QAbstractSocket::errorOccurred, this,
+            [this, activo](QAbstractSocket::SocketError error) {
+                if (activo())
+                    alErrorSocket(error);
             });
-    connect(reply, &QNetworkReply::finished, this, &ThttpRTC::alTerminar);
+    // A close seen without an error (the peer closed first, and the socket knew it) ends the
+    // same way as one reported as an error.
+    connect(socket, &QAbstractSocket::disconnected, this, [this, activo] {
+        if (activo())
+            alErrorSocket(QAbstractSocket::RemoteHostClosedError);
+    });
+
+    fase(Fase::Conectando);
+    const bool porProxy = !m_proxyHost.isEmpty();
+    socket->connectToHost(porProxy ? m_proxyHost : m_host, porProxy ? m_proxyPuerto : m_puerto);
+}
+
+void ThttpRTC::alConectar()
+{
+    if (!m_proxyHost.isEmpty() && m_ssl) {
+        QByteArray hostPuerto = m_autoridad;
+        if (!hostPuerto.endsWith(QByteArray(":" + QByteArray::number(m_puerto))))
+            hostPuerto += ':' + QByteArray::number(m_puerto);
+        fase(Fase::Tunel);
+        m_socket->write("CONNECT " + hostPuerto + " HTTP/1.1\r\nHost: " + hostPuerto + "\r\n" +
+                        credencialesProxy(m_proxyUsuario, m_proxyClave) + "\r\n");
+        return;
+    }
+    if (m_ssl) {
+        m_socket->startClientEncryption();
+        return;
+    }
+    enviarPeticion();
+}
+
+void ThttpRTC::alCifrar()
+{
+    enviarPeticion();
+}
+
+void ThttpRTC::enviarPeticion()
+{
+    QByteArray cabecera =
+        (m_post ? "POST " : "GET ") + m_destino + " HTTP/1.1\r\nHost: " + m_autoridad + "\r\n";
+    if (!m_proxyHost.isEmpty() && !m_ssl)
+        cabecera += credencialesProxy(m_proxyUsuario, m_proxyClave);
+    if (m_post)
+        cabecera += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                    QByteArray::number(m_cuerpo.size()) + "\r\n";
+    // A new connection for every attempt: a re-post must not ride on the connection that was
+    // just lost.
+    cabecera += "Connection: close\r\n\r\n";
+    m_cabeceraPeticion = cabecera.size();
+    m_porEscribir = cabecera.size() + m_cuerpo.size();
+    m_escritos = 0;
+    fase(Fase::Enviando);
+    m_socket->write(cabecera + m_cuerpo);
+}
+
+void ThttpRTC::alEscribir(qint64 bytes)
+{
+    if (m_fase != Fase::Enviando || m_porEscribir == 0)
+        return;
+    m_escritos += bytes;
+    const qint64 delCuerpo = m_escritos - m_cabeceraPeticion;
+    if (m_grafico && delCuerpo > 0)
+        m_grafico->enviarDatos(qMin<qint64>(delCuerpo, m_cuerpo.size()));
+    // Every piece written is progress: the send limit counts from the latest one.
+    fase(m_escritos >= m_porEscribir ? Fase::Esperando : Fase::Enviando);
+}
+
+void ThttpRTC::alLeer()
+{
+    const QByteArray datos = m_socket->readAll();
+    if (datos.isEmpty())
+        return;
+    if (m_fase == Fase::Tunel) {
+        const LectorHttp::Estado estado = m_tunel.leer(datos);
+        if (estado == LectorHttp::Estado::Cabecera)
+            return;
+        if (estado == LectorHttp::Estado::Completa && m_tunel.codigo() / 100 == 2) {
+            fase(Fase::Conectando);
+            m_socket->startClientEncryption();
+            return;
+        }
+        // The proxy refusing the tunnel: its credentials refused, or the way closed.
+        m_detalle = QStringLiteral("the proxy answered the tunnel with %1").arg(m_tunel.codigo());
+        fallo(QStringLiteral("PROXY"), QStringLiteral("El servidor proxy ") + m_proxyHost + u':' +
+                                           QString::number(m_proxyPuerto) +
+                                           QStringLiteral(" no ha dado paso a la conexión."));
+        terminar();
+        return;
+    }
+    // Any byte of the reply is progress: the receive limit counts from the latest one.
+    fase(Fase::Esperando);
+    const LectorHttp::Estado estado = m_lector.leer(datos);
+    if (estado == LectorHttp::Estado::Cuerpo && m_grafico) {
+        const qint64 anunciado = m_lector.longitudAnunciada();
+        m_grafico->recibirDatos(m_lector.cuerpo().size(), anunciado < 0 ? 0 : anunciado, false);
+    }
+    if (estado == LectorHttp::Estado::Completa || estado == LectorHttp::Estado::Ilegible)
+        terminar();
+}
+
+void ThttpRTC::alErrorSocket(QAbstractSocket::SocketError error)
+{
+    m_detalle = m_socket->errorString();
+    if (error == QAbstractSocket::RemoteHostClosedError) {
+        if (m_fase == Fase::Tunel) {
+            fallo(QStringLiteral("PROXY"), QStringLiteral("El servidor proxy ") + m_proxyHost +
+                                               u':' + QString::number(m_proxyPuerto) +
+                                               QStringLiteral(" no ha dado paso a la conexión."));
+            terminar();
+            return;
+        }
+        const QByteArray resto = m_socket->readAll();
+        if (!resto.isEmpty())
+            m_lector.leer(resto);
+        if (m_lector.estado() == LectorHttp::Estado::Completa ||
+            m_lector.estado() == LectorHttp::Estado::Ilegible) {
+            terminar();
+            return;
+        }
+        // A connection lost before any reply is posted once more, on a new connection.
+        if (!m_lector.algoRecibido() && !m_reenviado) {
+            m_reenviado = true;
+            QSslSocket *perdido = m_socket;
+            m_socket.clear();
+            disconnect(perdido, nullptr, this, nullptr);
+            perdido->abort();
+            perdido->deleteLater();
+            lanzar();
+            return;
+        }
+        m_lector.finDeConexion();
+        terminar();
+        return;
+    }
+    fallarSinRespuesta(error);
+    terminar();
+}
+
+// The failures that leave no reply at all, worded by what the socket saw.
+void ThttpRTC::fallarSinRespuesta(QAbstractSocket::SocketError error)
+{
+    const bool porProxy = !m_proxyHost.isEmpty();
+    const QString proxy = m_proxyHost + u':' + QString::number(m_proxyPuerto);
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        if (porProxy)
+            fallo(QStringLiteral("PROXY"),
+                  QStringLiteral("No se ha podido conectar con el servidor proxy ") + proxy + u'.');
+        else
+            fallo(QStringLiteral("10061"),
+                  QStringLiteral("No se ha podido conectar con el servidor: conexión rechazada."));
+        break;
+    case QAbstractSocket::HostNotFoundError:
+        if (porProxy)
+            fallo(QStringLiteral("PROXY"),
+                  QStringLiteral("No se ha encontrado el servidor proxy ") + m_proxyHost + u'.');
+        else
+            fallo(QStringLiteral("11004"),
+                  QStringLiteral("No se ha encontrado el servidor ") + m_host + u'.');
+        break;
+    case QAbstractSocket::SocketTimeoutError:
+        fallo(QStringLiteral("10060"), QStringLiteral("La conexión excedió el tiempo de espera."));
+        break;
+    case QAbstractSocket::SslHandshakeFailedError:
+        fallo(QStringLiteral("SSL"),
+              QStringLiteral("No se ha podido comprobar la identidad del servidor: ") +
+                  (m_erroresTls.isEmpty() ? m_detalle : m_erroresTls));
+        break;
+    default:
+        if (porProxy && m_fase == Fase::Conectando && m_escritos == 0 &&
+            m_socket->state() != QAbstractSocket::ConnectedState) {
+            fallo(QStringLiteral("PROXY"),
+                  QStringLiteral("No se ha podido conectar con el servidor proxy ") + proxy + u'.');
+            break;
+        }
+        fallo(QStringLiteral("0"), QStringLiteral("No se ha podido conectar con el servidor."));
+        break;
+    }
 }
 
 void ThttpRTC::fase(Fase f)
@@ -369,6 +500,7 @@ void ThttpRTC::fase(Fase f)
     m_fase = f;
     switch (f) {
     case Fase::Conectando:
+    case Fase::Tunel:
         m_reloj->start(m_tiempos.conexionMs);
         break;
     case Fase::Enviando:
@@ -382,166 +514,74 @@ void ThttpRTC::fase(Fase f)
 
 void ThttpRTC::alVencer()
 {
-    if (!m_reply)
+    if (!m_socket)
         return;
     switch (m_fase) {
     case Fase::Conectando:
+    case Fase::Tunel:
         m_fin = Fin::VencidoConexion;
+        fallo(QStringLiteral("10060"),
+              QStringLiteral("No se ha podido conectar con el servidor en el tiempo previsto."));
         break;
     case Fase::Enviando:
         m_fin = Fin::VencidoEnvio;
+        fallo(QStringLiteral("10060"),
+              QStringLiteral("El envío de los datos al servidor excedió el tiempo de espera."));
         break;
     case Fase::Esperando:
         m_fin = Fin::VencidoRecepcion;
+        fallo(QStringLiteral("Read Timeout"),
+              QStringLiteral("El servidor no ha respondido en el tiempo previsto."));
         break;
     }
-    m_reply->abort();
+    terminar();
 }
 
 void ThttpRTC::Desconectar()
 {
-    if (!m_reply)
+    if (!m_socket)
         return;
-    if (m_fin == Fin::Ninguno)
+    if (m_fin == Fin::Ninguno) {
         m_fin = Fin::Cancelado;
-    m_reply->abort();
+        fallo(QStringLiteral("cancelado"), QStringLiteral("Conexión cancelada por el usuario."));
+    }
+    terminar();
 }
 
-void ThttpRTC::alTerminar()
+// Ends the request: a complete reply gives its status and body, one that cannot be read
+// ends as a response aborted; the socket goes, and the waiting call returns.
+void ThttpRTC::terminar()
 {
-    QNetworkReply *reply = m_reply;
-    if (!reply)
+    QSslSocket *socket = m_socket;
+    if (!socket)
         return;
     m_reloj->stop();
-    const QVariant atributo = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const int estado = atributo.isValid() ? atributo.toInt() : 0;
-    const QNetworkReply::NetworkError error = reply->error();
-    m_detalle = reply->errorString();
-    const qint64 anunciado = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    m_socket.clear();
+    disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
 
-    const bool porProxy = !m_proxyHost.isEmpty();
-    // A credentials challenge that the network layer wanted to answer by sending the body
-    // again. Through a plain HTTP proxy, a re-post that ends so once more is the proxy
-    // refusing the credentials (a lost connection to the agency comes back from the proxy
-    // as an error status instead).
-    const bool rechazoProxy = porProxy && !m_ssl && !m_proxyUsuario.isEmpty() && m_reenviado &&
-                              error == QNetworkReply::ContentReSendError;
-    if (m_fin == Fin::Ninguno && estado == 0 && (m_desafio || rechazoProxy)) {
-        if (porProxy)
-            fallo(QStringLiteral("407"), TextoEstado(407));
-        else
-            fallo(QStringLiteral("401"), TextoEstado(401));
-        reply->deleteLater();
-        m_reply.clear();
-        Q_EMIT terminado();
-        return;
-    }
-    // A connection lost before any reply is posted once more, on a new connection.
-    if (m_fin == Fin::Ninguno && estado == 0 && !m_reenviado &&
-        (error == QNetworkReply::ContentReSendError ||
-         error == QNetworkReply::RemoteHostClosedError)) {
-        m_reenviado = true;
-        reply->deleteLater();
-        m_reply.clear();
-        lanzar();
-        return;
-    }
-    if (estado > 0 && m_fin == Fin::Ninguno) {
-        m_respuesta = reply->readAll();
+    int estado = 0;
+    if (!m_hayError && m_lector.estado() == LectorHttp::Estado::Completa) {
+        estado = m_lector.codigo();
+        m_respuesta = m_lector.cuerpo();
+        const bool porProxy = !m_proxyHost.isEmpty();
         if (porProxy && (estado == 401 || estado == 407))
             // The agency's service asks for no credentials: a challenge on the way there is
             // the proxy refusing its user and password (some proxies answer 401).
             fallo(QStringLiteral("407"), TextoEstado(407));
         else if (estado != 200)
             fallo(QString::number(estado), TextoEstado(estado));
-        else if (error != QNetworkReply::NoError)
-            fallo(QStringLiteral("0"), QStringLiteral("No se ha podido conectar con el servidor."));
-    } else {
-        switch (m_fin) {
-        case Fin::Cancelado:
-            fallo(QStringLiteral("cancelado"),
-                  QStringLiteral("Conexión cancelada por el usuario."));
-            break;
-        case Fin::VencidoConexion:
-            fallo(
-                QStringLiteral("10060"),
-                QStringLiteral("No se ha podido conectar con el servidor en el tiempo previsto."));
-            break;
-        case Fin::VencidoEnvio:
-            fallo(QStringLiteral("10060"),
-                  QStringLiteral("El envío de los datos al servidor excedió el tiempo de espera."));
-            break;
-        case Fin::VencidoRecepcion:
-            fallo(QStringLiteral("Read Timeout"),
-                  QStringLiteral("El servidor no ha respondido en el tiempo previsto."));
-            break;
-        case Fin::Ninguno:
-            switch (error) {
-            case QNetworkReply::ConnectionRefusedError:
-                if (porProxy) {
-                    fallo(QStringLiteral("PROXY"),
-                          QStringLiteral("No se ha podido conectar con el servidor proxy ") +
-                              m_proxyHost + u':' + QString::number(m_proxyPuerto) + u'.');
-                    break;
-                }
-                fallo(QStringLiteral("10061"),
-                      QStringLiteral(
-                          "No se ha podido conectar con el servidor: conexión rechazada."));
-                break;
-            case QNetworkReply::HostNotFoundError:
-                if (porProxy) {
-                    fallo(QStringLiteral("PROXY"),
-                          QStringLiteral("No se ha encontrado el servidor proxy ") + m_proxyHost +
-                              u'.');
-                    break;
-                }
-                fallo(QStringLiteral("11004"),
-                      QStringLiteral("No se ha encontrado el servidor ") + m_host + u'.');
-                break;
-            case QNetworkReply::TimeoutError:
-            case QNetworkReply::ProxyTimeoutError:
-                fallo(QStringLiteral("10060"),
-                      QStringLiteral("La conexión excedió el tiempo de espera."));
-                break;
-            case QNetworkReply::SslHandshakeFailedError:
-                fallo(QStringLiteral("SSL"),
-                      QStringLiteral("No se ha podido comprobar la identidad del servidor: ") +
-                          (m_erroresTls.isEmpty() ? m_detalle : m_erroresTls));
-                break;
-            case QNetworkReply::ProxyAuthenticationRequiredError:
-                fallo(QStringLiteral("407"), TextoEstado(407));
-                break;
-            case QNetworkReply::ProxyConnectionRefusedError:
-            case QNetworkReply::ProxyConnectionClosedError:
-            case QNetworkReply::ProxyNotFoundError:
-            case QNetworkReply::UnknownProxyError:
-                fallo(QStringLiteral("PROXY"),
-                      QStringLiteral("No se ha podido conectar con el servidor proxy ") +
-                          m_proxyHost + u':' + QString::number(m_proxyPuerto) + u'.');
-                break;
-            default:
-                // The proxy refusing a tunnel (a CONNECT answered with an error, its
-                // credentials refused) reaches here as a generic failure.
-                if (porProxy && m_detalle.contains(QStringLiteral("proxy"), Qt::CaseInsensitive)) {
-                    fallo(QStringLiteral("PROXY"),
-                          QStringLiteral("El servidor proxy ") + m_proxyHost + u':' +
-                              QString::number(m_proxyPuerto) +
-                              QStringLiteral(" no ha dado paso a la conexión."));
-                    break;
-                }
-                // A response aborted before its status.
-                fallo(QStringLiteral("0"),
-                      QStringLiteral("No se ha podido conectar con el servidor."));
-                break;
-            }
-            break;
-        }
+    } else if (!m_hayError) {
+        // A reply cut short or one that breaks the protocol: no part of it is taken.
+        if (!m_lector.motivo().isEmpty())
+            m_detalle = QString::fromLatin1(m_lector.motivo());
+        fallo(QStringLiteral("0"), QStringLiteral("No se ha podido conectar con el servidor."));
     }
-    const qint64 recibidos = m_respuesta ? m_respuesta->size() : 0;
-    reply->deleteLater();
-    m_reply.clear();
-    if (m_grafico && estado > 0)
-        m_grafico->recibirDatos(recibidos, anunciado, true);
+    if (m_grafico && estado > 0) {
+        const qint64 anunciado = m_lector.longitudAnunciada();
+        m_grafico->recibirDatos(m_respuesta->size(), anunciado < 0 ? 0 : anunciado, true);
+    }
     Q_EMIT terminado();
 }
 

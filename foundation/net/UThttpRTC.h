@@ -1,17 +1,19 @@
 #pragma once
 
+#include "net/LectorHttp.h"
+
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QSslCertificate>
+#include <QSslSocket>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-#include <QNetworkReply>
 class QTimer;
 
 namespace qlm {
@@ -52,7 +54,9 @@ public:
 
 // The HTTP client of the submission: one form-encoded request at a time, waited for while the
 // user interface keeps processing its events. Redirections are not followed; certificates are
-// verified; the proxy is only ever the one given (never the system's).
+// verified; the proxy is only ever the one given (never the system's). It speaks HTTP/1.1 over
+// its own socket, one connection per request, and reads the reply strictly (LectorHttp): a
+// reply that cannot be read ends the request at once, the same way every time.
 class ThttpRTC : public QObject
 {
     Q_OBJECT
@@ -104,24 +108,30 @@ public:
     // What the network layer said, for the log and the detailed message.
     QString Detalle() const { return m_detalle; }
     const std::optional<QByteArray> &Respuesta() const { return m_respuesta; }
-    bool Ocupado() const { return m_reply != nullptr; }
+    bool Ocupado() const { return m_socket != nullptr; }
 
 Q_SIGNALS:
     void terminado();
 
 private:
-    enum class Fase { Conectando, Enviando, Esperando };
+    enum class Fase { Conectando, Tunel, Enviando, Esperando };
     bool ejecutar(bool post, const QString &servidor, const QString &puerto,
                   const QStringList &parametros, const QString &ruta);
     void lanzar();
-    void alTerminar();
+    void alConectar();
+    void alCifrar();
+    void enviarPeticion();
+    void alEscribir(qint64 bytes);
+    void alLeer();
+    void alErrorSocket(QAbstractSocket::SocketError error);
     void alVencer();
     void fase(Fase f);
     void fallo(const QString &codigo, const QString &texto);
+    void fallarSinRespuesta(QAbstractSocket::SocketError error);
+    void terminar();
 
-    QNetworkAccessManager *m_nam;
     QTimer *m_reloj;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<QSslSocket> m_socket;
     IhttpGrafico *m_grafico = nullptr;
     bool m_ssl = false;
     Tiempos m_tiempos;
@@ -133,14 +143,20 @@ private:
     // The request being run.
     bool m_post = true;
     QByteArray m_cuerpo;
-    QString m_url;
     QString m_host;
+    quint16 m_puerto = 0;
+    QByteArray m_destino;   // request target: path and query, or the whole URL through a proxy
+    QByteArray m_autoridad; // host[:port] as the Host header and the tunnel name it
     Fase m_fase = Fase::Conectando;
     enum class Fin { Ninguno, Cancelado, VencidoConexion, VencidoEnvio, VencidoRecepcion };
     Fin m_fin = Fin::Ninguno;
     bool m_reenviado = false;
-    bool m_desafio = false;
     QString m_erroresTls;
+    LectorHttp m_tunel{true};
+    LectorHttp m_lector;
+    qint64 m_porEscribir = 0;
+    qint64 m_escritos = 0;
+    qint64 m_cabeceraPeticion = 0;
 
     bool m_hayError = false;
     QString m_codigoError;

@@ -19,7 +19,8 @@ namespace qlm::platform {
 //         "Version": { "type": "REG_SZ", "data": "1.0.0" } } } }
 //
 // Types: REG_SZ, REG_EXPAND_SZ (text), REG_DWORD (number), REG_BINARY (hex digits).
-// Key paths and value names compare without regard to case, as on the original platform.
+// Key paths and value names compare without regard to case: programs and setups name the same
+// key in differing case, and a key store edited by hand must still serve them all.
 class RegistryStore
 {
 public:

@@ -36,7 +36,8 @@ struct WindowInfo
 // result is then empty and every operation below fails.
 QString windowFolder(QString *error = nullptr);
 
-// The live windows, newest first (like the top of the Z order on the original platform).
+// The live windows, newest first: a search then finds the window opened last, the one the
+// user most likely means.
 QList<WindowInfo> enumWindows();
 
 // Windows whose class and title equal the given ones exactly; an empty class or title

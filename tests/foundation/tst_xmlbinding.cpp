@@ -1,8 +1,11 @@
+#include "core/DocumentoCifrado.h"
 #include "core/FicheroDatos.h"
+#include "core/TCrypto.h"
 #include "core/Uxmlini.h"
 #include "core/XmlBinding.h"
 #include "core/XmlChars.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
 
@@ -32,6 +35,11 @@ private Q_SLOTS:
     void topLevelNodesReadBack();
     void utf16NamesReadBack_data();
     void utf16NamesReadBack();
+    void attributeNamesReadBack_data();
+    void attributeNamesReadBack();
+    void namesSetInCode_data();
+    void namesSetInCode();
+    void reportWithUnreadableNameSaves();
 };
 
 namespace {
@@ -43,6 +51,12 @@ QString withLoneSurrogates()
     s += QStringLiteral("b");
     s += QChar(0xDC00);
     return s;
+}
+
+// The bytes of a literal, NUL characters included.
+template <std::size_t N> QByteArray raw(const char (&text)[N])
+{
+    return QByteArray(text, qsizetype(N - 1));
 }
 
 // True when a strict reader takes the bytes whole.
@@ -318,6 +332,8 @@ void TstXmlBinding::utf16NamesReadBack_data()
     QTest::newRow("attribute name") << text(u"<a b\xDD00=\"1\"/>") << QByteArray("<a b=\"1\"></a>");
     QTest::newRow("attribute name of a surrogate only")
         << text(u"<a \xDD00=\"1\"/>") << QByteArray("<a></a>");
+    QTest::newRow("attribute prefix without a name once written")
+        << text(u"<a b:\xDD00=\"1\" c=\"2\"/>") << QByteArray("<a c=\"2\"></a>");
     QTest::newRow("attribute name taken once written")
         << text(u"<a b=\"1\" b\xDD00=\"2\"/>") << QByteArray("<a b=\"1\"></a>");
     QTest::newRow("attribute name no name once written")
@@ -346,6 +362,110 @@ void TstXmlBinding::utf16NamesReadBack()
             QCOMPARE(XmlDocument::fromBytes(saved).toBytes(), written);
         }
     }
+}
+
+// The reader takes controls inside an attribute name, where the writer leaves them out: what
+// is left is written only when the reader takes it back, whatever the XML name rule says.
+void TstXmlBinding::attributeNamesReadBack_data()
+{
+    QTest::addColumn<QByteArray>("source");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("colon last, then a NUL")
+        << raw("<a b:\0=\"1\" c=\"2\"/>") << QByteArray("<a c=\"2\"></a>");
+    QTest::newRow("colon last, then a control")
+        << raw("<a b:\x01=\"1\"/>") << QByteArray("<a></a>");
+    QTest::newRow("xmlns prefix without a name")
+        << raw("<a xmlns:\0=\"1\"/>") << QByteArray("<a></a>");
+    QTest::newRow("NUL before the colon")
+        << raw("<a b\0:c=\"1\"/>") << QByteArray("<a b:c=\"1\"></a>");
+    QTest::newRow("NUL after the colon")
+        << raw("<a b:\0c=\"1\"/>") << QByteArray("<a b:c=\"1\"></a>");
+    QTest::newRow("NUL after xmlns")
+        << raw("<a xmlns\0=\"1\"/>") << QByteArray("<a xmlns=\"1\"></a>");
+    QTest::newRow("names the reader takes")
+        << QByteArray("<a xmlns=\"u\" xmlns:p=\"v\" xml:lang=\"es\" p:1=\"w\" _:x=\"y\"/>")
+        << QByteArray("<a _:x=\"y\" p:1=\"w\" xml:lang=\"es\" xmlns=\"u\" xmlns:p=\"v\"></a>");
+}
+
+void TstXmlBinding::attributeNamesReadBack()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArray, written);
+    XmlDocument doc;
+    QString error;
+    QVERIFY2(doc.parse(source, &error), qPrintable(error));
+    const QByteArray saved = doc.toBytes();
+    QCOMPARE(saved, written);
+    QCOMPARE(XmlDocument::fromBytes(saved).toBytes(), written);
+}
+
+// Names the program itself sets: those the reader would refuse are not written, wherever
+// their colons stand.
+void TstXmlBinding::namesSetInCode_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("attributeKept");
+    QTest::addColumn<bool>("targetKept");
+    const auto row = [](const char *name, bool attribute, bool target) {
+        QTest::newRow(name) << QString::fromUtf8(name) << attribute << target;
+    };
+    row("b", true, true);
+    row("b:", false, false);
+    row(":b", false, false);
+    row(":", false, false);
+    row("a:b", true, false);
+    row("a::b", false, false);
+    row("a:b:c", false, false);
+    row("a:1", true, false);
+    row("xmlns", true, true);
+    row("xmlns:", false, false);
+    row("xmlns:a", true, false);
+    row("xml:lang", true, false);
+    row("é:ñ", true, false);
+    row("b c", false, false);
+    row("1b", false, false);
+}
+
+void TstXmlBinding::namesSetInCode()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, attributeKept);
+    QFETCH(bool, targetKept);
+    XmlDocument doc = XmlDocument::fromBytes("<a/>");
+    QDomElement root = doc.dom().documentElement();
+    root.setAttribute(name, QStringLiteral("v"));
+    root.appendChild(doc.dom().createProcessingInstruction(name, QStringLiteral("d")));
+    XmlDocument back;
+    QString error;
+    QVERIFY2(back.parse(doc.toBytes(), &error), qPrintable(error));
+    const QDomElement backRoot = back.dom().documentElement();
+    QCOMPARE(backRoot.attributes().count(), attributeKept ? 1 : 0);
+    QCOMPARE(backRoot.attribute(name), attributeKept ? QStringLiteral("v") : QString());
+    const QDomNode child = backRoot.firstChild();
+    QCOMPARE(child.isProcessingInstruction(), targetKept);
+    if (targetKept)
+        QCOMPARE(child.nodeName(), name);
+}
+
+// The report that opens is saved again, and the saved file opens.
+void TstXmlBinding::reportWithUnreadableNameSaves()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("informe.qlm.xml"));
+    const TCrypto crypto(QString(50, u'k'));
+    const QByteArray text =
+        raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?><solicitud><cabecera "
+            "b:\0=\"\"><estado>Validada</estado></cabecera><datos/></solicitud>");
+    QVERIFY(crypto.escribirCifrado(file, text, true));
+    QString error;
+    auto doc = cifrado::cargar(file, cifrado::Forma::ConRelleno, &error, &crypto);
+    QVERIFY2(doc, qPrintable(error));
+    QVERIFY2(cifrado::guardar(file, *doc, cifrado::Forma::ConRelleno, &error, &crypto),
+             qPrintable(error));
+    auto back = cifrado::cargar(file, cifrado::Forma::ConRelleno, &error, &crypto);
+    QVERIFY2(back, qPrintable(error));
+    QCOMPARE(Getsolicitud(*back).Get_cabecera().Get_estado(), QStringLiteral("Validada"));
 }
 
 QTEST_GUILESS_MAIN(TstXmlBinding)

@@ -1,0 +1,116 @@
+// Cancel in the connection window before the request has gone out: the request is never sent,
+// the window closes and the record says the user cancelled, whenever the button is pressed.
+
+#include "gui/UFSocket.h"
+#include "net/MensajesConexion.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <QTimer>
+
+using namespace qlm;
+
+namespace {
+
+// Answers every request at once: a request that goes out despite the cancel succeeds.
+class Servidor : public QObject
+{
+public:
+    Servidor()
+    {
+        connect(&m_servidor, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = m_servidor.nextPendingConnection()) {
+                ++conexiones;
+                connect(s, &QTcpSocket::readyRead, s, [s] {
+                    if (!s->readAll().isEmpty() && !s->property("respondido").toBool()) {
+                        s->setProperty("respondido", true);
+                        s->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
+                        s->disconnectFromHost();
+                    }
+                });
+            }
+        });
+    }
+    bool escuchar() { return m_servidor.listen(QHostAddress::LocalHost, 0); }
+    QString puerto() const { return QString::number(m_servidor.serverPort()); }
+    int conexiones = 0;
+
+private:
+    QTcpServer m_servidor;
+};
+
+// Presses the window's cancel button as soon as the window is shown, before its request starts.
+class AlMostrar : public QObject
+{
+public:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::Show) {
+            if (auto *ventana = qobject_cast<TFSocket *>(objeto)) {
+                QTimer::singleShot(0, ventana, [ventana] {
+                    QTest::mouseClick(ventana->BCancelar, Qt::LeftButton);
+                });
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TstEnvioCancelar : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void antesDeEnviar_data()
+    {
+        QTest::addColumn<bool>("alMostrar");
+        QTest::newRow("before the request starts") << true;
+        QTest::newRow("while the request is prepared") << false;
+    }
+    void antesDeEnviar()
+    {
+        QFETCH(bool, alMostrar);
+        Servidor servidor;
+        QVERIFY(servidor.escuchar());
+        tfConexion conexion;
+        conexion.Servidor = QStringLiteral("127.0.0.1");
+        conexion.Puerto = servidor.puerto();
+        conexion.Ruta = QStringLiteral("/korvenat/obtener");
+        conexion.Metodo = QStringLiteral("POST");
+        conexion.Parametros = {QStringLiteral("a=1")};
+
+        AlMostrar filtro;
+        QTimer sondeo;
+        if (alMostrar) {
+            qApp->installEventFilter(&filtro);
+        } else {
+            // The first pass of events after the window says it is connecting falls while the
+            // request is still being prepared.
+            sondeo.setInterval(0);
+            connect(&sondeo, &QTimer::timeout, this, [&sondeo] {
+                auto *ventana = qobject_cast<TFSocket *>(QApplication::activeModalWidget());
+                if (ventana && !ventana->Lmensaje->text().isEmpty()) {
+                    sondeo.stop();
+                    QTest::mouseClick(ventana->BCancelar, Qt::LeftButton);
+                }
+            });
+            sondeo.start();
+        }
+        const int resultado = TFSocket::EjecutarConexion(conexion, QStringLiteral("es"));
+        qApp->removeEventFilter(&filtro);
+        QCOMPARE(resultado, int(QDialog::Rejected));
+        QCOMPARE(conexion.CodigoError, QStringLiteral("cancelado"));
+        QCOMPARE(conexion.TextoError,
+                 MensajeError(QStringLiteral("cancelado"), QStringLiteral("es")));
+        QVERIFY(!conexion.Respuesta.has_value());
+        QCOMPARE(servidor.conexiones, 0);
+    }
+};
+
+QTEST_MAIN(TstEnvioCancelar)
+#include "tst_envio_cancelar.moc"

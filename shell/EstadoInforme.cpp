@@ -193,10 +193,10 @@ std::optional<Estado> estadoSinDocumento(const QByteArray &texto)
     bool raizVista = false;
     bool raizInforme = false;
     bool cabeceraVista = false;
-    bool enCabecera = false;   // inside the first `cabecera` of the root
-    int campo = -1;            // the header element being read, first of its name
+    bool enCabecera = false; // inside the first `cabecera` of the root
+    int campo = -1;          // the header element being read, first of its name
     bool vistos[std::size(kCabecera)] = {};
-    bool compuesto = false;    // one of them holds an element
+    bool compuesto = false; // one of them holds an element
     Valor estado;
 
     while (p < fin) {
@@ -338,8 +338,7 @@ std::optional<Estado> estadoSinDocumento(const QByteArray &texto)
 Estado estadoDeDocumento(xml::XmlDocument &documento)
 {
     try {
-        const QString estado =
-            informe::leerCabecera(FicheroDatos::Getsolicitud(documento)).estado;
+        const QString estado = informe::leerCabecera(FicheroDatos::Getsolicitud(documento)).estado;
         if (estado == u"Presentada")
             return Estado::Presentada;
         if (estado == u"Validada")

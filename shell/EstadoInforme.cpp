@@ -8,6 +8,10 @@
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qlm::gestor {
 
 namespace {
@@ -53,6 +57,77 @@ constexpr std::array<Byte, 256> tablaNombre()
 constexpr auto kNombre = tablaNombre();
 
 constexpr int kProfundidad = 256;
+
+// Character data and names are skipped sixteen bytes at a time where the processor allows:
+// the texts are short, and a byte loop pays a mispredicted exit for every one of them.
+
+// The first byte from `p` that plain character data cannot hold as it is: one of "<&>", a
+// control (tab and line breaks included, which the caller lets through) or a non-ASCII byte.
+[[gnu::always_inline]] inline const Byte *finDeTexto(const Byte *p, const Byte *fin)
+{
+#if defined(__SSE2__)
+    const __m128i menor = _mm_set1_epi8('<');
+    const __m128i amp = _mm_set1_epi8('&');
+    const __m128i mayor = _mm_set1_epi8('>');
+    const __m128i espacio = _mm_set1_epi8(0x20);
+    while (fin - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        // Signed: the bytes from 0x80 up count as below the space too.
+        const __m128i m =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, menor), _mm_cmpeq_epi8(v, amp)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, mayor), _mm_cmplt_epi8(v, espacio)));
+        if (const int mascara = _mm_movemask_epi8(m))
+            return p + __builtin_ctz(unsigned(mascara));
+        p += 16;
+    }
+#endif
+    while (p < fin && kTexto[*p] == Normal && *p >= 0x20)
+        ++p;
+    return p;
+}
+
+// The first byte from `p` that cannot follow in a name.
+[[gnu::always_inline]] inline const Byte *finDeNombre(const Byte *p, const Byte *fin)
+{
+#if defined(__SSE2__)
+    const auto enRango = [](__m128i v, char desde, int cuantos) {
+        // Shifted so that the range starts at the lowest signed byte.
+        const __m128i d = _mm_add_epi8(v, _mm_set1_epi8(char(0x80 - desde)));
+        return _mm_cmplt_epi8(d, _mm_set1_epi8(char(-128 + cuantos)));
+    };
+    while (fin - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i letra = enRango(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 26);
+        const __m128i otro =
+            _mm_or_si128(_mm_or_si128(enRango(v, '0', 10), _mm_cmpeq_epi8(v, _mm_set1_epi8('_'))),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')),
+                                      _mm_cmpeq_epi8(v, _mm_set1_epi8('.'))));
+        const unsigned fuera = ~unsigned(_mm_movemask_epi8(_mm_or_si128(letra, otro))) & 0xFFFF;
+        if (fuera)
+            return p + __builtin_ctz(fuera);
+        p += 16;
+    }
+#endif
+    while (p < fin && (kNombre[*p] & 2))
+        ++p;
+    return p;
+}
+
+// True when the `largo` bytes at `a` and at `b` (later in the same text) are the same.
+[[gnu::always_inline]] inline bool mismosBytes(const Byte *a, const Byte *b, qsizetype largo,
+                                               const Byte *fin)
+{
+#if defined(__SSE2__)
+    if (largo <= 16 && fin - b >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b));
+        const unsigned iguales = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)));
+        const unsigned importan = (1u << largo) - 1;
+        return (iguales & importan) == importan;
+    }
+#endif
+    return std::memcmp(a, b, size_t(largo)) == 0;
+}
 
 bool blanco(Byte c)
 {
@@ -213,8 +288,7 @@ std::optional<Estado> estadoSinDocumento(const QByteArray &texto)
             const bool recoger = campo == kEstado && prof == 3;
             while (p < fin) {
                 if (!recoger) {
-                    while (p < fin && kTexto[*p] == Normal)
-                        ++p;
+                    p = finDeTexto(p, fin);
                     if (p == fin)
                         break;
                 }
@@ -223,7 +297,8 @@ std::optional<Estado> estadoSinDocumento(const QByteArray &texto)
                 if (clase == Menor)
                     break;
                 if (clase == Normal) {
-                    estado.anadir(c);
+                    if (recoger)
+                        estado.anadir(c);
                     ++p;
                 } else if (clase == Ampersand) {
                     char32_t valor = 0;
@@ -260,15 +335,14 @@ std::optional<Estado> estadoSinDocumento(const QByteArray &texto)
         if (*p == '/') {
             ++p;
             const Byte *const nombre = p;
-            while (p < fin && (kNombre[*p] & 2))
-                ++p;
+            p = finDeNombre(p, fin);
             const qsizetype largo = p - nombre;
             while (p < fin && blanco(*p))
                 ++p;
             if (p == fin || *p != '>' || prof == 0)
                 return std::nullopt;
             const Abierto &a = pila[size_t(prof - 1)];
-            if (a.largo != largo || std::memcmp(a.nombre, nombre, size_t(largo)) != 0)
+            if (a.largo != largo || !mismosBytes(a.nombre, nombre, largo, fin))
                 return std::nullopt;
             ++p;
             --prof;
@@ -282,8 +356,7 @@ std::optional<Estado> estadoSinDocumento(const QByteArray &texto)
         if (!(kNombre[*p] & 1))
             return std::nullopt;
         const Byte *const nombre = p;
-        while (p < fin && (kNombre[*p] & 2))
-            ++p;
+        p = finDeNombre(p + 1, fin);
         const qsizetype largo = p - nombre;
         while (p < fin && blanco(*p))
             ++p;

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -135,24 +136,10 @@ bool pasaBusqueda(const QByteArray &texto, const Busqueda &busqueda)
 }
 
 // The names of the folder's files, hidden ones included, by name without regard to case as
-// the reports' platform walks a folder. Only the names are read: an entry's type comes with
-// its name, and only a link (or a file system that does not say) costs a look at the entry.
+// the reports' platform walks a folder.
 QStringList ficherosDe(const QString &carpeta)
 {
-    QStringList ficheros;
-    DIR *dir = ::opendir(QFile::encodeName(carpeta).constData());
-    if (!dir)
-        return ficheros;
-    while (const dirent *d = ::readdir(dir)) {
-        bool fichero = d->d_type == DT_REG;
-        if (d->d_type == DT_LNK || d->d_type == DT_UNKNOWN) {
-            struct stat st = {};
-            fichero = ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
-        }
-        if (fichero)
-            ficheros.append(QFile::decodeName(d->d_name));
-    }
-    ::closedir(dir);
+    QStringList ficheros = nombresEn(carpeta, TipoEntrada::Fichero);
     std::sort(ficheros.begin(), ficheros.end(), [](const QString &a, const QString &b) {
         const int c = a.compare(b, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a < b;
@@ -170,6 +157,28 @@ QString nombreDe(const QString &fichero, const QString &extension)
 }
 
 } // namespace
+
+QStringList nombresEn(const QString &carpeta, TipoEntrada tipo)
+{
+    QStringList nombres;
+    DIR *dir = ::opendir(QFile::encodeName(carpeta).constData());
+    if (!dir)
+        return nombres;
+    while (const dirent *d = ::readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
+            continue;
+        auto es = [&](unsigned char dt, mode_t modo) {
+            if (d->d_type != DT_LNK && d->d_type != DT_UNKNOWN)
+                return d->d_type == dt;
+            struct stat st = {};
+            return ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == modo;
+        };
+        if (tipo == TipoEntrada::Fichero ? es(DT_REG, S_IFREG) : es(DT_DIR, S_IFDIR))
+            nombres.append(QFile::decodeName(d->d_name));
+    }
+    ::closedir(dir);
+    return nombres;
+}
 
 QString textoEstado(Estado estado)
 {
@@ -423,7 +432,7 @@ bool existeInforme(const QString &carpeta, const QString &nombre, const QString 
     const QString buscado = nombre + extension;
     if (QFileInfo::exists(QDir(carpeta).filePath(buscado)))
         return true;
-    const QStringList todos = QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
+    const QStringList todos = nombresEn(carpeta, TipoEntrada::Fichero);
     return std::any_of(todos.begin(), todos.end(), [&](const QString &f) {
         return f.compare(buscado, Qt::CaseInsensitive) == 0;
     });

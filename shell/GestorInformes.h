@@ -23,6 +23,13 @@ class TCrypto;
 // file that replaces another is written whole before anything is removed.
 namespace qlm::gestor {
 
+// The names of a folder's files, or of its folders, hidden ones included, in the order the
+// system gives them. Only the names are read: an entry's type comes with its name, and only a
+// link (or a file system that does not say) costs a look at the entry itself; a link counts
+// as what it points to.
+enum class TipoEntrada { Fichero, Carpeta };
+QStringList nombresEn(const QString &carpeta, TipoEntrada tipo);
+
 // The state as the manager's hidden column holds it: "tPresentada", "tValidada", empty, or
 // "tDanado" for a file that cannot be deciphered or is no report.
 QString textoEstado(Estado estado);

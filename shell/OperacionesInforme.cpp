@@ -39,7 +39,9 @@ QString entradaExistente(const QString &carpeta, const QString &nombre, QDir::Fi
     const QFileInfo exacta(dir.filePath(nombre));
     if (filtro.testFlag(QDir::Dirs) ? exacta.isDir() : exacta.isFile())
         return exacta.filePath();
-    for (const QString &e : dir.entryList(filtro | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const QStringList nombres = nombresEn(
+        carpeta, filtro.testFlag(QDir::Dirs) ? TipoEntrada::Carpeta : TipoEntrada::Fichero);
+    for (const QString &e : nombres) {
         if (e.compare(nombre, Qt::CaseInsensitive) == 0)
             return dir.filePath(e);
     }

@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -39,6 +40,8 @@ namespace qlm {
 using textos::porIdioma;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcGestor, "qlm.gestor", QtWarningMsg)
 
 const QColor kCrema(0xFF, 0xFB, 0xF0);
 // A refresh after a command reads this many files at once, so that a usual folder is listed
@@ -447,7 +450,7 @@ void TUPanel::IniciarRelleno(qsizetype primerTramo)
     m_listado->avanzar(m_lista, primerTramo);
     AnadirFilas(0);
     if (m_listado->terminado())
-        m_listado.reset();
+        RellenoTerminado();
     else
         m_relleno->start();
 }
@@ -469,10 +472,8 @@ void TUPanel::Rellenar()
         m_listado->avanzar(m_lista, kPaso);
     while (!m_listado->terminado() && reloj.elapsed() < kTramoMs);
     AnadirFilas(desde);
-    if (m_listado->terminado()) {
-        m_relleno->stop();
-        m_listado.reset();
-    }
+    if (m_listado->terminado())
+        RellenoTerminado();
 }
 
 void TUPanel::TerminarRelleno()
@@ -485,7 +486,15 @@ void TUPanel::TerminarRelleno()
     const qsizetype desde = m_lista.size();
     m_listado->avanzar(m_lista, m_listado->pendientes());
     AnadirFilas(desde);
+    RellenoTerminado();
+}
+
+void TUPanel::RellenoTerminado()
+{
+    m_relleno->stop();
     m_listado.reset();
+    // What a benchmark of the whole program waits for: the list whole, as the user sees it.
+    qCInfo(lcGestor, "lista completa: %lld filas", static_cast<long long>(m_lista.size()));
 }
 
 void TUPanel::Reconstruir()

@@ -99,6 +99,7 @@ private:
     void Reconstruir();
     void IniciarRelleno(qsizetype primerTramo);
     void Rellenar();
+    void RellenoTerminado();
     void AnadirFilas(qsizetype desde);
     QList<int> Seleccionadas() const;
     bool Abierto(const QString &nombre) const;

@@ -27,8 +27,7 @@ bool escribir(const QString &ruta, const QByteArray &bytes)
 QMap<QString, QByteArray> contenido(const QString &carpeta)
 {
     QMap<QString, QByteArray> todo;
-    QDirIterator it(carpeta, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                 QDir::NoDotAndDotDot,
+    QDirIterator it(carpeta, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
@@ -82,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(escribir(QDir(fuera).filePath(QStringLiteral("ajeno.txt")), "de fuera"));
     FUZZ_CHECK(QFile::link(fuera, s.filePath(QStringLiteral("Enlace"))));
     FUZZ_CHECK(QFile::link(fuera, s.filePath(QStringLiteral(".carpeta-en-curso"))));
-    FUZZ_CHECK(escribir(s.filePath(QStringLiteral(".operacion-en-curso")),
-                        fuzz::bytes(data, size)));
+    FUZZ_CHECK(
+        escribir(s.filePath(QStringLiteral(".operacion-en-curso")), fuzz::bytes(data, size)));
 
     const QMap<QString, QByteArray> antes = contenido(carpeta);
     const QMap<QString, QByteArray> antesFuera = contenido(fuera);

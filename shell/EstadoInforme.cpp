@@ -333,16 +333,18 @@ std::optional<Estado> estadoSinDocumento(const QByteArray &texto)
         if (p == fin)
             return std::nullopt;
         if (*p == '/') {
+            if (prof == 0)
+                return std::nullopt;
             ++p;
-            const Byte *const nombre = p;
-            p = finDeNombre(p, fin);
-            const qsizetype largo = p - nombre;
+            // The end tag must repeat the open element's name, which was checked when it
+            // opened: the bytes are compared, and the next one must end the name.
+            const Abierto &a = pila[size_t(prof - 1)];
+            if (fin - p <= a.largo || !mismosBytes(a.nombre, p, a.largo, fin))
+                return std::nullopt;
+            p += a.largo;
             while (p < fin && blanco(*p))
                 ++p;
-            if (p == fin || *p != '>' || prof == 0)
-                return std::nullopt;
-            const Abierto &a = pila[size_t(prof - 1)];
-            if (a.largo != largo || !mismosBytes(a.nombre, nombre, largo, fin))
+            if (p == fin || *p != '>')
                 return std::nullopt;
             ++p;
             --prof;

@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qlm::gestor {
 
@@ -139,11 +140,19 @@ bool pasaBusqueda(const QByteArray &texto, const Busqueda &busqueda)
 // the reports' platform walks a folder.
 QStringList ficherosDe(const QString &carpeta)
 {
-    QStringList ficheros = nombresEn(carpeta, TipoEntrada::Fichero);
-    std::sort(ficheros.begin(), ficheros.end(), [](const QString &a, const QString &b) {
-        const int c = a.compare(b, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a < b;
+    const QStringList nombres = nombresEn(carpeta, TipoEntrada::Fichero);
+    // Each name folded once: folding in every comparison would cost more than the walk.
+    std::vector<std::pair<QString, qsizetype>> claves;
+    claves.reserve(size_t(nombres.size()));
+    for (qsizetype i = 0; i < nombres.size(); ++i)
+        claves.emplace_back(nombres[i].toCaseFolded(), i);
+    std::sort(claves.begin(), claves.end(), [&nombres](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : nombres[a.second] < nombres[b.second];
     });
+    QStringList ficheros;
+    ficheros.reserve(nombres.size());
+    for (const auto &[clave, i] : claves)
+        ficheros.append(nombres[i]);
     return ficheros;
 }
 
@@ -196,7 +205,8 @@ QString textoEstado(Estado estado)
 }
 
 FormatoFecha::FormatoFecha()
-    : m_locale(QLocale::system()), m_formato(m_locale.dateTimeFormat(QLocale::ShortFormat))
+    : m_locale(QLocale::system()), m_formato(m_locale.dateTimeFormat(QLocale::ShortFormat)),
+      m_unidad(m_formato.contains(u's') ? 1000 : 60 * 1000)
 {
 }
 
@@ -213,7 +223,17 @@ QString FormatoFecha::texto(const QDateTime &fecha)
     if (it == m_desfases.constEnd())
         it = m_desfases.insert(
             cuarto, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime().offsetFromUtc());
-    return m_locale.toString(QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, *it), m_formato);
+    // Files of one folder are mostly written within a few minutes: the text of each minute (or
+    // second, when the format shows seconds) is made once.
+    const qint64 local = ms + qint64(*it) * 1000;
+    const qint64 unidad = local >= 0 ? local / m_unidad : (local - m_unidad + 1) / m_unidad;
+    if (const auto t = m_textos.constFind(unidad); t != m_textos.constEnd())
+        return *t;
+    if (m_textos.size() > 4096)
+        m_textos.clear();
+    return *m_textos.insert(
+        unidad,
+        m_locale.toString(QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, *it), m_formato));
 }
 
 Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Busqueda> busqueda)
@@ -228,6 +248,7 @@ Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Bu
             const QString nombre = nombreDe(fichero, extension);
             if (informe::nombreValido(nombre))
                 m_candidatos.append({nombre, m_dir.filePath(fichero), extension == kBd});
+            m_hayBd = m_hayBd || extension == kBd;
         }
     }
 }
@@ -238,7 +259,8 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
         const Candidato &c = m_candidatos[m_siguiente++];
         // Names that differ only in case are different files here: each is listed. A ".bd"
         // file is its ".qlm" twin's when their names match without regard to case.
-        const QString clave = c.nombre.toLower();
+        // Names in lower case are kept only once ".bd" files are near.
+        const QString clave = m_hayBd ? c.nombre.toLower() : QString();
         if (m_vistos.contains(c.nombre) || (c.bd && m_vistosSinCaso.contains(clave)))
             continue;
         // The ".qlm" twin of a ".bd" file is the one read, as when the report is opened.
@@ -259,7 +281,8 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
         if (m_busqueda && (e.estado == Estado::Danado || !pasaBusqueda(texto, *m_busqueda)))
             continue;
         m_vistos.insert(c.nombre);
-        m_vistosSinCaso.insert(clave);
+        if (m_hayBd)
+            m_vistosSinCaso.insert(clave);
         destino.append(std::move(e));
     }
 }

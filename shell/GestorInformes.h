@@ -86,12 +86,14 @@ private:
     QList<Candidato> m_candidatos;
     qsizetype m_siguiente = 0;
     QSet<QString> m_vistos;        // names listed so far
-    QSet<QString> m_vistosSinCaso; // the same in lower case
+    QSet<QString> m_vistosSinCaso; // the same in lower case, when there are ".bd" files
+    bool m_hayBd = false;
 };
 
 // The date as the list shows it: the platform's short date and time, in local time. The
-// locale and its format are taken once, and the offset from UTC once per quarter of an
-// hour of the dates shown, not once per row.
+// locale and its format are taken once, the offset from UTC once per quarter of an hour of
+// the dates shown, and the text once per minute shown (per second when the format shows
+// seconds), not once per row.
 class FormatoFecha
 {
 public:
@@ -101,7 +103,9 @@ public:
 private:
     QLocale m_locale;
     QString m_formato;
-    QHash<qint64, int> m_desfases; // UTC offset in seconds by quarter hour since the epoch
+    qint64 m_unidad;                 // the smallest step the format shows, in ms
+    QHash<qint64, int> m_desfases;   // UTC offset in seconds by quarter hour since the epoch
+    QHash<qint64, QString> m_textos; // the texts by step of local time
 };
 
 enum class Orden { Nombre, Fecha };

@@ -155,6 +155,9 @@ QTreeWidget *TUPanel::CrearCuadro()
     cuadro = new QTreeWidget(this);
     cuadro->setObjectName(QStringLiteral("cuadro"));
     cuadro->setRootIsDecorated(false);
+    // One line per row: the view then measures one row, not every row it lays out again as
+    // the list fills.
+    cuadro->setUniformRowHeights(true);
     cuadro->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cuadro->setSelectionBehavior(QAbstractItemView::SelectRows);
     cuadro->setColumnCount(3);

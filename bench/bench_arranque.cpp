@@ -1,12 +1,14 @@
 // The start as the user feels it, whole processes side by side: QUELM07 on a copy of the demo
 // installation holding N reports, and a bare Qt program with one empty main window, started
 // alternately. Prints the medians of the times from starting the process to the first paint
-// of the main window and to the first paint of the report manager, and their ratios to the
-// bare program's first paint (goals: manager <= 2.5 x bare with 1,000 reports; main window
-// and manager <= 3 x bare with 10,000).
+// of the main window, to the first paint of the report manager and to the manager's list
+// complete, and their ratios to the bare program's first paint (goals: the list complete
+// <= 2.5 x bare with 1,000 reports and <= 3 x bare with 10,000). A run whose list does not
+// hold every report counts as failed.
 //
-// The paints are taken from Qt's own log of the widgets' flushes to the screen, stamped with
-// the monotonic clock both processes share. Runs on the X display when there is one and
+// The paints are taken from Qt's own log of the widgets' flushes to the screen, and the list
+// from the manager's own log line when it is whole, both stamped with the monotonic clock
+// both processes share. Runs on the X display when there is one and
 // QT_QPA_PLATFORM does not say otherwise (the manager opens on the main window's first
 // activation, which needs a window manager), offscreen elsewhere.
 //
@@ -35,6 +37,8 @@ struct Pintados
 {
     qint64 principal = -1; // ms from the start to the main window's first paint
     qint64 gestor = -1;    // to the report manager's
+    qint64 lista = -1;     // to the manager's list complete
+    qint64 filas = -1;     // the rows it then held
 };
 
 quint32 ahoraMs()
@@ -48,6 +52,8 @@ Pintados lanzar(const QString &programa, const QProcessEnvironment &entorno, boo
 {
     static const QRegularExpression linea(QStringLiteral(
         R"re(^\s*(\d+)\.(\d{3})\|qt\.widgets\.painting\|Flushing .* of .*name="(\w+)"\)$)re"));
+    static const QRegularExpression completa(
+        QStringLiteral(R"re(^\s*(\d+)\.(\d{3})\|qlm\.gestor\|lista completa: (\d+) filas$)re"));
     QProcess proceso;
     proceso.setProcessEnvironment(entorno);
     proceso.setReadChannel(QProcess::StandardError);
@@ -58,7 +64,9 @@ Pintados lanzar(const QString &programa, const QProcessEnvironment &entorno, boo
     QByteArray resto;
     QElapsedTimer limite;
     limite.start();
-    auto listo = [&] { return esQuelm ? p.principal >= 0 && p.gestor >= 0 : p.principal >= 0; };
+    auto listo = [&] {
+        return esQuelm ? p.principal >= 0 && p.gestor >= 0 && p.lista >= 0 : p.principal >= 0;
+    };
     while (!listo() && limite.elapsed() < 30000 && proceso.state() != QProcess::NotRunning) {
         proceso.waitForReadyRead(100);
         resto += proceso.readAllStandardError();
@@ -66,6 +74,13 @@ Pintados lanzar(const QString &programa, const QProcessEnvironment &entorno, boo
         while ((fin = resto.indexOf('\n')) >= 0) {
             const QString texto = QString::fromUtf8(resto.left(fin));
             resto.remove(0, fin + 1);
+            const auto c = completa.match(texto);
+            if (esQuelm && c.hasMatch() && p.lista < 0) {
+                p.lista = qint64(c.captured(1).toLongLong() * 1000 + c.captured(2).toLongLong()) -
+                          qint64(inicio);
+                p.filas = c.captured(3).toLongLong();
+                continue;
+            }
             const auto m = linea.match(texto);
             if (!m.hasMatch())
                 continue;
@@ -90,9 +105,9 @@ qint64 mediana(QList<qint64> v)
     return v.isEmpty() ? -1 : v[v.size() / 2];
 }
 
-// A copy of the demo installation with `n` reports in its reports folder, enciphered with the
-// installation's own passphrase.
-bool preparar(const QString &destino, int n)
+// A copy of the demo installation with `n` reports more in its reports folder, enciphered
+// with the installation's own passphrase; `total` is then the number of reports it holds.
+bool preparar(const QString &destino, int n, int *total)
 {
     const QString demo = QStringLiteral(QLM_DEMO_ROOT);
     if (QProcess::execute(QStringLiteral("cp"),
@@ -109,6 +124,9 @@ bool preparar(const QString &destino, int n)
     const QByteArray texto = muestra.readAll();
     const qlm::TCrypto crypto(*clave);
     const QString carpeta = destino + QStringLiteral("/QUELM07/Solicitudes/");
+    *total = n + int(QDir(carpeta)
+                         .entryList({QStringLiteral("*.qlm"), QStringLiteral("*.bd")}, QDir::Files)
+                         .size());
     for (int i = 0; i < n; ++i) {
         // Written plainly: the program's synced writes would make 10,000 files take minutes.
         QFile f(carpeta + QStringLiteral("Informe%1.qlm").arg(i, 5, 10, QChar(u'0')));
@@ -135,8 +153,9 @@ int main(int argc, char *argv[])
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.remove(QStringLiteral("QLM_PASSPHRASE_FILE"));
     // The log costs both programs a little, QUELM07 with its many widgets somewhat more.
-    entorno.insert(QStringLiteral("QT_LOGGING_RULES"),
-                   QStringLiteral("qt.widgets.painting.info=true;qt.qpa.*=false"));
+    entorno.insert(
+        QStringLiteral("QT_LOGGING_RULES"),
+        QStringLiteral("qt.widgets.painting.info=true;qlm.gestor.info=true;qt.qpa.*=false"));
     entorno.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
                    QStringLiteral("%{time boot}|%{category}|%{message}"));
     std::printf(
@@ -144,10 +163,12 @@ int main(int argc, char *argv[])
         qPrintable(entorno.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"))),
         kRondas);
 
+    bool fallo = false;
     for (int n : tamanos) {
         QTemporaryDir raiz;
         const QString instalacion = raiz.filePath(QStringLiteral("KORVENAT"));
-        if (!QDir().mkpath(instalacion) || !preparar(instalacion, n)) {
+        int total = 0;
+        if (!QDir().mkpath(instalacion) || !preparar(instalacion, n, &total)) {
             std::fprintf(stderr, "cannot lay out the installation\n");
             return 1;
         }
@@ -159,11 +180,17 @@ int main(int argc, char *argv[])
         QList<qint64> base;
         QList<qint64> principal;
         QList<qint64> gestor;
+        QList<qint64> lista;
         for (int r = 0; r < kRondas; ++r) {
             base.append(lanzar(desnuda, entorno, false).principal);
             const Pintados p = lanzar(quelm, entorno, true);
             principal.append(p.principal);
             gestor.append(p.gestor);
+            // A list without every report is no list complete.
+            lista.append(p.filas == total ? p.lista : -1);
+            if (p.lista >= 0 && p.filas != total)
+                std::fprintf(stderr, "the manager listed %lld of %d reports\n",
+                             static_cast<long long>(p.filas), total);
         }
         if (std::count(base.begin(), base.end(), -1) ||
             std::count(principal.begin(), principal.end(), -1)) {
@@ -178,9 +205,16 @@ int main(int argc, char *argv[])
             std::printf("report manager not seen (no window manager to activate the window?)\n");
             continue;
         }
-        std::printf("report manager %lld ms (%.2f x; goal <= %s)\n",
-                    static_cast<long long>(mediana(gestor)), double(mediana(gestor)) / b,
+        std::printf("report manager %lld ms (%.2f x)\n", static_cast<long long>(mediana(gestor)),
+                    double(mediana(gestor)) / b);
+        if (std::count(lista.begin(), lista.end(), -1)) {
+            std::printf("%5d reports: the manager's list was not seen complete\n", n);
+            fallo = true;
+            continue;
+        }
+        std::printf("%5d reports: list complete %lld ms (%.2f x; goal <= %s)\n", n,
+                    static_cast<long long>(mediana(lista)), double(mediana(lista)) / b,
                     n <= 1000 ? "2.5" : "3");
     }
-    return 0;
+    return fallo ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 #include "shell/GestorInformes.h"
 
 #include "core/AtomicFile.h"
+#include "core/DocumentoCifrado.h"
 #include "core/FicheroDatos.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
@@ -16,9 +17,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qlm::gestor {
 
@@ -34,62 +38,8 @@ QByteArray leerTodo(const QString &ruta, bool *ok)
     return *ok ? f.readAll() : QByteArray();
 }
 
-// A report stored in UTF-16 (the mark, or a zero byte in either of the first two places, as
-// a text that starts with "<" has), as UTF-8 for the quick tests below; nothing for the usual
-// single-byte texts, which are searched as they are.
-std::optional<QByteArray> comoUtf8(QByteArrayView texto)
-{
-    if (texto.size() < 2)
-        return std::nullopt;
-    const auto b0 = static_cast<unsigned char>(texto[0]);
-    const auto b1 = static_cast<unsigned char>(texto[1]);
-    std::optional<QStringDecoder::Encoding> codificacion;
-    if ((b0 == 0xFF && b1 == 0xFE) || (b0 != 0 && b1 == 0))
-        codificacion = QStringDecoder::Utf16LE;
-    else if ((b0 == 0xFE && b1 == 0xFF) || (b0 == 0 && b1 != 0))
-        codificacion = QStringDecoder::Utf16BE;
-    if (!codificacion)
-        return std::nullopt;
-    QStringDecoder decodificador(*codificacion, QStringDecoder::Flag::Stateless);
-    return QString(decodificador.decode(texto)).toUtf8();
-}
-
-// A cheap test that a deciphered text is a report document: full parsing of every file
-// would cost far more than deciphering it. Files that fail it take the full check.
-bool pareceInformeUnByte(QByteArrayView texto)
-{
-    qsizetype fin = texto.size();
-    while (fin > 0 && QChar::isSpace(uchar(texto[fin - 1])))
-        --fin;
-    // The root follows at most the declaration.
-    return fin > 0 && texto[fin - 1] == '>' &&
-           texto.first(std::min<qsizetype>(fin, 256)).contains("<solicitud");
-}
-
-bool pareceInforme(QByteArrayView texto)
-{
-    const auto utf8 = comoUtf8(texto);
-    return pareceInformeUnByte(utf8 ? QByteArrayView(*utf8) : texto);
-}
-
-Estado estadoUnByte(const QByteArray &texto)
-{
-    // The state lives in the header; the body is not searched.
-    const qsizetype finCabecera = texto.indexOf("</cabecera>");
-    const QByteArray cabecera =
-        finCabecera < 0 ? texto : QByteArray::fromRawData(texto.constData(), finCabecera);
-    switch (informe::estadoSinCargar(cabecera)) {
-    case informe::EstadoListado::Presentada:
-        return Estado::Presentada;
-    case informe::EstadoListado::Validada:
-        return Estado::Validada;
-    case informe::EstadoListado::Ninguno:
-        break;
-    }
-    return Estado::Ninguno;
-}
-
-// The deciphered text of a current (padded) report, or nothing when the file is not one.
+// The deciphered text of a file in the current (padded) form, or nothing when its length or
+// its pad says it is not one. Such a text is the one opening reads, unless it does not parse.
 std::optional<QByteArray> textoActual(const QByteArray &cifrado, const TCrypto &crypto)
 {
     const qsizetype cuerpo = cifrado.size() - TCrypto::kHeaderSize;
@@ -102,8 +52,6 @@ std::optional<QByteArray> textoActual(const QByteArray &cifrado, const TCrypto &
     if (relleno < 1 || relleno > 16)
         return std::nullopt;
     completo->chop(relleno);
-    if (!pareceInforme(*completo))
-        return std::nullopt;
     return completo;
 }
 
@@ -141,28 +89,34 @@ std::optional<QByteArray> leerConFecha(const QString &ruta, QDateTime *fecha)
     return datos;
 }
 
-// The deciphered text of a listed file; an older-form file is converted in place first.
-std::optional<QByteArray> leerParaListar(const QString &ruta, const QByteArray &cifrado,
-                                         const TCrypto &crypto)
+// The state a listed file opens with, and the text it was read from: the file is taken as
+// the manager's opening takes it, the older form converted first and the text then read in
+// the padded form. The usual file, current and told by the quick pass, is deciphered once.
+Estado estadoDeFichero(const QString &ruta, const QByteArray &cifrado, const TCrypto &crypto,
+                       QByteArray *texto)
 {
-    if (auto texto = textoActual(cifrado, crypto))
-        return texto;
-    try {
-        const informe::Formato formato = informe::ComprobarFormatoFichero(ruta, crypto);
-        if (formato == informe::Formato::Ilegible || formato == informe::Formato::NoExiste)
-            return std::nullopt;
-    } catch (const xml::XmlError &) {
-        return std::nullopt;
+    if (auto actual = textoActual(cifrado, crypto)) {
+        // A text that parses is current: the format check leaves its file as it is.
+        if (const auto estado = estadoSinDocumento(*actual)) {
+            *texto = std::move(*actual);
+            return *estado;
+        }
+        xml::XmlDocument documento;
+        if (documento.parse(*actual)) {
+            *texto = std::move(*actual);
+            return estadoDeDocumento(documento);
+        }
     }
-    bool ok = false;
-    const QByteArray convertido = leerTodo(ruta, &ok);
-    if (!ok)
-        return std::nullopt;
-    auto completo = crypto.descifrar(convertido, false);
-    if (!completo)
-        return std::nullopt;
-    completo->truncate(TCrypto::QuitarRelleno(QByteArrayView(*completo)));
-    return completo;
+    try {
+        informe::ComprobarFormatoFichero(ruta, crypto);
+    } catch (const xml::XmlError &) {
+        return Estado::Danado;
+    }
+    auto plano = cifrado::leer(ruta, cifrado::Forma::ConRelleno, nullptr, &crypto);
+    if (!plano)
+        return Estado::Danado;
+    *texto = std::move(*plano);
+    return estadoAlAbrir(*texto);
 }
 
 bool pasaBusqueda(const QByteArray &texto, const Busqueda &busqueda)
@@ -182,6 +136,26 @@ bool pasaBusqueda(const QByteArray &texto, const Busqueda &busqueda)
     return false;
 }
 
+// The names of the folder's files, hidden ones included, by name without regard to case as
+// the reports' platform walks a folder.
+QStringList ficherosDe(const QString &carpeta)
+{
+    const QStringList nombres = nombresEn(carpeta, TipoEntrada::Fichero);
+    // Each name folded once: folding in every comparison would cost more than the walk.
+    std::vector<std::pair<QString, qsizetype>> claves;
+    claves.reserve(size_t(nombres.size()));
+    for (qsizetype i = 0; i < nombres.size(); ++i)
+        claves.emplace_back(nombres[i].toCaseFolded(), i);
+    std::sort(claves.begin(), claves.end(), [&nombres](const auto &a, const auto &b) {
+        return a.first != b.first ? a.first < b.first : nombres[a.second] < nombres[b.second];
+    });
+    QStringList ficheros;
+    ficheros.reserve(nombres.size());
+    for (const auto &[clave, i] : claves)
+        ficheros.append(nombres[i]);
+    return ficheros;
+}
+
 // The report name of a file: the text before its extension, so that every listed name opens
 // its file. A dotfile has none.
 QString nombreDe(const QString &fichero, const QString &extension)
@@ -192,6 +166,28 @@ QString nombreDe(const QString &fichero, const QString &extension)
 }
 
 } // namespace
+
+QStringList nombresEn(const QString &carpeta, TipoEntrada tipo)
+{
+    QStringList nombres;
+    DIR *dir = ::opendir(QFile::encodeName(carpeta).constData());
+    if (!dir)
+        return nombres;
+    while (const dirent *d = ::readdir(dir)) {
+        if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
+            continue;
+        auto es = [&](unsigned char dt, mode_t modo) {
+            if (d->d_type != DT_LNK && d->d_type != DT_UNKNOWN)
+                return d->d_type == dt;
+            struct stat st = {};
+            return ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == modo;
+        };
+        if (tipo == TipoEntrada::Fichero ? es(DT_REG, S_IFREG) : es(DT_DIR, S_IFDIR))
+            nombres.append(QFile::decodeName(d->d_name));
+    }
+    ::closedir(dir);
+    return nombres;
+}
 
 QString textoEstado(Estado estado)
 {
@@ -208,14 +204,9 @@ QString textoEstado(Estado estado)
     return QString();
 }
 
-Estado estadoDeTexto(const QByteArray &texto)
-{
-    const auto utf8 = comoUtf8(texto);
-    return estadoUnByte(utf8 ? *utf8 : texto);
-}
-
 FormatoFecha::FormatoFecha()
-    : m_locale(QLocale::system()), m_formato(m_locale.dateTimeFormat(QLocale::ShortFormat))
+    : m_locale(QLocale::system()), m_formato(m_locale.dateTimeFormat(QLocale::ShortFormat)),
+      m_unidad(m_formato.contains(u's') ? 1000 : 60 * 1000)
 {
 }
 
@@ -232,14 +223,23 @@ QString FormatoFecha::texto(const QDateTime &fecha)
     if (it == m_desfases.constEnd())
         it = m_desfases.insert(
             cuarto, QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).toLocalTime().offsetFromUtc());
-    return m_locale.toString(QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, *it), m_formato);
+    // Files of one folder are mostly written within a few minutes: the text of each minute (or
+    // second, when the format shows seconds) is made once.
+    const qint64 local = ms + qint64(*it) * 1000;
+    const qint64 unidad = local >= 0 ? local / m_unidad : (local - m_unidad + 1) / m_unidad;
+    if (const auto t = m_textos.constFind(unidad); t != m_textos.constEnd())
+        return *t;
+    if (m_textos.size() > 4096)
+        m_textos.clear();
+    return *m_textos.insert(
+        unidad,
+        m_locale.toString(QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, *it), m_formato));
 }
 
 Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Busqueda> busqueda)
     : m_dir(carpeta), m_crypto(crypto), m_busqueda(std::move(busqueda))
 {
-    const QStringList ficheros =
-        m_dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::NoSort);
+    const QStringList ficheros = ficherosDe(carpeta);
     m_candidatos.reserve(ficheros.size());
     for (const QString &extension : {kQlm, kBd}) {
         for (const QString &fichero : ficheros) {
@@ -248,6 +248,7 @@ Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Bu
             const QString nombre = nombreDe(fichero, extension);
             if (informe::nombreValido(nombre))
                 m_candidatos.append({nombre, m_dir.filePath(fichero), extension == kBd});
+            m_hayBd = m_hayBd || extension == kBd;
         }
     }
 }
@@ -258,7 +259,8 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
         const Candidato &c = m_candidatos[m_siguiente++];
         // Names that differ only in case are different files here: each is listed. A ".bd"
         // file is its ".qlm" twin's when their names match without regard to case.
-        const QString clave = c.nombre.toLower();
+        // Names in lower case are kept only once ".bd" files are near.
+        const QString clave = m_hayBd ? c.nombre.toLower() : QString();
         if (m_vistos.contains(c.nombre) || (c.bd && m_vistosSinCaso.contains(clave)))
             continue;
         // The ".qlm" twin of a ".bd" file is the one read, as when the report is opened.
@@ -274,12 +276,13 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
         const auto cifrado = leerConFecha(ruta, &e.fecha);
         if (!cifrado)
             e.fecha = QFileInfo(ruta).lastModified().toUTC();
-        const auto texto = cifrado ? leerParaListar(ruta, *cifrado, m_crypto) : std::nullopt;
-        e.estado = texto ? estadoDeTexto(*texto) : Estado::Danado;
-        if (m_busqueda && (!texto || !pasaBusqueda(*texto, *m_busqueda)))
+        QByteArray texto;
+        e.estado = cifrado ? estadoDeFichero(ruta, *cifrado, m_crypto, &texto) : Estado::Danado;
+        if (m_busqueda && (e.estado == Estado::Danado || !pasaBusqueda(texto, *m_busqueda)))
             continue;
         m_vistos.insert(c.nombre);
-        m_vistosSinCaso.insert(clave);
+        if (m_hayBd)
+            m_vistosSinCaso.insert(clave);
         destino.append(std::move(e));
     }
 }
@@ -452,7 +455,7 @@ bool existeInforme(const QString &carpeta, const QString &nombre, const QString 
     const QString buscado = nombre + extension;
     if (QFileInfo::exists(QDir(carpeta).filePath(buscado)))
         return true;
-    const QStringList todos = QDir(carpeta).entryList(QDir::Files | QDir::Hidden);
+    const QStringList todos = nombresEn(carpeta, TipoEntrada::Fichero);
     return std::any_of(todos.begin(), todos.end(), [&](const QString &f) {
         return f.compare(buscado, Qt::CaseInsensitive) == 0;
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/XmlBinding.h"
+#include "shell/EstadoInforme.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -22,7 +23,12 @@ class TCrypto;
 // file that replaces another is written whole before anything is removed.
 namespace qlm::gestor {
 
-enum class Estado { Ninguno, Validada, Presentada, Danado };
+// The names of a folder's files, or of its folders, hidden ones included, in the order the
+// system gives them. Only the names are read: an entry's type comes with its name, and only a
+// link (or a file system that does not say) costs a look at the entry itself; a link counts
+// as what it points to.
+enum class TipoEntrada { Fichero, Carpeta };
+QStringList nombresEn(const QString &carpeta, TipoEntrada tipo);
 
 // The state as the manager's hidden column holds it: "tPresentada", "tValidada", empty, or
 // "tDanado" for a file that cannot be deciphered or is no report.
@@ -45,13 +51,15 @@ struct Busqueda
 
 // The reports of the folder: first the ".qlm" files, then the ".bd" ones whose name has no
 // ".qlm" twin, extensions compared without regard to case. Attachment folders are not
-// entered. Files of the older cipher form are converted as they are listed; a file that
-// cannot be read is listed as damaged and never stops the listing.
+// entered. Each is listed with the state it opens with: files of the older cipher form are
+// converted as they are listed, as opening converts them, and a file that does not open is
+// listed as damaged and never stops the listing.
 QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
                       const std::optional<Busqueda> &busqueda = std::nullopt);
 
 // The same listing taken a few files at a time, so that a window can show its first rows
-// and stay responsive while it reads the rest. The folder is walked once, at creation.
+// and stay responsive while it reads the rest. The folder is walked once, at creation, by
+// names only: no file is looked at until it is read.
 class Listado
 {
 public:
@@ -78,17 +86,14 @@ private:
     QList<Candidato> m_candidatos;
     qsizetype m_siguiente = 0;
     QSet<QString> m_vistos;        // names listed so far
-    QSet<QString> m_vistosSinCaso; // the same in lower case
+    QSet<QString> m_vistosSinCaso; // the same in lower case, when there are ".bd" files
+    bool m_hayBd = false;
 };
 
-// The state a report's deciphered text declares, read without parsing: "Presentada" or
-// "Validada" in the header's `estado`, whatever the text's encoding (UTF-8, Windows-1252,
-// or UTF-16 in either byte order, with or without its mark).
-Estado estadoDeTexto(const QByteArray &texto);
-
 // The date as the list shows it: the platform's short date and time, in local time. The
-// locale and its format are taken once, and the offset from UTC once per quarter of an
-// hour of the dates shown, not once per row.
+// locale and its format are taken once, the offset from UTC once per quarter of an hour of
+// the dates shown, and the text once per minute shown (per second when the format shows
+// seconds), not once per row.
 class FormatoFecha
 {
 public:
@@ -98,7 +103,9 @@ public:
 private:
     QLocale m_locale;
     QString m_formato;
-    QHash<qint64, int> m_desfases; // UTC offset in seconds by quarter hour since the epoch
+    qint64 m_unidad;                 // the smallest step the format shows, in ms
+    QHash<qint64, int> m_desfases;   // UTC offset in seconds by quarter hour since the epoch
+    QHash<qint64, QString> m_textos; // the texts by step of local time
 };
 
 enum class Orden { Nombre, Fecha };

@@ -39,7 +39,9 @@ QString entradaExistente(const QString &carpeta, const QString &nombre, QDir::Fi
     const QFileInfo exacta(dir.filePath(nombre));
     if (filtro.testFlag(QDir::Dirs) ? exacta.isDir() : exacta.isFile())
         return exacta.filePath();
-    for (const QString &e : dir.entryList(filtro | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const QStringList nombres = nombresEn(
+        carpeta, filtro.testFlag(QDir::Dirs) ? TipoEntrada::Carpeta : TipoEntrada::Fichero);
+    for (const QString &e : nombres) {
         if (e.compare(nombre, Qt::CaseInsensitive) == 0)
             return dir.filePath(e);
     }
@@ -51,9 +53,13 @@ QString carpetaExistente(const QString &carpeta, const QString &nombre)
     return entradaExistente(carpeta, nombre, QDir::Dirs);
 }
 
+// A link is removed as a link: what it points to, wherever that is, is never entered.
 bool borrarArbol(const QString &ruta)
 {
-    return !QFileInfo::exists(ruta) || QDir(ruta).removeRecursively();
+    const QFileInfo info(ruta);
+    if (info.isSymLink())
+        return QFile::remove(ruta);
+    return !info.exists() || QDir(ruta).removeRecursively();
 }
 
 bool escribirDiario(const QString &carpeta, const QString &operacion, const QString &a,
@@ -213,28 +219,59 @@ Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QStr
     return Motivo::Ninguno;
 }
 
+namespace {
+
+// A name the journal may hold: a report's, never one of the folder's hidden entries.
+bool nombreDeDiario(const QString &nombre)
+{
+    return informe::nombreValido(nombre) && !nombre.startsWith(u'.');
+}
+
+// True when a report of that name exists in either of the manager's forms, without regard to
+// case: its attachment folder is then that report's, and recovery leaves it where it is.
+bool conInforme(const QString &carpeta, const QString &nombre, const QString &extension)
+{
+    return !ficheroExistente(carpeta, nombre, extension).isEmpty() ||
+           !ficheroExistente(carpeta, nombre, QStringLiteral(".bd")).isEmpty();
+}
+
+// An attachment folder that recovery may move or remove: a folder of its own, not a link.
+bool carpetaPropia(const QString &ruta)
+{
+    const QFileInfo info(ruta);
+    return info.isDir() && !info.isSymLink();
+}
+
+} // namespace
+
 void recuperar(const QString &carpeta, const QString &extension)
 {
     const QDir dir(carpeta);
     QFile diario(dir.filePath(kDiario));
     if (diario.open(QIODevice::ReadOnly)) {
-        const QStringList lineas = QString::fromUtf8(diario.readAll()).split(u'\n');
+        // A journal is a few short lines; anything longer is no journal of ours.
+        const QStringList lineas = QString::fromUtf8(diario.read(4096)).split(u'\n');
         diario.close();
-        const bool completo = lineas.size() >= 3 && informe::nombreValido(lineas[1]) &&
-                              informe::nombreValido(lineas[2]);
+        const bool completo =
+            lineas.size() >= 3 && nombreDeDiario(lineas[1]) && nombreDeDiario(lineas[2]);
+        // Only a folder whose name no report bears is moved or removed: whatever the journal
+        // says, no report loses its documents or gets another's.
         if (completo && lineas[0] == kRenombrar) {
             const QString &viejo = lineas[1];
             const QString &nuevo = lineas[2];
-            const bool hecho = !QFileInfo::exists(dir.filePath(viejo + extension)) &&
-                               QFileInfo::exists(dir.filePath(nuevo + extension));
+            const bool conViejo = conInforme(carpeta, viejo, extension);
+            const bool conNuevo = conInforme(carpeta, nuevo, extension);
             // The folder follows the report file: back to the old name, or on to the new.
-            const QString de = dir.filePath(hecho ? viejo : nuevo);
-            const QString a = dir.filePath(hecho ? nuevo : viejo);
-            if (QFileInfo(de).isDir() && !QFileInfo::exists(a))
-                QDir().rename(de, a);
+            if (conViejo != conNuevo) {
+                const QString &de = conNuevo ? viejo : nuevo;
+                const QString &a = conNuevo ? nuevo : viejo;
+                if (carpetaPropia(dir.filePath(de)) && carpetaExistente(carpeta, a).isEmpty() &&
+                    !QFileInfo(dir.filePath(a)).isSymLink() && !QFileInfo::exists(dir.filePath(a)))
+                    QDir().rename(dir.filePath(de), dir.filePath(a));
+            }
         } else if (completo && lineas[0] == kDuplicar) {
             const QString &copia = lineas[2];
-            if (!QFileInfo::exists(dir.filePath(copia + extension)))
+            if (!conInforme(carpeta, copia, extension) && carpetaPropia(dir.filePath(copia)))
                 borrarArbol(dir.filePath(copia));
         }
         diario.remove();

@@ -29,8 +29,8 @@ enum class Motivo {
 inline constexpr int kLongitudNombre = 50;
 
 // A name the manager can list, open and make documents for: a plain file name of at most
-// `kLongitudNombre` characters, without a dot (the listing takes the name before the first
-// dot).
+// `kLongitudNombre` characters, without a dot, as the name dialogs make names. (The listing
+// itself names a file by all the text before its extension: "Obra.2007.qlm" is "Obra.2007".)
 bool nombreAbrible(const QString &nombre);
 
 // True when the folder holds a report file or an attachment folder of that name, compared
@@ -55,7 +55,8 @@ Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QStr
 bool copiarCarpeta(const QString &origen, const QString &destino);
 
 // Finishes or undoes the operation that an interruption left in the folder. Run before the
-// manager lists the reports.
+// manager lists the reports. Whatever the journal holds, it only moves or removes an
+// attachment folder that no report's name bears, inside the folder, and never follows a link.
 void recuperar(const QString &carpeta, const QString &extension);
 
 // Called between the file steps of the operations above: a helper process of the tests stops

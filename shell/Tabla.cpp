@@ -1,7 +1,10 @@
 #include "shell/Tabla.h"
 
+#include "core/AtomicFile.h"
+#include "core/DocumentoCifrado.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
+#include "core/XmlChars.h"
 #include "gui/Dialogos.h"
 #include "gui/UAyuda00.h"
 #include "report/GeneracionPDF.h"
@@ -21,6 +24,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -36,6 +40,8 @@ namespace qlm {
 using textos::porIdioma;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcGestor, "qlm.gestor", QtWarningMsg)
 
 const QColor kCrema(0xFF, 0xFB, 0xF0);
 // A refresh after a command reads this many files at once, so that a usual folder is listed
@@ -71,6 +77,31 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
     resize(577, 406);
     setModal(true);
 
+    auto *principalLayout = new QVBoxLayout(this);
+    principalLayout->addLayout(CrearBarras());
+    auto *centro = new QHBoxLayout;
+    centro->addWidget(CrearCuadro(), 1);
+    centro->addLayout(CrearLateral());
+    principalLayout->addLayout(centro, 1);
+    principalLayout->addWidget(CrearAyuda());
+    principalLayout->addWidget(CrearBusqueda());
+    Button1 = new QPushButton(QStringLiteral("Button1"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->hide();
+    Button2 = new QPushButton(QStringLiteral("Button2"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->hide();
+
+    // FormCreate: the search collapsed, the help shown, the texts of the language.
+    Panel4->setFixedHeight(1);
+    Panel4->hide();
+    bnliquidacionClick();
+    CargarTextos();
+    Conectar();
+}
+
+QHBoxLayout *TUPanel::CrearBarras()
+{
     struct Def
     {
         const char *nombre;
@@ -84,7 +115,6 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
         {"Renombrar", "Renombrar", "Mduplica"}, {"Duplicar", "Duplicar", "Mduplica2"},
         {"Buscar", "Búsqueda", "MBusqueda"},
     };
-    auto *principalLayout = new QVBoxLayout(this);
     auto *barras = new QHBoxLayout;
     barras->setSpacing(2);
     QToolBar *barra = nullptr;
@@ -109,7 +139,6 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
         m_acciones.append(a);
     }
     barras->addStretch();
-    principalLayout->addLayout(barras);
 
     // The search keeps its short cut while its button is hidden.
     QAction *buscar = Accion(QStringLiteral("Buscar"));
@@ -118,11 +147,17 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
     buscar->setShortcutContext(Qt::WindowShortcut);
     addAction(buscar);
     barra->setVisible(false);
+    return barras;
+}
 
-    auto *centro = new QHBoxLayout;
+QTreeWidget *TUPanel::CrearCuadro()
+{
     cuadro = new QTreeWidget(this);
     cuadro->setObjectName(QStringLiteral("cuadro"));
     cuadro->setRootIsDecorated(false);
+    // One line per row: the view then measures one row, not every row it lays out again as
+    // the list fills.
+    cuadro->setUniformRowHeights(true);
     cuadro->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cuadro->setSelectionBehavior(QAbstractItemView::SelectRows);
     cuadro->setColumnCount(3);
@@ -141,8 +176,11 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
     cuadro->setContextMenuPolicy(Qt::ActionsContextMenu);
     cuadro->addActions({Accion(QStringLiteral("Nova")), Accion(QStringLiteral("Obrir")),
                         Accion(QStringLiteral("Eliminar"))});
-    centro->addWidget(cuadro, 1);
+    return cuadro;
+}
 
+QVBoxLayout *TUPanel::CrearLateral()
+{
     auto *lateral = new QVBoxLayout;
     auto *grupo1 = new QGroupBox(QStringLiteral("Nº Solicitudes"), this);
     grupo1->setObjectName(QStringLiteral("GroupBox1"));
@@ -168,9 +206,11 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
     lateral->addWidget(grupo1);
     lateral->addWidget(grupo2);
     lateral->addStretch();
-    centro->addLayout(lateral);
-    principalLayout->addLayout(centro, 1);
+    return lateral;
+}
 
+QWidget *TUPanel::CrearAyuda()
+{
     Panel3 = new QWidget(this);
     Panel3->setObjectName(QStringLiteral("Panel3"));
     auto *p3 = new QVBoxLayout(Panel3);
@@ -187,8 +227,11 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
     g3->addWidget(ayuda);
     p3->addWidget(grupo3);
     Panel3->setFixedHeight(112);
-    principalLayout->addWidget(Panel3);
+    return Panel3;
+}
 
+QWidget *TUPanel::CrearBusqueda()
+{
     Panel4 = new QWidget(this);
     Panel4->setObjectName(QStringLiteral("Panel4"));
     auto *p4 = new QVBoxLayout(Panel4);
@@ -210,35 +253,20 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
     g4->addWidget(bspasivo, 1, 0);
     g4->addWidget(tspasivo, 1, 1);
     p4->addWidget(grupo4);
-    principalLayout->addWidget(Panel4);
+    return Panel4;
+}
 
-    Button1 = new QPushButton(QStringLiteral("Button1"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->hide();
-    Button2 = new QPushButton(QStringLiteral("Button2"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->hide();
-
-    // FormCreate: the search collapsed, the help shown, the texts of the language.
-    Panel4->setFixedHeight(1);
-    Panel4->hide();
-    bnliquidacionClick();
-    CargarTextos();
-
-    connect(Accion(QStringLiteral("Nova")), &QAction::triggered, this, &TUPanel::NovaExecute);
-    connect(Accion(QStringLiteral("Obrir")), &QAction::triggered, this, &TUPanel::ObrirExecute);
-    connect(Accion(QStringLiteral("Eliminar")), &QAction::triggered, this,
-            &TUPanel::EliminarExecute);
-    connect(Accion(QStringLiteral("Importar")), &QAction::triggered, this,
-            &TUPanel::ImportarExecute);
-    connect(Accion(QStringLiteral("Exportar")), &QAction::triggered, this,
-            &TUPanel::ExportarExecute);
-    connect(Accion(QStringLiteral("Salir")), &QAction::triggered, this, &TUPanel::SalirExecute);
-    connect(Accion(QStringLiteral("Duplicar")), &QAction::triggered, this,
-            &TUPanel::DuplicarExecute);
-    connect(Accion(QStringLiteral("Renombrar")), &QAction::triggered, this,
-            &TUPanel::RenombrarExecute);
-    connect(buscar, &QAction::triggered, this, &TUPanel::BuscarExecute);
+void TUPanel::Conectar()
+{
+    const std::pair<const char *, void (TUPanel::*)()> comandos[] = {
+        {"Nova", &TUPanel::NovaExecute},         {"Obrir", &TUPanel::ObrirExecute},
+        {"Eliminar", &TUPanel::EliminarExecute}, {"Importar", &TUPanel::ImportarExecute},
+        {"Exportar", &TUPanel::ExportarExecute}, {"Salir", &TUPanel::SalirExecute},
+        {"Duplicar", &TUPanel::DuplicarExecute}, {"Renombrar", &TUPanel::RenombrarExecute},
+        {"Buscar", &TUPanel::BuscarExecute},
+    };
+    for (const auto &[nombre, comando] : comandos)
+        connect(Accion(QString::fromLatin1(nombre)), &QAction::triggered, this, comando);
     connect(cuadro, &QTreeWidget::itemDoubleClicked, this, &TUPanel::ObrirExecute);
     connect(cuadro->header(), &QHeaderView::sectionClicked, this, &TUPanel::cuadroColumnClick);
     connect(bnliquidacion, &QRadioButton::clicked, this, &TUPanel::bnliquidacionClick);
@@ -253,6 +281,7 @@ TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
             }
         });
     }
+    connect(Button1, &QPushButton::clicked, this, &TUPanel::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TUPanel::Button2Click);
     // Not a zero interval: a timer always due would keep the window from being repainted
     // between slices.
@@ -332,7 +361,10 @@ void TUPanel::CargarTextos()
     setWindowTitle(texto(QStringLiteral("Tabla_Caption")));
     for (QAction *a : std::as_const(m_acciones)) {
         a->setText(texto(a->objectName() + QStringLiteral("_Caption")));
-        a->setToolTip(texto(a->objectName() + QStringLiteral("_Hint")));
+        // Kept as read: an action without a hint shows its caption as its tip.
+        const QString pista = texto(a->objectName() + QStringLiteral("_Hint"));
+        m_pistas.insert(a->objectName(), pista);
+        a->setToolTip(pista);
     }
     QStringList columnas;
     for (int i = 0; i < 3; ++i)
@@ -348,9 +380,9 @@ void TUPanel::CargarTextos()
         r->setText(texto(r->objectName() + QStringLiteral("_Caption")));
     Memo1->setPlainText(texto(QStringLiteral("Memo1_Lines")));
     ayuda->clear();
-    const QString pagina = texto(QStringLiteral("ayuda_Caption"));
-    if (!pagina.isEmpty()) {
-        const QString ruta = TFAyuda00::RutaAyuda(m_principal->CarpetaPrograma(), pagina);
+    m_paginaAyuda = texto(QStringLiteral("ayuda_Caption"));
+    if (!m_paginaAyuda.isEmpty()) {
+        const QString ruta = TFAyuda00::RutaAyuda(m_principal->CarpetaPrograma(), m_paginaAyuda);
         QFile f(ruta);
         if (f.open(QIODevice::ReadOnly))
             ayuda->setHtml(QString::fromUtf8(f.readAll()));
@@ -421,7 +453,7 @@ void TUPanel::IniciarRelleno(qsizetype primerTramo)
     m_listado->avanzar(m_lista, primerTramo);
     AnadirFilas(0);
     if (m_listado->terminado())
-        m_listado.reset();
+        RellenoTerminado();
     else
         m_relleno->start();
 }
@@ -443,10 +475,8 @@ void TUPanel::Rellenar()
         m_listado->avanzar(m_lista, kPaso);
     while (!m_listado->terminado() && reloj.elapsed() < kTramoMs);
     AnadirFilas(desde);
-    if (m_listado->terminado()) {
-        m_relleno->stop();
-        m_listado.reset();
-    }
+    if (m_listado->terminado())
+        RellenoTerminado();
 }
 
 void TUPanel::TerminarRelleno()
@@ -459,7 +489,15 @@ void TUPanel::TerminarRelleno()
     const qsizetype desde = m_lista.size();
     m_listado->avanzar(m_lista, m_listado->pendientes());
     AnadirFilas(desde);
+    RellenoTerminado();
+}
+
+void TUPanel::RellenoTerminado()
+{
+    m_relleno->stop();
     m_listado.reset();
+    // What a benchmark of the whole program waits for: the list whole, as the user sees it.
+    qCInfo(lcGestor, "lista completa: %lld filas", static_cast<long long>(m_lista.size()));
 }
 
 void TUPanel::Reconstruir()
@@ -947,6 +985,73 @@ void TUPanel::bnliquidacionClick()
 void TUPanel::SalirExecute()
 {
     reject();
+}
+
+QList<std::pair<QString, QString>> TUPanel::TextosActuales() const
+{
+    QList<std::pair<QString, QString>> t;
+    t.append({QStringLiteral("Tabla_Caption"), windowTitle()});
+    for (QAction *a : m_acciones) {
+        t.append({a->objectName() + QStringLiteral("_Caption"), a->text()});
+        t.append({a->objectName() + QStringLiteral("_Hint"), m_pistas.value(a->objectName())});
+    }
+    for (int i = 0; i < 3; ++i)
+        t.append(
+            {QStringLiteral("cuadro_Columns") + QString::number(i), cuadro->headerItem()->text(i)});
+    for (QLabel *l : findChildren<QLabel *>()) {
+        if (l != Ltotales && !l->objectName().isEmpty())
+            t.append({l->objectName() + QStringLiteral("_Caption"), l->text()});
+    }
+    for (QGroupBox *g : findChildren<QGroupBox *>())
+        t.append({g->objectName() + QStringLiteral("_Caption"), g->title()});
+    for (QRadioButton *r : findChildren<QRadioButton *>())
+        t.append({r->objectName() + QStringLiteral("_Caption"), r->text()});
+    t.append({QStringLiteral("Memo1_Lines"), Memo1->toPlainText()});
+    t.append({QStringLiteral("ayuda_Caption"), m_paginaAyuda});
+    return t;
+}
+
+bool TUPanel::Button1Click()
+{
+    // Every text as its element's character data: the five marks XML reserves are written
+    // as references, and characters no document can carry are left out.
+    auto escapar = [](const QString &texto) {
+        QString out;
+        for (QChar c : xml::storableText(texto)) {
+            switch (c.unicode()) {
+            case u'&':
+                out += QStringLiteral("&amp;");
+                break;
+            case u'<':
+                out += QStringLiteral("&lt;");
+                break;
+            case u'>':
+                out += QStringLiteral("&gt;");
+                break;
+            case u'\'':
+                out += QStringLiteral("&apos;");
+                break;
+            case u'"':
+                out += QStringLiteral("&quot;");
+                break;
+            default:
+                out += c;
+            }
+        }
+        return out;
+    };
+    QString texto = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xml>\n<Panel>\n");
+    for (const auto &[nombre, valor] : TextosActuales())
+        texto += u'<' + nombre + u'>' + escapar(valor) + QStringLiteral("</") + nombre +
+                 QStringLiteral(">\n");
+    texto += QStringLiteral("</Panel>\n</xml>\n");
+    const QString ruta = QDir::current().filePath(QStringLiteral("panel.xml"));
+    QString razon;
+    if (writeFileAtomically(ruta, texto.toUtf8(), &razon))
+        return true;
+    dialogos::mensaje(this, TFPrincipal::Titulo(), cifrado::textoNoSeEscribe(ruta, razon),
+                      dialogos::Icono::Informacion, QMessageBox::Ok);
+    return false;
 }
 
 void TUPanel::Button2Click()

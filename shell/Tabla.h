@@ -8,6 +8,8 @@
 
 class QAction;
 class QGroupBox;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -56,8 +58,14 @@ public:
     void BuscarExecute();
     void SalirExecute();
     void cuadroColumnClick(int columna);
+    // The hidden developer operation: the manager's current texts, as the "Panel" section of an
+    // interface-text file "panel.xml" in the current folder. False (and said) when it could
+    // not be written.
+    bool Button1Click();
     // The hidden operation of the report list (presented reports and returned states).
     void Button2Click();
+    // The texts the language sets, by the element names they are read from, in that order.
+    QList<std::pair<QString, QString>> TextosActuales() const;
 
     // -1 none, 0 descending, 1 ascending: the arrow a column shows.
     int Flecha(int columna) const;
@@ -82,9 +90,16 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    QHBoxLayout *CrearBarras();
+    QTreeWidget *CrearCuadro();
+    QVBoxLayout *CrearLateral();
+    QWidget *CrearAyuda();
+    QWidget *CrearBusqueda();
+    void Conectar();
     void Reconstruir();
     void IniciarRelleno(qsizetype primerTramo);
     void Rellenar();
+    void RellenoTerminado();
     void AnadirFilas(qsizetype desde);
     QList<int> Seleccionadas() const;
     bool Abierto(const QString &nombre) const;
@@ -109,6 +124,8 @@ private:
     gestor::FormatoFecha m_fechas;
     bool m_rellenoPendiente = false;
     QList<QAction *> m_acciones;
+    QHash<QString, QString> m_pistas; // the actions' hints as read
+    QString m_paginaAyuda;            // the help page the texts name
     int m_flechas[3] = {1, -1, -1};
 };
 

@@ -71,13 +71,21 @@ bool crearInformeNuevo(const QString &ruta, const Identidad &identidad, QString 
     return true;
 }
 
-EstadoListado estadoSinCargar(const QByteArray &textoPlano)
+CabeceraLeida leerCabecera(const FicheroDatos::TXMLSolicitudType &raiz)
 {
-    if (textoPlano.contains("<estado>Presentada</estado>"))
-        return EstadoListado::Presentada;
-    if (textoPlano.contains("<estado>Validada</estado>"))
-        return EstadoListado::Validada;
-    return EstadoListado::Ninguno;
+    const QDomElement cabecera = raiz.element().firstChildElement(QStringLiteral("cabecera"));
+    auto texto = [&cabecera](const QString &nombre) {
+        const QDomElement e = cabecera.firstChildElement(nombre);
+        return e.isNull() ? QString() : xml::XmlNode::textOf(e);
+    };
+    CabeceraLeida c;
+    c.versionform = texto(QStringLiteral("versionform"));
+    c.versionproy = texto(QStringLiteral("versionproy"));
+    c.version = texto(QStringLiteral("version"));
+    c.estado = texto(QStringLiteral("estado"));
+    c.codigo = texto(QStringLiteral("codigoKORVENAT"));
+    c.hash = texto(QStringLiteral("hash"));
+    return c;
 }
 
 Formato ComprobarFormatoFichero(const QString &ruta, const TCrypto &crypto)

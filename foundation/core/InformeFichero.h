@@ -12,7 +12,7 @@ class TCrypto;
 }
 
 // Report files on disk: the checked path of a report name, a new report, the digest, the
-// state read without loading, and the upgrade of files enciphered in the older form.
+// header as opening reads it, and the upgrade of files enciphered in the older form.
 namespace qlm::informe {
 
 // Program identity written into every report header.
@@ -42,9 +42,19 @@ QString actualizarResumen(const FicheroDatos::TXMLSolicitudType &raiz);
 // holds the three identity elements. Refuses an existing file.
 bool crearInformeNuevo(const QString &ruta, const Identidad &identidad, QString *error = nullptr);
 
-enum class EstadoListado { Ninguno, Validada, Presentada };
-// Looks for the plain state elements in the deciphered text without parsing it.
-EstadoListado estadoSinCargar(const QByteArray &textoPlano);
+// The header as opening a report reads it: the program's identity, the state, the number
+// and the digest. A missing element reads as empty and is not created. Throws xml::XmlError
+// when one of them holds more than a text: such a report does not open.
+struct CabeceraLeida
+{
+    QString versionform;
+    QString versionproy;
+    QString version;
+    QString estado;
+    QString codigo;
+    QString hash;
+};
+CabeceraLeida leerCabecera(const FicheroDatos::TXMLSolicitudType &raiz);
 
 enum class Formato {
     NoExiste,   // nothing to check

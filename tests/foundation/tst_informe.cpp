@@ -34,8 +34,6 @@ private Q_SLOTS:
     void newReportHoldsOnlyTheIdentity();
     void roundTripKeepsOrderAndCarriedElements();
     void digestIgnoresStoredHash();
-    void stateWithoutLoading_data();
-    void stateWithoutLoading();
     void olderFormIsConverted_data();
     void olderFormIsConverted();
     void unreadableFileIsLeftAlone();
@@ -148,25 +146,6 @@ void TstInforme::digestIgnoresStoredHash()
     QCOMPARE(informe::calcularResumen(raiz), first);
     raiz.Get_cabecera().Set_estado(QStringLiteral("Validada"));
     QVERIFY(informe::calcularResumen(raiz) != first);
-}
-
-void TstInforme::stateWithoutLoading_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("state");
-    using E = informe::EstadoListado;
-    QTest::newRow("validated") << QByteArray("<a><estado>Validada</estado></a>")
-                               << int(E::Validada);
-    QTest::newRow("presented") << QByteArray("<estado>Presentada</estado>") << int(E::Presentada);
-    QTest::newRow("server state") << QByteArray("<estado>Presentadac</estado>") << int(E::Ninguno);
-    QTest::newRow("empty") << QByteArray("<estado></estado>") << int(E::Ninguno);
-}
-
-void TstInforme::stateWithoutLoading()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(int, state);
-    QCOMPARE(int(informe::estadoSinCargar(text)), state);
 }
 
 void TstInforme::olderFormIsConverted_data()

@@ -4,6 +4,7 @@
 #include "tests/gestor/InformesPrueba.h"
 
 #include "docs/Uinformes.h"
+#include "report/Informe.h"
 #include "shell/GestorInformes.h"
 #include "shell/OperacionesInforme.h"
 
@@ -30,6 +31,8 @@ private Q_SLOTS:
     void conversionAlListar();
     void estadoEnCualquierCodificacion_data();
     void estadoEnCualquierCodificacion();
+    void estadoComoAlAbrir_data();
+    void estadoComoAlAbrir();
     void ordenYBusqueda();
     void version_data();
     void version();
@@ -195,6 +198,85 @@ void TstGestorFicheros::estadoEnCualquierCodificacion()
     QCOMPARE(lista.size(), 1);
     QCOMPARE(lista[0].estado, esperado);
     QCOMPARE(prueba::bytesDe(ruta(u"Informe.qlm"_s)), antes);
+}
+
+void TstGestorFicheros::estadoComoAlAbrir_data()
+{
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<gestor::Estado>("esperado");
+    const QByteArray antes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><solicitud><cabecera>"
+                             "<versionform>QUELM07</versionform><versionproy>06/09/2007"
+                             "</versionproy><version>7.0.1</version>";
+    const QByteArray despues = "<hash></hash></cabecera><datos><campos></campos></datos>"
+                               "</solicitud>";
+    const auto informe = [&](const QByteArray &estado) -> QByteArray {
+        return antes + estado + despues;
+    };
+    using E = gestor::Estado;
+    QTest::newRow("plain") << informe("<estado>Presentada</estado>") << E::Presentada;
+    QTest::newRow("section") << informe("<estado><![CDATA[Presentada]]></estado>") << E::Presentada;
+    QTest::newRow("reference") << informe("<estado>Presentad&#97;</estado>") << E::Presentada;
+    QTest::newRow("hex reference") << informe("<estado>&#x56;alidada</estado>") << E::Validada;
+    QTest::newRow("blank in tag") << informe("<estado >Validada</estado >") << E::Validada;
+    QTest::newRow("text and section")
+        << informe("<estado>Valid<![CDATA[ada]]></estado>") << E::Validada;
+    QTest::newRow("commented out")
+        << informe("<!--<estado>Presentada</estado>--><estado/>") << E::Ninguno;
+    QTest::newRow("second of two")
+        << informe("<estado></estado><estado>Presentada</estado>") << E::Ninguno;
+    QTest::newRow("blanks around") << informe("<estado> Presentada</estado>") << E::Ninguno;
+    QTest::newRow("server state") << informe("<estado>Presentadac</estado>") << E::Ninguno;
+    QTest::newRow("outside the header")
+        << antes + QByteArray(despues).replace("<campos>", "<campos><estado>Validada</estado>")
+        << E::Ninguno;
+    QTest::newRow("later header") << QByteArray(antes +
+                                                "</cabecera><cabecera><estado>Validada</estado>" +
+                                                despues)
+                                  << E::Ninguno;
+    QTest::newRow("cut short") << informe("<estado>Validada</estado>").left(antes.size() + 40)
+                               << E::Danado;
+    QTest::newRow("not closed") << informe("<estado>Validada</estado>").replace("</datos>", "")
+                                << E::Danado;
+    QTest::newRow("element in the state")
+        << informe("<estado><b>Validada</b></estado>") << E::Danado;
+    QTest::newRow("comment in the number")
+        << informe("<estado>Validada</estado><codigoKORVENAT>1<!---->2</codigoKORVENAT>")
+        << E::Danado;
+    QTest::newRow("another root")
+        << QByteArray("<informe><cabecera><estado>Validada</estado></cabecera></informe>")
+        << E::Danado;
+    QTest::newRow("undeclared entity") << informe("<estado>&presentada;</estado>") << E::Danado;
+    QTest::newRow("text after the root")
+        << QByteArray(informe("<estado>Validada</estado>") + "x") << E::Danado;
+    QTest::newRow("attribute") << informe("<estado tipo=\"a\">Presentada</estado>")
+                               << E::Presentada;
+    QTest::newRow("no header") << QByteArray("<solicitud><datos/></solicitud>") << E::Ninguno;
+}
+
+// The list shows the state the report opens with, and a report that does not open is listed
+// as damaged: the manager's own opening refuses exactly those.
+void TstGestorFicheros::estadoComoAlAbrir()
+{
+    QFETCH(QByteArray, texto);
+    QFETCH(gestor::Estado, esperado);
+    QVERIFY(m_crypto.escribirCifrado(ruta(u"Informe.qlm"_s), texto, true));
+    const auto lista = listar();
+    QCOMPARE(lista.size(), 1);
+    QCOMPARE(lista[0].estado, esperado);
+    // Opening: the manager's check of the program, then the report itself.
+    gestor::Estado alAbrir = gestor::Estado::Ninguno;
+    try {
+        gestor::ComprobarVersionFichero(lista[0].ruta, m_crypto, u"QUELM07"_s, u"06/09/2007"_s);
+        Informe abierto;
+        abierto.cargar(lista[0].ruta, u"Informe"_s, true);
+        if (abierto.estadoGuardado() == u"Presentada")
+            alAbrir = gestor::Estado::Presentada;
+        else if (abierto.estadoGuardado() == u"Validada")
+            alAbrir = gestor::Estado::Validada;
+    } catch (const xml::XmlError &) {
+        alAbrir = gestor::Estado::Danado;
+    }
+    QCOMPARE(alAbrir, esperado);
 }
 
 void TstGestorFicheros::ordenYBusqueda()

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void comandosALaVista_data();
     void comandosALaVista();
     void listaEnTramos();
+    void textosDelGestor();
 
 private:
     QString solicitudes() const { return m_inst->programa() + u"Solicitudes/"_s; }
@@ -770,6 +771,58 @@ void TstGestorVentanas::listaEnTramos()
     QCOMPARE(panel.Lista().size(), kTotal);
     QCOMPARE(panel.Lista().first().nombre, u"Modelo"_s);
     QCOMPARE(panel.cuadro->topLevelItem(kTotal - 1)->text(0), u"I001"_s);
+}
+
+// The developer's dump of the manager's texts is an interface-text file: read back as the
+// "Panel" section, it gives every text as the manager shows it.
+void TstGestorVentanas::textosDelGestor()
+{
+    TUPanel panel(m_principal.get());
+    panel.setWindowTitle(u"Informes & <borradores> 'de' \"prueba\""_s);
+    panel.Accion(u"Nova"_s)->setText(u"Nueva ñ €"_s);
+    panel.Memo1->setPlainText(u"Primera línea\nSegunda & última"_s);
+    const auto actuales = panel.TextosActuales();
+    QVERIFY(actuales.size() > 30);
+
+    QTemporaryDir carpeta;
+    const QString antes = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(carpeta.path()));
+    const bool escrito = panel.Button1Click();
+    QDir::setCurrent(antes);
+    QVERIFY(escrito);
+    const QByteArray bytes = prueba::bytesDe(carpeta.filePath(u"panel.xml"_s));
+    const QList<QByteArray> lineas = bytes.split('\n');
+    QCOMPARE(lineas.mid(0, 3),
+             (QList<QByteArray>{R"(<?xml version="1.0" encoding="UTF-8"?>)", "<xml>", "<Panel>"}));
+    QVERIFY(lineas.contains("<Tabla_Caption>Informes &amp; &lt;borradores&gt; &apos;de&apos; "
+                            "&quot;prueba&quot;</Tabla_Caption>"));
+    QVERIFY(bytes.endsWith("</Panel>\n</xml>\n"));
+
+    xml::XmlDocument leido;
+    QVERIFY(leido.parse(bytes));
+    QCOMPARE(leido.dom().documentElement().tagName(), u"xml"_s);
+    const QDomElement seccion = leido.dom().documentElement().firstChildElement(u"Panel"_s);
+    QList<std::pair<QString, QString>> leidos;
+    for (QDomElement e = seccion.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        leidos.append({e.tagName(), e.text()});
+    QCOMPARE(leidos, actuales);
+
+    // In place of the installation's section, a new manager takes every text from it.
+    QDomElement raiz = m_principal->TextosInterfaz().dom().documentElement();
+    raiz.replaceChild(m_principal->TextosInterfaz().dom().importNode(seccion, true),
+                      raiz.firstChildElement(u"Panel"_s));
+    TUPanel otro(m_principal.get());
+    QCOMPARE(otro.TextosActuales(), actuales);
+    QCOMPARE(otro.windowTitle(), panel.windowTitle());
+
+    // A file that cannot be replaced is said, and nothing is written.
+    QVERIFY(QDir(carpeta.path()).mkdir(u"ocupada"_s));
+    QVERIFY(QDir(carpeta.path() + u"/ocupada"_s).mkdir(u"panel.xml"_s));
+    QVERIFY(QDir::setCurrent(carpeta.path() + u"/ocupada"_s));
+    const bool otraVez = otro.Button1Click();
+    QDir::setCurrent(antes);
+    QVERIFY(!otraVez);
+    QVERIFY(textos().last().contains(u"panel.xml"_s));
 }
 
 QTEST_MAIN(TstGestorVentanas)

@@ -123,10 +123,7 @@ DialogoLista::DialogoLista(QWidget *parent)
     m_disposicion->addWidget(m_panelBotones);
 
     connect(m_busqueda, &QLineEdit::textChanged, this, &DialogoLista::buscar);
-    connect(m_a1, &QRadioButton::toggled, this, [this] {
-        buscar();
-        columnaCambiada();
-    });
+    connect(m_a1, &QRadioButton::toggled, this, [this] { columnaCambiada(); });
     connect(m_aceptar, &QPushButton::clicked, this, &DialogoLista::aceptar);
     connect(m_cancelar, &QPushButton::clicked, this, &DialogoLista::cancelar);
     connect(m_vista, &QTableView::doubleClicked, this, [this] {

@@ -88,7 +88,7 @@ protected:
     virtual int columnaBusqueda() const;
     // Keeps what the accepted row hands back.
     virtual void tomarFila(int fila) = 0;
-    // Called after the search column changed.
+    // Called after the search column changed; the search box is not searched again.
     virtual void columnaCambiada() {}
     // Shows the row a search found: current, and at the top of the grid.
     virtual void mostrarCoincidencia(int fila) { irAFila(fila); }

@@ -85,8 +85,8 @@ QRect CabeceraRejilla::Interior(int seccion, const QRect &rect) const
 
 DisposicionCelda CabeceraRejilla::Disposicion(int seccion, const QRect &rect) const
 {
-    const QString titulo = model() ? model()->headerData(seccion, orientation()).toString()
-                                   : QString();
+    const QString titulo =
+        model() ? model()->headerData(seccion, orientation()).toString() : QString();
     const QRect dentro = Interior(seccion, rect);
     return DisponerCelda(titulo.isEmpty() ? QString() : u' ' + titulo, false, 0,
                          dentro.adjusted(10, 2, 0, 0), QStringLiteral("Tahoma"), true);

@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qlm {
 
 using listas::TipoCausa;
@@ -184,21 +186,7 @@ bool TFcausas::CargarCausas(const QString &seccion, QList<listas::CausaElegida> 
     modelo()->setCabeceras({QString(),
                             porIdioma(idioma, QStringLiteral("Código"), QStringLiteral("Codi")),
                             QStringLiteral("Causa")});
-    QList<QStringList> celdas;
-    for (const listas::FilaCausa &f : m_filas)
-        celdas.append({QString(), f.tipo == TipoCausa::Encabezado ? QString() : f.codigo, f.texto});
-    modelo()->setFilas(std::move(celdas));
-    m_filaNoProceden = -1;
-    for (int i = 0; i < m_filas.size(); ++i) {
-        const listas::FilaCausa &f = m_filas.at(i);
-        modelo()->setMarcable(i, f.tipo != TipoCausa::Encabezado);
-        if (f.tipo == TipoCausa::Encabezado)
-            modelo()->setFondo(i, selectores::colorNumero(13553635));
-        if (f.tipo == TipoCausa::NoProceden) {
-            m_filaNoProceden = i;
-            modelo()->setTinta(i, Qt::red);
-        }
-    }
+    rellenarModelo();
     vista()->setColumnWidth(kColMarca, 20);
     vista()->setColumnWidth(kColCodigo, 70);
     vista()->horizontalHeader()->setStretchLastSection(true);
@@ -223,6 +211,57 @@ bool TFcausas::CargarCausas(const QString &seccion, QList<listas::CausaElegida> 
     AjustarAlturas();
     irAPrimeraFila();
     return true;
+}
+
+void TFcausas::rellenarModelo()
+{
+    QList<QStringList> celdas;
+    for (const listas::FilaCausa &f : std::as_const(m_filas))
+        celdas.append({QString(), f.tipo == TipoCausa::Encabezado ? QString() : f.codigo, f.texto});
+    modelo()->setFilas(std::move(celdas));
+    m_filaNoProceden = -1;
+    for (int i = 0; i < m_filas.size(); ++i) {
+        const listas::FilaCausa &f = m_filas.at(i);
+        modelo()->setMarcable(i, f.tipo != TipoCausa::Encabezado);
+        if (f.tipo == TipoCausa::Encabezado)
+            modelo()->setFondo(i, selectores::colorNumero(13553635));
+        if (f.tipo == TipoCausa::NoProceden) {
+            m_filaNoProceden = i;
+            modelo()->setTinta(i, Qt::red);
+        }
+    }
+}
+
+void TFcausas::ordenar(int columna)
+{
+    // The rows keep their ticks, the no-causes entry its place in or out of view, and an
+    // other cause still waiting for its text stays the one waited for.
+    const bool noProcedenVisible = m_filaNoProceden < 0 || NoProcedenVisible();
+    QList<int> orden(m_filas.size());
+    for (int i = 0; i < orden.size(); ++i)
+        orden[i] = i;
+    const auto clave = [this, columna](int i) {
+        const listas::FilaCausa &f = m_filas.at(i);
+        return QString((columna == kColTexto ? f.texto : f.codigo) + u' ');
+    };
+    std::stable_sort(orden.begin(), orden.end(),
+                     [&clave](int a, int b) { return clave(a) < clave(b); });
+    QList<listas::FilaCausa> filas;
+    QList<bool> marcadas;
+    int pendiente = -1;
+    for (int nueva = 0; nueva < orden.size(); ++nueva) {
+        const int vieja = orden.at(nueva);
+        filas.append(m_filas.at(vieja));
+        marcadas.append(modelo()->marcada(vieja));
+        if (vieja == m_filaPendiente)
+            pendiente = nueva;
+    }
+    m_filas = filas;
+    m_filaPendiente = pendiente;
+    rellenarModelo();
+    for (int i = 0; i < marcadas.size(); ++i)
+        modelo()->setMarcada(i, marcadas.at(i));
+    mostrarNoProceden(noProcedenVisible);
 }
 
 int TFcausas::CaracteresLinea() const
@@ -457,6 +496,7 @@ int TFcausas::columnaBusqueda() const
 
 void TFcausas::columnaCambiada()
 {
+    ordenar(columnaBusqueda());
     const int idioma = m_entorno.idioma;
     etiqueta()->setText(opcion1()->isChecked()
                             ? porIdioma(idioma, QStringLiteral("Código"), QStringLiteral("Codi"))

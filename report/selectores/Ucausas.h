@@ -69,6 +69,9 @@ protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    void rellenarModelo();
+    // Sorts the rows by the code or the cause, as cells compare as text.
+    void ordenar(int columna);
     void comprobarNoProceden(int fila);
     void mostrarNoProceden(bool visible);
     void mostrarPanelOtro(bool visible);

@@ -38,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -911,6 +912,41 @@ private Q_SLOTS:
             if (columna == 2 && !esperado.isEmpty())
                 QCOMPARE(prueba::lineasPintadas(enCelda).size(), lineas);
         }
+    }
+
+    // Searching by cause sorts the rows by their text, and by code back again; the ticks
+    // and the no-causes entry's place out of view stay, and the first row becomes current.
+    void causasPorCausa()
+    {
+        auto d = abrirCausas(u"1"_s, nullptr);
+        QVERIFY(d);
+        clicFila(d->vista(), filaDe(*d, u"1201"_s));
+        QVERIFY(!d->NoProcedenVisible());
+        const auto textos = [&d] {
+            QStringList t;
+            for (const FilaCausa &f : d->Filas())
+                t.append(f.texto);
+            return t;
+        };
+        const QStringList porCodigo = textos();
+        d->opcion2()->setChecked(true);
+        QCOMPARE(d->etiqueta()->text(), u"Causa"_s);
+        QStringList ordenados = porCodigo;
+        std::sort(ordenados.begin(), ordenados.end());
+        QCOMPARE(textos(), ordenados);
+        QCOMPARE(d->filaActual(), 0);
+        QCOMPARE(d->modelo()->celda(0, 2), u"Huecos sin proteger"_s);
+        QVERIFY(d->modelo()->marcada(filaDe(*d, u"1201"_s)));
+        QVERIFY(!d->NoProcedenVisible());
+        QCOMPARE(d->vista()->rowHeight(0), 18);
+
+        d->opcion1()->setChecked(true);
+        QCOMPARE(d->etiqueta()->text(), u"Código"_s);
+        QCOMPARE(textos(), porCodigo);
+        QVERIFY(d->modelo()->marcada(filaDe(*d, u"1201"_s)));
+        QVERIFY(!d->NoProcedenVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(d->filaActual(), 1); // the first row is a heading: the selection moves past it
     }
 
     void calendarioNavegacion_data()

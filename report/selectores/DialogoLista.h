@@ -73,6 +73,9 @@ public:
     void irAFila(int fila);
     // The first row the grid shows now.
     void irAPrimeraFila();
+    // The first row, in list order, whose cell in the search column begins with the search
+    // box's text (case ignored); -1 when none or when the box is empty.
+    int Buscar() const;
     // Puts the page's current value into the search box: the grid opens on its first match,
     // and the first key typed starts a new search.
     void Prefijar(const QString &texto);

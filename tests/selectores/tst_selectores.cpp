@@ -480,6 +480,9 @@ private Q_SLOTS:
         QCOMPARE(d.filaActual(), 0);
         d.cajaBusqueda()->setText(u"agri"_s);
         QCOMPARE(d.modelo()->celda(d.filaActual(), 0), u"301"_s);
+        QCOMPARE(d.Buscar(), d.filaActual());
+        d.cajaBusqueda()->setText(u"zz"_s);
+        QCOMPARE(d.Buscar(), -1);
     }
 
     // The note on a three-part list is there but never shown, and the grid is not drawn by

@@ -2,6 +2,8 @@
 
 #include "launcher/Entradas.h"
 
+#include "gui/IconoBoton.h"
+
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionToolButton>
@@ -268,7 +270,9 @@ QToolButton *BarraProgramas::anadirBoton(int pagina, const QString &titulo)
     auto *b = new BotonPrograma(titulo, p.contenido);
     b->setObjectName(QStringLiteral("boton"));
     b->setToolTip(titulo.trimmed());
-    b->setIcon(iconoBoton());
+    // A disabled button's picture must look disabled: the style's own form keeps the dark
+    // square dark.
+    b->setIcon(IconoBoton(iconoBoton()));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QSizePolicy politica(QSizePolicy::Expanding, QSizePolicy::Preferred);
     politica.setHeightForWidth(true);

@@ -1,6 +1,7 @@
 // QUELM07, the report editor.
 
 #include "gui/UEventos.h"
+#include "report/paginas/UFc2_ctf.h"
 #include "report/selectores/UFTamanyoEmpresas.h"
 #include "report/solprogramas/UFSolProgramas.h"
 #include "shell/UAjudaWeb.h"
@@ -26,6 +27,8 @@ int main(int argc, char *argv[])
     qlm::TFEventos eventos(&principal);
     // Captioned in the language of this moment; no command shows it.
     qlm::TFTamanyoempresas tamanyoEmpresas(principal.Idioma(), &principal);
+    // Without a page: the attachments page makes its own for each use.
+    qlm::TFc2_ctf adjuntar(&principal);
 
     principal.showMaximized();
     return QApplication::exec();

@@ -50,7 +50,12 @@ QLabel *etiqueta(const QString &nombre, const QString &texto, QWidget *padre)
 
 } // namespace
 
-TFc2_ctf::TFc2_ctf(TFrame_entidadespag5 *pagina) : QDialog(pagina), m_pagina(pagina)
+TFc2_ctf::TFc2_ctf(TFrame_entidadespag5 *pagina) : TFc2_ctf(pagina, pagina) {}
+
+TFc2_ctf::TFc2_ctf(QWidget *propietario) : TFc2_ctf(propietario, nullptr) {}
+
+TFc2_ctf::TFc2_ctf(QWidget *propietario, TFrame_entidadespag5 *pagina)
+    : QDialog(propietario), m_pagina(pagina)
 {
     setObjectName(QStringLiteral("Fc2_ctf"));
     setWindowTitle(QStringLiteral("Adjuntar arxiu / Adjuntar archivo"));
@@ -141,6 +146,8 @@ bool TFc2_ctf::ModoAnadir()
 {
     m_modificar = false;
     m_aceptado = false;
+    if (!m_pagina)
+        return false;
     Aceptar->setText(QStringLiteral("Añadir"));
     exec();
     return m_aceptado;
@@ -150,6 +157,8 @@ bool TFc2_ctf::ModoModificar()
 {
     m_modificar = true;
     m_aceptado = false;
+    if (!m_pagina)
+        return false;
     Aceptar->setText(QStringLiteral("Modificar"));
     const QTableWidget *tabla = m_pagina->Tabla();
     const int fila = tabla->currentRow();
@@ -190,6 +199,9 @@ void TFc2_ctf::AceptarExecute()
         return;
     }
     GroupBox2->setFocus(Qt::OtherFocusReason);
+    // Without a page there is no table to write into, and no report folder.
+    if (!m_pagina)
+        return;
 
     QTableWidget *tabla = m_pagina->Tabla();
     const int fila = tabla->currentRow();

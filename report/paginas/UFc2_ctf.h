@@ -22,6 +22,9 @@ class TFc2_ctf : public QDialog
 public:
     // The owner is the attachments page: both modes read and write its table.
     explicit TFc2_ctf(TFrame_entidadespag5 *pagina);
+    // The instance the program makes at start, owned (and freed) by `propietario`: it has no
+    // page, is never shown, and its modes and acceptance change nothing.
+    explicit TFc2_ctf(QWidget *propietario);
     ~TFc2_ctf() override;
 
     // Both run the dialog modally and answer whether it was accepted (never in add mode).
@@ -50,6 +53,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    TFc2_ctf(QWidget *propietario, TFrame_entidadespag5 *pagina);
     void mensaje(const QString &texto, bool aviso = false);
     void olvidar();
 

@@ -123,10 +123,7 @@ DialogoLista::DialogoLista(QWidget *parent)
     m_disposicion->addWidget(m_panelBotones);
 
     connect(m_busqueda, &QLineEdit::textChanged, this, &DialogoLista::buscar);
-    connect(m_a1, &QRadioButton::toggled, this, [this] {
-        buscar();
-        columnaCambiada();
-    });
+    connect(m_a1, &QRadioButton::toggled, this, [this] { columnaCambiada(); });
     connect(m_aceptar, &QPushButton::clicked, this, &DialogoLista::aceptar);
     connect(m_cancelar, &QPushButton::clicked, this, &DialogoLista::cancelar);
     connect(m_vista, &QTableView::doubleClicked, this, [this] {
@@ -172,14 +169,19 @@ void DialogoLista::Prefijar(const QString &texto)
     m_busqueda->selectAll();
 }
 
+int DialogoLista::Buscar() const
+{
+    const QString texto = m_busqueda->text();
+    if (texto.isEmpty())
+        return -1;
+    return listas::PrimeraCoincidencia(*m_modelo, columnaBusqueda(), texto);
+}
+
 void DialogoLista::buscar()
 {
     // Every row stays in the grid: the search only moves to the first match, and a text that
     // matches nothing leaves the current row where it was.
-    const QString texto = m_busqueda->text();
-    if (texto.isEmpty())
-        return;
-    const int fila = listas::PrimeraCoincidencia(*m_modelo, columnaBusqueda(), texto);
+    const int fila = Buscar();
     if (fila >= 0)
         mostrarCoincidencia(fila);
 }

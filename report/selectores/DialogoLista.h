@@ -73,6 +73,9 @@ public:
     void irAFila(int fila);
     // The first row the grid shows now.
     void irAPrimeraFila();
+    // The first row, in list order, whose cell in the search column begins with the search
+    // box's text (case ignored); -1 when none or when the box is empty.
+    int Buscar() const;
     // Puts the page's current value into the search box: the grid opens on its first match,
     // and the first key typed starts a new search.
     void Prefijar(const QString &texto);
@@ -88,7 +91,7 @@ protected:
     virtual int columnaBusqueda() const;
     // Keeps what the accepted row hands back.
     virtual void tomarFila(int fila) = 0;
-    // Called after the search column changed.
+    // Called after the search column changed; the search box is not searched again.
     virtual void columnaCambiada() {}
     // Shows the row a search found: current, and at the top of the grid.
     virtual void mostrarCoincidencia(int fila) { irAFila(fila); }

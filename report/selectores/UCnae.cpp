@@ -1,5 +1,7 @@
 #include "report/selectores/UCnae.h"
 
+#include "report/selectores/FilasRejilla.h"
+
 #include "checks/UCadenas.h"
 #include "gui/Dialogos.h"
 #include "listas/ModeloLista.h"
@@ -23,12 +25,11 @@
 namespace qlm {
 
 using listas::ModoCnae;
+using selectores::kAltoLinea;
 using selectores::TextoInterfaz;
 using textos::porIdioma;
 
 namespace {
-
-constexpr int kAltoLinea = 18;
 
 // Thin black grid lines, cream and white rows, the current row bold on its colour; each cell
 // drawn as its dialog lays it out, so that no line is cut or left out.
@@ -50,16 +51,9 @@ public:
         pintor->fillRect(dentro, actual                  ? selectores::colorFilaActual()
                                  : indice.row() % 2 == 0 ? QColor(Qt::white)
                                                          : selectores::colorCrema());
-        const TFCnae::DisposicionCelda d =
-            m_dialogo->Disposicion(indice.row(), indice.column(), opcion.rect, actual);
-        pintor->setFont(d.fuente);
-        pintor->setPen(Qt::black);
-        const QFontMetrics medidas(d.fuente);
-        int y = d.area.top() + medidas.ascent();
-        for (const QString &linea : d.lineas) {
-            pintor->drawText(d.area.left(), y, linea);
-            y += medidas.lineSpacing();
-        }
+        selectores::PintarCelda(
+            pintor, m_dialogo->Disposicion(indice.row(), indice.column(), opcion.rect, actual),
+            Qt::black);
         pintor->restore();
     }
 
@@ -67,10 +61,45 @@ private:
     const TFCnae *m_dialogo;
 };
 
+// A list in three parts: the rows of the parts themselves ("1", "2", "3") as headings across
+// the grid, every other row as the grid draws it.
+class DelegadoTresPartes : public DelegadoCnae
+{
+public:
+    using DelegadoCnae::DelegadoCnae;
+
+    static bool esParte(const QString &codigo)
+    {
+        return codigo == u"1" || codigo == u"2" || codigo == u"3";
+    }
+
+    void paint(QPainter *pintor, const QStyleOptionViewItem &opcion,
+               const QModelIndex &indice) const override
+    {
+        const QString codigo = indice.sibling(indice.row(), 0).data().toString();
+        if (!esParte(codigo)) {
+            DelegadoCnae::paint(pintor, opcion, indice);
+            return;
+        }
+        pintor->save();
+        pintor->fillRect(opcion.rect, Qt::black);
+        pintor->fillRect(opcion.rect.adjusted(indice.column() == 0 ? 1 : 0, 0, -1, -1),
+                         selectores::colorNumero(13553635));
+        const QString texto = indice.data().toString();
+        selectores::PintarCelda(pintor,
+                                selectores::DisponerCelda(texto, false, 0,
+                                                          opcion.rect.adjusted(3, 1, -3, -1),
+                                                          QStringLiteral("Tahoma"), true),
+                                Qt::black);
+        pintor->restore();
+    }
+};
+
 } // namespace
 
 TFCnae::TFCnae(QWidget *parent, const listas::Entorno &entorno)
-    : DialogoLista(parent), m_entorno(entorno)
+    : DialogoLista(parent), m_entorno(entorno), m_panelNota(new QWidget(this)),
+      m_dibujoTresPartes(new DelegadoTresPartes(this, this))
 {
     setObjectName(QStringLiteral("FCnae"));
     const int idioma = m_entorno.idioma;
@@ -92,65 +121,53 @@ TFCnae::TFCnae(QWidget *parent, const listas::Entorno &entorno)
     const QMargins margenes = disposicion()->contentsMargins();
     disposicion()->setContentsMargins(0, margenes.top(), 0, margenes.bottom());
     vista()->setFrameShape(QFrame::NoFrame);
+    vista()->setHorizontalHeader(new selectores::CabeceraRejilla(0, vista()));
     vista()->setItemDelegate(new DelegadoCnae(this, vista()));
+
+    m_panelNota->setObjectName(QStringLiteral("PanelNota"));
+    m_panelNota->setFixedHeight(95);
+    auto *nota = new QLabel(m_panelNota);
+    nota->setObjectName(QStringLiteral("nota"));
+    nota->setWordWrap(true);
+    nota->setText(QStringLiteral(
+        "NOTA: La llista d'epígrafs està dividida en tres parts: 1 Agricultura, ramaderia, "
+        "silvicultura i pesca; 2 Indústria i construcció; 3 Servicis. Busque l'epígraf dins de "
+        "la part que corresponga a l'activitat de l'empresa."));
+    auto *capaNota = new QVBoxLayout(m_panelNota);
+    capaNota->addWidget(nota);
+    disposicion()->insertWidget(0, m_panelNota);
+    m_panelNota->hide();
     vista()->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     resize(722, 402);
 }
 
 int TFCnae::CaracteresLinea() const
 {
-    return int(std::floor((vista()->width() - vista()->columnWidth(0) - 25) / 7.2));
+    return selectores::CaracteresLinea(vista()->width(), vista()->columnWidth(0));
 }
 
 int TFCnae::LineasFila(int fila) const
 {
-    return LineasTextoEnvuelto(modelo()->celda(fila, 1) + u' ', CaracteresLinea() + 1);
+    const QString texto =
+        fila < 0 ? modelo()->headerData(1, Qt::Horizontal).toString() : modelo()->celda(fila, 1);
+    return selectores::LineasCelda(texto, CaracteresLinea());
 }
 
 void TFCnae::AjustarAlturas()
 {
+    vista()->horizontalHeader()->setFixedHeight(kAltoLinea * LineasFila(-1));
     for (int fila = 0; fila < modelo()->rowCount(); ++fila)
         vista()->setRowHeight(fila, kAltoLinea * LineasFila(fila));
     vista()->viewport()->update();
 }
 
-TFCnae::DisposicionCelda TFCnae::Disposicion(int fila, int columna, const QRect &celda,
-                                             bool actual) const
+selectores::DisposicionCelda TFCnae::Disposicion(int fila, int columna, const QRect &celda,
+                                                 bool actual) const
 {
-    DisposicionCelda d;
-    const QString texto = modelo()->celda(fila, columna);
-    if (columna == 1) {
-        const QString salto = QStringLiteral("\n");
-        d.lineas = EnvolverTexto(texto + u' ', CaracteresLinea() + 1, salto).split(salto);
-        // The blank every cell carries, and those a break leaves, are not drawn.
-        for (QString &linea : d.lineas) {
-            while (linea.endsWith(u' '))
-                linea.chop(1);
-        }
-    } else {
-        d.lineas = QStringList{texto};
-    }
     // Inside the grid lines, two pixels from the left edge and one from the top.
-    d.area = celda.adjusted(columna == 0 ? 3 : 2, 1, -3, -1);
-    d.fuente = QFont(QStringLiteral("Courier New"));
-    d.fuente.setPointSize(8);
-    d.fuente.setBold(actual);
-    const auto cabe = [&d] {
-        const QFontMetrics medidas(d.fuente);
-        if (int(d.lineas.size()) * medidas.lineSpacing() > d.area.height())
-            return false;
-        return std::all_of(d.lineas.cbegin(), d.lineas.cend(), [&](const QString &linea) {
-            return medidas.horizontalAdvance(linea) <= d.area.width();
-        });
-    };
-    if (!cabe()) {
-        for (int pixeles = QFontInfo(d.fuente).pixelSize() - 1; pixeles >= 6; --pixeles) {
-            d.fuente.setPixelSize(pixeles);
-            if (cabe())
-                break;
-        }
-    }
-    return d;
+    return selectores::DisponerCelda(
+        modelo()->celda(fila, columna), columna == 1, CaracteresLinea(),
+        celda.adjusted(columna == 0 ? 3 : 2, 1, -3, -1), QStringLiteral("Courier New"), actual);
 }
 
 bool TFCnae::eventFilter(QObject *objeto, QEvent *evento)
@@ -237,6 +254,10 @@ void TFCnae::columnaCambiada()
         opcion1()->isChecked()
             ? porIdioma(idioma, QStringLiteral("Código"), QStringLiteral("Codi"))
             : porIdioma(idioma, QStringLiteral("Actividad"), QStringLiteral("Activitat")));
+    // The typed text is searched again only when it changes: the other column starts from
+    // the top of the list.
+    AjustarAlturas();
+    irAPrimeraFila();
 }
 
 std::optional<listas::FilaCodigo> ElegirCnae(QWidget *padre, ModoCnae modo,

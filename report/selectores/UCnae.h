@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/selectores/DialogoLista.h"
+#include "report/selectores/FilasRejilla.h"
 
 #include <QFont>
 #include <QRect>
@@ -31,22 +32,23 @@ public:
     // Characters a line of the text column holds: the whole part of (grid width - code
     // column - 25) / 7.2, the character width the lists were laid out for.
     int CaracteresLinea() const;
-    // Lines of a row: its text, with the blank every cell carries, wrapped at one character
-    // more than a line holds.
+    // Lines of a row (-1 the title row): its text, with the blank every cell carries,
+    // wrapped at one character more than a line holds.
     int LineasFila(int fila) const;
-    // Every row 18 pixels a line.
+    // Every row, the title row included, 18 pixels a line.
     void AjustarAlturas();
 
     // How a cell is drawn in `celda`: exactly the lines its row was sized for, in Courier
     // New of 8 points (bold on the current row), made smaller only where a line would not
     // fit the cell in the font the system gives for that name.
-    struct DisposicionCelda
-    {
-        QStringList lineas;
-        QFont fuente;
-        QRect area; // where the lines go, one below the other at the font's line spacing
-    };
-    DisposicionCelda Disposicion(int fila, int columna, const QRect &celda, bool actual) const;
+    selectores::DisposicionCelda Disposicion(int fila, int columna, const QRect &celda,
+                                             bool actual) const;
+
+    // The note on the three-part list of epigraphs: loaded, never shown.
+    QWidget *panelNota() const { return m_panelNota; }
+    // The drawing of such a three-part list, its parts' rows "1", "2" and "3" as headings;
+    // the grid does not use it.
+    QStyledItemDelegate *DibujoTresPartes() const { return m_dibujoTresPartes; }
 
     QString CodigoElegido;
     QString TextoElegido;
@@ -60,6 +62,8 @@ protected:
 private:
     listas::Entorno m_entorno;
     listas::ModoCnae m_modo = listas::ModoCnae::Cnae09;
+    QWidget *m_panelNota;
+    QStyledItemDelegate *m_dibujoTresPartes;
 };
 
 // Opens the picker over the page field's current value (searched by code for the activity

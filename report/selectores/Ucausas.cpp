@@ -11,10 +11,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qlm {
 
@@ -25,6 +28,50 @@ namespace {
 constexpr int kColMarca = 0;
 constexpr int kColCodigo = 1;
 constexpr int kColTexto = 2;
+
+// Headings on their own colour with their text alone, the no-causes entry in red, causes in
+// Courier New; every row cream and white by turns and the current one bold on its colour;
+// each text cell drawn as the lines its row was sized for. The check boxes are the grid's.
+class DelegadoCausas : public selectores::DelegadoFilas
+{
+public:
+    DelegadoCausas(const TFcausas *dialogo, QObject *parent)
+        : DelegadoFilas(parent), m_dialogo(dialogo)
+    {
+    }
+
+    void paint(QPainter *pintor, const QStyleOptionViewItem &opcion,
+               const QModelIndex &indice) const override
+    {
+        const int fila = indice.row();
+        const TipoCausa tipo = m_dialogo->Filas().value(fila).tipo;
+        const bool actual =
+            (opcion.state & QStyle::State_Selected) && tipo != TipoCausa::Encabezado;
+        pintor->save();
+        pintor->fillRect(opcion.rect, Qt::black);
+        const QRect dentro = opcion.rect.adjusted(indice.column() == kColMarca ? 1 : 0, 0, -1, -1);
+        if (indice.column() == kColMarca) {
+            QStyleOptionViewItem o(opcion);
+            o.rect = dentro;
+            DelegadoFilas::paint(pintor, o, indice);
+            pintor->restore();
+            return;
+        }
+        const QColor fondo = actual                          ? selectores::colorFilaActual()
+                             : tipo == TipoCausa::Encabezado ? selectores::colorNumero(13553635)
+                             : fila % 2 == 0                 ? QColor(Qt::white)
+                                                             : selectores::colorCrema();
+        pintor->fillRect(dentro, fondo);
+        const QColor tinta =
+            !actual && tipo == TipoCausa::NoProceden ? QColor(Qt::red) : QColor(Qt::black);
+        selectores::PintarCelda(
+            pintor, m_dialogo->Disposicion(fila, indice.column(), opcion.rect, actual), tinta);
+        pintor->restore();
+    }
+
+private:
+    const TFcausas *m_dialogo;
+};
 } // namespace
 
 TFcausas::TFcausas(QWidget *parent, const listas::Entorno &entorno)
@@ -91,7 +138,13 @@ TFcausas::TFcausas(QWidget *parent, const listas::Entorno &entorno)
 
     m_aceptarDobleClic = false;
     modelo()->setColumnaMarca(kColMarca);
-    vista()->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // The grid spans the dialog, without a border: its width is what the rows are sized by.
+    const QMargins margenes = disposicion()->contentsMargins();
+    disposicion()->setContentsMargins(0, margenes.top(), 0, margenes.bottom());
+    vista()->setFrameShape(QFrame::NoFrame);
+    vista()->setHorizontalHeader(new selectores::CabeceraRejilla(kColCodigo, vista()));
+    vista()->setItemDelegate(new DelegadoCausas(this, vista()));
+    vista()->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
 
     connect(m_aceptarOtro, &QPushButton::clicked, this, &TFcausas::aceptarOtro);
     connect(m_cancelarOtro, &QPushButton::clicked, this, &TFcausas::cancelarOtro);
@@ -133,22 +186,8 @@ bool TFcausas::CargarCausas(const QString &seccion, QList<listas::CausaElegida> 
     modelo()->setCabeceras({QString(),
                             porIdioma(idioma, QStringLiteral("Código"), QStringLiteral("Codi")),
                             QStringLiteral("Causa")});
-    QList<QStringList> celdas;
-    for (const listas::FilaCausa &f : m_filas)
-        celdas.append({QString(), f.tipo == TipoCausa::Encabezado ? QString() : f.codigo, f.texto});
-    modelo()->setFilas(std::move(celdas));
-    m_filaNoProceden = -1;
-    for (int i = 0; i < m_filas.size(); ++i) {
-        const listas::FilaCausa &f = m_filas.at(i);
-        modelo()->setMarcable(i, f.tipo != TipoCausa::Encabezado);
-        if (f.tipo == TipoCausa::Encabezado)
-            modelo()->setFondo(i, selectores::colorNumero(13553635));
-        if (f.tipo == TipoCausa::NoProceden) {
-            m_filaNoProceden = i;
-            modelo()->setTinta(i, Qt::red);
-        }
-    }
-    vista()->setColumnWidth(kColMarca, 24);
+    rellenarModelo();
+    vista()->setColumnWidth(kColMarca, 20);
     vista()->setColumnWidth(kColCodigo, 70);
     vista()->horizontalHeader()->setStretchLastSection(true);
 
@@ -169,8 +208,95 @@ bool TFcausas::CargarCausas(const QString &seccion, QList<listas::CausaElegida> 
         modelo()->setMarcada(m_filaNoProceden, false);
         mostrarNoProceden(false);
     }
+    AjustarAlturas();
     irAPrimeraFila();
     return true;
+}
+
+void TFcausas::rellenarModelo()
+{
+    QList<QStringList> celdas;
+    for (const listas::FilaCausa &f : std::as_const(m_filas))
+        celdas.append({QString(), f.tipo == TipoCausa::Encabezado ? QString() : f.codigo, f.texto});
+    modelo()->setFilas(std::move(celdas));
+    m_filaNoProceden = -1;
+    for (int i = 0; i < m_filas.size(); ++i) {
+        const listas::FilaCausa &f = m_filas.at(i);
+        modelo()->setMarcable(i, f.tipo != TipoCausa::Encabezado);
+        if (f.tipo == TipoCausa::Encabezado)
+            modelo()->setFondo(i, selectores::colorNumero(13553635));
+        if (f.tipo == TipoCausa::NoProceden) {
+            m_filaNoProceden = i;
+            modelo()->setTinta(i, Qt::red);
+        }
+    }
+}
+
+void TFcausas::ordenar(int columna)
+{
+    // The rows keep their ticks, the no-causes entry its place in or out of view, and an
+    // other cause still waiting for its text stays the one waited for.
+    const bool noProcedenVisible = m_filaNoProceden < 0 || NoProcedenVisible();
+    QList<int> orden(m_filas.size());
+    for (int i = 0; i < orden.size(); ++i)
+        orden[i] = i;
+    const auto clave = [this, columna](int i) {
+        const listas::FilaCausa &f = m_filas.at(i);
+        return QString((columna == kColTexto ? f.texto : f.codigo) + u' ');
+    };
+    std::stable_sort(orden.begin(), orden.end(),
+                     [&clave](int a, int b) { return clave(a) < clave(b); });
+    QList<listas::FilaCausa> filas;
+    QList<bool> marcadas;
+    int pendiente = -1;
+    for (int nueva = 0; nueva < orden.size(); ++nueva) {
+        const int vieja = orden.at(nueva);
+        filas.append(m_filas.at(vieja));
+        marcadas.append(modelo()->marcada(vieja));
+        if (vieja == m_filaPendiente)
+            pendiente = nueva;
+    }
+    m_filas = filas;
+    m_filaPendiente = pendiente;
+    rellenarModelo();
+    for (int i = 0; i < marcadas.size(); ++i)
+        modelo()->setMarcada(i, marcadas.at(i));
+    mostrarNoProceden(noProcedenVisible);
+}
+
+int TFcausas::CaracteresLinea() const
+{
+    return selectores::CaracteresLinea(vista()->width(), vista()->columnWidth(kColMarca));
+}
+
+int TFcausas::LineasFila(int fila) const
+{
+    const QString texto = fila < 0 ? modelo()->headerData(kColTexto, Qt::Horizontal).toString()
+                                   : modelo()->celda(fila, kColTexto);
+    return selectores::LineasCelda(texto, CaracteresLinea());
+}
+
+void TFcausas::AjustarAlturas()
+{
+    vista()->horizontalHeader()->setFixedHeight(selectores::kAltoLinea * LineasFila(-1));
+    for (int fila = 0; fila < modelo()->rowCount(); ++fila)
+        vista()->setRowHeight(fila, selectores::kAltoLinea * LineasFila(fila));
+    vista()->viewport()->update();
+}
+
+selectores::DisposicionCelda TFcausas::Disposicion(int fila, int columna, const QRect &celda,
+                                                   bool actual) const
+{
+    const TipoCausa tipo = m_filas.value(fila).tipo;
+    // A heading shows its text alone; the code column of the others on one line.
+    QString valor = modelo()->celda(fila, columna);
+    if (tipo == TipoCausa::Encabezado && columna != kColTexto)
+        valor.clear();
+    const bool tahoma = !actual && tipo != TipoCausa::Causa && tipo != TipoCausa::Otros;
+    // Ten pixels from the left edge, inside the grid lines.
+    return selectores::DisponerCelda(
+        valor, columna == kColTexto, CaracteresLinea(), celda.adjusted(10, 1, -3, -1),
+        tahoma ? QStringLiteral("Tahoma") : QStringLiteral("Courier New"), actual);
 }
 
 QString TFcausas::TextoDeCodigo(const QString &codigo) const
@@ -368,6 +494,17 @@ int TFcausas::columnaBusqueda() const
     return opcion1()->isChecked() ? kColCodigo : kColTexto;
 }
 
+void TFcausas::columnaCambiada()
+{
+    ordenar(columnaBusqueda());
+    const int idioma = m_entorno.idioma;
+    etiqueta()->setText(opcion1()->isChecked()
+                            ? porIdioma(idioma, QStringLiteral("Código"), QStringLiteral("Codi"))
+                            : QStringLiteral("Causa"));
+    AjustarAlturas();
+    irAPrimeraFila();
+}
+
 void TFcausas::tomarFila(int) {}
 
 void TFcausas::aceptar()
@@ -460,6 +597,9 @@ bool TFcausas::eventFilter(QObject *objeto, QEvent *evento)
         }
         return QDialog::eventFilter(objeto, evento);
     }
+    // The rows follow the grid's width.
+    if (objeto == vista() && evento->type() == QEvent::Resize)
+        AjustarAlturas();
     if (objeto == vista() && evento->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Space) {
         Marcar(filaActual());

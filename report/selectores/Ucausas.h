@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "report/selectores/DialogoLista.h"
+#include "report/selectores/FilasRejilla.h"
 
 class QLineEdit;
 
@@ -39,6 +40,16 @@ public:
     bool NoProcedenVisible() const;
     const QList<listas::FilaCausa> &Filas() const { return m_filas; }
 
+    // Characters a line of the cause column holds, counted as the activity-code picker does
+    // with the check-box column as the first one.
+    int CaracteresLinea() const;
+    // Lines of a row (-1 the title row) and every row 18 pixels a line.
+    int LineasFila(int fila) const;
+    void AjustarAlturas();
+    // How a cell is drawn in `celda` (the current row's bold when `actual`).
+    selectores::DisposicionCelda Disposicion(int fila, int columna, const QRect &celda,
+                                             bool actual) const;
+
     QString CodigoApartado; // the section's first code, set on acceptance
 
     QWidget *panelOtro() const { return m_panelOtro; }
@@ -53,10 +64,14 @@ public Q_SLOTS:
 
 protected:
     int columnaBusqueda() const override;
+    void columnaCambiada() override;
     void tomarFila(int fila) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+    void rellenarModelo();
+    // Sorts the rows by the code or the cause, as cells compare as text.
+    void ordenar(int columna);
     void comprobarNoProceden(int fila);
     void mostrarNoProceden(bool visible);
     void mostrarPanelOtro(bool visible);

@@ -9,6 +9,7 @@
 #include "winmsg/WindowDirectory.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
@@ -80,6 +81,7 @@ private Q_SLOTS:
     void mostrarse();
     void titulosEnteros_data();
     void titulosEnteros();
+    void botonDesactivado();
 
 private:
     std::unique_ptr<TFPrincipal> abrir(const prueba::Ajustes &a, bool *creada = nullptr);
@@ -565,6 +567,37 @@ void TstLanzadorVentana::titulosEnteros()
         QCOMPARE(probado->height(), corto->height());
     else
         QVERIFY(probado->height() > corto->height());
+}
+
+// A program button that cannot be pressed shows its picture light, as a disabled button's
+// should; an enabled one keeps its dark picture.
+void TstLanzadorVentana::botonDesactivado()
+{
+    QWidget ventana;
+    auto *barra = new BarraProgramas(&ventana);
+    auto *capa = new QVBoxLayout(&ventana);
+    capa->setContentsMargins(0, 0, 0, 0);
+    capa->addWidget(barra);
+    const int pagina = barra->anadirPagina(QStringLiteral("Programas"));
+    QToolButton *activo = barra->anadirBoton(pagina, QStringLiteral("  Eco"));
+    QToolButton *inactivo = barra->anadirBoton(pagina, QStringLiteral("  Informes"));
+    inactivo->setEnabled(false);
+    barra->activar(pagina);
+    ventana.resize(168, 400);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    // As the window shows it: the button's own background is transparent.
+    const auto masOscuro = [&ventana](QToolButton *boton) {
+        const QImage imagen =
+            ventana.grab(QRect(boton->mapTo(&ventana, QPoint()), boton->size())).toImage();
+        int minimo = 255;
+        for (int y = 2; y < 18; ++y)
+            for (int x = 2; x < 18; ++x)
+                minimo = std::min(minimo, qGray(imagen.pixel(x, y)));
+        return minimo;
+    };
+    QVERIFY(masOscuro(activo) < 100);
+    QVERIFY2(masOscuro(inactivo) >= 150, qPrintable(QString::number(masOscuro(inactivo))));
 }
 
 QTEST_MAIN(TstLanzadorVentana)

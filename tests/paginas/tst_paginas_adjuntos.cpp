@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -25,6 +27,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 using namespace qlm;
 
@@ -68,6 +71,7 @@ private Q_SLOTS:
     void alAbrir_data();
     void alAbrir();
     void tiposDeVia();
+    void dialogoDeArranque();
     void botonesDesactivados_data();
     void botonesDesactivados();
     void copiaFallidaNoEscribeFila();
@@ -326,6 +330,51 @@ void TstPaginasAdjuntos::tiposDeVia()
     QCOMPARE(m_tabla->rowCount(), 2);
     QVERIFY(textoCelda(m_tabla, 1, 0).isEmpty());
     QVERIFY(mensajes().isEmpty());
+}
+
+// The instance made at the program's start has no page: its modes show nothing and accepting
+// writes nothing anywhere, and its owner frees it.
+void TstPaginasAdjuntos::dialogoDeArranque()
+{
+    auto propietario = std::make_unique<QWidget>();
+    QPointer<TFc2_ctf> d = new TFc2_ctf(propietario.get());
+    QVERIFY(d->parent() == propietario.get());
+    bool mostrado = false;
+    QTimer vigia;
+    connect(&vigia, &QTimer::timeout, this, [&] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            mostrado = true;
+            modal->close();
+        }
+    });
+    vigia.start(0);
+    QVERIFY(!d->ModoAnadir());
+    QVERIFY(!d->ModoModificar());
+    vigia.stop();
+    QVERIFY(!mostrado);
+    QVERIFY(!d->isVisible());
+    const QString fichero = m_principal->carpeta + QStringLiteral("nota.txt");
+    QFile f(fichero);
+    QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+    f.close();
+    const auto contenido = [this] {
+        QStringList todo;
+        QDirIterator i(m_principal->carpetaSolicitudes(), QDir::AllEntries | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+        while (i.hasNext())
+            todo.append(i.next());
+        return todo;
+    };
+    const QStringList antes = contenido();
+    d->descripcion->setText(QStringLiteral("Parte"));
+    d->ruta->setText(fichero);
+    d->AceptarExecute();
+    QVERIFY(mensajes().isEmpty());
+    QVERIFY(QFile::exists(fichero));
+    QCOMPARE(contenido(), antes);
+    QCOMPARE(m_tabla->rowCount(), 2);
+    propietario.reset();
+    QVERIFY(d.isNull());
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "tests/listas/ListasPrueba.h"
 #include "tests/selectores/ModalPrueba.h"
+#include "tests/support/TextoPintado.h"
 
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
@@ -37,6 +38,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -422,6 +424,100 @@ private Q_SLOTS:
         QCOMPARE(d.etiqueta()->text(), u"Activitat"_s);
     }
 
+    // The title row as the lists' grids draw it: one line of 18 pixels, the button face
+    // inside black lines, each title whole, 10 pixels in and 2 down from the corner inside
+    // the lines.
+    void cnaeCabecera()
+    {
+        TFCnae d(nullptr, m_entorno);
+        QVERIFY(d.CargarCnae09());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QHeaderView *cabecera = d.vista()->horizontalHeader();
+        QCOMPARE(cabecera->height(), 18);
+        const QImage imagen = cabecera->grab().toImage();
+        const QList<prueba::TrozoTexto> trozos = prueba::textoPintado(cabecera);
+        const QColor cara = QApplication::palette().color(QPalette::Button);
+        const QStringList titulos{u"Código"_s, u"Actividad"_s};
+        for (int seccion = 0; seccion < 2; ++seccion) {
+            const QRect r(cabecera->sectionViewportPosition(seccion), 0,
+                          cabecera->sectionSize(seccion), cabecera->height());
+            const QRect dentro = r.adjusted(seccion == 0 ? 1 : 0, 1, -1, -1);
+            QCOMPARE(QColor(imagen.pixel(dentro.left() + 4, dentro.center().y())), cara);
+            QCOMPARE(QColor(imagen.pixel(r.right(), r.center().y())), QColor(Qt::black));
+            QCOMPARE(QColor(imagen.pixel(dentro.left() + 4, r.top())), QColor(Qt::black));
+            QCOMPARE(QColor(imagen.pixel(dentro.left() + 4, r.bottom())), QColor(Qt::black));
+            QList<prueba::TrozoTexto> enSeccion;
+            for (const prueba::TrozoTexto &t : trozos) {
+                if (r.contains(t.caja.center().toPoint()))
+                    enSeccion.append(t);
+            }
+            QVERIFY(!enSeccion.isEmpty());
+            QCOMPARE(prueba::textoLeido(prueba::lineasPintadas(enSeccion)), titulos.at(seccion));
+            QVERIFY(prueba::dentro(enSeccion, dentro));
+            QVERIFY(std::abs(enSeccion.first().caja.left() - (dentro.left() + 10)) <= 1);
+            QVERIFY(enSeccion.first().caja.top() >= dentro.top() + 1);
+        }
+    }
+
+    // Ticking the other search column does not search the typed text again: the list starts
+    // from its first row, at the top of the grid.
+    void cnaeCambioDeColumna()
+    {
+        TFCnae d(nullptr, m_entorno);
+        QVERIFY(d.CargarCnae09());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        teclear(d.cajaBusqueda(), u"40"_s);
+        QCOMPARE(d.modelo()->celda(d.filaActual(), 0), u"400"_s);
+        QCOMPARE(d.vista()->rowAt(0), d.filaActual());
+        d.opcion2()->click();
+        QCOMPARE(d.etiqueta()->text(), u"Actividad"_s);
+        QCOMPARE(d.filaActual(), 0);
+        QCOMPARE(d.vista()->rowAt(0), 0);
+        QCOMPARE(d.cajaBusqueda()->text(), u"40"_s);
+        teclear(d.cajaBusqueda(), u"X"_s); // the next key searches the text column
+        QCOMPARE(d.filaActual(), 0);
+        d.cajaBusqueda()->setText(u"agri"_s);
+        QCOMPARE(d.modelo()->celda(d.filaActual(), 0), u"301"_s);
+        QCOMPARE(d.Buscar(), d.filaActual());
+        d.cajaBusqueda()->setText(u"zz"_s);
+        QCOMPARE(d.Buscar(), -1);
+    }
+
+    // The note on a three-part list is there but never shown, and the grid is not drawn by
+    // the three-part drawing, which draws a part's row as a heading.
+    void cnaeNotaYTresPartes()
+    {
+        escribirLista(listas(), u"accidente.bd"_s,
+                      {u"Código\tTipo de accidente"_s, u"1\tPrimera parte"_s,
+                       u"10\tContacto con corriente"_s, u"2\tSegunda parte"_s});
+        TFCnae d(nullptr, m_entorno);
+        QVERIFY(d.CargarTiposAccidente());
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(!d.panelNota()->isVisible());
+        auto *nota = d.panelNota()->findChild<QLabel *>(u"nota"_s);
+        QVERIFY(nota && nota->text().startsWith(u"NOTA: "_s));
+        QVERIFY(d.vista()->itemDelegate() != d.DibujoTresPartes());
+        const QColor encabezado(0xE3, 0xCF, 0xCE);
+        for (const int fila : {0, 1, 2}) {
+            const QModelIndex i = d.modelo()->index(fila, 1);
+            const QRect celda = d.vista()->visualRect(i);
+            QImage imagen(celda.size(), QImage::Format_RGB32);
+            QPainter pintor(&imagen);
+            pintor.translate(-celda.topLeft());
+            QStyleOptionViewItem opcion;
+            opcion.rect = celda;
+            opcion.widget = d.vista();
+            opcion.state = QStyle::State_Enabled;
+            d.DibujoTresPartes()->paint(&pintor, opcion, i);
+            pintor.end();
+            QCOMPARE(QColor(imagen.pixel(celda.width() - 4, celda.height() / 2)) == encabezado,
+                     fila != 1);
+        }
+    }
+
     void cancelarNoCambiaNada_data()
     {
         QTest::addColumn<QString>("como");
@@ -750,6 +846,110 @@ private Q_SLOTS:
         QVERIFY(lista.isEmpty());
         QCOMPARE(dialogos::mostrados().size(), 1);
         QCOMPARE(dialogos::mostrados().first().icono, dialogos::Icono::Error);
+    }
+
+    // Every row of the causes picker is 18 pixels a line of its cause, the lines counted as
+    // the activity-code picker counts them (the check-box column first), and every text is
+    // painted whole inside its cell, on the current row's bold too.
+    void causasFilas_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<int>("lineas");
+        QTest::addColumn<bool>("actual"); // the row is the current one
+        QTest::newRow("heading on two lines") << u"31"_s << 2 << false;
+        QTest::newRow("short cause") << u"3101"_s << 1 << false;
+        QTest::newRow("short cause, current") << u"3101"_s << 1 << true;
+        QTest::newRow("cause on three lines") << u"3102"_s << 3 << false;
+        QTest::newRow("cause on three lines, current") << u"3102"_s << 3 << true;
+        QTest::newRow("other cause") << u"3199"_s << 1 << true;
+        QTest::newRow("no causes") << u"39"_s << 1 << false;
+        QTest::newRow("no causes, current") << u"39"_s << 1 << true;
+    }
+    void causasFilas()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(int, lineas);
+        QFETCH(bool, actual);
+        escribirLista(
+            listas(), u"causes.bd"_s,
+            {u"Código\tCausa"_s, u"3\tORGANIZACIÓN DEL TRABAJO"_s,
+             u"31\tMétodo de trabajo inexistente, inadecuado o insuficiente para la tarea que "
+             u"se realizaba en el momento del accidente"_s,
+             u"3101\tPrisa"_s,
+             u"3102\tInstrucciones de trabajo inexistentes, contradictorias o insuficientes, "
+             u"no adaptadas a la tarea, al puesto o a la persona trabajadora, incluidas las "
+             u"que llegan por escrito, de palabra o por señales de cualquier clase y las que "
+             u"nadie revisó"_s,
+             u"3199\tOtros (especificar)."_s, u"39\tNo proceden causas"_s});
+        auto d = abrirCausas(u"3"_s, nullptr);
+        QVERIFY(d);
+        QCOMPARE(d->vista()->width(), 763);
+        const int fila = filaDe(*d, codigo);
+        QVERIFY(fila >= 0);
+        QCOMPARE(d->vista()->rowHeight(fila), 18 * lineas);
+        QCOMPARE(d->vista()->horizontalHeader()->height(), 18);
+        if (actual)
+            d->irAFila(fila);
+        else
+            d->irAFila(filaDe(*d, fila == filaDe(*d, u"3101"_s) ? u"3199"_s : u"3101"_s));
+        QCoreApplication::processEvents();
+        QCOMPARE(d->filaActual() == fila, actual);
+
+        const QList<prueba::TrozoTexto> trozos = prueba::textoPintado(d->vista());
+        const QPoint origen = d->vista()->viewport()->pos();
+        for (const int columna : {1, 2}) {
+            const QRect celda =
+                d->vista()->visualRect(d->modelo()->index(fila, columna)).translated(origen);
+            QList<prueba::TrozoTexto> enCelda;
+            for (const prueba::TrozoTexto &t : trozos) {
+                if (celda.contains(t.caja.center().toPoint()))
+                    enCelda.append(t);
+            }
+            // A heading shows its text alone.
+            const QString esperado = columna == 2 ? d->Filas().at(fila).texto
+                                     : codigo.size() == 2 && codigo != u"39" ? QString()
+                                                                             : codigo;
+            QCOMPARE(prueba::sinBlancos(prueba::textoLeido(prueba::lineasPintadas(enCelda))),
+                     prueba::sinBlancos(esperado));
+            QVERIFY2(prueba::dentro(enCelda, celda), qPrintable(esperado));
+            if (columna == 2 && !esperado.isEmpty())
+                QCOMPARE(prueba::lineasPintadas(enCelda).size(), lineas);
+        }
+    }
+
+    // Searching by cause sorts the rows by their text, and by code back again; the ticks
+    // and the no-causes entry's place out of view stay, and the first row becomes current.
+    void causasPorCausa()
+    {
+        auto d = abrirCausas(u"1"_s, nullptr);
+        QVERIFY(d);
+        clicFila(d->vista(), filaDe(*d, u"1201"_s));
+        QVERIFY(!d->NoProcedenVisible());
+        const auto textos = [&d] {
+            QStringList t;
+            for (const FilaCausa &f : d->Filas())
+                t.append(f.texto);
+            return t;
+        };
+        const QStringList porCodigo = textos();
+        d->opcion2()->setChecked(true);
+        QCOMPARE(d->etiqueta()->text(), u"Causa"_s);
+        QStringList ordenados = porCodigo;
+        std::sort(ordenados.begin(), ordenados.end());
+        QCOMPARE(textos(), ordenados);
+        QCOMPARE(d->filaActual(), 0);
+        QCOMPARE(d->modelo()->celda(0, 2), u"Huecos sin proteger"_s);
+        QVERIFY(d->modelo()->marcada(filaDe(*d, u"1201"_s)));
+        QVERIFY(!d->NoProcedenVisible());
+        QCOMPARE(d->vista()->rowHeight(0), 18);
+
+        d->opcion1()->setChecked(true);
+        QCOMPARE(d->etiqueta()->text(), u"Código"_s);
+        QCOMPARE(textos(), porCodigo);
+        QVERIFY(d->modelo()->marcada(filaDe(*d, u"1201"_s)));
+        QVERIFY(!d->NoProcedenVisible());
+        QCoreApplication::processEvents();
+        QCOMPARE(d->filaActual(), 1); // the first row is a heading: the selection moves past it
     }
 
     void calendarioNavegacion_data()

@@ -1,5 +1,6 @@
 #include "shell/Tabla.h"
 
+#include "checks/UConversiones.h"
 #include "core/AtomicFile.h"
 #include "core/DocumentoCifrado.h"
 #include "core/InformeFichero.h"
@@ -1015,31 +1016,7 @@ bool TUPanel::Button1Click()
 {
     // Every text as its element's character data: the five marks XML reserves are written
     // as references, and characters no document can carry are left out.
-    auto escapar = [](const QString &texto) {
-        QString out;
-        for (QChar c : xml::storableText(texto)) {
-            switch (c.unicode()) {
-            case u'&':
-                out += QStringLiteral("&amp;");
-                break;
-            case u'<':
-                out += QStringLiteral("&lt;");
-                break;
-            case u'>':
-                out += QStringLiteral("&gt;");
-                break;
-            case u'\'':
-                out += QStringLiteral("&apos;");
-                break;
-            case u'"':
-                out += QStringLiteral("&quot;");
-                break;
-            default:
-                out += c;
-            }
-        }
-        return out;
-    };
+    auto escapar = [](const QString &texto) { return EscaparXML(xml::storableText(texto)); };
     QString texto = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xml>\n<Panel>\n");
     for (const auto &[nombre, valor] : TextosActuales())
         texto += u'<' + nombre + u'>' + escapar(valor) + QStringLiteral("</") + nombre +

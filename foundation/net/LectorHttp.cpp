@@ -1,5 +1,7 @@
 #include "net/LectorHttp.h"
 
+#include "core/DigitoHex.h"
+
 namespace qlm {
 
 namespace {
@@ -39,17 +41,6 @@ bool soloDigitos(const QByteArray &texto)
             return false;
     }
     return true;
-}
-
-int valorHex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 } // namespace

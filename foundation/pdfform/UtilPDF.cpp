@@ -1,5 +1,6 @@
 #include "pdfform/UtilPDF.h"
 
+#include "core/DigitoHex.h"
 #include "core/Win1252.h"
 
 #include <algorithm>
@@ -71,17 +72,6 @@ bool esOctal(char c)
 bool esAlfanumerico(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-int valorHex(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 qint64 aEntero(QByteArrayView texto, int base, const QString &error)

@@ -3,6 +3,7 @@
 
 #include "gui/UFSocket.h"
 #include "net/MensajesConexion.h"
+#include "tests/envio/ServidorFijo.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -15,33 +16,6 @@
 using namespace qlm;
 
 namespace {
-
-// Answers every request at once: a request that goes out despite the cancel succeeds.
-class Servidor : public QObject
-{
-public:
-    Servidor()
-    {
-        connect(&m_servidor, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_servidor.nextPendingConnection()) {
-                ++conexiones;
-                connect(s, &QTcpSocket::readyRead, s, [s] {
-                    if (!s->readAll().isEmpty() && !s->property("respondido").toBool()) {
-                        s->setProperty("respondido", true);
-                        s->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
-                        s->disconnectFromHost();
-                    }
-                });
-            }
-        });
-    }
-    bool escuchar() { return m_servidor.listen(QHostAddress::LocalHost, 0); }
-    QString puerto() const { return QString::number(m_servidor.serverPort()); }
-    int conexiones = 0;
-
-private:
-    QTcpServer m_servidor;
-};
 
 // Presses the window's cancel button as soon as the window is shown, before its request starts.
 class AlMostrar : public QObject
@@ -75,7 +49,8 @@ private Q_SLOTS:
     void antesDeEnviar()
     {
         QFETCH(bool, alMostrar);
-        Servidor servidor;
+        // Answers at once: a request that goes out despite the cancel succeeds.
+        ServidorFijo servidor("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK", true);
         QVERIFY(servidor.escuchar());
         tfConexion conexion;
         conexion.Servidor = QStringLiteral("127.0.0.1");

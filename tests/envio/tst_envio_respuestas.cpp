@@ -6,6 +6,7 @@
 #include "net/LectorHttp.h"
 #include "net/MensajesConexion.h"
 #include "net/UThttpRTC.h"
+#include "tests/envio/ServidorFijo.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -16,41 +17,6 @@ using namespace qlm;
 namespace {
 
 const QByteArray kTroceada("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n");
-
-// Answers every request, once its head is in, with the given bytes; then closes the
-// connection or keeps it open without a word more.
-class ServidorRoto : public QObject
-{
-public:
-    ServidorRoto(QByteArray respuesta, bool cerrar)
-        : m_respuesta(std::move(respuesta)), m_cerrar(cerrar)
-    {
-        connect(&m_servidor, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_servidor.nextPendingConnection()) {
-                ++conexiones;
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    QByteArray &pedido = m_pedidos[s];
-                    pedido += s->readAll();
-                    if (!pedido.contains("\r\n\r\n") || s->property("respondido").toBool())
-                        return;
-                    s->setProperty("respondido", true);
-                    s->write(m_respuesta);
-                    if (m_cerrar)
-                        s->disconnectFromHost();
-                });
-            }
-        });
-    }
-    bool escuchar() { return m_servidor.listen(QHostAddress::LocalHost, 0); }
-    QString puerto() const { return QString::number(m_servidor.serverPort()); }
-    int conexiones = 0;
-
-private:
-    QTcpServer m_servidor;
-    QByteArray m_respuesta;
-    bool m_cerrar;
-    QHash<QTcpSocket *, QByteArray> m_pedidos;
-};
 
 } // namespace
 
@@ -155,7 +121,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, respuesta);
         QFETCH(bool, cerrar);
-        ServidorRoto servidor(respuesta, cerrar);
+        ServidorFijo servidor(respuesta, cerrar);
         QVERIFY(servidor.escuchar());
         ThttpRTC http;
         ThttpRTC::Tiempos t;
@@ -175,7 +141,7 @@ private Q_SLOTS:
     // the receive limit ends that wait.
     void troceadaIncompletaEspera()
     {
-        ServidorRoto servidor(kTroceada + "4\r\nab", false);
+        ServidorFijo servidor(kTroceada + "4\r\nab", false);
         QVERIFY(servidor.escuchar());
         ThttpRTC http;
         ThttpRTC::Tiempos t;

@@ -415,8 +415,18 @@ void ThttpRTC::alTerminar()
     m_reloj->stop();
     const QVariant atributo = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int estado = atributo.isValid() ? atributo.toInt() : 0;
-    const QNetworkReply::NetworkError error = reply->error();
+    QNetworkReply::NetworkError error = reply->error();
     m_detalle = reply->errorString();
+    // A reply without a length that is not sent in chunks ends where the server closes the
+    // connection: it is whole. The network layer may still take that close for a lost
+    // connection, depending on when it sees it, and ask to send the request again, which a
+    // body it cannot rewind refuses.
+    if (estado > 0 && error == QNetworkReply::ContentReSendError &&
+        !reply->hasRawHeader("Content-Length") &&
+        !reply->rawHeader("Transfer-Encoding").toLower().contains("chunked")) {
+        error = QNetworkReply::NoError;
+        m_detalle.clear();
+    }
     const qint64 anunciado = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
 
     const bool porProxy = !m_proxyHost.isEmpty();

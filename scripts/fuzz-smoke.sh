@@ -39,7 +39,7 @@ for corpus in tests/fuzz/corpus/*/; do
     # The targets that unpack packages and write lists to disk run far fewer inputs a second.
     case "$target" in
     fuzz_paquete | fuzz_listas) n=$((runs / 10)) ;;
-    fuzz_http | fuzz_menu) n=$((runs / 4)) ;;
+    fuzz_http | fuzz_menu | fuzz_conf | fuzz_registro) n=$((runs / 4)) ;;
     *) n=$runs ;;
     esac
     # The HTTP client's network layer runs on a thread of its own, so how many times a

@@ -104,8 +104,8 @@ struct Respuesta
 
 // Statuses a server may answer with a body of its own; a challenge (401, 407), a reply
 // without a body (204, 304) and informational ones have rules of their own.
-constexpr int kEstados[] = {200, 200, 200, 201, 202, 203, 206, 299, 301, 302, 400, 403,
-                            404, 405, 410, 418, 500, 502, 503, 504, 599};
+constexpr int kEstados[] = {200, 200, 200, 201, 202, 203, 206, 299, 301, 302, 400,
+                            403, 404, 405, 410, 418, 500, 502, 503, 504, 599};
 
 // The reply the structured input describes.
 Respuesta bienFormada(const std::uint8_t *data, std::size_t size)

@@ -58,9 +58,9 @@ Esperado modelo(const std::uint8_t *data, std::size_t size)
     case 2: {
         if (cuerpo < 20 || cuerpo - 20 != numero(c + 16, 4))
             return invalido;
-        CopyDataFrame copia{numero(c, 8), numero(c + 8, 8),
-                            QByteArray(reinterpret_cast<const char *>(c + 20),
-                                       qsizetype(cuerpo - 20))};
+        CopyDataFrame copia{
+            numero(c, 8), numero(c + 8, 8),
+            QByteArray(reinterpret_cast<const char *>(c + 20), qsizetype(cuerpo - 20))};
         frame = copia;
         break;
     }

@@ -53,7 +53,8 @@ inline bool iguales(const QDomNode &a, const QDomNode &b)
             return false;
         for (int i = 0; i < aa.size(); ++i) {
             const QDomNode x = aa.item(i);
-            if (!ab.contains(x.nodeName()) || ab.namedItem(x.nodeName()).nodeValue() != x.nodeValue())
+            if (!ab.contains(x.nodeName()) ||
+                ab.namedItem(x.nodeName()).nodeValue() != x.nodeValue())
                 return false;
         }
     }

@@ -37,30 +37,45 @@ struct Ajuste
 #define AJUSTE(grupo, nombre)                                                                      \
     Ajuste                                                                                         \
     {                                                                                              \
-        #grupo, #nombre, [](const TXMLIniType &i) { return i.Get_##grupo().Get_##nombre(); }      \
+#grupo, #nombre, [](const TXMLIniType &i) { return i.Get_##grupo().Get_##nombre(); }       \
     }
 
 // Every setting, group by group in the document's order.
 const QList<Ajuste> &ajustes()
 {
-    static const QList<Ajuste> lista{
-        AJUSTE(proxy, activo),          AJUSTE(proxy, server),
-        AJUSTE(proxy, pport),           AJUSTE(proxy, autentificacion),
-        AJUSTE(proxy, user),            AJUSTE(proxy, pwd),
-        AJUSTE(Configuracion, color),   AJUSTE(Configuracion, menu),
-        AJUSTE(Configuracion, nejecutables), AJUSTE(Configuracion, ejecutables),
-        AJUSTE(Configuracion, dllconfN), AJUSTE(Configuracion, dllconfF),
-        AJUSTE(Configuracion, rutaBase), AJUSTE(Configuracion, idioma),
-        AJUSTE(Configuracion, Anyo),    AJUSTE(update, servidor),
-        AJUSTE(update, puerto),         AJUSTE(update, url),
-        AJUSTE(update, p_comprobar),    AJUSTE(update, p_descarga),
-        AJUSTE(install, servidor),      AJUSTE(install, puerto),
-        AJUSTE(install, url),           AJUSTE(install, p_comprobar),
-        AJUSTE(install, p_descarga),    AJUSTE(servlet, servidor),
-        AJUSTE(servlet, puerto),        AJUSTE(servlet, obtener),
-        AJUSTE(servlet, procesar),      AJUSTE(servlet, registrar),
-        AJUSTE(servlet, modo),          AJUSTE(acrobat, valor),
-        AJUSTE(java, valor)};
+    static const QList<Ajuste> lista{AJUSTE(proxy, activo),
+                                     AJUSTE(proxy, server),
+                                     AJUSTE(proxy, pport),
+                                     AJUSTE(proxy, autentificacion),
+                                     AJUSTE(proxy, user),
+                                     AJUSTE(proxy, pwd),
+                                     AJUSTE(Configuracion, color),
+                                     AJUSTE(Configuracion, menu),
+                                     AJUSTE(Configuracion, nejecutables),
+                                     AJUSTE(Configuracion, ejecutables),
+                                     AJUSTE(Configuracion, dllconfN),
+                                     AJUSTE(Configuracion, dllconfF),
+                                     AJUSTE(Configuracion, rutaBase),
+                                     AJUSTE(Configuracion, idioma),
+                                     AJUSTE(Configuracion, Anyo),
+                                     AJUSTE(update, servidor),
+                                     AJUSTE(update, puerto),
+                                     AJUSTE(update, url),
+                                     AJUSTE(update, p_comprobar),
+                                     AJUSTE(update, p_descarga),
+                                     AJUSTE(install, servidor),
+                                     AJUSTE(install, puerto),
+                                     AJUSTE(install, url),
+                                     AJUSTE(install, p_comprobar),
+                                     AJUSTE(install, p_descarga),
+                                     AJUSTE(servlet, servidor),
+                                     AJUSTE(servlet, puerto),
+                                     AJUSTE(servlet, obtener),
+                                     AJUSTE(servlet, procesar),
+                                     AJUSTE(servlet, registrar),
+                                     AJUSTE(servlet, modo),
+                                     AJUSTE(acrobat, valor),
+                                     AJUSTE(java, valor)};
     return lista;
 }
 
@@ -115,9 +130,9 @@ void paraActualizadores(xml::XmlDocument &doc, const Valores &v)
 {
     for (const ajustes::Grupo grupo : {ajustes::Grupo::Instalador, ajustes::Grupo::Actualizador}) {
         const char *g = grupo == ajustes::Grupo::Instalador ? "install" : "update";
-        QList<std::optional<QString>> debe{v[indice(g, "servidor")], v[indice(g, "puerto")],
-                                           v[indice(g, "url")], v[indice(g, "p_comprobar")],
-                                           v[indice(g, "p_descarga")], v[indice("proxy", "activo")]};
+        QList<std::optional<QString>> debe{
+            v[indice(g, "servidor")],    v[indice(g, "puerto")],     v[indice(g, "url")],
+            v[indice(g, "p_comprobar")], v[indice(g, "p_descarga")], v[indice("proxy", "activo")]};
         const bool conProxy = v[indice("proxy", "activo")] == u"si";
         if (conProxy) {
             for (const char *n : {"server", "pport", "user", "pwd"})

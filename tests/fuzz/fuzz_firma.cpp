@@ -48,8 +48,9 @@ const Clave &fabricante()
         BIO_free(bio);
         size_t largo = 32;
         c.publica.resize(32);
-        FUZZ_CHECK(EVP_PKEY_get_raw_public_key(
-                       c.privada, reinterpret_cast<unsigned char *>(c.publica.data()), &largo) == 1);
+        FUZZ_CHECK(EVP_PKEY_get_raw_public_key(c.privada,
+                                               reinterpret_cast<unsigned char *>(c.publica.data()),
+                                               &largo) == 1);
         return c;
     }();
     return clave;
@@ -124,7 +125,8 @@ void textoDeFirma(const QByteArray &texto)
     if (!debe)
         return;
     FUZZ_CHECK(firma == *leida);
-    const QByteArray mensaje = MensajeFirmado(QStringLiteral("QUELM07"), QStringLiteral("1.2"), kDigest);
+    const QByteArray mensaje =
+        MensajeFirmado(QStringLiteral("QUELM07"), QStringLiteral("1.2"), kDigest);
     QString error;
     const bool valida = VerificarFirma(fabricante().pem, mensaje, firma, &error);
     FUZZ_CHECK(valida == (firma == firmar(mensaje)));
@@ -133,7 +135,8 @@ void textoDeFirma(const QByteArray &texto)
 
 void claveDelFichero(const QByteArray &pem)
 {
-    const QByteArray mensaje = MensajeFirmado(QStringLiteral("QUELM07"), QStringLiteral("1.2"), kDigest);
+    const QByteArray mensaje =
+        MensajeFirmado(QStringLiteral("QUELM07"), QStringLiteral("1.2"), kDigest);
     QString error;
     const bool valida = VerificarFirma(pem, mensaje, firmar(mensaje), &error);
     if (!valida) {

@@ -66,8 +66,8 @@ std::optional<RegistryStore::Value> esperado(const QJsonObject &valor)
     if (tipo == u"REG_SZ" || tipo == u"REG_EXPAND_SZ") {
         if (!dato.isString())
             return std::nullopt;
-        v.kind = tipo == u"REG_SZ" ? RegistryStore::Kind::String
-                                   : RegistryStore::Kind::ExpandString;
+        v.kind =
+            tipo == u"REG_SZ" ? RegistryStore::Kind::String : RegistryStore::Kind::ExpandString;
         v.text = dato.toString();
     } else if (tipo == u"REG_DWORD") {
         const double d = dato.toDouble(-1);

@@ -37,19 +37,19 @@ for corpus in tests/fuzz/corpus/*/; do
     # machine would take another road).
     scratch=$(mktemp -d)
     # The targets that unpack packages and write lists to disk run far fewer inputs a second.
+    # The HTTP client's network layer runs on a thread of its own: which of its roads a
+    # reply takes (read before or after the server's close, progress reported once or
+    # twice) depends on the machine, so exploring it could not give the same figures twice.
+    # Here it runs its seeds and kept findings only; scripts/fuzz.sh explores it.
     case "$target" in
     fuzz_paquete | fuzz_listas) n=$((runs / 10)) ;;
-    fuzz_http | fuzz_menu | fuzz_conf | fuzz_registro) n=$((runs / 4)) ;;
+    fuzz_menu | fuzz_conf | fuzz_registro) n=$((runs / 4)) ;;
+    fuzz_http) n=0 ;;
     *) n=$runs ;;
     esac
-    # The HTTP client's network layer runs on a thread of its own, so how many times a
-    # progress handler runs depends on the machine: that target counts roads, not how often
-    # each was taken.
-    extra=()
-    [ "$target" = fuzz_http ] && extra=(-use_counters=0)
     echo "== $target ($n runs)"
     status=0
-    "${fijo[@]}" "$build/$target" -seed=1 -runs="$n" -reload=0 "${extra[@]}" -timeout=60 -rss_limit_mb=2048 \
+    "${fijo[@]}" "$build/$target" -seed=1 -runs="$n" -reload=0 -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
         "$scratch" "${inputs[@]}" 2>"$build/$target.log" || status=$?
     rm -rf "$scratch"

@@ -419,9 +419,11 @@ void ThttpRTC::alTerminar()
     m_detalle = reply->errorString();
     // A reply without a length that is not sent in chunks ends where the server closes the
     // connection: it is whole. The network layer may still take that close for a lost
-    // connection, depending on when it sees it, and ask to send the request again, which a
+    // connection, depending on when it sees it, or ask to send the request again, which a
     // body it cannot rewind refuses.
-    if (estado > 0 && error == QNetworkReply::ContentReSendError &&
+    if (estado > 0 &&
+        (error == QNetworkReply::ContentReSendError ||
+         error == QNetworkReply::RemoteHostClosedError) &&
         !reply->hasRawHeader("Content-Length") &&
         !reply->rawHeader("Transfer-Encoding").toLower().contains("chunked")) {
         error = QNetworkReply::NoError;

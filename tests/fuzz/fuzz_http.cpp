@@ -206,6 +206,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(progreso.completos <= 1);
     }
     if (esperada) {
+        // What the client made of it, for whoever reads a finding.
+        if (ok != (esperada->estado == 200) || cliente.Respuesta() != esperada->cuerpo)
+            std::fprintf(stderr, "status %d: code \"%s\", %s (%s), %d connections\n",
+                         esperada->estado, qPrintable(cliente.CodigoError()),
+                         qPrintable(cliente.TextoError()), qPrintable(cliente.Detalle()),
+                         servidor.conexiones);
         FUZZ_CHECK(ok == (esperada->estado == 200));
         FUZZ_CHECK(cliente.Respuesta() && *cliente.Respuesta() == esperada->cuerpo);
         if (!ok) {

@@ -14,6 +14,7 @@
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
+#include "docs/Clock.h"
 #include "net/UThttpRTC.h"
 #include "peers/servidor-korvenat/Formulario.h"
 #include "report/Principal.h"
@@ -23,6 +24,23 @@
 #include "tests/fuzz/FuzzSoporte.h"
 
 using namespace qlm;
+
+namespace {
+
+// The submission enciphers the report with fresh random bytes and logs the time: in this
+// target both are fixed, so that the same input takes the same road every time (the form
+// encoder branches on the Base64 text of the enciphered report).
+unsigned g_azar = 0;
+
+} // namespace
+
+// Stands in for the library's generator in this target only.
+extern "C" int RAND_bytes(unsigned char *buf, int num)
+{
+    for (int i = 0; i < num; ++i)
+        buf[i] = static_cast<unsigned char>((g_azar++ * 167u + 13u) >> 3);
+    return 1;
+}
 
 namespace {
 
@@ -225,6 +243,8 @@ void envio(const QByteArray &respuesta)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    g_azar = 0;
+    Clock::setOverride(QDateTime(QDate(2007, 9, 6), QTime(10, 30)));
     const QByteArray bytes = fuzz::bytes(data, size);
     const respuesta_agencia::Respuesta r = respuesta_agencia::Leer(bytes);
     FUZZ_CHECK(r.texto.startsWith(r.palabra));

@@ -25,7 +25,11 @@ namespace {
 
 // The server's side is left out of the coverage: how the request's bytes happen to arrive
 // (in one read or several) must not count as a new road of the code under test.
+#if defined(__clang__)
 #define SIN_COBERTURA __attribute__((no_sanitize("coverage")))
+#else
+#define SIN_COBERTURA
+#endif
 
 class Servidor : public QTcpServer
 {

@@ -35,11 +35,10 @@ void Informe::cargar(const QString &ruta, const QString &nombre, bool cifrar)
     m_raiz = FicheroDatos::Getsolicitud(m_documento);
     m_nombre = nombre;
 
-    // Elements missing from the file come into being in the order they are first read; the
-    // files this program writes have their header and body in that order.
+    // Elements missing from the file come into being in the order they are first read (the
+    // body's own fields, then the header), the order the files of every installation have.
+    m_raiz.Get_datos().Get_campos();
     const auto cabecera = m_raiz.Get_cabecera();
-    const auto datos = m_raiz.Get_datos();
-    datos.Get_campos();
     m_estado = cabecera.Get_estado();
     m_codigo = cabecera.Get_codigoKORVENAT();
     m_hash = cabecera.Get_hash();

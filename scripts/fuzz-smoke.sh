@@ -19,23 +19,37 @@ cmake --build "$build" -j "$(nproc)"
 mkdir -p "$build/artifacts"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Addresses decide the order of hashes of pointers and so the road a run takes: the targets
+# run with address randomisation off (they fix Qt's hash seed themselves).
+fijo=(setarch "$(uname -m)" -R)
+if ! "${fijo[@]}" true 2>/dev/null; then
+    echo "setarch -R is not allowed here: the figures may vary from run to run" >&2
+    fijo=()
+fi
 for corpus in tests/fuzz/corpus/*/; do
     target=$(basename "$corpus")
     regressions=tests/fuzz/regressions/$target
     inputs=("$corpus")
     [ -d "$regressions" ] && inputs+=("$regressions")
     # New inputs go to a scratch folder: the committed seeds stay as they are. One worker
-    # and -seed keep the run the same from one time to the next.
+    # and -seed keep the run the same from one time to the next; -reload=0 keeps the clock
+    # out of it (the engine would otherwise read its folder again every second, so a slow
+    # machine would take another road).
     scratch=$(mktemp -d)
     # The targets that unpack packages and write lists to disk run far fewer inputs a second.
+    # The HTTP client's network layer runs on a thread of its own: which of its roads a
+    # reply takes (read before or after the server's close, progress reported once or
+    # twice) depends on the machine, so exploring it could not give the same figures twice.
+    # Here it runs its seeds and kept findings only; scripts/fuzz.sh explores it.
     case "$target" in
     fuzz_paquete | fuzz_listas) n=$((runs / 10)) ;;
-    fuzz_http | fuzz_menu) n=$((runs / 4)) ;;
+    fuzz_menu | fuzz_conf | fuzz_registro) n=$((runs / 4)) ;;
+    fuzz_http) n=0 ;;
     *) n=$runs ;;
     esac
     echo "== $target ($n runs)"
     status=0
-    "$build/$target" -seed=1 -runs="$n" -timeout=60 -rss_limit_mb=2048 \
+    "${fijo[@]}" "$build/$target" -seed=1 -runs="$n" -reload=0 -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
         "$scratch" "${inputs[@]}" 2>"$build/$target.log" || status=$?
     rm -rf "$scratch"

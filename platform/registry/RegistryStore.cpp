@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -93,16 +95,24 @@ std::optional<RegistryStore::Value> RegistryStore::value(Root, const QString &ke
         v.kind = type == u"REG_SZ" ? Kind::String : Kind::ExpandString;
         v.text = data.toString();
     } else if (type == u"REG_DWORD") {
-        if (!data.isDouble())
+        // A double word holds 0 to 4294967295; a fraction or anything beyond would otherwise
+        // be cut to some other number without a word.
+        const double number = data.toDouble(-1);
+        if (!data.isDouble() || number < 0 || number > 4294967295.0 || std::floor(number) != number)
             throw Error("registry value is not a number");
         v.kind = Kind::DWord;
-        v.number = static_cast<qint32>(static_cast<quint32>(data.toInteger()));
+        v.number = static_cast<qint32>(static_cast<quint32>(number));
     } else if (type == u"REG_BINARY") {
-        const QByteArray hex = data.toString().toLatin1();
-        v.kind = Kind::Binary;
-        v.bytes = QByteArray::fromHex(hex);
-        if (!data.isString() || v.bytes.size() * 2 != hex.size())
+        // Pairs of hexadecimal digits and nothing else: the decoder passes over other
+        // characters, so "0z" would read as one byte.
+        const QString hex = data.toString();
+        const bool digits = std::all_of(hex.begin(), hex.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+        });
+        if (!data.isString() || hex.size() % 2 != 0 || !digits)
             throw Error("registry value is not hexadecimal");
+        v.kind = Kind::Binary;
+        v.bytes = QByteArray::fromHex(hex.toLatin1());
     } else {
         v.kind = Kind::Other;
     }
@@ -120,11 +130,14 @@ QStringList RegistryStore::subkeys(Root, const QString &keyPath) const
     const QString prefix = norm.isEmpty() ? QString() : norm + u'\\';
     QStringList names;
     QStringList seen;
+    // The child is the written form's segment after the parent's: a lower-case form may be
+    // longer or shorter than the written one ("İ" becomes two characters), never differently
+    // divided.
+    const int depth = norm.isEmpty() ? 0 : int(norm.count(u'\\')) + 1;
     for (const QString &k : m_keyOrder) {
         if (!k.startsWith(prefix) || k == norm)
             continue;
-        // The written form keeps its case and has the same length as the normalised one.
-        const QString child = m_keyNames.value(k).mid(prefix.size()).section(u'\\', 0, 0);
+        const QString child = m_keyNames.value(k).section(u'\\', depth, depth);
         if (!child.isEmpty() && !seen.contains(child.toLower())) {
             seen.append(child.toLower());
             names.append(child);

@@ -1,8 +1,15 @@
 // The agency stand-in's service, fed as the report editor feeds it. The first byte chooses:
 //   0  a form body read by the service: a body it accepts is the one the editor's encoder
-//      writes for the same fields, and any values the editor encodes are read back as sent;
-//   1  a report document submitted the way the editor submits it (a number asked for, then
-//      the report enciphered with its state and digest): the service accepts it.
+//      writes for the same fields, and any values the editor encodes are read back as sent.
+//      Sent to the number request, the body gets "OK" and a new eight-digit number exactly
+//      when it holds the four fields the editor sends, in order, with this project and
+//      program and a nine-character origin; a form it cannot read, other fields or another
+//      origin get "ERROR", another project or program "acceso". Sent to the report request
+//      it is never taken as a report: no number was handed out for it.
+//   1  a report document the editor accepts, submitted the way the editor submits it (a
+//      number asked for, then the report enciphered with its state and digest): the service
+//      accepts it once; the same report again, or with one character of its text or of its
+//      check value changed, is refused.
 #include "core/FicheroDatos.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
@@ -26,20 +33,47 @@ QStringList lineas(const agencia::Campos &campos)
     return out;
 }
 
+QString palabra(const agencia::Agencia::Respuesta &r)
+{
+    const QString texto = fromWin1252(r.cuerpo);
+    return texto.left(texto.indexOf(QStringLiteral("\r\n")));
+}
+
+bool numeroNuevo(const QString &texto, int esperado)
+{
+    return texto == QStringLiteral("OK\r\n%1").arg(esperado, 8, 10, QLatin1Char('0'));
+}
+
 void formulario(const QByteArray &cuerpo)
 {
     QString error;
-    if (const auto campos = agencia::leerFormulario(cuerpo, &error))
+    const auto campos = agencia::leerFormulario(cuerpo, &error);
+    if (campos)
         FUZZ_CHECK(ThttpRTC::CodificarParametros(lineas(*campos)) == cuerpo);
     else
         FUZZ_CHECK(!error.isEmpty());
 
-    agencia::Agencia servicio({});
-    for (const QString ruta :
-         {QStringLiteral("/korvenat/obtener"), QStringLiteral("/korvenat/procesar")}) {
-        const auto r = servicio.atender(ruta, "POST", kFormulario, cuerpo);
-        FUZZ_CHECK(r.estado == 200 && !r.cuerpo.isEmpty());
+    // What the number request must answer.
+    QString debe = QStringLiteral("ERROR");
+    if (campos && campos->size() == 4 && campos->at(0).first == u"proyecto" &&
+        campos->at(1).first == u"aplicacion" && campos->at(2).first == u"version" &&
+        campos->at(3).first == u"origen") {
+        if (campos->at(0).second != u"KORVENAT_2007" || campos->at(1).second != u"QUELM07")
+            debe = QStringLiteral("acceso");
+        else if (campos->at(3).second.size() == 9)
+            debe = QStringLiteral("OK");
     }
+    agencia::Agencia servicio({});
+    for (int vez = 1; vez <= 2; ++vez) {
+        const auto r =
+            servicio.atender(QStringLiteral("/korvenat/obtener"), "POST", kFormulario, cuerpo);
+        FUZZ_CHECK(r.estado == 200 && palabra(r) == debe);
+        if (debe == u"OK")
+            FUZZ_CHECK(numeroNuevo(fromWin1252(r.cuerpo), vez));
+    }
+    const auto r =
+        servicio.atender(QStringLiteral("/korvenat/procesar"), "POST", kFormulario, cuerpo);
+    FUZZ_CHECK(r.estado == 200 && palabra(r) != u"DECATEGORIA");
 
     // The same bytes as values the editor sends.
     const QStringList valores = QString::fromUtf8(cuerpo).split(u'\n');
@@ -50,12 +84,6 @@ void formulario(const QByteArray &cuerpo)
     FUZZ_CHECK(leidos && leidos->size() == valores.size());
     for (qsizetype i = 0; i < valores.size(); ++i)
         FUZZ_CHECK(leidos->at(i).second == fromWin1252(toWin1252(valores[i])));
-}
-
-QString palabra(const agencia::Agencia::Respuesta &r)
-{
-    const QString texto = fromWin1252(r.cuerpo);
-    return texto.left(texto.indexOf(QStringLiteral("\r\n")));
 }
 
 void informePresentado(const QByteArray &plano)
@@ -85,9 +113,14 @@ void informePresentado(const QByteArray &plano)
     FUZZ_CHECK(texto.startsWith(QStringLiteral("OK\r\n")));
     const QString codigo = texto.mid(4);
 
-    const auto cabecera = raiz->Get_cabecera();
-    cabecera.Set_codigoKORVENAT(codigo);
-    cabecera.Set_estado(QStringLiteral("Presentada"));
+    // What the editor refuses to number or present (a header it cannot write) is not sent.
+    try {
+        const auto cabecera = raiz->Get_cabecera();
+        cabecera.Set_codigoKORVENAT(codigo);
+        cabecera.Set_estado(QStringLiteral("Presentada"));
+    } catch (const xml::XmlError &) {
+        return;
+    }
     informe::actualizarResumen(*raiz);
     // A fixed salt and vector: the same input must take the same road every time.
     static const TCrypto crypto;
@@ -99,12 +132,50 @@ void informePresentado(const QByteArray &plano)
                             QStringLiteral("codTEVRO=") + codigo,
                             QStringLiteral("xml=") + QString::fromLatin1(cifrado.toBase64()),
                             QStringLiteral("comprobacion=") + TCrypto::ResumenMD5(cifrado)};
+    const QByteArray formularioEnvio = ThttpRTC::CodificarParametros(envio);
     const auto r2 = servicio.atender(QStringLiteral("/korvenat/procesar"), "POST", kFormulario,
-                                     ThttpRTC::CodificarParametros(envio));
+                                     formularioEnvio);
     if (palabra(r2) != u"DECATEGORIA") {
         std::fprintf(stderr, "report refused: %s\n", r2.cuerpo.constData());
         std::abort();
     }
+    // Once only.
+    const auto otra = servicio.atender(QStringLiteral("/korvenat/procesar"), "POST", kFormulario,
+                                       formularioEnvio);
+    FUZZ_CHECK(palabra(otra) == u"ERROR");
+
+    // Changed on the way: one character of the report text, or of the check value. Sent to
+    // a service that has just handed out the same number.
+    const qsizetype base64 = formularioEnvio.indexOf("&xml=") + 5;
+    const qsizetype md5 = formularioEnvio.indexOf("&comprobacion=") + 14;
+    for (const qsizetype lugar : {base64 + (plano.size() * 7) % ((md5 - 14 - base64) / 2), md5}) {
+        agencia::Agencia otroServicio({});
+        const auto r3 = otroServicio.atender(QStringLiteral("/korvenat/obtener"), "POST",
+                                             kFormulario, ThttpRTC::CodificarParametros(numero));
+        FUZZ_CHECK(fromWin1252(r3.cuerpo).mid(4) == codigo);
+        QByteArray cambiado = formularioEnvio;
+        // Another character the form carries as it is.
+        cambiado[lugar] = cambiado.at(lugar) == 'A' ? 'B' : 'A';
+        const auto r4 = otroServicio.atender(QStringLiteral("/korvenat/procesar"), "POST",
+                                             kFormulario, cambiado);
+        FUZZ_CHECK(palabra(r4) != u"DECATEGORIA");
+    }
+
+    // A report whose digest does not match its text, enciphered and checked as sent.
+    xml::XmlDocument otro;
+    FUZZ_CHECK(otro.parse(documento.toBytes()));
+    FicheroDatos::Getsolicitud(otro).Get_cabecera().Set_hash(QString(64, u'0'));
+    const QByteArray otroCifrado =
+        crypto.cifrarCon(otro.toBytes(), true, QByteArray(8, 's'), QByteArray(16, 'v'));
+    QStringList otroEnvio = envio;
+    otroEnvio[4] = QStringLiteral("xml=") + QString::fromLatin1(otroCifrado.toBase64());
+    otroEnvio[5] = QStringLiteral("comprobacion=") + TCrypto::ResumenMD5(otroCifrado);
+    agencia::Agencia otroServicio({});
+    (void)otroServicio.atender(QStringLiteral("/korvenat/obtener"), "POST", kFormulario,
+                               ThttpRTC::CodificarParametros(numero));
+    const auto r5 = otroServicio.atender(QStringLiteral("/korvenat/procesar"), "POST", kFormulario,
+                                         ThttpRTC::CodificarParametros(otroEnvio));
+    FUZZ_CHECK(palabra(r5) == u"HASHROIN");
 }
 
 } // namespace

@@ -41,9 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     ini.Get_proxy().Set_user(value);
     ini.Get_Configuracion().Set_menu(value);
 
-    // What configuracion::escribir stores, in memory.
+    // What configuracion::escribir stores, in memory; with a fixed salt and vector, so that
+    // the same input takes the same road every time.
     const QByteArray written = doc.toBytes();
-    const auto deciphered = crypto.descifrar(crypto.cifrar(written, false), false);
+    const auto deciphered = crypto.descifrar(
+        crypto.cifrarCon(written, false, QByteArray(8, 's'), QByteArray(16, 'v')), false);
     FUZZ_CHECK(deciphered && *deciphered == written);
 
     xml::XmlDocument back;

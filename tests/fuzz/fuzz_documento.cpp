@@ -1,11 +1,20 @@
 // A document read, written and read again keeps every value and the digest, and what is
 // written always reads; a text set into a report field is stored less only the characters
-// XML cannot carry, and the report still matches its digest.
+// XML cannot carry, and the report still matches its digest. Opened as a report file, the
+// document is read as the report window reads it first (`campos` of `datos`, then `estado`,
+// `codigoKORVENAT`, `hash` and `version` of `cabecera`): the values are those the reading
+// rules give on a copy, a header value that is not text refuses the file with its reason,
+// and the only change to the document is the missing elements the rules create, in that
+// order; the report is unchanged exactly when its stored digest is its own.
 #include "core/FicheroDatos.h"
 #include "core/InformeFichero.h"
+#include "core/TCrypto.h"
 #include "core/XmlBinding.h"
 #include "core/XmlChars.h"
+#include "report/Informe.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/fuzz/FuzzSoporte.h"
+#include "tests/fuzz/ModeloXml.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -75,12 +84,76 @@ void storeField(const QString &value)
     FUZZ_CHECK(informe::calcularResumen(backRaiz) == stored);
 }
 
+void primeraLectura(const QByteArray &input)
+{
+    fuzz::conClave();
+    static const TCrypto crypto;
+    const QString ruta = QDir(fuzz::carpeta()).filePath(QStringLiteral("R1.qlm"));
+    {
+        QFile f(ruta);
+        FUZZ_CHECK(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(crypto.cifrarCon(input, true, QByteArray(8, 's'), QByteArray(16, 'v')));
+    }
+    XmlDocument referencia;
+    const bool esXml = referencia.parse(input);
+    const QDomElement elemento = referencia.dom().documentElement();
+    const bool esInforme = esXml && (elemento.isNull() || elemento.tagName() == u"solicitud");
+
+    // The reading on a copy, by the rules alone.
+    QDomDocument copia = referencia.dom().cloneNode(true).toDocument();
+    std::optional<QString> estado, codigo, hash, version;
+    if (esInforme) {
+        QDomElement raiz = copia.documentElement();
+        if (raiz.isNull())
+            raiz = copia.appendChild(copia.createElement(QStringLiteral("solicitud"))).toElement();
+        modelo::hijo(modelo::hijo(raiz, QStringLiteral("datos")), QStringLiteral("campos"));
+        const QDomElement cabecera = modelo::hijo(raiz, QStringLiteral("cabecera"));
+        estado = modelo::texto(modelo::hijo(cabecera, QStringLiteral("estado")));
+        if (estado)
+            codigo = modelo::texto(modelo::hijo(cabecera, QStringLiteral("codigoKORVENAT")));
+        if (codigo)
+            hash = modelo::texto(modelo::hijo(cabecera, QStringLiteral("hash")));
+        if (hash)
+            version = modelo::texto(modelo::hijo(cabecera, QStringLiteral("version")));
+    }
+
+    Informe informe;
+    try {
+        informe.cargar(ruta, QStringLiteral("R1"));
+    } catch (const xml::XmlError &e) {
+        FUZZ_CHECK(!e.message().isEmpty() && !informe.abierto());
+        FUZZ_CHECK(!version);
+        if (esInforme)
+            FUZZ_CHECK(e.message() == u"Element does not contain a single text node");
+        return;
+    }
+    FUZZ_CHECK(version && informe.abierto());
+    FUZZ_CHECK(informe.estado() == *estado && informe.codigo() == *codigo &&
+               informe.hash() == *hash && informe.version() == *version);
+    FUZZ_CHECK(modelo::iguales(informe.documento().dom(), copia));
+    // Read again, nothing more comes into being.
+    const auto raiz = informe.raiz();
+    (void)raiz.Get_datos().Get_campos();
+    (void)raiz.Get_cabecera().Get_estado();
+    (void)raiz.Get_cabecera().Get_version();
+    FUZZ_CHECK(modelo::iguales(informe.documento().dom(), copia));
+
+    bool propio = false;
+    if (!hash->isEmpty()) {
+        XmlDocument otra;
+        otra.dom() = copia.cloneNode(true).toDocument();
+        propio = informe::calcularResumen(FicheroDatos::Getsolicitud(otra)) == *hash;
+    }
+    FUZZ_CHECK(informe.sinCambios() == propio);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     loadSaveReload(input);
+    primeraLectura(input);
     // The same bytes as UTF-16 units: controls, lone surrogates and non-characters included.
     QString units(qsizetype(size / 2), Qt::Uninitialized);
     std::memcpy(units.data(), data, (size / 2) * 2);

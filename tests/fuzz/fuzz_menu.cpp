@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(!error.isEmpty());
         return 0;
     }
-    for (const QString idioma : {QStringLiteral("es"), QStringLiteral("val")}) {
+    for (const QString &idioma : {QStringLiteral("es"), QStringLiteral("val")}) {
         try {
             const auto entradas = UCargaMenu::GetMenu(*menu).Get_Entradas();
             for (int e = 0; e < entradas.Count() && e < 20; ++e) {

@@ -36,20 +36,24 @@ for corpus in tests/fuzz/corpus/*/; do
     # out of it (the engine would otherwise read its folder again every second, so a slow
     # machine would take another road).
     scratch=$(mktemp -d)
-    # The targets that unpack packages and write lists to disk run far fewer inputs a second.
+    # The targets that unpack packages, write lists, logs and reports to disk or open
+    # connections run far fewer inputs a second.
     # The HTTP client's network layer runs on a thread of its own: which of its roads a
     # reply takes (read before or after the server's close, progress reported once or
     # twice) depends on the machine, so exploring it could not give the same figures twice.
-    # Here it runs its seeds and kept findings only; scripts/fuzz.sh explores it.
+    # Here it runs its seeds and kept findings only, without the engine's leak check between
+    # inputs (it runs an input again when that thread's allocations are not all freed yet);
+    # scripts/fuzz.sh explores it.
+    extra=()
     case "$target" in
     fuzz_paquete | fuzz_listas) n=$((runs / 10)) ;;
-    fuzz_menu | fuzz_conf | fuzz_registro) n=$((runs / 4)) ;;
-    fuzz_http) n=0 ;;
+    fuzz_menu | fuzz_conf | fuzz_registro | fuzz_respuesta_envio) n=$((runs / 4)) ;;
+    fuzz_http) n=0 extra=(-detect_leaks=0) ;;
     *) n=$runs ;;
     esac
     echo "== $target ($n runs)"
     status=0
-    "${fijo[@]}" "$build/$target" -seed=1 -runs="$n" -reload=0 -timeout=60 -rss_limit_mb=2048 \
+    "${fijo[@]}" "$build/$target" -seed=1 -runs="$n" -reload=0 "${extra[@]}" -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
         "$scratch" "${inputs[@]}" 2>"$build/$target.log" || status=$?
     rm -rf "$scratch"

@@ -48,7 +48,12 @@ void TstHelpers::initTestCase()
             "Numero": {"type": "REG_DWORD", "data": 4294967295},
             "Bytes": {"type": "REG_BINARY", "data": "41e942"},
             "Mal": {"type": "REG_DWORD", "data": "x"},
+            "Fraccion": {"type": "REG_DWORD", "data": 1.5},
+            "Grande": {"type": "REG_DWORD", "data": 4294967296},
+            "Negativo": {"type": "REG_DWORD", "data": -1},
+            "NoHex": {"type": "REG_BINARY", "data": "0z"},
             "Lista": {"type": "REG_MULTI_SZ", "data": "a"}},
+        "SOFTWARE\\KORVENAT\\\u0130l\u00E7e\\Paths": {},
         "SOFTWARE\\KORVENAT\\QUELM07\\Paths": {
             "Aplicacion": {"type": "REG_SZ", "data": "/opt/k/QUELM07"}},
         "SOFTWARE\\KORVENAT\\Rivido\\Paths": {}
@@ -128,8 +133,11 @@ void TstHelpers::registryValues()
     QVERIFY(vacio(LeerValorRegistro(hk, key, QStringLiteral("Lista"))));
     QVERIFY(vacio(LeerValorRegistro(hk, key, QStringLiteral("NoExiste"))));
     QVERIFY(vacio(LeerValorRegistro(hk, QStringLiteral("SOFTWARE\\Nada"), QStringLiteral("x"))));
-    QVERIFY_THROWS_EXCEPTION(platform::RegistryStore::Error,
-                             LeerValorRegistro(hk, key, QStringLiteral("Mal")));
+    // A double word is a whole number from 0 to 4294967295 and binary data pairs of
+    // hexadecimal digits: anything else is a damaged value, never some other number.
+    for (const char *mal : {"Mal", "Fraccion", "Grande", "Negativo", "NoHex"})
+        QVERIFY_THROWS_EXCEPTION(platform::RegistryStore::Error,
+                                 LeerValorRegistro(hk, key, QString::fromLatin1(mal)));
 }
 
 void TstHelpers::registrySubkeys()
@@ -137,7 +145,11 @@ void TstHelpers::registrySubkeys()
     using namespace UutilsRegistre;
     const auto hk = HKEY::LOCAL_MACHINE;
     QCOMPARE(ListarSubclaves(hk, QStringLiteral("SOFTWARE\\KORVENAT")),
-             QStringList({QStringLiteral("QUELM07"), QStringLiteral("Rivido")}));
+             QStringList({QStringLiteral("QUELM07"), QStringLiteral("Rivido"),
+                          QStringLiteral("\u0130l\u00E7e")}));
+    // Under a key whose lower-case form is longer ("İ" becomes two characters).
+    QCOMPARE(ListarSubclaves(hk, QStringLiteral("SOFTWARE\\KORVENAT\\\u0130l\u00E7e")),
+             QStringList{QStringLiteral("Paths")});
     QCOMPARE(ListarSubclaves(hk, QStringLiteral("SOFTWARE\\KORVENAT\\QUELM07\\Paths")),
              QStringList());
     QCOMPARE(ListarSubclaves(hk, QStringLiteral("SOFTWARE\\Nada")), QStringList());

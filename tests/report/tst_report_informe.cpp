@@ -19,6 +19,7 @@ private Q_SLOTS:
     void init();
     void saveWritesHeaderAndDigestAndReadsBack();
     void changedUntilSaved();
+    void missingElementsComeInReadingOrder();
     void failedSaveKeepsFileAndDigest();
     void unreadableFilesDoNotOpen_data();
     void unreadableFilesDoNotOpen();
@@ -71,6 +72,33 @@ void TstReportInforme::saveWritesHeaderAndDigestAndReadsBack()
     const auto campos = seccion::leerCampos(otro.raiz().Get_datos().Get_campos());
     QCOMPARE(campos.size(), 1);
     QCOMPARE(campos.first().valor, QStringLiteral("12345678Z"));
+}
+
+// Opening reads the body's fields, then the header: a file that lacks both gets them in that
+// order, at the end of their parents.
+void TstReportInforme::missingElementsComeInReadingOrder()
+{
+    const QString plano = m_dir->filePath(QStringLiteral("plano.xml"));
+    QFile f(plano);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?><solicitud><nota>x</nota></solicitud>");
+    f.close();
+    Informe r;
+    r.cargar(plano, QStringLiteral("plano"), false);
+    const auto nombres = [](const QDomElement &padre) {
+        QStringList lista;
+        for (QDomElement e = padre.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+            lista.append(e.tagName());
+        return lista;
+    };
+    const QDomElement raiz = r.documento().dom().documentElement();
+    QCOMPARE(nombres(raiz), (QStringList{QStringLiteral("nota"), QStringLiteral("datos"),
+                                         QStringLiteral("cabecera")}));
+    QCOMPARE(nombres(raiz.firstChildElement(QStringLiteral("datos"))),
+             QStringList{QStringLiteral("campos")});
+    QCOMPARE(nombres(raiz.firstChildElement(QStringLiteral("cabecera"))),
+             (QStringList{QStringLiteral("estado"), QStringLiteral("codigoKORVENAT"),
+                          QStringLiteral("hash"), QStringLiteral("version")}));
 }
 
 void TstReportInforme::changedUntilSaved()

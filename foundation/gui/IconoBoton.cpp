@@ -8,7 +8,7 @@ namespace qlm {
 
 namespace {
 
-// Wraps the original icon, so that a picture loaded on first use stays so.
+// Wraps the icon given, so that a picture loaded on first use stays so.
 class MotorIconoBoton : public QIconEngine
 {
 public:

@@ -8,8 +8,8 @@ namespace qlm {
 // The picture of a button or command whose disabled form plainly looks disabled: light grey
 // at half strength. The style's own disabled form keeps dark strokes dark, so a picture drawn
 // in dark lines looked the same on a button that could not be pressed. Every other form, and
-// the loading of the picture, stay the original's.
-QIcon IconoBoton(const QIcon &original);
+// the loading of the picture, stay those of the icon given.
+QIcon IconoBoton(const QIcon &icono);
 
 // The disabled form of one picture.
 QPixmap PixmapDesactivado(const QPixmap &normal);

@@ -208,7 +208,9 @@ bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puert
     m_reenviado = false;
 
     m_post = post;
-    m_host = sinEsquema(servidor, true).trimmed();
+    // Only a POST strips a scheme the user may have typed before the name; the GET twin takes
+    // its server as it is given.
+    m_host = post ? sinEsquema(servidor, true).trimmed() : servidor;
     const QString port = puerto.trimmed().isEmpty() ? QStringLiteral("80") : puerto.trimmed();
     bool numero = false;
     const int valorPuerto = port.toInt(&numero);

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QHostAddress>
+#include <QList>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -22,6 +23,7 @@ public:
                     if (!pedido.contains("\r\n\r\n") || s->property("respondido").toBool())
                         return;
                     s->setProperty("respondido", true);
+                    pedidos.append(pedido);
                     s->write(m_respuesta);
                     if (m_cerrar)
                         s->disconnectFromHost();
@@ -32,6 +34,7 @@ public:
     bool escuchar() { return m_servidor.listen(QHostAddress::LocalHost, 0); }
     QString puerto() const { return QString::number(m_servidor.serverPort()); }
     int conexiones = 0;
+    QList<QByteArray> pedidos; // each request's head and what came with it
 
 private:
     QTcpServer m_servidor;

@@ -152,6 +152,27 @@ private Q_SLOTS:
         QCOMPARE(http.CodigoError(), QStringLiteral("Read Timeout"));
         QVERIFY(!http.Respuesta().has_value());
     }
+    // The GET twin: its parameters form the query, and the server it is given is used as it
+    // is, so a name with a scheme in front reaches no server.
+    void getTakesItsServerAsGiven()
+    {
+        ServidorFijo servidor("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK", true);
+        QVERIFY(servidor.escuchar());
+        ThttpRTC http;
+        QVERIFY(http.Get(QStringLiteral("127.0.0.1"), servidor.puerto(),
+                         {QStringLiteral("a=1"), QStringLiteral("b=x y")},
+                         QStringLiteral("/korvenat/consulta")));
+        QCOMPARE(http.Respuesta().value_or(QByteArray()), QByteArray("OK"));
+        QCOMPARE(servidor.pedidos.size(), 1);
+        const QByteArray pedido = servidor.pedidos.constFirst();
+        QVERIFY2(pedido.startsWith("GET /korvenat/consulta?a=1&b=x"), pedido.constData());
+        QVERIFY(!pedido.contains("Content-Type"));
+
+        QVERIFY(!http.Get(QStringLiteral("http://127.0.0.1"), servidor.puerto(), {},
+                          QStringLiteral("/korvenat/consulta")));
+        QVERIFY(http.HayError());
+        QCOMPARE(servidor.pedidos.size(), 1);
+    }
 };
 
 QTEST_MAIN(TstEnvioRespuestas)

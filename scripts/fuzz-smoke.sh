@@ -29,8 +29,12 @@ fi
 for corpus in tests/fuzz/corpus/*/; do
     target=$(basename "$corpus")
     regressions=tests/fuzz/regressions/$target
-    inputs=("$corpus")
-    [ -d "$regressions" ] && inputs+=("$regressions")
+    # The seeds go in as one list in the order of their names: the engine sorts them by size
+    # only, so inputs of one size would otherwise run in the order the folder lists them,
+    # which differs from one checkout to another.
+    seeds=$(mktemp)
+    find "$corpus" $([ -d "$regressions" ] && echo "$regressions") -type f | LC_ALL=C sort |
+        paste -sd, - >"$seeds"
     # New inputs go to a scratch folder: the committed seeds stay as they are. One worker
     # and -seed keep the run the same from one time to the next; -reload=0 keeps the clock
     # out of it (the engine would otherwise read its folder again every second, so a slow
@@ -38,9 +42,9 @@ for corpus in tests/fuzz/corpus/*/; do
     scratch=$(mktemp -d)
     # The targets that unpack packages, write lists, logs and reports to disk or open
     # connections run far fewer inputs a second.
-    # The HTTP client's network layer runs on a thread of its own: which of its roads a
-    # reply takes (read before or after the server's close, progress reported once or
-    # twice) depends on the machine, so exploring it could not give the same figures twice.
+    # The HTTP client reads what its loopback server sends in as many pieces as the system
+    # hands over (before or after the server's close, progress reported once or twice): the
+    # machine decides that, so exploring it could not give the same figures twice.
     # Here it runs its seeds and kept findings only, without the engine's leak check between
     # inputs (it runs an input again when that thread's allocations are not all freed yet);
     # scripts/fuzz.sh explores it.
@@ -55,8 +59,8 @@ for corpus in tests/fuzz/corpus/*/; do
     status=0
     "${fijo[@]}" "$build/$target" -seed=1 -runs="$n" -reload=0 "${extra[@]}" -timeout=60 -rss_limit_mb=2048 \
         -artifact_prefix="$build/artifacts/$target-" -print_final_stats=1 \
-        "$scratch" "${inputs[@]}" 2>"$build/$target.log" || status=$?
-    rm -rf "$scratch"
+        -seed_inputs="@$seeds" "$scratch" 2>"$build/$target.log" || status=$?
+    rm -rf "$scratch" "$seeds"
     grep -E "^(stat::number_of_executed_units|stat::new_units_added)" "$build/$target.log" || true
     if [ "$status" -ne 0 ]; then
         tail -n 40 "$build/$target.log"

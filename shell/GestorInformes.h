@@ -11,7 +11,11 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace qlm {
 class TCrypto;
@@ -59,14 +63,21 @@ QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
 
 // The same listing taken a few files at a time, so that a window can show its first rows
 // and stay responsive while it reads the rest. The folder is walked once, at creation, by
-// names only: no file is looked at until it is read.
+// names only: no file is looked at until it is read. In a large folder a few threads read,
+// decipher and check the files ahead of `avanzar`, in the folder's order; each file is still
+// read once, when this listing is made, and whatever needs more than reading (a file of the
+// older form, converted as opening converts it) is left to the caller's thread.
 class Listado
 {
 public:
     Listado(const QString &carpeta, const TCrypto &crypto,
             std::optional<Busqueda> busqueda = std::nullopt);
+    ~Listado();
+    Listado(const Listado &) = delete;
+    Listado &operator=(const Listado &) = delete;
 
-    // Reads up to `maximo` more files and appends the reports they give to `destino`.
+    // Reads up to `maximo` more files and appends the reports they give to `destino`. It waits
+    // for a file a reading thread has begun, never longer than that file takes.
     void avanzar(QList<Entrada> &destino, qsizetype maximo);
     bool terminado() const { return m_siguiente >= m_candidatos.size(); }
     // Files still to read; some of them may give no row.
@@ -77,8 +88,13 @@ private:
     {
         QString nombre;
         QString ruta;
+        QString gemelo; // a ".bd" file's ".qlm" twin, read in its place when it exists
         bool bd = false;
     };
+    struct Lectura;
+
+    void leer(const Candidato &c, Lectura &l) const;
+    void trabajar();
 
     QDir m_dir;
     const TCrypto &m_crypto;
@@ -88,6 +104,10 @@ private:
     QSet<QString> m_vistos;        // names listed so far
     QSet<QString> m_vistosSinCaso; // the same in lower case, when there are ".bd" files
     bool m_hayBd = false;
+    std::unique_ptr<Lectura[]> m_lecturas;
+    std::atomic<qsizetype> m_proxima{0}; // the next file a reading thread takes
+    std::atomic<bool> m_parar{false};
+    std::vector<std::thread> m_hilos;
 };
 
 // The date as the list shows it: the platform's short date and time, in local time. The

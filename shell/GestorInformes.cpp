@@ -265,10 +265,37 @@ constexpr int kMaximoHilos = 4;
 
 } // namespace
 
-Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Busqueda> busqueda)
+Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Busqueda> busqueda,
+                 Recorrido recorrido)
     : m_dir(carpeta), m_crypto(crypto), m_busqueda(std::move(busqueda))
 {
-    const QStringList ficheros = ficherosDe(carpeta);
+    if (recorrido == Recorrido::Aqui) {
+        recorrer();
+        if (m_candidatos.size() < kMinimoHilos)
+            return;
+    }
+    // The caller's thread reads too: it takes any file no thread has begun. The first
+    // thread walks the folder when that is left to it.
+    const int hilos = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, kMaximoHilos);
+    for (int i = 0; i < hilos; ++i) {
+        m_hilos.emplace_back([this, recorre = i == 0 && recorrido == Recorrido::Aparte] {
+            if (recorre)
+                recorrer();
+            trabajar();
+        });
+    }
+}
+
+Listado::~Listado()
+{
+    m_parar = true;
+    for (std::thread &h : m_hilos)
+        h.join();
+}
+
+void Listado::recorrer()
+{
+    const QStringList ficheros = ficherosDe(m_dir.path());
     m_candidatos.reserve(ficheros.size());
     for (const QString &extension : {kQlm, kBd}) {
         for (const QString &fichero : ficheros) {
@@ -283,26 +310,22 @@ Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Bu
         }
     }
     m_lecturas = std::make_unique<Lectura[]>(size_t(m_candidatos.size()));
-    if (m_candidatos.size() < kMinimoHilos)
-        return;
-    // The caller's thread reads too: it takes any file no thread has begun.
-    const int hilos = std::clamp(int(std::thread::hardware_concurrency()) - 1, 0, kMaximoHilos);
-    for (int i = 0; i < hilos; ++i)
-        m_hilos.emplace_back([this] { trabajar(); });
+    m_recorrido.store(true, std::memory_order_release);
+    m_recorrido.notify_all();
 }
 
-Listado::~Listado()
+const QList<Listado::Candidato> &Listado::candidatos() const
 {
-    m_parar = true;
-    for (std::thread &h : m_hilos)
-        h.join();
+    m_recorrido.wait(false, std::memory_order_acquire);
+    return m_candidatos;
 }
 
 void Listado::trabajar()
 {
+    const qsizetype total = candidatos().size();
     for (;;) {
         const qsizetype i = m_proxima.fetch_add(1);
-        if (m_parar || i >= m_candidatos.size())
+        if (m_parar || i >= total)
             return;
         Lectura &l = m_lecturas[size_t(i)];
         int libre = Lectura::Libre;
@@ -341,6 +364,7 @@ void Listado::leer(const Candidato &c, Lectura &l) const
 
 void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
 {
+    candidatos();
     for (; maximo > 0 && !terminado(); --maximo) {
         const qsizetype i = m_siguiente++;
         const Candidato &c = m_candidatos.at(i);

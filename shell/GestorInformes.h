@@ -62,16 +62,18 @@ QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
                       const std::optional<Busqueda> &busqueda = std::nullopt);
 
 // The same listing taken a few files at a time, so that a window can show its first rows
-// and stay responsive while it reads the rest. The folder is walked once, at creation, by
-// names only: no file is looked at until it is read. In a large folder a few threads read,
-// decipher and check the files ahead of `avanzar`, in the folder's order; each file is still
-// read once, when this listing is made, and whatever needs more than reading (a file of the
-// older form, converted as opening converts it) is left to the caller's thread.
+// and stay responsive while it reads the rest. The folder is walked once by names only: no
+// file is looked at until it is read. In a large folder a few threads read, decipher and
+// check the files ahead of `avanzar`, in the folder's order; each file is still read once,
+// when this listing is made, and whatever needs more than reading (a file of the older form,
+// converted as opening converts it) is left to the caller's thread. `Aparte` walks the folder
+// on a thread too, so that a window can be drawn meanwhile.
 class Listado
 {
 public:
+    enum class Recorrido { Aqui, Aparte };
     Listado(const QString &carpeta, const TCrypto &crypto,
-            std::optional<Busqueda> busqueda = std::nullopt);
+            std::optional<Busqueda> busqueda = std::nullopt, Recorrido recorrido = Recorrido::Aqui);
     ~Listado();
     Listado(const Listado &) = delete;
     Listado &operator=(const Listado &) = delete;
@@ -79,9 +81,10 @@ public:
     // Reads up to `maximo` more files and appends the reports they give to `destino`. It waits
     // for a file a reading thread has begun, never longer than that file takes.
     void avanzar(QList<Entrada> &destino, qsizetype maximo);
-    bool terminado() const { return m_siguiente >= m_candidatos.size(); }
+    // These wait for the folder's walk, when it is done aside.
+    bool terminado() const { return m_siguiente >= candidatos().size(); }
     // Files still to read; some of them may give no row.
-    qsizetype pendientes() const { return m_candidatos.size() - m_siguiente; }
+    qsizetype pendientes() const { return candidatos().size() - m_siguiente; }
 
 private:
     struct Candidato
@@ -93,6 +96,8 @@ private:
     };
     struct Lectura;
 
+    void recorrer();
+    const QList<Candidato> &candidatos() const;
     void leer(const Candidato &c, Lectura &l) const;
     void trabajar();
 
@@ -105,7 +110,8 @@ private:
     QSet<QString> m_vistosSinCaso; // the same in lower case, when there are ".bd" files
     bool m_hayBd = false;
     std::unique_ptr<Lectura[]> m_lecturas;
-    std::atomic<qsizetype> m_proxima{0}; // the next file a reading thread takes
+    std::atomic<bool> m_recorrido{false}; // the walk is done: the members above are set
+    std::atomic<qsizetype> m_proxima{0};  // the next file a reading thread takes
     std::atomic<bool> m_parar{false};
     std::vector<std::thread> m_hilos;
 };

@@ -232,9 +232,11 @@ void TstGestorFicheros::listadoGrande()
         return;
     for (const QString &f : std::as_const(antiguos))
         QCOMPARE((QFileInfo(f).size() - TCrypto::kHeaderSize) % 16, 0);
-    // One file at a time, the reading threads well ahead of the caller.
-    {
-        gestor::Listado listado(m_dir->path(), m_crypto);
+    // One file at a time, the reading threads well ahead of the caller; the folder walked
+    // here or on a thread.
+    for (const auto recorrido :
+         {gestor::Listado::Recorrido::Aqui, gestor::Listado::Recorrido::Aparte}) {
+        gestor::Listado listado(m_dir->path(), m_crypto, std::nullopt, recorrido);
         QList<gestor::Entrada> lista;
         while (!listado.terminado())
             listado.avanzar(lista, 1);
@@ -245,11 +247,14 @@ void TstGestorFicheros::listadoGrande()
     comparar(gestor::listar(m_dir->path(), m_crypto, gestor::Busqueda{u"spnomraz"_s, clave}), true);
     if (QTest::currentTestFailed())
         return;
-    // Dropped half-way: the threads stop with it.
+    // Dropped half-way, or while the folder is walked: the threads stop with it.
     gestor::Listado dejado(m_dir->path(), m_crypto);
     QList<gestor::Entrada> parte;
     dejado.avanzar(parte, 10);
     QCOMPARE(parte.size(), 10);
+    {
+        gestor::Listado(m_dir->path(), m_crypto, std::nullopt, gestor::Listado::Recorrido::Aparte);
+    }
 }
 
 void TstGestorFicheros::estadoEnCualquierCodificacion_data()

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -177,25 +178,38 @@ QString nombreDe(const QString &fichero, const QString &extension)
 
 } // namespace
 
-QStringList nombresEn(const QString &carpeta, TipoEntrada tipo)
+void recorrerEntradas(const QString &carpeta,
+                      const std::function<bool(const QString &, TipoEntrada)> &entrada)
 {
-    QStringList nombres;
     DIR *dir = ::opendir(QFile::encodeName(carpeta).constData());
     if (!dir)
-        return nombres;
+        return;
     while (const dirent *d = ::readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
             continue;
-        auto es = [&](unsigned char dt, mode_t modo) {
-            if (d->d_type != DT_LNK && d->d_type != DT_UNKNOWN)
-                return d->d_type == dt;
+        unsigned char tipo = d->d_type;
+        if (tipo == DT_LNK || tipo == DT_UNKNOWN) {
             struct stat st = {};
-            return ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == modo;
-        };
-        if (tipo == TipoEntrada::Fichero ? es(DT_REG, S_IFREG) : es(DT_DIR, S_IFDIR))
-            nombres.append(QFile::decodeName(d->d_name));
+            tipo = DT_UNKNOWN;
+            if (::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0)
+                tipo = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+        }
+        if ((tipo == DT_REG || tipo == DT_DIR) &&
+            !entrada(QFile::decodeName(d->d_name),
+                     tipo == DT_REG ? TipoEntrada::Fichero : TipoEntrada::Carpeta))
+            break;
     }
     ::closedir(dir);
+}
+
+QStringList nombresEn(const QString &carpeta, TipoEntrada tipo)
+{
+    QStringList nombres;
+    recorrerEntradas(carpeta, [&](const QString &nombre, TipoEntrada t) {
+        if (t == tipo)
+            nombres.append(nombre);
+        return true;
+    });
     return nombres;
 }
 
@@ -332,8 +346,14 @@ void Listado::trabajar()
         if (!l.fase.compare_exchange_strong(libre, Lectura::Tomada))
             continue;
         leer(m_candidatos.at(i), l);
-        l.fase.store(Lectura::Leida, std::memory_order_release);
-        l.fase.notify_all();
+        l.fase.store(Lectura::Leida);
+        // The caller is woken only when it waits for this very file.
+        if (m_esperada.load() == i) {
+            {
+                const std::lock_guard<std::mutex> cerrojo(m_espera);
+            }
+            m_leida.notify_all();
+        }
     }
 }
 
@@ -379,10 +399,12 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
         if (l.fase.compare_exchange_strong(libre, Lectura::Tomada)) {
             leer(c, l);
             l.fase.store(Lectura::Leida, std::memory_order_relaxed);
-        } else {
-            for (int f = l.fase.load(std::memory_order_acquire); f != Lectura::Leida;
-                 f = l.fase.load(std::memory_order_acquire))
-                l.fase.wait(f, std::memory_order_acquire);
+        } else if (l.fase.load() != Lectura::Leida) {
+            // Asleep, not spinning: the reading threads need the processor meanwhile.
+            std::unique_lock<std::mutex> cerrojo(m_espera);
+            m_esperada.store(i);
+            m_leida.wait(cerrojo, [&l] { return l.fase.load() == Lectura::Leida; });
+            m_esperada.store(-1);
         }
         Entrada e = std::move(l.entrada);
         if (l.comprobar) {

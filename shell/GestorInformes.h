@@ -12,7 +12,10 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -33,6 +36,10 @@ namespace qlm::gestor {
 // as what it points to.
 enum class TipoEntrada { Fichero, Carpeta };
 QStringList nombresEn(const QString &carpeta, TipoEntrada tipo);
+// The same walk for both kinds at once: `entrada` sees each file and folder in turn and
+// returns false to stop.
+void recorrerEntradas(const QString &carpeta,
+                      const std::function<bool(const QString &, TipoEntrada)> &entrada);
 
 // The state as the manager's hidden column holds it: "tPresentada", "tValidada", empty, or
 // "tDanado" for a file that cannot be deciphered or is no report.
@@ -113,6 +120,9 @@ private:
     std::atomic<bool> m_recorrido{false}; // the walk is done: the members above are set
     std::atomic<qsizetype> m_proxima{0};  // the next file a reading thread takes
     std::atomic<bool> m_parar{false};
+    std::atomic<qsizetype> m_esperada{-1}; // the file the caller sleeps on
+    std::mutex m_espera;
+    std::condition_variable m_leida;
     std::vector<std::thread> m_hilos;
 };
 

@@ -12,7 +12,10 @@
 // QT_QPA_PLATFORM does not say otherwise (the manager opens on the main window's first
 // activation, which needs a window manager), offscreen elsewhere.
 //
-//     bench_arranque [N ...]        default: 1000 10000
+//     bench_arranque [--otra DEMO] [N ...]        default: 1000 10000
+//
+// With --otra, the demo installation of another build (its KORVENAT folder) is laid out the
+// same way and its QUELM07 runs in the same rounds, so that two builds compare side by side.
 
 #include "core/SystemPassphrase.h"
 #include "core/TCrypto.h"
@@ -107,9 +110,8 @@ qint64 mediana(QList<qint64> v)
 
 // A copy of the demo installation with `n` reports more in its reports folder, enciphered
 // with the installation's own passphrase; `total` is then the number of reports it holds.
-bool preparar(const QString &destino, int n, int *total)
+bool preparar(const QString &demo, const QString &destino, int n, int *total)
 {
-    const QString demo = QStringLiteral(QLM_DEMO_ROOT);
     if (QProcess::execute(QStringLiteral("cp"),
                           {QStringLiteral("-a"), demo + QStringLiteral("/."), destino}) != 0)
         return false;
@@ -145,8 +147,14 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication app(argc, argv);
     QList<int> tamanos;
-    for (const QString &a : app.arguments().mid(1))
-        tamanos.append(a.toInt());
+    QString otra;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == u"--otra" && i + 1 < args.size())
+            otra = args[++i];
+        else
+            tamanos.append(args[i].toInt());
+    }
     if (tamanos.isEmpty())
         tamanos = {1000, 10000};
 
@@ -163,58 +171,76 @@ int main(int argc, char *argv[])
         qPrintable(entorno.value(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("default"))),
         kRondas);
 
+    // This build's program first, then the other one's when there is one.
+    QStringList demos{QStringLiteral(QLM_DEMO_ROOT)};
+    if (!otra.isEmpty())
+        demos.append(otra);
     bool fallo = false;
     for (int n : tamanos) {
         QTemporaryDir raiz;
-        const QString instalacion = raiz.filePath(QStringLiteral("KORVENAT"));
+        QStringList programas;
         int total = 0;
-        if (!QDir().mkpath(instalacion) || !preparar(instalacion, n, &total)) {
-            std::fprintf(stderr, "cannot lay out the installation\n");
-            return 1;
+        for (qsizetype d = 0; d < demos.size(); ++d) {
+            const QString instalacion = raiz.filePath(QStringLiteral("%1/KORVENAT").arg(d));
+            if (!QDir().mkpath(instalacion) || !preparar(demos[d], instalacion, n, &total)) {
+                std::fprintf(stderr, "cannot lay out the installation\n");
+                return 1;
+            }
+            programas.append(instalacion + QStringLiteral("/QUELM07/QUELM07"));
         }
-        const QString quelm = instalacion + QStringLiteral("/QUELM07/QUELM07");
         const QString desnuda = QStringLiteral(QLM_DESNUDA);
-        // One of each first, so that both find the libraries and fonts in the page cache.
+        // One of each first, so that all find the libraries and fonts in the page cache.
         lanzar(desnuda, entorno, false);
-        lanzar(quelm, entorno, true);
+        for (const QString &quelm : programas)
+            lanzar(quelm, entorno, true);
         QList<qint64> base;
-        QList<qint64> principal;
-        QList<qint64> gestor;
-        QList<qint64> lista;
+        QList<QList<qint64>> principal(programas.size());
+        QList<QList<qint64>> gestor(programas.size());
+        QList<QList<qint64>> lista(programas.size());
         for (int r = 0; r < kRondas; ++r) {
             base.append(lanzar(desnuda, entorno, false).principal);
-            const Pintados p = lanzar(quelm, entorno, true);
-            principal.append(p.principal);
-            gestor.append(p.gestor);
-            // A list without every report is no list complete.
-            lista.append(p.filas == total ? p.lista : -1);
-            if (p.lista >= 0 && p.filas != total)
-                std::fprintf(stderr, "the manager listed %lld of %d reports\n",
-                             static_cast<long long>(p.filas), total);
+            for (qsizetype q = 0; q < programas.size(); ++q) {
+                const Pintados p = lanzar(programas[q], entorno, true);
+                principal[q].append(p.principal);
+                gestor[q].append(p.gestor);
+                // A list without every report is no list complete.
+                lista[q].append(p.filas == total ? p.lista : -1);
+                if (p.lista >= 0 && p.filas != total)
+                    std::fprintf(stderr, "the manager listed %lld of %d reports\n",
+                                 static_cast<long long>(p.filas), total);
+            }
         }
-        if (std::count(base.begin(), base.end(), -1) ||
-            std::count(principal.begin(), principal.end(), -1)) {
-            std::fprintf(stderr, "a program did not paint its window\n");
+        if (std::count(base.begin(), base.end(), -1)) {
+            std::fprintf(stderr, "the bare program did not paint its window\n");
             return 1;
         }
         const double b = double(mediana(base));
-        std::printf("%5d reports: bare window %lld ms; QUELM07 main window %lld ms (%.2f x), ", n,
-                    static_cast<long long>(mediana(base)),
-                    static_cast<long long>(mediana(principal)), double(mediana(principal)) / b);
-        if (std::count(gestor.begin(), gestor.end(), -1)) {
-            std::printf("report manager not seen (no window manager to activate the window?)\n");
-            continue;
+        std::printf("%5d reports: bare window %lld ms\n", n, static_cast<long long>(mediana(base)));
+        for (qsizetype q = 0; q < programas.size(); ++q) {
+            const char *cual = q == 0 ? "QUELM07" : "other QUELM07";
+            if (std::count(principal[q].begin(), principal[q].end(), -1)) {
+                std::fprintf(stderr, "%s did not paint its window\n", cual);
+                return 1;
+            }
+            std::printf("%5d reports: %s main window %lld ms (%.2f x), ", n, cual,
+                        static_cast<long long>(mediana(principal[q])),
+                        double(mediana(principal[q])) / b);
+            if (std::count(gestor[q].begin(), gestor[q].end(), -1)) {
+                std::printf("report manager not seen (no window manager to activate the "
+                            "window?)\n");
+                continue;
+            }
+            std::printf("report manager %lld ms (%.2f x)\n",
+                        static_cast<long long>(mediana(gestor[q])), double(mediana(gestor[q])) / b);
+            if (std::count(lista[q].begin(), lista[q].end(), -1)) {
+                std::printf("%5d reports: %s's list was not seen complete\n", n, cual);
+                fallo = true;
+                continue;
+            }
+            std::printf("%5d reports: %s list complete %lld ms (%.2f x; goal <= %s)\n", n, cual,
+                        static_cast<long long>(mediana(lista[q])), double(mediana(lista[q])) / b,
+                        n <= 1000 ? "2.5" : "3");
         }
-        std::printf("report manager %lld ms (%.2f x)\n", static_cast<long long>(mediana(gestor)),
-                    double(mediana(gestor)) / b);
-        if (std::count(lista.begin(), lista.end(), -1)) {
-            std::printf("%5d reports: the manager's list was not seen complete\n", n);
-            fallo = true;
-            continue;
-        }
-        std::printf("%5d reports: list complete %lld ms (%.2f x; goal <= %s)\n", n,
-                    static_cast<long long>(mediana(lista)), double(mediana(lista)) / b,
-                    n <= 1000 ? "2.5" : "3");
     }
     return fallo ? 1 : 0;
 }

@@ -1,7 +1,9 @@
 // The report manager where the user waits, in one process (offscreen unless told otherwise):
 // - listing 1,000 reports against the bare reading and decryption of the same files, both
 //   through the project's cipher and through OpenSSL alone (goal <= 1.3), and the time per
-//   report at 100 and at 10,000 (the listing grows linearly);
+//   report at 100 and at 10,000 (the listing grows linearly). The listing reads on several
+//   threads, the bare decryption on one: the processor time the listing takes, all threads
+//   together, is printed beside its wait;
 // - the manager's window over 10,000 reports, from its first opening: how long until it is
 //   shown and filled, and the longest stretch without handling events meanwhile, the folder
 //   walk included (goal <= 50 ms);
@@ -34,6 +36,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -94,6 +97,14 @@ qint64 cronometrar(const std::function<void()> &trabajo)
     t.start();
     trabajo();
     return t.nsecsElapsed();
+}
+
+// The processor time of the whole process, every thread.
+qint64 cpuNs()
+{
+    timespec t = {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
 double ms(qint64 ns)
@@ -217,11 +228,17 @@ void listado(const qlm::TCrypto &crypto, const QString &raiz)
     bool completo = true;
     qint64 descifrados = 0;
     qint64 planos = 0;
+    QList<qint64> cpu;
     const QList<qint64> t = alternas({
-        [&] { completo = listadoCompleto(qlm::gestor::listar(mil, crypto), 1000) && completo; },
+        [&] {
+            const qint64 antes = cpuNs();
+            completo = listadoCompleto(qlm::gestor::listar(mil, crypto), 1000) && completo;
+            cpu.append(cpuNs() - antes);
+        },
         [&] { descifrados = descifrarTodo(rutas, crypto); },
         [&] { planos = descifrarOpenSsl(rutas); },
     });
+    std::sort(cpu.begin(), cpu.end());
     if (!completo)
         fallo("listing 1,000 reports: rows or states wrong");
     if (descifrados != planos || descifrados == 0)
@@ -232,6 +249,10 @@ void listado(const qlm::TCrypto &crypto, const QString &raiz)
     std::printf("ratio listing/decryption: %.2f (project's cipher), %.2f (OpenSSL alone) "
                 "(goal <= 1.3)\n",
                 double(t[0]) / double(t[1]), double(t[0]) / double(t[2]));
+    std::printf("processor time of the listing, all threads: %.1f ms (%.2f x the project's "
+                "cipher, %.2f x OpenSSL alone)\n",
+                ms(cpu[cpu.size() / 2]), double(cpu[cpu.size() / 2]) / double(t[1]),
+                double(cpu[cpu.size() / 2]) / double(t[2]));
 
     // From 100 to 10,000: the time per report should stay the same, as the decryption's does.
     double porInforme[2] = {};

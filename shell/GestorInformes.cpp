@@ -20,6 +20,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -89,11 +90,14 @@ std::optional<QByteArray> leerConFecha(const QString &ruta, QDateTime *fecha)
     return datos;
 }
 
-// The state a listed file opens with, and the text it was read from: the file is taken as
-// the manager's opening takes it, the older form converted first and the text then read in
-// the padded form. The usual file, current and told by the quick pass, is deciphered once.
-Estado estadoDeFichero(const QString &ruta, const QByteArray &cifrado, const TCrypto &crypto,
-                       QByteArray *texto)
+// A listed file is taken as the manager's opening takes it: the older form converted first
+// and the text then read in the padded form. The usual file, current and told by the quick
+// pass, is deciphered once.
+
+// The state of a file in the current form, and its text; nothing when the file must go
+// through the format check (which may convert it) before its state can be told.
+std::optional<Estado> estadoActual(const QByteArray &cifrado, const TCrypto &crypto,
+                                   QByteArray *texto)
 {
     if (auto actual = textoActual(cifrado, crypto)) {
         // A text that parses is current: the format check leaves its file as it is.
@@ -107,6 +111,13 @@ Estado estadoDeFichero(const QString &ruta, const QByteArray &cifrado, const TCr
             return estadoDeDocumento(documento);
         }
     }
+    return std::nullopt;
+}
+
+// The state of a file that `estadoActual` could not tell: converted first when it is of the
+// older form, as opening converts it, and then read again.
+Estado estadoTrasComprobar(const QString &ruta, const TCrypto &crypto, QByteArray *texto)
+{
     try {
         informe::ComprobarFormatoFichero(ruta, crypto);
     } catch (const xml::XmlError &) {
@@ -167,25 +178,38 @@ QString nombreDe(const QString &fichero, const QString &extension)
 
 } // namespace
 
-QStringList nombresEn(const QString &carpeta, TipoEntrada tipo)
+void recorrerEntradas(const QString &carpeta,
+                      const std::function<bool(const QString &, TipoEntrada)> &entrada)
 {
-    QStringList nombres;
     DIR *dir = ::opendir(QFile::encodeName(carpeta).constData());
     if (!dir)
-        return nombres;
+        return;
     while (const dirent *d = ::readdir(dir)) {
         if (std::strcmp(d->d_name, ".") == 0 || std::strcmp(d->d_name, "..") == 0)
             continue;
-        auto es = [&](unsigned char dt, mode_t modo) {
-            if (d->d_type != DT_LNK && d->d_type != DT_UNKNOWN)
-                return d->d_type == dt;
+        unsigned char tipo = d->d_type;
+        if (tipo == DT_LNK || tipo == DT_UNKNOWN) {
             struct stat st = {};
-            return ::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0 && (st.st_mode & S_IFMT) == modo;
-        };
-        if (tipo == TipoEntrada::Fichero ? es(DT_REG, S_IFREG) : es(DT_DIR, S_IFDIR))
-            nombres.append(QFile::decodeName(d->d_name));
+            tipo = DT_UNKNOWN;
+            if (::fstatat(::dirfd(dir), d->d_name, &st, 0) == 0)
+                tipo = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+        }
+        if ((tipo == DT_REG || tipo == DT_DIR) &&
+            !entrada(QFile::decodeName(d->d_name),
+                     tipo == DT_REG ? TipoEntrada::Fichero : TipoEntrada::Carpeta))
+            break;
     }
     ::closedir(dir);
+}
+
+QStringList nombresEn(const QString &carpeta, TipoEntrada tipo)
+{
+    QStringList nombres;
+    recorrerEntradas(carpeta, [&](const QString &nombre, TipoEntrada t) {
+        if (t == tipo)
+            nombres.append(nombre);
+        return true;
+    });
     return nombres;
 }
 
@@ -236,49 +260,160 @@ QString FormatoFecha::texto(const QDateTime &fecha)
         m_locale.toString(QDateTime::fromMSecsSinceEpoch(ms, Qt::OffsetFromUTC, *it), m_formato));
 }
 
-Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Busqueda> busqueda)
+// One file of the listing: free, taken by a thread, or read; a file only the caller's thread
+// may check further is marked so.
+struct Listado::Lectura
+{
+    enum Fase { Libre, Tomada, Leida };
+    std::atomic<int> fase{Libre};
+    Entrada entrada;
+    bool pasa = true;       // it passes the search, when there is one
+    bool comprobar = false; // its state needs the format check
+};
+
+namespace {
+
+// Below this many files the threads would cost more than they save.
+constexpr qsizetype kMinimoHilos = 64;
+constexpr int kMaximoHilos = 4;
+
+} // namespace
+
+Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Busqueda> busqueda,
+                 Recorrido recorrido)
     : m_dir(carpeta), m_crypto(crypto), m_busqueda(std::move(busqueda))
 {
-    const QStringList ficheros = ficherosDe(carpeta);
+    if (recorrido == Recorrido::Aqui) {
+        recorrer();
+        if (m_candidatos.size() < kMinimoHilos)
+            return;
+    }
+    // The caller's thread reads too: it takes any file no thread has begun. The first
+    // thread walks the folder when that is left to it.
+    const int hilos = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, kMaximoHilos);
+    for (int i = 0; i < hilos; ++i) {
+        m_hilos.emplace_back([this, recorre = i == 0 && recorrido == Recorrido::Aparte] {
+            if (recorre)
+                recorrer();
+            trabajar();
+        });
+    }
+}
+
+Listado::~Listado()
+{
+    m_parar = true;
+    for (std::thread &h : m_hilos)
+        h.join();
+}
+
+void Listado::recorrer()
+{
+    const QStringList ficheros = ficherosDe(m_dir.path());
     m_candidatos.reserve(ficheros.size());
     for (const QString &extension : {kQlm, kBd}) {
         for (const QString &fichero : ficheros) {
             if (!fichero.endsWith(extension, Qt::CaseInsensitive))
                 continue;
             const QString nombre = nombreDe(fichero, extension);
+            const bool bd = extension == kBd;
             if (informe::nombreValido(nombre))
-                m_candidatos.append({nombre, m_dir.filePath(fichero), extension == kBd});
-            m_hayBd = m_hayBd || extension == kBd;
+                m_candidatos.append({nombre, m_dir.filePath(fichero),
+                                     bd ? m_dir.filePath(nombre + kQlm) : QString(), bd});
+            m_hayBd = m_hayBd || bd;
+        }
+    }
+    m_lecturas = std::make_unique<Lectura[]>(size_t(m_candidatos.size()));
+    m_recorrido.store(true, std::memory_order_release);
+    m_recorrido.notify_all();
+}
+
+const QList<Listado::Candidato> &Listado::candidatos() const
+{
+    m_recorrido.wait(false, std::memory_order_acquire);
+    return m_candidatos;
+}
+
+void Listado::trabajar()
+{
+    const qsizetype total = candidatos().size();
+    for (;;) {
+        const qsizetype i = m_proxima.fetch_add(1);
+        if (m_parar || i >= total)
+            return;
+        Lectura &l = m_lecturas[size_t(i)];
+        int libre = Lectura::Libre;
+        if (!l.fase.compare_exchange_strong(libre, Lectura::Tomada))
+            continue;
+        leer(m_candidatos.at(i), l);
+        l.fase.store(Lectura::Leida);
+        // The caller is woken only when it waits for this very file.
+        if (m_esperada.load() == i) {
+            {
+                const std::lock_guard<std::mutex> cerrojo(m_espera);
+            }
+            m_leida.notify_all();
         }
     }
 }
 
+// What any thread may do for a file: read it, decipher it and tell its state when the text
+// is current; a file that would have to be converted is left for the caller's thread.
+void Listado::leer(const Candidato &c, Lectura &l) const
+{
+    Entrada &e = l.entrada;
+    e.nombre = c.nombre;
+    e.ruta = c.bd && QFileInfo::exists(c.gemelo) ? c.gemelo : c.ruta;
+    auto cifrado = leerConFecha(e.ruta, &e.fecha);
+    if (!cifrado) {
+        e.fecha = QFileInfo(e.ruta).lastModified().toUTC();
+        e.estado = Estado::Danado;
+        l.pasa = !m_busqueda;
+        return;
+    }
+    QByteArray texto;
+    const auto estado = estadoActual(*cifrado, m_crypto, &texto);
+    if (!estado) {
+        l.comprobar = true;
+        return;
+    }
+    e.estado = *estado;
+    if (m_busqueda)
+        l.pasa = e.estado != Estado::Danado && pasaBusqueda(texto, *m_busqueda);
+}
+
 void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
 {
+    candidatos();
     for (; maximo > 0 && !terminado(); --maximo) {
-        const Candidato &c = m_candidatos[m_siguiente++];
+        const qsizetype i = m_siguiente++;
+        const Candidato &c = m_candidatos.at(i);
         // Names that differ only in case are different files here: each is listed. A ".bd"
         // file is its ".qlm" twin's when their names match without regard to case.
         // Names in lower case are kept only once ".bd" files are near.
         const QString clave = m_hayBd ? c.nombre.toLower() : QString();
         if (m_vistos.contains(c.nombre) || (c.bd && m_vistosSinCaso.contains(clave)))
             continue;
-        // The ".qlm" twin of a ".bd" file is the one read, as when the report is opened.
-        QString ruta = c.ruta;
-        if (c.bd) {
-            const QString gemelo = m_dir.filePath(c.nombre + kQlm);
-            if (QFileInfo::exists(gemelo))
-                ruta = gemelo;
+        Lectura &l = m_lecturas[size_t(i)];
+        int libre = Lectura::Libre;
+        if (l.fase.compare_exchange_strong(libre, Lectura::Tomada)) {
+            leer(c, l);
+            l.fase.store(Lectura::Leida, std::memory_order_relaxed);
+        } else if (l.fase.load() != Lectura::Leida) {
+            // Asleep, not spinning: the reading threads need the processor meanwhile.
+            std::unique_lock<std::mutex> cerrojo(m_espera);
+            m_esperada.store(i);
+            m_leida.wait(cerrojo, [&l] { return l.fase.load() == Lectura::Leida; });
+            m_esperada.store(-1);
         }
-        Entrada e;
-        e.nombre = c.nombre;
-        e.ruta = ruta;
-        const auto cifrado = leerConFecha(ruta, &e.fecha);
-        if (!cifrado)
-            e.fecha = QFileInfo(ruta).lastModified().toUTC();
-        QByteArray texto;
-        e.estado = cifrado ? estadoDeFichero(ruta, *cifrado, m_crypto, &texto) : Estado::Danado;
-        if (m_busqueda && (e.estado == Estado::Danado || !pasaBusqueda(texto, *m_busqueda)))
+        Entrada e = std::move(l.entrada);
+        if (l.comprobar) {
+            QByteArray texto;
+            e.estado = estadoTrasComprobar(e.ruta, m_crypto, &texto);
+            l.pasa =
+                !m_busqueda || (e.estado != Estado::Danado && pasaBusqueda(texto, *m_busqueda));
+        }
+        if (!l.pasa)
             continue;
         m_vistos.insert(c.nombre);
         if (m_hayBd)

@@ -11,7 +11,14 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace qlm {
 class TCrypto;
@@ -29,6 +36,10 @@ namespace qlm::gestor {
 // as what it points to.
 enum class TipoEntrada { Fichero, Carpeta };
 QStringList nombresEn(const QString &carpeta, TipoEntrada tipo);
+// The same walk for both kinds at once: `entrada` sees each file and folder in turn and
+// returns false to stop.
+void recorrerEntradas(const QString &carpeta,
+                      const std::function<bool(const QString &, TipoEntrada)> &entrada);
 
 // The state as the manager's hidden column holds it: "tPresentada", "tValidada", empty, or
 // "tDanado" for a file that cannot be deciphered or is no report.
@@ -58,27 +69,44 @@ QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
                       const std::optional<Busqueda> &busqueda = std::nullopt);
 
 // The same listing taken a few files at a time, so that a window can show its first rows
-// and stay responsive while it reads the rest. The folder is walked once, at creation, by
-// names only: no file is looked at until it is read.
+// and stay responsive while it reads the rest. The folder is walked once by names only: no
+// file is looked at until it is read. In a large folder a few threads read, decipher and
+// check the files ahead of `avanzar`, in the folder's order; each file is still read once,
+// when this listing is made, and whatever needs more than reading (a file of the older form,
+// converted as opening converts it) is left to the caller's thread. `Aparte` walks the folder
+// on a thread too, so that a window can be drawn meanwhile.
 class Listado
 {
 public:
+    enum class Recorrido { Aqui, Aparte };
     Listado(const QString &carpeta, const TCrypto &crypto,
-            std::optional<Busqueda> busqueda = std::nullopt);
+            std::optional<Busqueda> busqueda = std::nullopt, Recorrido recorrido = Recorrido::Aqui);
+    ~Listado();
+    Listado(const Listado &) = delete;
+    Listado &operator=(const Listado &) = delete;
 
-    // Reads up to `maximo` more files and appends the reports they give to `destino`.
+    // Reads up to `maximo` more files and appends the reports they give to `destino`. It waits
+    // for a file a reading thread has begun, never longer than that file takes.
     void avanzar(QList<Entrada> &destino, qsizetype maximo);
-    bool terminado() const { return m_siguiente >= m_candidatos.size(); }
+    // These wait for the folder's walk, when it is done aside.
+    bool terminado() const { return m_siguiente >= candidatos().size(); }
     // Files still to read; some of them may give no row.
-    qsizetype pendientes() const { return m_candidatos.size() - m_siguiente; }
+    qsizetype pendientes() const { return candidatos().size() - m_siguiente; }
 
 private:
     struct Candidato
     {
         QString nombre;
         QString ruta;
+        QString gemelo; // a ".bd" file's ".qlm" twin, read in its place when it exists
         bool bd = false;
     };
+    struct Lectura;
+
+    void recorrer();
+    const QList<Candidato> &candidatos() const;
+    void leer(const Candidato &c, Lectura &l) const;
+    void trabajar();
 
     QDir m_dir;
     const TCrypto &m_crypto;
@@ -88,6 +116,14 @@ private:
     QSet<QString> m_vistos;        // names listed so far
     QSet<QString> m_vistosSinCaso; // the same in lower case, when there are ".bd" files
     bool m_hayBd = false;
+    std::unique_ptr<Lectura[]> m_lecturas;
+    std::atomic<bool> m_recorrido{false}; // the walk is done: the members above are set
+    std::atomic<qsizetype> m_proxima{0};  // the next file a reading thread takes
+    std::atomic<bool> m_parar{false};
+    std::atomic<qsizetype> m_esperada{-1}; // the file the caller sleeps on
+    std::mutex m_espera;
+    std::condition_variable m_leida;
+    std::vector<std::thread> m_hilos;
 };
 
 // The date as the list shows it: the platform's short date and time, in local time. The

@@ -109,10 +109,39 @@ QString ficheroExistente(const QString &carpeta, const QString &nombre, const QS
     return entradaExistente(carpeta, nombre + extension, QDir::Files);
 }
 
+namespace {
+
+struct Ocupado
+{
+    bool fichero = false; // a report file of the name
+    bool carpeta = false; // an attachment folder of the name
+};
+
+// Both look-ups of a new name, without regard to case, with one walk of the folder at most:
+// a command that makes many copies walks a large folder once per copy, not four times.
+Ocupado ocupado(const QString &carpeta, const QString &nombre, const QString &extension)
+{
+    const QDir dir(carpeta);
+    const QString fichero = nombre + extension;
+    Ocupado o{QFileInfo(dir.filePath(fichero)).isFile(), QFileInfo(dir.filePath(nombre)).isDir()};
+    if (o.fichero && o.carpeta)
+        return o;
+    recorrerEntradas(carpeta, [&](const QString &entrada, TipoEntrada tipo) {
+        if (tipo == TipoEntrada::Fichero)
+            o.fichero = o.fichero || entrada.compare(fichero, Qt::CaseInsensitive) == 0;
+        else
+            o.carpeta = o.carpeta || entrada.compare(nombre, Qt::CaseInsensitive) == 0;
+        return !(o.fichero && o.carpeta);
+    });
+    return o;
+}
+
+} // namespace
+
 bool nombreOcupado(const QString &carpeta, const QString &nombre, const QString &extension)
 {
-    return !ficheroExistente(carpeta, nombre, extension).isEmpty() ||
-           !carpetaExistente(carpeta, nombre).isEmpty();
+    const Ocupado o = ocupado(carpeta, nombre, extension);
+    return o.fichero || o.carpeta;
 }
 
 namespace {
@@ -129,9 +158,10 @@ Motivo comprobar(const QString &carpeta, const QString &viejo, const QString &nu
         return Motivo::NombreNoValido;
     if (!QFileInfo(*desde).isFile())
         return Motivo::NoExiste;
-    if (!ficheroExistente(carpeta, nuevo, extension).isEmpty())
+    const Ocupado o = ocupado(carpeta, nuevo, extension);
+    if (o.fichero)
         return Motivo::NombreOcupado;
-    if (!carpetaExistente(carpeta, nuevo).isEmpty())
+    if (o.carpeta)
         return Motivo::CarpetaOcupada;
     *origen = *desde;
     *destino = *hacia;

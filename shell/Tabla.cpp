@@ -399,9 +399,10 @@ void TUPanel::showEvent(QShowEvent *event)
     // The window appears first: even walking the folder waits for the event loop, and every
     // row comes through it.
     m_relleno->stop();
-    m_listado.reset();
     m_lista.clear();
     cuadro->clear();
+    // The files are read from now on, while the window is drawn; the rows come after.
+    NuevoListado();
     m_rellenoPendiente = true;
     // Should no paint come (a window kept off the screen), the rows come all the same.
     QTimer::singleShot(200, this, [this] {
@@ -435,10 +436,8 @@ bool TUPanel::Rellenando() const
     return m_rellenoPendiente || m_listado != nullptr;
 }
 
-void TUPanel::IniciarRelleno(qsizetype primerTramo)
+void TUPanel::NuevoListado()
 {
-    m_relleno->stop();
-    m_rellenoPendiente = false;
     std::optional<gestor::Busqueda> busqueda;
     if (Accion(QStringLiteral("Buscar"))->isChecked()) {
         busqueda = bnliquidacion->isChecked()
@@ -447,7 +446,18 @@ void TUPanel::IniciarRelleno(qsizetype primerTramo)
     }
     if (!m_crypto)
         m_crypto = std::make_unique<TCrypto>();
-    m_listado = std::make_unique<gestor::Listado>(Carpeta(), *m_crypto, busqueda);
+    m_listado.reset();
+    m_listado = std::make_unique<gestor::Listado>(Carpeta(), *m_crypto, busqueda,
+                                                  gestor::Listado::Recorrido::Aparte);
+}
+
+void TUPanel::IniciarRelleno(qsizetype primerTramo)
+{
+    m_relleno->stop();
+    // The listing begun when the window was shown goes on; any other start reads afresh.
+    if (!m_rellenoPendiente || !m_listado)
+        NuevoListado();
+    m_rellenoPendiente = false;
     m_lista.clear();
     m_lista.reserve(m_listado->pendientes());
     cuadro->clear();

@@ -97,6 +97,7 @@ private:
     QWidget *CrearBusqueda();
     void Conectar();
     void Reconstruir();
+    void NuevoListado();
     void IniciarRelleno(qsizetype primerTramo);
     void Rellenar();
     void RellenoTerminado();

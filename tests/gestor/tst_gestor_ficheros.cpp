@@ -29,6 +29,7 @@ private Q_SLOTS:
     void listadoSinPeligros();
     void danadosNoParanElListado();
     void conversionAlListar();
+    void listadoGrande();
     void estadoEnCualquierCodificacion_data();
     void estadoEnCualquierCodificacion();
     void estadoComoAlAbrir_data();
@@ -149,6 +150,111 @@ void TstGestorFicheros::conversionAlListar()
                  .Get_cabecera()
                  .Get_codigoKORVENAT(),
              u"5"_s);
+}
+
+// A folder large enough to be read on several threads: every file is listed once, in the
+// folder's order, with the state it opens with, whether it is read ahead by a thread or by
+// the caller, whole or a few files at a time; files of the older form are converted, a ".bd"
+// twin is read from its ".qlm", and the search sees each file's own text.
+void TstGestorFicheros::listadoGrande()
+{
+    const QString clave = u"PÉREZ"_s;
+    auto conNombre = [&](const QString &estado) {
+        auto doc = xml::XmlDocument::fromBytes(prueba::textoInforme({estado}));
+        const auto c = FicheroDatos::Getsolicitud(doc).Get_datos().Get_campos().Add();
+        c.Set_nombre(u"spnomraz"_s);
+        c.Set_valor(u"OBRAS "_s + clave);
+        return doc.toBytes();
+    };
+    struct Esperada
+    {
+        QString nombre;
+        gestor::Estado estado;
+        bool hallada;
+    };
+    QList<Esperada> esperadas;
+    QStringList antiguos;
+    const QString estados[] = {QString(), u"Validada"_s, u"Presentada"_s};
+    for (int i = 0; i < 300; ++i) {
+        const QString nombre = u"Informe%1"_s.arg(i, 3, 10, QChar(u'0'));
+        const QString fichero = ruta(nombre + u".qlm"_s);
+        const QString estado = estados[i % 3];
+        gestor::Estado esperado = gestor::Estado(i % 3);
+        bool hallada = false;
+        switch (i % 5) {
+        case 0:
+        case 1:
+            QVERIFY(prueba::escribirInforme(fichero, {estado}));
+            break;
+        case 2:
+            hallada = true;
+            QVERIFY(m_crypto.escribirCifrado(fichero, conNombre(estado), true));
+            break;
+        case 3:
+            QVERIFY(prueba::escribirAntiguo(fichero, {estado}));
+            antiguos.append(fichero);
+            break;
+        default:
+            QVERIFY(prueba::escribirBytes(fichero, QByteArray(24 + 16 * (i % 7 + 1), char(i))));
+            esperado = gestor::Estado::Danado;
+            break;
+        }
+        esperadas.append({nombre, esperado, hallada});
+    }
+    // ".bd" files after the ".qlm" ones: a twin is listed once, from its ".qlm" file.
+    for (int i = 0; i < 20; ++i) {
+        const QString nombre = u"Zbd%1"_s.arg(i, 2, 10, QChar(u'0'));
+        if (i % 2 == 0)
+            QVERIFY(prueba::escribirInforme(ruta(nombre + u".qlm"_s), {u"Presentada"_s}));
+        QVERIFY(prueba::escribirInforme(ruta(nombre + u".bd"_s), {u"Validada"_s}));
+    }
+    for (int i = 0; i < 20; i += 2)
+        esperadas.append({u"Zbd%1"_s.arg(i, 2, 10, QChar(u'0')), gestor::Estado::Presentada, 0});
+    for (int i = 1; i < 20; i += 2)
+        esperadas.append({u"Zbd%1"_s.arg(i, 2, 10, QChar(u'0')), gestor::Estado::Validada, 0});
+
+    auto comparar = [&](const QList<gestor::Entrada> &lista, bool busqueda) {
+        QList<Esperada> quedan;
+        for (const Esperada &e : std::as_const(esperadas)) {
+            if (!busqueda || e.hallada)
+                quedan.append(e);
+        }
+        QCOMPARE(lista.size(), quedan.size());
+        for (qsizetype i = 0; i < lista.size(); ++i) {
+            QCOMPARE(lista[i].nombre, quedan[i].nombre);
+            QCOMPARE(lista[i].estado, quedan[i].estado);
+            QVERIFY(lista[i].fecha.isValid());
+            QVERIFY(lista[i].ruta.endsWith(u".qlm"_s) || lista[i].nombre.mid(3).toInt() % 2);
+        }
+    };
+    comparar(listar(), false);
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &f : std::as_const(antiguos))
+        QCOMPARE((QFileInfo(f).size() - TCrypto::kHeaderSize) % 16, 0);
+    // One file at a time, the reading threads well ahead of the caller; the folder walked
+    // here or on a thread.
+    for (const auto recorrido :
+         {gestor::Listado::Recorrido::Aqui, gestor::Listado::Recorrido::Aparte}) {
+        gestor::Listado listado(m_dir->path(), m_crypto, std::nullopt, recorrido);
+        QList<gestor::Entrada> lista;
+        while (!listado.terminado())
+            listado.avanzar(lista, 1);
+        comparar(lista, false);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    comparar(gestor::listar(m_dir->path(), m_crypto, gestor::Busqueda{u"spnomraz"_s, clave}), true);
+    if (QTest::currentTestFailed())
+        return;
+    // Dropped half-way, or while the folder is walked: the threads stop with it.
+    gestor::Listado dejado(m_dir->path(), m_crypto);
+    QList<gestor::Entrada> parte;
+    dejado.avanzar(parte, 10);
+    QCOMPARE(parte.size(), 10);
+    {
+        gestor::Listado(m_dir->path(), m_crypto, std::nullopt, gestor::Listado::Recorrido::Aparte);
+    }
 }
 
 void TstGestorFicheros::estadoEnCualquierCodificacion_data()

@@ -10,10 +10,8 @@
 #include "shell/OperacionesInforme.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -319,7 +317,7 @@ void Listado::recorrer()
             const bool bd = extension == kBd;
             if (informe::nombreValido(nombre))
                 m_candidatos.append({nombre, m_dir.filePath(fichero),
-                                     bd ? m_dir.filePath(nombre + kQlm) : QString(), bd});
+                                     bd ? m_dir.filePath(nombre + kQlm) : QString()});
             m_hayBd = m_hayBd || bd;
         }
     }
@@ -363,7 +361,7 @@ void Listado::leer(const Candidato &c, Lectura &l) const
 {
     Entrada &e = l.entrada;
     e.nombre = c.nombre;
-    e.ruta = c.bd && QFileInfo::exists(c.gemelo) ? c.gemelo : c.ruta;
+    e.ruta = c.bd() && QFileInfo::exists(c.gemelo) ? c.gemelo : c.ruta;
     auto cifrado = leerConFecha(e.ruta, &e.fecha);
     if (!cifrado) {
         e.fecha = QFileInfo(e.ruta).lastModified().toUTC();
@@ -392,7 +390,7 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
         // file is its ".qlm" twin's when their names match without regard to case.
         // Names in lower case are kept only once ".bd" files are near.
         const QString clave = m_hayBd ? c.nombre.toLower() : QString();
-        if (m_vistos.contains(c.nombre) || (c.bd && m_vistosSinCaso.contains(clave)))
+        if (m_vistos.contains(c.nombre) || (c.bd() && m_vistosSinCaso.contains(clave)))
             continue;
         Lectura &l = m_lecturas[size_t(i)];
         int libre = Lectura::Libre;

@@ -99,7 +99,7 @@ private:
         QString nombre;
         QString ruta;
         QString gemelo; // a ".bd" file's ".qlm" twin, read in its place when it exists
-        bool bd = false;
+        bool bd() const { return !gemelo.isEmpty(); }
     };
     struct Lectura;
 

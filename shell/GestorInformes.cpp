@@ -585,13 +585,8 @@ namespace qlm::gestor {
 
 bool existeInforme(const QString &carpeta, const QString &nombre, const QString &extension)
 {
-    const QString buscado = nombre + extension;
-    if (QFileInfo::exists(QDir(carpeta).filePath(buscado)))
-        return true;
-    const QStringList todos = nombresEn(carpeta, TipoEntrada::Fichero);
-    return std::any_of(todos.begin(), todos.end(), [&](const QString &f) {
-        return f.compare(buscado, Qt::CaseInsensitive) == 0;
-    });
+    return QFileInfo::exists(QDir(carpeta).filePath(nombre + extension)) ||
+           !ficheroExistente(carpeta, nombre, extension).isEmpty();
 }
 
 } // namespace qlm::gestor

@@ -174,6 +174,7 @@ void TstGestorFicheros::listadoGrande()
     };
     QList<Esperada> esperadas;
     QStringList antiguos;
+    QList<QByteArray> bytesAntiguos;
     const QString estados[] = {QString(), u"Validada"_s, u"Presentada"_s};
     for (int i = 0; i < 300; ++i) {
         const QString nombre = u"Informe%1"_s.arg(i, 3, 10, QChar(u'0'));
@@ -191,8 +192,14 @@ void TstGestorFicheros::listadoGrande()
             QVERIFY(m_crypto.escribirCifrado(fichero, conNombre(estado), true));
             break;
         case 3:
-            QVERIFY(prueba::escribirAntiguo(fichero, {estado}));
+            // Some of them hold the searched text: the search reads them once converted.
+            hallada = i % 2 == 1;
+            if (hallada)
+                QVERIFY(m_crypto.escribirCifrado(fichero, conNombre(estado), false));
+            else
+                QVERIFY(prueba::escribirAntiguo(fichero, {estado}));
             antiguos.append(fichero);
+            bytesAntiguos.append(prueba::bytesDe(fichero));
             break;
         default:
             QVERIFY(prueba::escribirBytes(fichero, QByteArray(24 + 16 * (i % 7 + 1), char(i))));
@@ -244,9 +251,14 @@ void TstGestorFicheros::listadoGrande()
         if (QTest::currentTestFailed())
             return;
     }
+    // The older-form files as they were written, for the search to convert in its turn.
+    for (qsizetype i = 0; i < antiguos.size(); ++i)
+        QVERIFY(prueba::escribirBytes(antiguos[i], bytesAntiguos[i]));
     comparar(gestor::listar(m_dir->path(), m_crypto, gestor::Busqueda{u"spnomraz"_s, clave}), true);
     if (QTest::currentTestFailed())
         return;
+    for (const QString &f : std::as_const(antiguos))
+        QCOMPARE((QFileInfo(f).size() - TCrypto::kHeaderSize) % 16, 0);
     // Dropped half-way, or while the folder is walked: the threads stop with it.
     gestor::Listado dejado(m_dir->path(), m_crypto);
     QList<gestor::Entrada> parte;

@@ -1,5 +1,6 @@
 #include "shell/EstadoInforme.h"
 
+#include "core/DigitoHex.h"
 #include "core/FicheroDatos.h"
 #include "core/InformeFichero.h"
 #include "core/XmlBinding.h"
@@ -178,12 +179,8 @@ const Byte *referencia(const Byte *p, const Byte *fin, char32_t *c)
         char32_t v = 0;
         int cifras = 0;
         for (; p < fin && *p != ';'; ++p) {
-            int d = 0;
-            if (*p >= '0' && *p <= '9')
-                d = *p - '0';
-            else if (hex && (*p | 0x20) >= 'a' && (*p | 0x20) <= 'f')
-                d = (*p | 0x20) - 'a' + 10;
-            else
+            const int d = hex ? valorHex(char(*p)) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+            if (d < 0)
                 return nullptr;
             if (++cifras > 8)
                 return nullptr;

@@ -90,10 +90,15 @@ struct Rotulo
     {
         return largo || texto.contains(u'\n') || medidas.horizontalAdvance(texto) > ancho;
     }
-    int altoEnvuelto(const QFont &letra, int ancho) const
+    // The height of a button whose text is `ancho` wide: `minimo` while the caption stays on
+    // one line, otherwise its lines with the offset above and below.
+    int alto(const QFont &letra, int ancho, int minimo, int desplazamiento) const
     {
+        if (!envuelto(QFontMetrics(letra), ancho))
+            return minimo;
         QTextLayout disposicion(conSaltos(texto), letra);
-        return int(std::ceil(disponer(disposicion, ancho)));
+        const int lineas = int(std::ceil(disponer(disposicion, ancho)));
+        return std::max(minimo, lineas + 2 * desplazamiento + 2);
     }
     void pintar(QPainter &pintor, const QFont &letra, QRect zona, int desplazamiento) const
     {
@@ -124,11 +129,7 @@ public:
     int heightForWidth(int ancho) const override
     {
         const QRect r = zonaTexto(QRect(0, 0, ancho, 1 << 20));
-        const Rotulo rotulo{text(), m_largo};
-        if (!rotulo.envuelto(fontMetrics(), r.width()))
-            return kAltoMinimo;
-        return std::max(kAltoMinimo,
-                        rotulo.altoEnvuelto(font(), r.width()) + 2 * kDesplazamiento + 2);
+        return Rotulo{text(), m_largo}.alto(font(), r.width(), kAltoMinimo, kDesplazamiento);
     }
     QSize sizeHint() const override
     {
@@ -182,10 +183,7 @@ public:
     int heightForWidth(int ancho) const override
     {
         const QRect r = zonaTexto(QRect(0, 0, ancho, kAlto));
-        const Rotulo rotulo{text(), m_largo};
-        if (!rotulo.envuelto(fontMetrics(), r.width()))
-            return kAlto;
-        return std::max(kAlto, rotulo.altoEnvuelto(font(), r.width()) + 2 * kDesplazamiento + 2);
+        return Rotulo{text(), m_largo}.alto(font(), r.width(), kAlto, kDesplazamiento);
     }
     QSize sizeHint() const override
     {

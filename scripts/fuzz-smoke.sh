@@ -2,9 +2,9 @@
 # The fuzzing step of the test command: builds the targets of tests/fuzz with clang,
 # libFuzzer, AddressSanitizer and UBSan in a build folder of their own (only the libraries
 # they need), then runs each one over its seed corpus and kept findings and explores from a
-# fixed seed for a fixed number of inputs. The same commit gives the same verdict every
-# time: nothing here depends on the clock or on a random seed. Open-ended exploration is
-# scripts/fuzz.sh.
+# fixed seed for a fixed number of inputs (the HTTP client runs its seeds and findings
+# only). The same commit gives the same verdict every time: nothing here depends on the
+# clock or on a random seed. Open-ended exploration is scripts/fuzz.sh.
 #   scripts/fuzz-smoke.sh [build-folder]      FUZZ_RUNS per target (default 1000; the
 #                                             slow targets run a fraction of it)
 set -euo pipefail
@@ -40,8 +40,8 @@ for corpus in tests/fuzz/corpus/*/; do
     # out of it (the engine would otherwise read its folder again every second, so a slow
     # machine would take another road).
     scratch=$(mktemp -d)
-    # The targets that unpack packages, write lists, logs and reports to disk or open
-    # connections run far fewer inputs a second.
+    # The targets that unpack packages or write lists, menus, settings, the key store or
+    # reports to disk run far fewer inputs a second.
     # The HTTP client reads what its loopback server sends in as many pieces as the system
     # hands over (before or after the server's close, progress reported once or twice): the
     # machine decides that, so exploring it could not give the same figures twice.

@@ -300,12 +300,18 @@ void copiarA(const Zip &zip, const Entrada &e, qint64 limite, FicheroNuevo &fich
     });
 }
 
+// A SHA-256 digest as the manifest writes it: 64 upper-case hexadecimal digits.
+QString textoResumen(const QByteArray &resumen)
+{
+    return QString::fromLatin1(resumen.toHex().toUpper());
+}
+
 // The digest of an entry, read block by block.
 QString resumenDe(const Zip &zip, const Entrada &e, qint64 limite)
 {
     QCryptographicHash resumen(QCryptographicHash::Sha256);
     zip.copiar(e, limite, [&](const char *d, qint64 n) { resumen.addData(QByteArrayView(d, n)); });
-    return QString::fromLatin1(resumen.result().toHex().toUpper());
+    return textoResumen(resumen.result());
 }
 
 void confirmar(FicheroNuevo &fichero, mode_t modo)
@@ -445,8 +451,7 @@ void comprobarEspacio(const QList<std::pair<QString, qint64>> &necesidades, cons
 
 QString ResumenSHA256(const QByteArray &datos)
 {
-    return QString::fromLatin1(
-        QCryptographicHash::hash(datos, QCryptographicHash::Sha256).toHex().toUpper());
+    return textoResumen(QCryptographicHash::hash(datos, QCryptographicHash::Sha256));
 }
 
 QString ComprobarNombreEntrada(const QString &nombre)
@@ -569,7 +574,7 @@ Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
             copias.push_back(std::make_unique<FicheroNuevo>(carpetas.updates, p.entrada));
             QCryptographicHash resumen(QCryptographicHash::Sha256);
             copiarA(*ins, entradas[i], limites.maxArchivo, *copias.back(), &resumen);
-            if (QString::fromLatin1(resumen.result().toHex().toUpper()) != p.resumen)
+            if (textoResumen(resumen.result()) != p.resumen)
                 fallar(Resultado::Corrupto, QStringLiteral("resumen distinto: %1").arg(p.entrada));
         }
         copias.push_back(

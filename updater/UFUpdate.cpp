@@ -26,7 +26,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSet>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -467,16 +466,10 @@ void TFUpdate::CargarRespuesta(const QString &respuesta)
                                          m_idioma, &error);
     // Each program once: its setup is downloaded into a file of its name, so a second entry of
     // the same program would replace or delete the first one's setup.
-    QSet<QString> nombres;
-    for (qsizetype i = 0; leida && i < leida->apps.size(); ++i) {
-        const QString nombre = leida->apps[i].nombre;
-        if (nombre.isEmpty())
-            continue;
-        if (nombres.contains(nombre.toCaseFolded())) {
-            error = en(m_idioma, kProgramaRepetido).arg(nombre);
+    if (leida) {
+        if (const QString repetido = xml_respuesta::ProgramaRepetido(*leida); !repetido.isEmpty()) {
+            error = en(m_idioma, kProgramaRepetido).arg(repetido);
             leida.reset();
-        } else {
-            nombres.insert(nombre.toCaseFolded());
         }
     }
     if (!leida) {

@@ -3,6 +3,7 @@
 #include "updater/Textos.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 namespace qlm::xml_respuesta {
@@ -36,6 +37,20 @@ QByteArray ConDeclaracion(const QByteArray &respuesta)
 xml::XmlDocument LeerRespuesta(const QByteArray &respuesta)
 {
     return xml::XmlDocument::fromBytes(ConDeclaracion(respuesta));
+}
+
+QString ProgramaRepetido(const AppsLeidas &leidas)
+{
+    QSet<QString> nombres;
+    for (const AppLeida &app : leidas.apps) {
+        if (app.nombre.isEmpty())
+            continue;
+        const QString clave = app.nombre.toCaseFolded();
+        if (nombres.contains(clave))
+            return app.nombre;
+        nombres.insert(clave);
+    }
+    return {};
 }
 
 namespace {

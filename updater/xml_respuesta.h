@@ -87,4 +87,8 @@ QString DescribirErrorLectura(const QByteArray &documento, const QString &idioma
 // The declaration line a reply is read after.
 QByteArray ConDeclaracion(const QByteArray &respuesta);
 
+// The first program a reply names a second time, in any case, as that second entry writes
+// it; empty when each is named once. Entries without a name are not counted.
+QString ProgramaRepetido(const AppsLeidas &leidas);
+
 } // namespace qlm::xml_respuesta

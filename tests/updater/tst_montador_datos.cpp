@@ -29,6 +29,8 @@ private Q_SLOTS:
     void replyDocument();
     void replyThatIsNotADocument_data();
     void replyThatIsNotADocument();
+    void programNamedTwice_data();
+    void programNamedTwice();
     void safeNames_data();
     void safeNames();
     void entryNames_data();
@@ -193,6 +195,27 @@ void TestMontadorDatos::replyThatIsNotADocument()
     QCOMPARE(error, es);
     QVERIFY(!xml_respuesta::LeerApps(documento, "val", &error));
     QCOMPARE(error, val);
+}
+
+void TestMontadorDatos::programNamedTwice_data()
+{
+    QTest::addColumn<QStringList>("nombres");
+    QTest::addColumn<QString>("repetido");
+    QTest::newRow("each once") << QStringList{"QUELM07", "Rivido", "Otro"} << QString();
+    QTest::newRow("same name") << QStringList{"QUELM07", "Rivido", "QUELM07"} << "QUELM07";
+    QTest::newRow("other case") << QStringList{"QUELM07", "quelm07"} << "quelm07";
+    QTest::newRow("first repeat told") << QStringList{"A", "B", "b", "a"} << "b";
+    QTest::newRow("entries without a name") << QStringList{"", "QUELM07", ""} << QString();
+}
+
+void TestMontadorDatos::programNamedTwice()
+{
+    QFETCH(QStringList, nombres);
+    QFETCH(QString, repetido);
+    xml_respuesta::AppsLeidas leidas;
+    for (const QString &nombre : std::as_const(nombres))
+        leidas.apps.append({nombre, QStringLiteral("1.0"), {}, {}});
+    QCOMPARE(xml_respuesta::ProgramaRepetido(leidas), repetido);
 }
 
 void TestMontadorDatos::safeNames_data()

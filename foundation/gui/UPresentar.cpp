@@ -3,7 +3,6 @@
 #include "gui/UAyuda00.h"
 
 #include <QAction>
-#include <QCoreApplication>
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -45,16 +44,15 @@ TFPresentar::TFPresentar(int idioma, QWidget *parent, const QString &carpetaProg
 
 bool TFPresentar::BitBtn3Click()
 {
-    const QString fichero = QStringLiteral("ajuda_sensecodi.rvf");
-    if (TFAyuda00::RutaAyuda(
-            m_carpeta.isEmpty() ? QCoreApplication::applicationDirPath() : m_carpeta, fichero)
-            .isEmpty())
-        return false;
+    // The help window finds the page the way every help button does; it is shown only when
+    // it has one.
     const bool es = m_idioma == 0;
     TFAyuda00 ventana(this, m_carpeta);
     ventana.setWindowTitle(es ? QStringLiteral("Ayuda") : QStringLiteral("Ajuda"));
     ventana.Action1()->setText(es ? QStringLiteral("&Aceptar") : QStringLiteral("&Accepta"));
-    ventana.MostrarAyuda(450, 450, fichero);
+    ventana.MostrarAyuda(450, 450, QStringLiteral("ajuda_sensecodi.rvf"));
+    if (ventana.FicheroCargado().isEmpty())
+        return false;
     ventana.exec();
     return true;
 }

@@ -204,7 +204,6 @@ bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puert
     m_textoError.clear();
     m_detalle.clear();
     m_respuesta.reset();
-    m_fin = Fin::Ninguno;
     m_reenviado = false;
 
     m_post = post;
@@ -400,9 +399,7 @@ void ThttpRTC::alLeer()
         }
         // The proxy refusing the tunnel: its credentials refused, or the way closed.
         m_detalle = QStringLiteral("the proxy answered the tunnel with %1").arg(m_tunel.codigo());
-        fallo(QStringLiteral("PROXY"), QStringLiteral("El servidor proxy ") + m_proxyHost + u':' +
-                                           QString::number(m_proxyPuerto) +
-                                           QStringLiteral(" no ha dado paso a la conexión."));
+        falloTunel();
         terminar();
         return;
     }
@@ -422,9 +419,7 @@ void ThttpRTC::alErrorSocket(QAbstractSocket::SocketError error)
     m_detalle = m_socket->errorString();
     if (error == QAbstractSocket::RemoteHostClosedError) {
         if (m_fase == Fase::Tunel) {
-            fallo(QStringLiteral("PROXY"), QStringLiteral("El servidor proxy ") + m_proxyHost +
-                                               u':' + QString::number(m_proxyPuerto) +
-                                               QStringLiteral(" no ha dado paso a la conexión."));
+            falloTunel();
             terminar();
             return;
         }
@@ -439,11 +434,7 @@ void ThttpRTC::alErrorSocket(QAbstractSocket::SocketError error)
         // A connection lost before any reply is posted once more, on a new connection.
         if (!m_lector.algoRecibido() && !m_reenviado) {
             m_reenviado = true;
-            QSslSocket *perdido = m_socket;
-            m_socket.clear();
-            disconnect(perdido, nullptr, this, nullptr);
-            perdido->abort();
-            perdido->deleteLater();
+            soltarSocket();
             lanzar();
             return;
         }
@@ -453,6 +444,24 @@ void ThttpRTC::alErrorSocket(QAbstractSocket::SocketError error)
     }
     fallarSinRespuesta(error);
     terminar();
+}
+
+// The proxy refusing the tunnel: its credentials refused, or the way closed.
+void ThttpRTC::falloTunel()
+{
+    fallo(QStringLiteral("PROXY"), QStringLiteral("El servidor proxy ") + m_proxyHost + u':' +
+                                       QString::number(m_proxyPuerto) +
+                                       QStringLiteral(" no ha dado paso a la conexión."));
+}
+
+// The socket of this attempt goes; nothing it still says reaches the request any more.
+void ThttpRTC::soltarSocket()
+{
+    QSslSocket *socket = m_socket;
+    m_socket.clear();
+    disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
 }
 
 // The failures that leave no reply at all, worded by what the socket saw.
@@ -521,17 +530,14 @@ void ThttpRTC::alVencer()
     switch (m_fase) {
     case Fase::Conectando:
     case Fase::Tunel:
-        m_fin = Fin::VencidoConexion;
         fallo(QStringLiteral("10060"),
               QStringLiteral("No se ha podido conectar con el servidor en el tiempo previsto."));
         break;
     case Fase::Enviando:
-        m_fin = Fin::VencidoEnvio;
         fallo(QStringLiteral("10060"),
               QStringLiteral("El envío de los datos al servidor excedió el tiempo de espera."));
         break;
     case Fase::Esperando:
-        m_fin = Fin::VencidoRecepcion;
         fallo(QStringLiteral("Read Timeout"),
               QStringLiteral("El servidor no ha respondido en el tiempo previsto."));
         break;
@@ -543,10 +549,7 @@ void ThttpRTC::Desconectar()
 {
     if (!m_socket)
         return;
-    if (m_fin == Fin::Ninguno) {
-        m_fin = Fin::Cancelado;
-        fallo(QStringLiteral("cancelado"), QStringLiteral("Conexión cancelada por el usuario."));
-    }
+    fallo(QStringLiteral("cancelado"), QStringLiteral("Conexión cancelada por el usuario."));
     terminar();
 }
 
@@ -554,14 +557,10 @@ void ThttpRTC::Desconectar()
 // ends as a response aborted; the socket goes, and the waiting call returns.
 void ThttpRTC::terminar()
 {
-    QSslSocket *socket = m_socket;
-    if (!socket)
+    if (!m_socket)
         return;
     m_reloj->stop();
-    m_socket.clear();
-    disconnect(socket, nullptr, this, nullptr);
-    socket->abort();
-    socket->deleteLater();
+    soltarSocket();
 
     int estado = 0;
     if (!m_hayError && m_lector.estado() == LectorHttp::Estado::Completa) {

@@ -128,6 +128,8 @@ private:
     void fase(Fase f);
     void fallo(const QString &codigo, const QString &texto);
     void fallarSinRespuesta(QAbstractSocket::SocketError error);
+    void falloTunel();
+    void soltarSocket();
     void terminar();
 
     QTimer *m_reloj;
@@ -148,8 +150,6 @@ private:
     QByteArray m_destino;   // request target: path and query, or the whole URL through a proxy
     QByteArray m_autoridad; // host[:port] as the Host header and the tunnel name it
     Fase m_fase = Fase::Conectando;
-    enum class Fin { Ninguno, Cancelado, VencidoConexion, VencidoEnvio, VencidoRecepcion };
-    Fin m_fin = Fin::Ninguno;
     bool m_reenviado = false;
     QString m_erroresTls;
     LectorHttp m_tunel{true};

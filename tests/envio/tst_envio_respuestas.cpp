@@ -60,6 +60,10 @@ private Q_SLOTS:
         fila("chunk size negative", kTroceada + "-4\r\nab\r\n", false, E::Ilegible, 200);
         fila("chunk size too large", kTroceada + "FFFFFFFFFFFF\r\nab\r\n", false, E::Ilegible, 200);
         fila("no last chunk", kTroceada + "2\r\nab\r\n", true, E::Ilegible, 200);
+        // Beyond the largest body taken, announced before any of it has come.
+        fila("chunk beyond the body limit", kTroceada + "5000000\r\nab", false, E::Ilegible, 200);
+        fila("length beyond the body limit",
+             "HTTP/1.1 200 OK\r\nContent-Length: 67108865\r\n\r\nab", false, E::Ilegible, 200);
         fila("length not a number", "HTTP/1.1 200 OK\r\nContent-Length: x\r\n\r\nab", false,
              E::Ilegible, 200);
         fila("two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nab",

@@ -25,7 +25,6 @@
 namespace qlm {
 
 using listas::ModoCnae;
-using selectores::kAltoLinea;
 using selectores::TextoInterfaz;
 using textos::porIdioma;
 
@@ -143,22 +142,17 @@ TFCnae::TFCnae(QWidget *parent, const listas::Entorno &entorno)
 
 int TFCnae::CaracteresLinea() const
 {
-    return selectores::CaracteresLinea(vista()->width(), vista()->columnWidth(0));
+    return selectores::CaracteresLinea(vista());
 }
 
 int TFCnae::LineasFila(int fila) const
 {
-    const QString texto =
-        fila < 0 ? modelo()->headerData(1, Qt::Horizontal).toString() : modelo()->celda(fila, 1);
-    return selectores::LineasCelda(texto, CaracteresLinea());
+    return selectores::LineasFila(vista(), 1, fila);
 }
 
 void TFCnae::AjustarAlturas()
 {
-    vista()->horizontalHeader()->setFixedHeight(kAltoLinea * LineasFila(-1));
-    for (int fila = 0; fila < modelo()->rowCount(); ++fila)
-        vista()->setRowHeight(fila, kAltoLinea * LineasFila(fila));
-    vista()->viewport()->update();
+    selectores::AjustarAlturas(vista(), 1);
 }
 
 selectores::DisposicionCelda TFCnae::Disposicion(int fila, int columna, const QRect &celda,

@@ -266,22 +266,17 @@ void TFcausas::ordenar(int columna)
 
 int TFcausas::CaracteresLinea() const
 {
-    return selectores::CaracteresLinea(vista()->width(), vista()->columnWidth(kColMarca));
+    return selectores::CaracteresLinea(vista());
 }
 
 int TFcausas::LineasFila(int fila) const
 {
-    const QString texto = fila < 0 ? modelo()->headerData(kColTexto, Qt::Horizontal).toString()
-                                   : modelo()->celda(fila, kColTexto);
-    return selectores::LineasCelda(texto, CaracteresLinea());
+    return selectores::LineasFila(vista(), kColTexto, fila);
 }
 
 void TFcausas::AjustarAlturas()
 {
-    vista()->horizontalHeader()->setFixedHeight(selectores::kAltoLinea * LineasFila(-1));
-    for (int fila = 0; fila < modelo()->rowCount(); ++fila)
-        vista()->setRowHeight(fila, selectores::kAltoLinea * LineasFila(fila));
-    vista()->viewport()->update();
+    selectores::AjustarAlturas(vista(), kColTexto);
 }
 
 selectores::DisposicionCelda TFcausas::Disposicion(int fila, int columna, const QRect &celda,

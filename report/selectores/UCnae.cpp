@@ -47,9 +47,7 @@ public:
         pintor->save();
         pintor->fillRect(opcion.rect, Qt::black);
         const QRect dentro = opcion.rect.adjusted(indice.column() == 0 ? 1 : 0, 0, -1, -1);
-        pintor->fillRect(dentro, actual                  ? selectores::colorFilaActual()
-                                 : indice.row() % 2 == 0 ? QColor(Qt::white)
-                                                         : selectores::colorCrema());
+        pintor->fillRect(dentro, selectores::colorFondoFila(indice, actual));
         selectores::PintarCelda(
             pintor, m_dialogo->Disposicion(indice.row(), indice.column(), opcion.rect, actual),
             Qt::black);

@@ -57,13 +57,11 @@ public:
             pintor->restore();
             return;
         }
-        const QColor fondo = actual                          ? selectores::colorFilaActual()
-                             : tipo == TipoCausa::Encabezado ? selectores::colorNumero(13553635)
-                             : fila % 2 == 0                 ? QColor(Qt::white)
-                                                             : selectores::colorCrema();
-        pintor->fillRect(dentro, fondo);
+        // The headings' colour and the no-causes entry's red are the rows' own, in the model.
+        pintor->fillRect(dentro, selectores::colorFondoFila(indice, actual));
+        const QVariant propia = indice.data(Qt::ForegroundRole);
         const QColor tinta =
-            !actual && tipo == TipoCausa::NoProceden ? QColor(Qt::red) : QColor(Qt::black);
+            !actual && propia.isValid() ? propia.value<QColor>() : QColor(Qt::black);
         selectores::PintarCelda(
             pintor, m_dialogo->Disposicion(fila, indice.column(), opcion.rect, actual), tinta);
         pintor->restore();

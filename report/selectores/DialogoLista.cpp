@@ -44,19 +44,22 @@ QString TextoInterfaz(const QString &seccion, const QString &nombre, const QStri
     return texto.isEmpty() ? porDefecto : texto;
 }
 
+QColor colorFondoFila(const QModelIndex &indice, bool actual)
+{
+    if (actual)
+        return colorFilaActual();
+    if (const QVariant propio = indice.data(Qt::BackgroundRole); propio.isValid())
+        return propio.value<QColor>();
+    return indice.row() % 2 == 0 ? QColor(Qt::white) : colorCrema();
+}
+
 void DelegadoFilas::paint(QPainter *pintor, const QStyleOptionViewItem &opcion,
                           const QModelIndex &indice) const
 {
     QStyleOptionViewItem o(opcion);
     initStyleOption(&o, indice);
     const bool actual = o.state & QStyle::State_Selected;
-    QColor fondo;
-    if (actual)
-        fondo = colorFilaActual();
-    else if (const QVariant propio = indice.data(Qt::BackgroundRole); propio.isValid())
-        fondo = propio.value<QColor>();
-    else
-        fondo = indice.row() % 2 == 0 ? QColor(Qt::white) : colorCrema();
+    const QColor fondo = colorFondoFila(indice, actual);
     pintor->fillRect(o.rect, fondo);
     o.backgroundBrush = fondo;
     o.state &= ~QStyle::State_Selected;

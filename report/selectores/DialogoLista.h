@@ -31,6 +31,9 @@ inline QColor colorFilaActual()
 {
     return colorNumero(16373208);
 }
+// A row's background: the current row's colour, else the row's own colour, else cream and
+// white by turns.
+QColor colorFondoFila(const QModelIndex &indice, bool actual);
 
 // The lists folder and language of the main window.
 listas::Entorno EntornoPrincipal();

@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,27 @@ int CaracteresLinea(int anchoRejilla, int anchoPrimeraColumna)
 int LineasCelda(const QString &valor, int caracteres)
 {
     return LineasTextoEnvuelto(valor + u' ', caracteres + 1);
+}
+
+int CaracteresLinea(const QTableView *vista)
+{
+    return CaracteresLinea(vista->width(), vista->columnWidth(0));
+}
+
+int LineasFila(const QTableView *vista, int columnaTexto, int fila)
+{
+    const QAbstractItemModel *modelo = vista->model();
+    const QString texto = fila < 0 ? modelo->headerData(columnaTexto, Qt::Horizontal).toString()
+                                   : modelo->index(fila, columnaTexto).data().toString();
+    return LineasCelda(texto, CaracteresLinea(vista));
+}
+
+void AjustarAlturas(QTableView *vista, int columnaTexto)
+{
+    vista->horizontalHeader()->setFixedHeight(kAltoLinea * LineasFila(vista, columnaTexto, -1));
+    for (int fila = 0; fila < vista->model()->rowCount(); ++fila)
+        vista->setRowHeight(fila, kAltoLinea * LineasFila(vista, columnaTexto, fila));
+    vista->viewport()->update();
 }
 
 DisposicionCelda DisponerCelda(const QString &valor, bool envolver, int caracteres,

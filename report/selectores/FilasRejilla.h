@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class QPainter;
+class QTableView;
 
 // How the pickers' grids size and draw their rows: 18 pixels for each line of a row's text
 // cell, the lines counted in characters at the width the lists were written for, and each
@@ -21,6 +22,12 @@ int CaracteresLinea(int anchoRejilla, int anchoPrimeraColumna);
 // Lines of a text cell (its value and the blank every cell carries) wrapped at one character
 // more than a line holds.
 int LineasCelda(const QString &valor, int caracteres);
+// Characters a line of `vista`'s text column holds, past its first column.
+int CaracteresLinea(const QTableView *vista);
+// Lines of a row of `vista` (-1 its title row): its text column's value as LineasCelda counts it.
+int LineasFila(const QTableView *vista, int columnaTexto, int fila);
+// Every row of `vista`, the title row included, kAltoLinea pixels a line.
+void AjustarAlturas(QTableView *vista, int columnaTexto);
 
 struct DisposicionCelda
 {

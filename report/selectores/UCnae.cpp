@@ -25,7 +25,6 @@
 namespace qlm {
 
 using listas::ModoCnae;
-using selectores::kAltoLinea;
 using selectores::TextoInterfaz;
 using textos::porIdioma;
 
@@ -48,9 +47,7 @@ public:
         pintor->save();
         pintor->fillRect(opcion.rect, Qt::black);
         const QRect dentro = opcion.rect.adjusted(indice.column() == 0 ? 1 : 0, 0, -1, -1);
-        pintor->fillRect(dentro, actual                  ? selectores::colorFilaActual()
-                                 : indice.row() % 2 == 0 ? QColor(Qt::white)
-                                                         : selectores::colorCrema());
+        pintor->fillRect(dentro, selectores::colorFondoFila(indice, actual));
         selectores::PintarCelda(
             pintor, m_dialogo->Disposicion(indice.row(), indice.column(), opcion.rect, actual),
             Qt::black);
@@ -143,22 +140,17 @@ TFCnae::TFCnae(QWidget *parent, const listas::Entorno &entorno)
 
 int TFCnae::CaracteresLinea() const
 {
-    return selectores::CaracteresLinea(vista()->width(), vista()->columnWidth(0));
+    return selectores::CaracteresLinea(vista());
 }
 
 int TFCnae::LineasFila(int fila) const
 {
-    const QString texto =
-        fila < 0 ? modelo()->headerData(1, Qt::Horizontal).toString() : modelo()->celda(fila, 1);
-    return selectores::LineasCelda(texto, CaracteresLinea());
+    return selectores::LineasFila(vista(), 1, fila);
 }
 
 void TFCnae::AjustarAlturas()
 {
-    vista()->horizontalHeader()->setFixedHeight(kAltoLinea * LineasFila(-1));
-    for (int fila = 0; fila < modelo()->rowCount(); ++fila)
-        vista()->setRowHeight(fila, kAltoLinea * LineasFila(fila));
-    vista()->viewport()->update();
+    selectores::AjustarAlturas(vista(), 1);
 }
 
 selectores::DisposicionCelda TFCnae::Disposicion(int fila, int columna, const QRect &celda,

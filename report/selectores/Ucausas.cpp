@@ -57,13 +57,11 @@ public:
             pintor->restore();
             return;
         }
-        const QColor fondo = actual                          ? selectores::colorFilaActual()
-                             : tipo == TipoCausa::Encabezado ? selectores::colorNumero(13553635)
-                             : fila % 2 == 0                 ? QColor(Qt::white)
-                                                             : selectores::colorCrema();
-        pintor->fillRect(dentro, fondo);
+        // The headings' colour and the no-causes entry's red are the rows' own, in the model.
+        pintor->fillRect(dentro, selectores::colorFondoFila(indice, actual));
+        const QVariant propia = indice.data(Qt::ForegroundRole);
         const QColor tinta =
-            !actual && tipo == TipoCausa::NoProceden ? QColor(Qt::red) : QColor(Qt::black);
+            !actual && propia.isValid() ? propia.value<QColor>() : QColor(Qt::black);
         selectores::PintarCelda(
             pintor, m_dialogo->Disposicion(fila, indice.column(), opcion.rect, actual), tinta);
         pintor->restore();
@@ -266,22 +264,17 @@ void TFcausas::ordenar(int columna)
 
 int TFcausas::CaracteresLinea() const
 {
-    return selectores::CaracteresLinea(vista()->width(), vista()->columnWidth(kColMarca));
+    return selectores::CaracteresLinea(vista());
 }
 
 int TFcausas::LineasFila(int fila) const
 {
-    const QString texto = fila < 0 ? modelo()->headerData(kColTexto, Qt::Horizontal).toString()
-                                   : modelo()->celda(fila, kColTexto);
-    return selectores::LineasCelda(texto, CaracteresLinea());
+    return selectores::LineasFila(vista(), kColTexto, fila);
 }
 
 void TFcausas::AjustarAlturas()
 {
-    vista()->horizontalHeader()->setFixedHeight(selectores::kAltoLinea * LineasFila(-1));
-    for (int fila = 0; fila < modelo()->rowCount(); ++fila)
-        vista()->setRowHeight(fila, selectores::kAltoLinea * LineasFila(fila));
-    vista()->viewport()->update();
+    selectores::AjustarAlturas(vista(), kColTexto);
 }
 
 selectores::DisposicionCelda TFcausas::Disposicion(int fila, int columna, const QRect &celda,

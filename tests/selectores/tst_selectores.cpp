@@ -917,6 +917,64 @@ private Q_SLOTS:
         }
     }
 
+    // The rows' colours in the text columns: a heading on its own colour, the no-causes entry
+    // in red, a cause cream or white; the current row on its colour, the no-causes entry black
+    // there.
+    void causasColores_data()
+    {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<bool>("actual");
+        QTest::addColumn<QColor>("fondo");
+        QTest::addColumn<bool>("rojo");
+        const QColor encabezado = selectores::colorNumero(13553635);
+        QTest::newRow("heading") << u"11"_s << false << encabezado << false;
+        QTest::newRow("no causes") << u"19"_s << false << QColor(Qt::white) << true;
+        QTest::newRow("no causes, current")
+            << u"19"_s << true << selectores::colorFilaActual() << false;
+        QTest::newRow("cause") << u"1101"_s << false << QColor(Qt::white) << false;
+        QTest::newRow("cause, current")
+            << u"1101"_s << true << selectores::colorFilaActual() << false;
+    }
+    void causasColores()
+    {
+        QFETCH(QString, codigo);
+        QFETCH(bool, actual);
+        QFETCH(QColor, fondo);
+        QFETCH(bool, rojo);
+        auto d = abrirCausas(u"1"_s, nullptr);
+        QVERIFY(d);
+        const int fila = filaDe(*d, codigo);
+        QVERIFY(fila >= 0);
+        const QColor esperado =
+            fondo == QColor(Qt::white) && fila % 2 != 0 ? selectores::colorCrema() : fondo;
+        for (const int columna : {1, 2}) {
+            const QModelIndex i = d->modelo()->index(fila, columna);
+            const QRect celda = d->vista()->visualRect(i);
+            QImage imagen(celda.size(), QImage::Format_RGB32);
+            imagen.fill(Qt::white);
+            QPainter pintor(&imagen);
+            pintor.translate(-celda.left(), -celda.top());
+            QStyleOptionViewItem opcion;
+            opcion.rect = celda;
+            opcion.widget = d->vista();
+            opcion.state = QStyle::State_Enabled;
+            if (actual)
+                opcion.state |= QStyle::State_Selected;
+            d->vista()->itemDelegate()->paint(&pintor, opcion, i);
+            pintor.end();
+            QCOMPARE(imagen.pixel(0, 0), esperado.rgb());
+            bool hayRojo = false;
+            for (int y = 0; y < imagen.height(); ++y) {
+                for (int x = 0; x < imagen.width(); ++x) {
+                    const QColor c(imagen.pixel(x, y));
+                    hayRojo = hayRojo || (c.red() > 200 && c.green() < 80 && c.blue() < 80);
+                }
+            }
+            // A heading shows no code, so only the no-causes entry's text is red.
+            QCOMPARE(hayRojo, rojo);
+        }
+    }
+
     // Searching by cause sorts the rows by their text, and by code back again; the ticks
     // and the no-causes entry's place out of view stay, and the first row becomes current.
     void causasPorCausa()

@@ -1,10 +1,9 @@
 #include "report/UComportamientos.h"
 
-#include "checks/UCadenas.h"
-
 #include "checks/UAvisos.h"
 #include "checks/UValidaciones.h"
 #include "gui/Dialogos.h"
+#include "report/CeldasEnvueltas.h"
 #include "report/Componentes.h"
 #include "report/PlantillaHTML.h"
 #include "report/Principal.h"
@@ -13,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -310,12 +310,18 @@ void InstalarRueda(QScrollArea *caja, TFrame_base *pagina)
     caja->viewport()->installEventFilter(new FiltroRueda(caja, pagina));
 }
 
+QStringList LineasCeldaTabla(const QString &texto, int anchoColumna)
+{
+    return LineasEnvueltas(texto, int(anchoColumna / 7.2) + 1);
+}
+
 int LineasFila(const QTableWidget *tabla, int fila)
 {
     int lineas = 1;
     for (int c = 0; c < tabla->columnCount(); ++c) {
-        const int columnas = int(tabla->columnWidth(c) / 7.2) + 1;
-        lineas = std::max(lineas, LineasTextoEnvuelto(textoCelda(tabla, fila, c), columnas));
+        lineas = std::max(
+            lineas,
+            int(LineasCeldaTabla(textoCelda(tabla, fila, c), tabla->columnWidth(c)).size()));
     }
     return lineas;
 }
@@ -324,7 +330,7 @@ void AjustarFilas(QTableWidget *tabla)
 {
     tabla->setWordWrap(true);
     for (int f = 0; f < tabla->rowCount(); ++f)
-        tabla->setRowHeight(f, 18 * LineasFila(tabla, f));
+        tabla->setRowHeight(f, kAltoLineaRejilla * LineasFila(tabla, f));
     QPalette paleta = tabla->palette();
     paleta.setColor(QPalette::Text, Qt::black);
     tabla->setPalette(paleta);
@@ -346,13 +352,11 @@ void DelegadoTablaPagina::paint(QPainter *pintor, const QStyleOptionViewItem &op
     QFont fuente = opcion.font;
     QColor fondo = Qt::white;
     QColor tinta = Qt::black;
-    int alineacion = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
     if (titulo) {
         fondo = opcion.palette.color(QPalette::Active, QPalette::Highlight);
         tinta = Qt::white;
         fuente.setFamily(QStringLiteral("Tahoma"));
         fuente.setBold(true);
-        alineacion = Qt::AlignCenter | Qt::TextWordWrap;
     } else {
         if (m_datosCourier)
             fuente.setFamily(QStringLiteral("Courier New"));
@@ -362,10 +366,43 @@ void DelegadoTablaPagina::paint(QPainter *pintor, const QStyleOptionViewItem &op
         }
     }
     pintor->fillRect(dentro, fondo);
-    pintor->setFont(fuente);
-    pintor->setPen(tinta);
-    pintor->drawText(dentro.adjusted(2, 1, -2, 0), alineacion, indice.data().toString());
+    // The lines the row was measured for, at the width of the column they were counted at.
+    const auto *vista = qobject_cast<const QTableView *>(opcion.widget);
+    const int ancho = vista ? vista->columnWidth(indice.column()) : opcion.rect.width();
+    const QRect area = dentro.adjusted(2, 1, -2, 0);
+    if (area.width() > 0 && area.height() > 0) {
+        // A line too long even for the smallest font stays within its own cell.
+        pintor->setClipRect(dentro, Qt::IntersectClip);
+        PintarCelda(
+            pintor,
+            DisponerLineas(LineasCeldaTabla(indice.data().toString(), ancho), area, fuente,
+                           titulo ? Qt::Alignment(Qt::AlignCenter) : Qt::AlignLeft | Qt::AlignTop),
+            tinta);
+    }
     pintor->restore();
+}
+
+void PrepararTablaPagina(QTableWidget *tabla, bool datosCourier, bool resaltarSeleccion)
+{
+    tabla->setItemDelegate(new DelegadoTablaPagina(datosCourier, resaltarSeleccion, tabla));
+    // The delegate draws the grid lines itself; the view's own would take a pixel of every
+    // row's 18 and draw a second line.
+    tabla->setShowGrid(false);
+    // The model goes with the table and reports itself emptied on its way out, when what is
+    // left of the table is no longer a table: asked through QObject, it says so.
+    const auto ajustar = [objeto = static_cast<QObject *>(tabla)] {
+        if (auto *viva = qobject_cast<QTableWidget *>(objeto))
+            AjustarFilas(viva);
+    };
+    QAbstractItemModel *modelo = tabla->model();
+    QObject::connect(modelo, &QAbstractItemModel::dataChanged, tabla, ajustar);
+    QObject::connect(modelo, &QAbstractItemModel::rowsInserted, tabla, ajustar);
+    QObject::connect(modelo, &QAbstractItemModel::rowsRemoved, tabla, ajustar);
+    QObject::connect(modelo, &QAbstractItemModel::columnsInserted, tabla, ajustar);
+    QObject::connect(modelo, &QAbstractItemModel::columnsRemoved, tabla, ajustar);
+    QObject::connect(modelo, &QAbstractItemModel::modelReset, tabla, ajustar);
+    QObject::connect(tabla->horizontalHeader(), &QHeaderView::sectionResized, tabla, ajustar);
+    AjustarFilas(tabla);
 }
 
 } // namespace qlm

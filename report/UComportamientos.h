@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -80,13 +81,17 @@ bool IrAPaginaSiguiente(TFrame_base *pagina);
 // The wheel moves the page's scroll box by 5 per step.
 void InstalarRueda(QScrollArea *caja, TFrame_base *pagina);
 
-// Lines the row needs: per column, its width / 7.2 characters (whole part) plus one.
+// The lines a page-table cell is measured and drawn as: its column's width / 7.2 characters
+// (whole part) plus one a line.
+QStringList LineasCeldaTabla(const QString &texto, int anchoColumna);
+// Lines the row needs: those of its tallest cell.
 int LineasFila(const QTableWidget *tabla, int fila);
 // Every row (title row included) 18 px per line; word wrap on; black text.
 void AjustarFilas(QTableWidget *tabla);
 
 // Drawing of the page grids: black grid lines, a title row in the caption colour with white
-// bold centred text, white data rows wrapped from the top left.
+// bold centred text, white data rows from the top left; each cell as the lines its row was
+// measured for.
 class DelegadoTablaPagina : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -99,5 +104,10 @@ private:
     bool m_datosCourier;
     bool m_resaltarSeleccion;
 };
+
+// A page table drawn by DelegadoTablaPagina whose rows take their heights again at every
+// change of a cell, of the rows or of a column's width, whoever makes it (the attachment
+// dialog writes its rows while it stays open).
+void PrepararTablaPagina(QTableWidget *tabla, bool datosCourier, bool resaltarSeleccion);
 
 } // namespace qlm

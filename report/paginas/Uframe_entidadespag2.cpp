@@ -47,7 +47,6 @@ Tframe_entidadespag2::Tframe_entidadespag2(QWidget *parent)
     m_ui->setupUi(this);
     prepararPagina(m_ui->ScrollBox2);
     QTableWidget *tabla = m_ui->mem2_2;
-    tabla->setItemDelegate(new DelegadoTablaPagina(true, false, tabla));
     tabla->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: none; }"));
     QFont fuente(QStringLiteral("Arial"));
     fuente.setPointSize(8);
@@ -56,6 +55,7 @@ Tframe_entidadespag2::Tframe_entidadespag2(QWidget *parent)
     tabla->setColumnWidth(1, 241);
     tabla->setColumnWidth(2, 242);
     tabla->setColumnWidth(3, 0);
+    PrepararTablaPagina(tabla, true, false);
     for (int i = 0; i < kApartados; ++i)
         CausasApartado[std::size_t(i)] = soloCabecera();
     ActualizarEstados();

@@ -73,13 +73,13 @@ TFrame_entidadespag5::TFrame_entidadespag5(QWidget *parent)
     connect(m_editar, &QAction::triggered, this, &TFrame_entidadespag5::Action3Execute);
 
     QTableWidget *tabla = m_ui->c2_ctf;
-    tabla->setItemDelegate(new DelegadoTablaPagina(false, true, tabla));
     tabla->setStyleSheet(QStringLiteral("QTableWidget { background: white; border: none; }"));
     QFont fuente(QStringLiteral("Arial"));
     fuente.setPointSize(8);
     tabla->setFont(fuente);
     tabla->setColumnWidth(0, 300);
     tabla->setColumnWidth(1, 424);
+    PrepararTablaPagina(tabla, false, true);
     connect(tabla, &QTableWidget::cellDoubleClicked, this,
             [this](int fila, int) { AbrirAdjunto(fila); });
 

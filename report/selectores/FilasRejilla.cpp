@@ -1,14 +1,9 @@
 #include "report/selectores/FilasRejilla.h"
 
-#include "checks/UCadenas.h"
-
 #include <QApplication>
-#include <QFontInfo>
-#include <QFontMetrics>
 #include <QPainter>
 #include <QTableView>
 
-#include <algorithm>
 #include <cmath>
 
 namespace qlm::selectores {
@@ -20,7 +15,7 @@ int CaracteresLinea(int anchoRejilla, int anchoPrimeraColumna)
 
 int LineasCelda(const QString &valor, int caracteres)
 {
-    return LineasTextoEnvuelto(valor + u' ', caracteres + 1);
+    return int(LineasEnvueltas(valor + u' ', caracteres + 1).size());
 }
 
 int CaracteresLinea(const QTableView *vista)
@@ -47,50 +42,13 @@ void AjustarAlturas(QTableView *vista, int columnaTexto)
 DisposicionCelda DisponerCelda(const QString &valor, bool envolver, int caracteres,
                                const QRect &area, const QString &familia, bool negrita)
 {
-    DisposicionCelda d;
-    if (envolver) {
-        const QString salto = QStringLiteral("\n");
-        d.lineas = EnvolverTexto(valor + u' ', caracteres + 1, salto).split(salto);
-        // The blank every cell carries, and those a break leaves, are not drawn.
-        for (QString &linea : d.lineas) {
-            while (linea.endsWith(u' '))
-                linea.chop(1);
-        }
-    } else {
-        d.lineas = QStringList{valor};
-    }
-    d.area = area;
-    d.fuente = QFont(familia);
-    d.fuente.setPointSize(8);
-    d.fuente.setBold(negrita);
-    const auto cabe = [&d] {
-        const QFontMetrics medidas(d.fuente);
-        if (int(d.lineas.size()) * medidas.lineSpacing() > d.area.height())
-            return false;
-        return std::all_of(d.lineas.cbegin(), d.lineas.cend(), [&](const QString &linea) {
-            return medidas.horizontalAdvance(linea) <= d.area.width();
-        });
-    };
-    if (!cabe()) {
-        for (int pixeles = QFontInfo(d.fuente).pixelSize() - 1; pixeles >= 6; --pixeles) {
-            d.fuente.setPixelSize(pixeles);
-            if (cabe())
-                break;
-        }
-    }
-    return d;
-}
-
-void PintarCelda(QPainter *pintor, const DisposicionCelda &d, const QColor &tinta)
-{
-    pintor->setFont(d.fuente);
-    pintor->setPen(tinta);
-    const QFontMetrics medidas(d.fuente);
-    int y = d.area.top() + medidas.ascent();
-    for (const QString &linea : d.lineas) {
-        pintor->drawText(d.area.left(), y, linea);
-        y += medidas.lineSpacing();
-    }
+    QFont fuente(familia);
+    fuente.setPointSize(8);
+    fuente.setBold(negrita);
+    // The blank every cell carries, and those a break leaves, are not drawn.
+    return DisponerLineas(envolver ? LineasEnvueltas(valor + u' ', caracteres + 1)
+                                   : QStringList{valor},
+                          area, fuente);
 }
 
 CabeceraRejilla::CabeceraRejilla(int columnaBorde, QWidget *parent)

@@ -1,20 +1,21 @@
 #pragma once
 
-#include <QFont>
-#include <QHeaderView>
-#include <QRect>
-#include <QStringList>
+#include "report/CeldasEnvueltas.h"
 
-class QPainter;
+#include <QHeaderView>
+
 class QTableView;
 
 // How the pickers' grids size and draw their rows: 18 pixels for each line of a row's text
 // cell, the lines counted in characters at the width the lists were written for, and each
-// cell drawn as exactly those lines, in a font made smaller only where the font the system
-// gives for the name would not hold them. So no row's text is ever cut, bold or not.
+// cell drawn as exactly those lines (the page tables' routine), in a font made smaller only
+// where the font the system gives for the name would not hold them. So no row's text is ever
+// cut, bold or not.
 namespace qlm::selectores {
 
-inline constexpr int kAltoLinea = 18;
+inline constexpr int kAltoLinea = kAltoLineaRejilla;
+using qlm::DisposicionCelda;
+using qlm::PintarCelda;
 
 // Characters a line of the text column holds: the whole part of (grid width - first column
 // - 25) / 7.2, the character width the lists were laid out for.
@@ -29,19 +30,11 @@ int LineasFila(const QTableView *vista, int columnaTexto, int fila);
 // Every row of `vista`, the title row included, kAltoLinea pixels a line.
 void AjustarAlturas(QTableView *vista, int columnaTexto);
 
-struct DisposicionCelda
-{
-    QStringList lineas;
-    QFont fuente;
-    QRect area; // where the lines go, one below the other at the font's line spacing
-};
-
 // A cell's value laid out in `area`: wrapped into the lines LineasCelda counts when
 // `envolver`, else on one line; in `familia` of 8 points, bold when asked, made smaller only
 // where the lines would not fit.
 DisposicionCelda DisponerCelda(const QString &valor, bool envolver, int caracteres,
                                const QRect &area, const QString &familia, bool negrita);
-void PintarCelda(QPainter *pintor, const DisposicionCelda &disposicion, const QColor &tinta);
 
 // The grid's title row drawn as the lists' grids draw it: black lines between the titles,
 // the button face behind them, and " " + title in Tahoma of 8 points, bold and black, 10

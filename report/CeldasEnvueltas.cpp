@@ -1,0 +1,77 @@
+#include "report/CeldasEnvueltas.h"
+
+#include "checks/UCadenas.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace qlm {
+
+namespace {
+
+// Height of the lines one below the other: with a font whose line spacing is smaller than
+// its glyphs, the last line reaches below its spacing.
+int altoLineas(const QFontMetrics &medidas, qsizetype lineas)
+{
+    const int n = int(std::max<qsizetype>(lineas, 1));
+    return std::max(n * medidas.lineSpacing(), (n - 1) * medidas.lineSpacing() + medidas.height());
+}
+
+} // namespace
+
+QStringList LineasEnvueltas(const QString &texto, int columnas)
+{
+    // The wrap turns every break, those of the text included, into this one.
+    const QString salto = QStringLiteral("\n");
+    QStringList lineas = EnvolverTexto(texto, columnas, salto).split(salto);
+    for (QString &linea : lineas) {
+        while (linea.endsWith(u' '))
+            linea.chop(1);
+    }
+    return lineas;
+}
+
+DisposicionCelda DisponerLineas(const QStringList &lineas, const QRect &area, const QFont &fuente,
+                                Qt::Alignment alineacion)
+{
+    DisposicionCelda d{lineas, fuente, area, alineacion};
+    const auto cabe = [&d] {
+        const QFontMetrics medidas(d.fuente);
+        if (altoLineas(medidas, d.lineas.size()) > d.area.height())
+            return false;
+        return std::all_of(d.lineas.cbegin(), d.lineas.cend(), [&](const QString &linea) {
+            return medidas.horizontalAdvance(linea) <= d.area.width();
+        });
+    };
+    if (!cabe()) {
+        for (int pixeles = QFontInfo(d.fuente).pixelSize() - 1; pixeles >= 6; --pixeles) {
+            d.fuente.setPixelSize(pixeles);
+            if (cabe())
+                break;
+        }
+    }
+    return d;
+}
+
+void PintarCelda(QPainter *pintor, const DisposicionCelda &d, const QColor &tinta)
+{
+    pintor->setFont(d.fuente);
+    pintor->setPen(tinta);
+    const QFontMetrics medidas(d.fuente);
+    int y = d.area.top();
+    if (d.alineacion & Qt::AlignVCenter)
+        y += std::max(0, (d.area.height() - altoLineas(medidas, d.lineas.size())) / 2);
+    y += medidas.ascent();
+    for (const QString &linea : d.lineas) {
+        int x = d.area.left();
+        if (d.alineacion & Qt::AlignHCenter)
+            x += std::max(0, (d.area.width() - medidas.horizontalAdvance(linea)) / 2);
+        pintor->drawText(x, y, linea);
+        y += medidas.lineSpacing();
+    }
+}
+
+} // namespace qlm

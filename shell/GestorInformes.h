@@ -155,8 +155,9 @@ int ComprobarVersionFichero(const QString &ruta, const TCrypto &crypto, const QS
 // The attachment folder of a report inside the reports folder (checked name; empty when the
 // name is not a file name).
 QString carpetaAnexos(const QString &carpeta, const QString &nombre);
-// Removes the files of a report's attachment folder and then the folder. The texts of
-// the files or folder that could not be removed are added to `fallos`.
+// Removes the files of a report's attachment folder and then the folder; a link in the
+// folder's place, or among its files, is removed as a link. The texts of the files or folder
+// that could not be removed are added to `fallos`.
 bool BorrarCarpetaAnexos(const QString &carpeta, const QString &nombre,
                          QStringList *fallos = nullptr);
 
@@ -170,7 +171,7 @@ std::optional<xml::XmlDocument> documentoDuplicado(const QString &origen, const 
                                                    QString *error = nullptr);
 
 // Writes the bytes of `origen` to `destino` through a temporary file, so that an existing
-// destination is replaced only by a complete copy.
+// destination (a link too, never written through) is replaced only by a complete copy.
 bool copiarCompleto(const QString &origen, const QString &destino);
 
 // The hidden operation of the report list: the presented reports listed in an INFORMES

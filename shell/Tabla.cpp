@@ -159,6 +159,8 @@ QTreeWidget *TUPanel::CrearCuadro()
     // One line per row: the view then measures one row, not every row it lays out again as
     // the list fills.
     cuadro->setUniformRowHeights(true);
+    // A long name gives up its middle, not its end: a damaged report's mark stays whole.
+    cuadro->setTextElideMode(Qt::ElideMiddle);
     cuadro->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cuadro->setSelectionBehavior(QAbstractItemView::SelectRows);
     cuadro->setColumnCount(3);
@@ -551,7 +553,8 @@ void TUPanel::AnadirFilas(qsizetype desde)
                 item->setToolTip(c, danado);
                 item->setFont(c, cursiva);
             }
-            item->setText(1, item->text(1) + marcaDanado);
+            // Beside the name, where the column has room for it; the date column has none.
+            item->setText(0, e.nombre + marcaDanado);
         }
         filas.append(item);
     }

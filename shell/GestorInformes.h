@@ -88,6 +88,8 @@ public:
     // Reads up to `maximo` more files and appends the reports they give to `destino`. It waits
     // for a file a reading thread has begun, never longer than that file takes.
     void avanzar(QList<Entrada> &destino, qsizetype maximo);
+    // True once the folder's walk is done; this one never waits for it.
+    bool recorrido() const { return m_recorrido.load(std::memory_order_acquire); }
     // These wait for the folder's walk, when it is done aside.
     bool terminado() const { return m_siguiente >= candidatos().size(); }
     // Files still to read; some of them may give no row.

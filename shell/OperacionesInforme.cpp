@@ -154,8 +154,22 @@ bool escribirCompleto(const QString &destino, const QByteArray &bytes)
     const QFileInfo info(destino);
     // A hidden name in the same folder, which no listing shows and the rename needs.
     QTemporaryFile temporal(info.dir().filePath(QStringLiteral(".escribiendo-XXXXXX")));
-    if (!temporal.open() || temporal.write(bytes) != bytes.size() || !temporal.flush() ||
-        !sincronizar(temporal.handle()))
+    if (!temporal.open())
+        return false;
+    // A temporary file starts private; the file it becomes keeps the permissions of the plain
+    // file it replaces, or gets those of any new file.
+    struct stat st = {};
+    mode_t modo = 0;
+    if (claseDe(destino) == Clase::Fichero &&
+        ::stat(QFile::encodeName(destino).constData(), &st) == 0) {
+        modo = st.st_mode & 07777;
+    } else {
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        modo = 0666 & ~mascara;
+    }
+    if (::fchmod(temporal.handle(), modo) != 0 || temporal.write(bytes) != bytes.size() ||
+        !temporal.flush() || !sincronizar(temporal.handle()))
         return false;
     // rename() replaces whatever name stands there, a link included, and follows nothing.
     if (::rename(QFile::encodeName(temporal.fileName()).constData(),

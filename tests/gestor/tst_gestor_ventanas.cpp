@@ -1014,6 +1014,10 @@ void TstGestorVentanas::enlacesNoSeSiguen()
         });
         QCOMPARE(gestor::claseDe(exportados + u"Obra.QLM"_s), gestor::Clase::Fichero);
         QCOMPARE(prueba::bytesDe(exportados + u"Obra.QLM"_s), informe);
+        // Written as any new file of the user's is, not private like a temporary one.
+        QVERIFY(prueba::escribirBytes(exportados + u"nuevo"_s, "x"));
+        QCOMPARE(QFile::permissions(exportados + u"Obra.QLM"_s),
+                 QFile::permissions(exportados + u"nuevo"_s));
     }
     QCOMPARE(arbol(fuera), antes);
 }

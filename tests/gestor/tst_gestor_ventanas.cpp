@@ -890,6 +890,7 @@ void TstGestorVentanas::enlacesNoSeSiguen_data()
             QTest::addRow("%s, %s", operacion, caso)
                 << QString::fromLatin1(operacion) << QString::fromLatin1(caso);
     }
+    QTest::newRow("nueva, roto") << u"nueva"_s << u"roto"_s;
     QTest::newRow("importar, informe") << u"importar"_s << u"informe"_s;
     QTest::newRow("importar, roto") << u"importar"_s << u"roto"_s;
     QTest::newRow("exportar, destino") << u"exportar"_s << u"destino"_s;
@@ -913,7 +914,7 @@ void TstGestorVentanas::enlacesNoSeSiguen()
     QVERIFY(prueba::escribirBytes(fuera + u"diario"_s, "duplicar\nObra\nCopia de Obra\n"));
     const auto antes = arbol(fuera);
     const QString obra = solicitudes() + u"Obra"_s;
-    const bool sobreInforme = operacion == u"importar";
+    const bool sobreInforme = operacion == u"importar" || operacion == u"nueva";
     if (sobreInforme) {
         // The report file itself is the link the new one is written over.
         QVERIFY(enlazar(caso == u"roto" ? u"../../fuera/Nuevo.qlm"_s : u"../../fuera/Ajeno.qlm"_s,
@@ -981,6 +982,20 @@ void TstGestorVentanas::enlacesNoSeSiguen()
             QCOMPARE(copia, (QMap<QString, QByteArray>{{u"foto.jpg"_s, "foto"}}));
         else
             QVERIFY2(copia.isEmpty(), qPrintable(QStringList(copia.keys()).join(u", ")));
+    } else if (operacion == u"nueva") {
+        // The name is taken by the link: the dialog says so and stays open.
+        bool visto = false;
+        cuandoAparezca<TNsolicitud>([&visto](TNsolicitud *d) {
+            QTest::keyClicks(d->Edit1, u"Obra"_s);
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            QVERIFY(d->isVisible());
+            QVERIFY(textos().contains(u"Existe un informe con este nombre."_s));
+            visto = true;
+            d->cancelar2->trigger();
+        });
+        enGestor([](TUPanel *panel) { panel->Accion(u"Nova"_s)->trigger(); });
+        QVERIFY(visto);
+        QCOMPARE(gestor::claseDe(obra + u".qlm"_s), gestor::Clase::Enlace);
     } else if (operacion == u"importar") {
         QVERIFY(prueba::escribirInforme(exportados + u"Obra.qlm"_s));
         const QByteArray importado = prueba::bytesDe(exportados + u"Obra.qlm"_s);

@@ -4,9 +4,11 @@
 //   report at 100 and at 10,000 (the listing grows linearly). The listing reads on several
 //   threads, the bare decryption on one: the processor time the listing takes, all threads
 //   together, is printed beside its wait;
-// - the manager's window over 10,000 reports, from its first opening: how long until it is
-//   shown and filled, and the longest stretch without handling events meanwhile, the folder
-//   walk included (goal <= 50 ms);
+// - the manager's first opening over 10,000 reports in the real program, started as a process
+//   on the platform given (offscreen unless told otherwise; the manager opens on the main
+//   window's activation): the longest pass of the program's event loop from the request to the
+//   list complete, median and maximum over 15 runs (goal: none over 50 ms), with every report
+//   listed;
 // - duplicating k of 1,000 reports through the command, list refreshed (goal: 40 copies at
 //   most 10 times one copy).
 // Times are medians over several rounds, the compared ones taken alternately; nothing fails
@@ -15,6 +17,7 @@
 
 #include "tests/support/SoporteInforme.h"
 
+#include "core/SystemPassphrase.h"
 #include "core/TCrypto.h"
 #include "gui/Dialogos.h"
 #include "shell/GestorInformes.h"
@@ -25,8 +28,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -278,52 +283,158 @@ void listado(const qlm::TCrypto &crypto, const QString &raiz)
                 porInforme[1] / porInforme[0]);
 }
 
-// The manager opened over a large folder, as the user opens it: the window first, then the
-// folder walked and the rows in slices. A zero-interval timer turns once per pass of the
-// event loop from the moment the window is asked for; the longest gap between two turns is
-// the longest the user's input would wait.
-void ventanaGestor(const QString &carpetaPrograma, int n)
+// The report manager's first opening in the real program over `n` more reports in a copy of
+// the demo installation, as the user meets it: QUELM07 started as a process, its main window
+// built with its texts, and the manager opened on the first activation. The program's own
+// probe logs every pass of its event loop that held it 2 ms or more; the longest one from the
+// manager's request ("abriendo") to its list complete is what the user's input waited at
+// most. A run whose list lacks a report, or whose manager never opens, fails the benchmark.
+struct Apertura
 {
-    prueba::PrincipalPrueba principal(carpetaPrograma);
-    QList<qint64> mostrado;
-    QList<qint64> lleno;
-    QList<qint64> huecos;
-    for (int r = 0; r < 3; ++r) {
-        qlm::TUPanel panel(nullptr);
-        QElapsedTimer reloj;
-        qint64 ultimo = 0;
-        qint64 hueco = 0;
-        QTimer latido;
-        latido.setInterval(0);
-        QObject::connect(&latido, &QTimer::timeout, [&] {
-            const qint64 ahora = reloj.nsecsElapsed();
-            hueco = std::max(hueco, ahora - ultimo);
-            ultimo = ahora;
-        });
-        reloj.start();
-        latido.start();
-        panel.show();
-        if (!QTest::qWaitForWindowExposed(&panel))
-            fallo("the manager was not shown");
-        mostrado.append(reloj.nsecsElapsed());
-        while (panel.Rellenando())
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
-        lleno.append(reloj.nsecsElapsed());
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        hueco = std::max(hueco, reloj.nsecsElapsed() - ultimo);
-        huecos.append(hueco);
-        if (!listadoCompleto(panel.Lista(), n) || panel.cuadro->topLevelItemCount() != n)
-            fallo("the manager's list: rows or states wrong");
+    qint64 esperaUs = -1; // the longest pass of the loop, in microseconds
+    qint64 llenaMs = -1;  // from the request to the list complete
+    qint64 filas = -1;
+    QString detalle; // the longest passes, each "length@start" in ms from the request
+};
+
+Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entorno)
+{
+    static const QRegularExpression linea(
+        QStringLiteral(R"re(^\s*(\d+)\.(\d{3})\|([\w.]+)\|(.*)$)re"));
+    QProcess proceso;
+    proceso.setProcessEnvironment(entorno);
+    proceso.setReadChannel(QProcess::StandardError);
+    proceso.setStandardOutputFile(QProcess::nullDevice());
+    proceso.start(programa, {});
+    Apertura a;
+    qint64 desdeUs = -1;
+    qint64 hastaUs = -1;
+    QList<std::pair<qint64, qint64>> esperas;
+    QByteArray resto;
+    QElapsedTimer limite;
+    limite.start();
+    while (hastaUs < 0 && limite.elapsed() < 60000 && proceso.state() != QProcess::NotRunning) {
+        proceso.waitForReadyRead(100);
+        resto += proceso.readAllStandardError();
+        qsizetype fin;
+        while ((fin = resto.indexOf('\n')) >= 0) {
+            const QString texto = QString::fromUtf8(resto.left(fin));
+            resto.remove(0, fin + 1);
+            const auto m = linea.match(texto);
+            if (!m.hasMatch())
+                continue;
+            const qint64 us =
+                (m.captured(1).toLongLong() * 1000 + m.captured(2).toLongLong()) * 1000;
+            const QString categoria = m.captured(3);
+            const QString mensaje = m.captured(4);
+            if (categoria == u"qlm.espera") {
+                const QStringList p = mensaje.split(u' ');
+                if (p.size() == 3)
+                    esperas.append({p[1].toLongLong(), p[2].toLongLong()});
+            } else if (categoria == u"qlm.gestor" && mensaje == u"abriendo" && desdeUs < 0) {
+                desdeUs = us;
+            } else if (categoria == u"qlm.gestor" && mensaje.startsWith(u"lista completa: ") &&
+                       desdeUs >= 0) {
+                hastaUs = us;
+                a.filas = mensaje.section(u' ', 2, 2).toLongLong();
+            }
+        }
     }
-    std::sort(mostrado.begin(), mostrado.end());
-    std::sort(lleno.begin(), lleno.end());
-    std::sort(huecos.begin(), huecos.end());
-    std::printf("manager over %d reports, first opening: shown after %.1f ms, filled after "
-                "%.1f ms\n",
-                n, ms(mostrado[1]), ms(lleno[1]));
-    std::printf("longest wait for input from the opening to the list complete: %.1f ms "
-                "(goal <= 50)\n",
-                ms(huecos[1]));
+    // The pass that logged the list complete ends later: its own line comes once it is over.
+    proceso.waitForReadyRead(200);
+    resto += proceso.readAllStandardError();
+    for (const QByteArray &l : resto.split('\n')) {
+        const auto m = linea.match(QString::fromUtf8(l));
+        if (m.hasMatch() && m.captured(3) == u"qlm.espera") {
+            const QStringList p = m.captured(4).split(u' ');
+            if (p.size() == 3)
+                esperas.append({p[1].toLongLong(), p[2].toLongLong()});
+        }
+    }
+    proceso.kill();
+    proceso.waitForFinished(5000);
+    if (desdeUs < 0 || hastaUs < 0)
+        return a;
+    a.llenaMs = (hastaUs - desdeUs) / 1000;
+    // A pass counts from the request on, and up to the one that completed the list; the stamps
+    // of the two log lines are whole milliseconds.
+    a.esperaUs = 0;
+    QList<std::pair<qint64, qint64>> dentro; // length, start
+    for (const auto &[de, hasta] : esperas) {
+        if (hasta <= desdeUs || de > hastaUs + 1000)
+            continue;
+        dentro.append({hasta - std::max(de, desdeUs), std::max(de, desdeUs) - desdeUs});
+        a.esperaUs = std::max(a.esperaUs, dentro.last().first);
+    }
+    std::sort(dentro.begin(), dentro.end(), std::greater<>());
+    for (qsizetype i = 0; i < std::min<qsizetype>(dentro.size(), 4); ++i)
+        a.detalle += QStringLiteral(" %1@%2")
+                         .arg(double(dentro[i].first) / 1e3, 0, 'f', 1)
+                         .arg(dentro[i].second / 1000);
+    return a;
+}
+
+// A copy of the demo installation with `n` reports more, written with its own passphrase;
+// `total` is then the number of reports it lists.
+bool prepararInstalacion(const QString &demo, const QString &destino, int n, int *total)
+{
+    if (QProcess::execute(QStringLiteral("cp"),
+                          {QStringLiteral("-a"), demo + QStringLiteral("/."), destino}) != 0)
+        return false;
+    const auto clave =
+        qlm::SystemPassphrase::readFile(destino + QStringLiteral("/sistema.key"), nullptr);
+    if (!clave)
+        return false;
+    const QString carpeta = destino + QStringLiteral("/QUELM07/Solicitudes/");
+    *total = n + int(QDir(carpeta)
+                         .entryList({QStringLiteral("*.qlm"), QStringLiteral("*.bd")}, QDir::Files)
+                         .size());
+    return llenar(carpeta, n, qlm::TCrypto(*clave));
+}
+
+void gestorEnPrograma(const QString &demo, const QString &raiz, int n, int rondas, bool detalle)
+{
+    const QString instalacion = raiz + QStringLiteral("/programa/KORVENAT");
+    int total = 0;
+    if (!QDir().mkpath(instalacion) || !prepararInstalacion(demo, instalacion, n, &total))
+        return fallo("laying out the installation");
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(QStringLiteral("QLM_PASSPHRASE_FILE"));
+    entorno.insert(QStringLiteral("QT_LOGGING_RULES"),
+                   QStringLiteral("qlm.gestor.info=true;qlm.espera.debug=true;qt.qpa.*=false"));
+    entorno.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
+                   QStringLiteral("%{time boot}|%{category}|%{message}"));
+    const QString programa = instalacion + QStringLiteral("/QUELM07/QUELM07");
+    // Once first, so that the libraries, fonts and files are in the page cache.
+    abrirPrograma(programa, entorno);
+    QList<qint64> esperas;
+    QList<qint64> llenas;
+    for (int r = 0; r < rondas; ++r) {
+        const Apertura a = abrirPrograma(programa, entorno);
+        if (a.esperaUs < 0)
+            return fallo("the manager's opening was not seen in the program (no window manager "
+                         "to activate its window?)");
+        if (a.filas != total)
+            return fallo("the manager's list in the program lacks reports");
+        esperas.append(a.esperaUs);
+        llenas.append(a.llenaMs);
+        if (detalle)
+            std::printf("  run %2d: list complete after %lld ms; longest passes (ms@ms):%s\n", r,
+                        static_cast<long long>(a.llenaMs), qPrintable(a.detalle));
+    }
+    QList<qint64> ordenadas = esperas;
+    std::sort(ordenadas.begin(), ordenadas.end());
+    std::sort(llenas.begin(), llenas.end());
+    const auto encima =
+        std::count_if(esperas.begin(), esperas.end(), [](qint64 us) { return us > 50000; });
+    std::printf("QUELM07 (%s), manager's first opening over %d reports, %d runs: list complete "
+                "after %lld ms (median)\n",
+                qPrintable(QGuiApplication::platformName()), total, rondas,
+                static_cast<long long>(llenas[llenas.size() / 2]));
+    std::printf("longest wait for input from the request to the list complete: median %.1f ms, "
+                "max %.1f ms, %lld of %d runs over 50 ms (goal: none over 50)\n",
+                double(ordenadas[ordenadas.size() / 2]) / 1e3, double(ordenadas.last()) / 1e3,
+                static_cast<long long>(encima), rondas);
 }
 
 // k copies of 1,000 reports through the command, until the list is whole again; the copies
@@ -394,11 +505,18 @@ int main(int argc, char *argv[])
     if (!crypto.valido())
         return 1;
 
-    listado(crypto, raiz.path());
-    const QString grande = raiz.filePath(QStringLiteral("grande/"));
-    if (!llenar(grande + QStringLiteral("Solicitudes"), 10000, crypto))
-        return 1;
-    ventanaGestor(grande, 10000);
-    duplicar(raiz.filePath(QStringLiteral("copias/")), crypto);
+    // --programa: only the opening in the real program (on the display the platform gives);
+    // --detalle: the longest passes of each of its runs; --demo DIR: the program of another
+    // build's demo installation (its KORVENAT folder).
+    const bool soloPrograma = app.arguments().contains(QStringLiteral("--programa"));
+    if (!soloPrograma)
+        listado(crypto, raiz.path());
+    const QStringList args = app.arguments();
+    const qsizetype demo = args.indexOf(QStringLiteral("--demo"));
+    gestorEnPrograma(demo > 0 && demo + 1 < args.size() ? args[demo + 1]
+                                                        : QStringLiteral(QLM_DEMO_ROOT),
+                     raiz.path(), 10000, 15, args.contains(QStringLiteral("--detalle")));
+    if (!soloPrograma)
+        duplicar(raiz.filePath(QStringLiteral("copias/")), crypto);
     return g_fallo ? 1 : 0;
 }

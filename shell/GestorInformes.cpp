@@ -1,6 +1,5 @@
 #include "shell/GestorInformes.h"
 
-#include "core/AtomicFile.h"
 #include "core/DocumentoCifrado.h"
 #include "core/FicheroDatos.h"
 #include "core/InformeFichero.h"
@@ -466,17 +465,34 @@ QString carpetaAnexos(const QString &carpeta, const QString &nombre)
 bool BorrarCarpetaAnexos(const QString &carpeta, const QString &nombre, QStringList *fallos)
 {
     const QString ruta = carpetaAnexos(carpeta, nombre);
-    if (ruta.isEmpty() || !QFileInfo(ruta).isDir())
-        return !ruta.isEmpty();
+    if (ruta.isEmpty())
+        return false;
+    switch (claseDe(ruta)) {
+    case Clase::Carpeta:
+        break;
+    case Clase::Enlace:
+        // A link in the folder's place goes as a link; what it points to is not the report's.
+        if (QFile::remove(ruta))
+            return true;
+        if (fallos)
+            fallos->append(QStringLiteral("Unable to delete directory : ") + ruta);
+        return false;
+    case Clase::Ninguna:
+    case Clase::Fichero:
+    case Clase::Otra:
+        return true;
+    }
     bool ok = true;
-    QDir dir(ruta);
-    for (const QFileInfo &info :
-         dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
-        if (!QFile::remove(info.filePath())) {
+    const QDir dir(ruta);
+    // Every entry but a folder, links of any kind included (each removed as the link it is).
+    for (const QString &entrada :
+         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (claseDe(dir.filePath(entrada)) == Clase::Carpeta)
+            continue;
+        if (!QFile::remove(dir.filePath(entrada))) {
             ok = false;
             if (fallos)
-                fallos->append(QStringLiteral("Unable to delete : ") + ruta + u'/' +
-                               info.fileName());
+                fallos->append(QStringLiteral("Unable to delete : ") + ruta + u'/' + entrada);
         }
     }
     if (!QDir(carpeta).rmdir(nombre)) {
@@ -517,7 +533,7 @@ bool copiarCompleto(const QString &origen, const QString &destino)
 {
     bool ok = false;
     const QByteArray bytes = leerTodo(origen, &ok);
-    return ok && writeFileAtomically(destino, bytes);
+    return ok && escribirCompleto(destino, bytes);
 }
 
 ResultadoListas aplicarResultado(const QString &carpetaPrograma, const QString &carpeta,

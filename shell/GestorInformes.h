@@ -88,6 +88,8 @@ public:
     // Reads up to `maximo` more files and appends the reports they give to `destino`. It waits
     // for a file a reading thread has begun, never longer than that file takes.
     void avanzar(QList<Entrada> &destino, qsizetype maximo);
+    // True once the folder's walk is done; this one never waits for it.
+    bool recorrido() const { return m_recorrido.load(std::memory_order_acquire); }
     // These wait for the folder's walk, when it is done aside.
     bool terminado() const { return m_siguiente >= candidatos().size(); }
     // Files still to read; some of them may give no row.
@@ -155,8 +157,9 @@ int ComprobarVersionFichero(const QString &ruta, const TCrypto &crypto, const QS
 // The attachment folder of a report inside the reports folder (checked name; empty when the
 // name is not a file name).
 QString carpetaAnexos(const QString &carpeta, const QString &nombre);
-// Removes the files of a report's attachment folder and then the folder. The texts of
-// the files or folder that could not be removed are added to `fallos`.
+// Removes the files of a report's attachment folder and then the folder; a link in the
+// folder's place, or among its files, is removed as a link. The texts of the files or folder
+// that could not be removed are added to `fallos`.
 bool BorrarCarpetaAnexos(const QString &carpeta, const QString &nombre,
                          QStringList *fallos = nullptr);
 
@@ -170,7 +173,7 @@ std::optional<xml::XmlDocument> documentoDuplicado(const QString &origen, const 
                                                    QString *error = nullptr);
 
 // Writes the bytes of `origen` to `destino` through a temporary file, so that an existing
-// destination is replaced only by a complete copy.
+// destination (a link too, never written through) is replaced only by a complete copy.
 bool copiarCompleto(const QString &origen, const QString &destino);
 
 // The hidden operation of the report list: the presented reports listed in an INFORMES

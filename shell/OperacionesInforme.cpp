@@ -1,14 +1,18 @@
 #include "shell/OperacionesInforme.h"
 
-#include "core/AtomicFile.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "shell/GestorInformes.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qlm::gestor {
 
@@ -53,20 +57,29 @@ QString carpetaExistente(const QString &carpeta, const QString &nombre)
     return entradaExistente(carpeta, nombre, QDir::Dirs);
 }
 
-// A link is removed as a link: what it points to, wherever that is, is never entered.
-bool borrarArbol(const QString &ruta)
-{
-    const QFileInfo info(ruta);
-    if (info.isSymLink())
-        return QFile::remove(ruta);
-    return !info.exists() || QDir(ruta).removeRecursively();
-}
-
 bool escribirDiario(const QString &carpeta, const QString &operacion, const QString &a,
                     const QString &b)
 {
     const QString texto = operacion + u'\n' + a + u'\n' + b + u'\n';
-    return writeFileAtomically(QDir(carpeta).filePath(kDiario), texto.toUtf8());
+    return escribirCompleto(QDir(carpeta).filePath(kDiario), texto.toUtf8());
+}
+
+// Every entry of a folder, hidden ones, pipes and broken links included.
+QStringList entradasDe(const QString &carpeta)
+{
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                   QDir::NoDotAndDotDot);
+}
+
+bool sincronizar(int fd)
+{
+    while (::fsync(fd) != 0) {
+        // Some file systems cannot sync a folder at all; only a failed write is a failure.
+        if (errno == EINTR)
+            continue;
+        return errno != EIO;
+    }
+    return true;
 }
 
 void borrarDiario(const QString &carpeta)
@@ -76,21 +89,101 @@ void borrarDiario(const QString &carpeta)
 
 } // namespace
 
+Clase claseDe(const QString &ruta)
+{
+    struct stat st = {};
+    if (ruta.isEmpty() || ::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return Clase::Ninguna;
+    if (S_ISLNK(st.st_mode))
+        return Clase::Enlace;
+    if (S_ISDIR(st.st_mode))
+        return Clase::Carpeta;
+    return S_ISREG(st.st_mode) ? Clase::Fichero : Clase::Otra;
+}
+
+bool borrarArbol(const QString &ruta)
+{
+    switch (claseDe(ruta)) {
+    case Clase::Ninguna:
+        return true;
+    case Clase::Carpeta: {
+        bool ok = true;
+        const QDir dir(ruta);
+        for (const QString &entrada : entradasDe(ruta))
+            ok = borrarArbol(dir.filePath(entrada)) && ok;
+        return ok && ::rmdir(QFile::encodeName(ruta).constData()) == 0;
+    }
+    case Clase::Fichero:
+    case Clase::Enlace:
+    case Clase::Otra:
+        break;
+    }
+    return ::unlink(QFile::encodeName(ruta).constData()) == 0;
+}
+
 bool copiarCarpeta(const QString &origen, const QString &destino)
 {
-    if (!QDir().mkpath(destino))
+    if (claseDe(origen) != Clase::Carpeta)
+        return claseDe(destino) == Clase::Carpeta || QDir().mkdir(destino);
+    if (claseDe(destino) != Clase::Carpeta && !QDir().mkdir(destino))
         return false;
-    QDirIterator it(origen, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString objetivo =
-            QDir(destino).filePath(QDir(origen).relativeFilePath(it.filePath()));
-        if (!QDir().mkpath(QFileInfo(objetivo).path()) || !copiarCompleto(it.filePath(), objetivo))
-            return false;
-        paso();
+    const QDir desde(origen);
+    const QDir hacia(destino);
+    for (const QString &entrada : entradasDe(origen)) {
+        switch (claseDe(desde.filePath(entrada))) {
+        case Clase::Carpeta:
+            if (!copiarCarpeta(desde.filePath(entrada), hacia.filePath(entrada)))
+                return false;
+            break;
+        case Clase::Fichero:
+            if (!copiarCompleto(desde.filePath(entrada), hacia.filePath(entrada)))
+                return false;
+            paso();
+            break;
+        case Clase::Ninguna:
+        case Clase::Enlace:
+        case Clase::Otra:
+            break;
+        }
     }
     return true;
+}
+
+bool escribirCompleto(const QString &destino, const QByteArray &bytes)
+{
+    const QFileInfo info(destino);
+    // A hidden name in the same folder, which no listing shows and the rename needs.
+    QTemporaryFile temporal(info.dir().filePath(QStringLiteral(".escribiendo-XXXXXX")));
+    if (!temporal.open())
+        return false;
+    // A temporary file starts private; the file it becomes keeps the permissions of the plain
+    // file it replaces, or gets those of any new file.
+    struct stat st = {};
+    mode_t modo = 0;
+    if (claseDe(destino) == Clase::Fichero &&
+        ::stat(QFile::encodeName(destino).constData(), &st) == 0) {
+        modo = st.st_mode & 07777;
+    } else {
+        const mode_t mascara = ::umask(0);
+        ::umask(mascara);
+        modo = 0666 & ~mascara;
+    }
+    if (::fchmod(temporal.handle(), modo) != 0 || temporal.write(bytes) != bytes.size() ||
+        !temporal.flush() || !sincronizar(temporal.handle()))
+        return false;
+    // rename() replaces whatever name stands there, a link included, and follows nothing.
+    if (::rename(QFile::encodeName(temporal.fileName()).constData(),
+                 QFile::encodeName(destino).constData()) != 0)
+        return false;
+    temporal.setAutoRemove(false);
+    // The rename lives in the folder's entry list: the folder is synced too.
+    const int fd = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = sincronizar(fd);
+    ::close(fd);
+    return ok;
 }
 
 void setPasoOperacion(std::function<void()> p)
@@ -123,7 +216,10 @@ Ocupado ocupado(const QString &carpeta, const QString &nombre, const QString &ex
 {
     const QDir dir(carpeta);
     const QString fichero = nombre + extension;
-    Ocupado o{QFileInfo(dir.filePath(fichero)).isFile(), QFileInfo(dir.filePath(nombre)).isDir()};
+    // Any entry of the very name takes it, a broken link too: a new report or folder is never
+    // written where a link points.
+    Ocupado o{claseDe(dir.filePath(fichero)) != Clase::Ninguna,
+              claseDe(dir.filePath(nombre)) != Clase::Ninguna};
     if (o.fichero && o.carpeta)
         return o;
     recorrerEntradas(carpeta, [&](const QString &entrada, TipoEntrada tipo) {
@@ -185,7 +281,9 @@ Motivo renombrarInforme(const QString &carpeta, const QString &viejo, const QStr
     if (!escribirDiario(carpeta, kRenombrar, viejo, nuevo))
         return Motivo::Fallo;
     paso();
-    const bool conCarpeta = QFileInfo(carpetaVieja).isDir();
+    // A link standing for the folder moves as the link it is: rename() follows nothing.
+    const Clase anexos = claseDe(carpetaVieja);
+    const bool conCarpeta = anexos == Clase::Carpeta || anexos == Clase::Enlace;
     if (conCarpeta && !QDir().rename(carpetaVieja, carpetaNueva)) {
         borrarDiario(carpeta);
         return Motivo::Fallo;
@@ -223,7 +321,8 @@ Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QStr
     const QString carpetaOrigen = dir.filePath(origen);
     // A report without documents is copied by one atomic write, which a crash leaves done or
     // not done: only the documents' folder needs the journal (and its synced writes).
-    const bool conAnexos = QFileInfo(carpetaOrigen).isDir();
+    // A link in the folder's place is no folder of the report's own: nothing is copied.
+    const bool conAnexos = claseDe(carpetaOrigen) == Clase::Carpeta;
     if (conAnexos) {
         if (!escribirDiario(carpeta, kDuplicar, origen, copia))
             return Motivo::Fallo;
@@ -265,11 +364,39 @@ bool conInforme(const QString &carpeta, const QString &nombre, const QString &ex
            !ficheroExistente(carpeta, nombre, QStringLiteral(".bd")).isEmpty();
 }
 
-// An attachment folder that recovery may move or remove: a folder of its own, not a link.
+// An attachment folder that recovery may remove: a folder of its own, not a link.
 bool carpetaPropia(const QString &ruta)
 {
-    const QFileInfo info(ruta);
-    return info.isDir() && !info.isSymLink();
+    return claseDe(ruta) == Clase::Carpeta;
+}
+
+// The first bytes of the journal when it is a plain file of its own. Opened without waiting
+// and without following a link: a pipe of that name would otherwise hold the opening until
+// something wrote to it.
+std::optional<QByteArray> leerDiario(const QString &ruta)
+{
+    if (claseDe(ruta) != Clase::Fichero)
+        return std::nullopt;
+    const int fd =
+        ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st = {};
+    std::optional<QByteArray> texto;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // A journal is a few short lines; anything longer is no journal of ours.
+        QByteArray datos(4096, Qt::Uninitialized);
+        ssize_t n;
+        do
+            n = ::read(fd, datos.data(), size_t(datos.size()));
+        while (n < 0 && errno == EINTR);
+        if (n >= 0) {
+            datos.truncate(n);
+            texto = std::move(datos);
+        }
+    }
+    ::close(fd);
+    return texto;
 }
 
 } // namespace
@@ -277,11 +404,8 @@ bool carpetaPropia(const QString &ruta)
 void recuperar(const QString &carpeta, const QString &extension)
 {
     const QDir dir(carpeta);
-    QFile diario(dir.filePath(kDiario));
-    if (diario.open(QIODevice::ReadOnly)) {
-        // A journal is a few short lines; anything longer is no journal of ours.
-        const QStringList lineas = QString::fromUtf8(diario.read(4096)).split(u'\n');
-        diario.close();
+    if (const auto texto = leerDiario(dir.filePath(kDiario))) {
+        const QStringList lineas = QString::fromUtf8(*texto).split(u'\n');
         const bool completo =
             lineas.size() >= 3 && nombreDeDiario(lineas[1]) && nombreDeDiario(lineas[2]);
         // Only a folder whose name no report bears is moved or removed: whatever the journal
@@ -295,8 +419,12 @@ void recuperar(const QString &carpeta, const QString &extension)
             if (conViejo != conNuevo) {
                 const QString &de = conNuevo ? viejo : nuevo;
                 const QString &a = conNuevo ? nuevo : viejo;
-                if (carpetaPropia(dir.filePath(de)) && carpetaExistente(carpeta, a).isEmpty() &&
-                    !QFileInfo(dir.filePath(a)).isSymLink() && !QFileInfo::exists(dir.filePath(a)))
+                // A link that stood for the folder moves back as a link too: rename() follows
+                // nothing, and nothing is ever moved onto an entry that exists.
+                const Clase clase = claseDe(dir.filePath(de));
+                if ((clase == Clase::Carpeta || clase == Clase::Enlace) &&
+                    carpetaExistente(carpeta, a).isEmpty() &&
+                    claseDe(dir.filePath(a)) == Clase::Ninguna)
                     QDir().rename(dir.filePath(de), dir.filePath(a));
             }
         } else if (completo && lineas[0] == kDuplicar) {
@@ -304,7 +432,7 @@ void recuperar(const QString &carpeta, const QString &extension)
             if (!conInforme(carpeta, copia, extension) && carpetaPropia(dir.filePath(copia)))
                 borrarArbol(dir.filePath(copia));
         }
-        diario.remove();
+        QFile::remove(dir.filePath(kDiario));
     }
     borrarArbol(dir.filePath(kPreparando));
 }

@@ -50,13 +50,31 @@ Motivo renombrarInforme(const QString &carpeta, const QString &viejo, const QStr
 Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QString &copia,
                        const QString &extension, const TCrypto &crypto, QString *error = nullptr);
 
+// The manager's file work never goes through a link: a link is removed, moved or replaced as
+// the link it is, and what it points to, wherever that is, is never entered, copied or written.
+// What an entry is by itself, a link not followed.
+enum class Clase { Ninguna, Fichero, Carpeta, Enlace, Otra };
+Clase claseDe(const QString &ruta);
+
+// Removes a file, a link or a folder with everything in it; a link, at the top or inside,
+// goes as a link. True when nothing of that name is left.
+bool borrarArbol(const QString &ruta);
+
 // Copies a folder's files, sub-folders included, into a new folder; false at the first file
-// that could not be copied.
+// that could not be copied. Only folders and plain files are copied: a link is neither
+// followed nor copied, and neither is a pipe or a device. A source that is no folder of its
+// own (a link to one) copies nothing.
 bool copiarCarpeta(const QString &origen, const QString &destino);
+
+// Writes a whole file in place of `destino` by a rename, so that an existing destination is
+// replaced only by a complete copy; a link standing there is replaced, never written through.
+bool escribirCompleto(const QString &destino, const QByteArray &bytes);
 
 // Finishes or undoes the operation that an interruption left in the folder. Run before the
 // manager lists the reports. Whatever the journal holds, it only moves or removes an
 // attachment folder that no report's name bears, inside the folder, and never follows a link.
+// Only a journal that is a plain file is read: anything else of its name (a pipe, a folder, a
+// link) is left as it is, and nothing waits on it.
 void recuperar(const QString &carpeta, const QString &extension);
 
 // Called between the file steps of the operations above: a helper process of the tests stops

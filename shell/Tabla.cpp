@@ -47,10 +47,13 @@ Q_LOGGING_CATEGORY(lcGestor, "qlm.gestor", QtWarningMsg)
 const QColor kCrema(0xFF, 0xFB, 0xF0);
 // A refresh after a command reads this many files at once, so that a usual folder is listed
 // whole before the command returns; the rest comes in slices that keep the window
-// responsive: each reads files for about one frame and then lets the events run.
+// responsive: each reads files and shows their rows for half a frame and then lets the
+// events run, the repaint of the growing list among them. Reading and showing share the
+// slice, a few rows at a time: reading threads can hand over thousands of files within one
+// slice, and their rows alone would take as long again.
 constexpr qsizetype kPrimerTramo = 256;
-constexpr qint64 kTramoMs = 16;
-constexpr qsizetype kPaso = 8;
+constexpr qint64 kTramoMs = 8;
+constexpr qsizetype kPaso = 32;
 const QString kSeleccionar = QStringLiteral("Tiene que seleccionar al menos un documento.");
 const QString kSeleccionarVal = QStringLiteral("Te que seleccionar al menys un document.");
 const QString kNoPertenece = QStringLiteral("Este informe no pertenece a este programa.");
@@ -72,6 +75,9 @@ QLabel *muestra(const QColor &color, QWidget *padre)
 TUPanel::TUPanel(TFPrincipal *principal, QWidget *parent)
     : QDialog(parent ? parent : principal), m_principal(principal), m_relleno(new QTimer(this))
 {
+    // Where a benchmark of the whole program starts its clock: the opening as the user asks for
+    // it, the window's texts and help included.
+    qCInfo(lcGestor, "abriendo");
     setObjectName(QStringLiteral("UPanel"));
     setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -159,6 +165,8 @@ QTreeWidget *TUPanel::CrearCuadro()
     // One line per row: the view then measures one row, not every row it lays out again as
     // the list fills.
     cuadro->setUniformRowHeights(true);
+    // A long name gives up its middle, not its end: a damaged report's mark stays whole.
+    cuadro->setTextElideMode(Qt::ElideMiddle);
     cuadro->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cuadro->setSelectionBehavior(QAbstractItemView::SelectRows);
     cuadro->setColumnCount(3);
@@ -463,6 +471,7 @@ void TUPanel::IniciarRelleno(qsizetype primerTramo)
     cuadro->clear();
     m_listado->avanzar(m_lista, primerTramo);
     AnadirFilas(0);
+    ActualizarTotales();
     if (m_listado->terminado())
         RellenoTerminado();
     else
@@ -472,20 +481,23 @@ void TUPanel::IniciarRelleno(qsizetype primerTramo)
 void TUPanel::Rellenar()
 {
     if (m_rellenoPendiente) {
-        IniciarRelleno(0);
+        // The folder is walked aside; the loop runs on until the walk is done.
+        if (!m_listado || m_listado->recorrido())
+            IniciarRelleno(0);
         return;
     }
     if (!m_listado) {
         m_relleno->stop();
         return;
     }
-    const qsizetype desde = m_lista.size();
     QElapsedTimer reloj;
     reloj.start();
-    do
+    do {
+        const qsizetype desde = m_lista.size();
         m_listado->avanzar(m_lista, kPaso);
-    while (!m_listado->terminado() && reloj.elapsed() < kTramoMs);
-    AnadirFilas(desde);
+        AnadirFilas(desde);
+    } while (!m_listado->terminado() && reloj.elapsed() < kTramoMs);
+    ActualizarTotales();
     if (m_listado->terminado())
         RellenoTerminado();
 }
@@ -500,6 +512,7 @@ void TUPanel::TerminarRelleno()
     const qsizetype desde = m_lista.size();
     m_listado->avanzar(m_lista, m_listado->pendientes());
     AnadirFilas(desde);
+    ActualizarTotales();
     RellenoTerminado();
 }
 
@@ -515,6 +528,7 @@ void TUPanel::Reconstruir()
 {
     cuadro->clear();
     AnadirFilas(0);
+    ActualizarTotales();
 }
 
 void TUPanel::AnadirFilas(qsizetype desde)
@@ -551,11 +565,16 @@ void TUPanel::AnadirFilas(qsizetype desde)
                 item->setToolTip(c, danado);
                 item->setFont(c, cursiva);
             }
-            item->setText(1, item->text(1) + marcaDanado);
+            // Beside the name, where the column has room for it; the date column has none.
+            item->setText(0, e.nombre + marcaDanado);
         }
         filas.append(item);
     }
     cuadro->addTopLevelItems(filas);
+}
+
+void TUPanel::ActualizarTotales()
+{
     Ltotales->setText(QString::number(m_lista.size()));
     cuadro->setColumnWidth(0, m_lista.size() < 14 ? 265 : 247);
 }

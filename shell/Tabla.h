@@ -102,6 +102,7 @@ private:
     void Rellenar();
     void RellenoTerminado();
     void AnadirFilas(qsizetype desde);
+    void ActualizarTotales();
     QList<int> Seleccionadas() const;
     bool Abierto(const QString &nombre) const;
     int ComprobarVersion(const gestor::Entrada &entrada);

@@ -4,6 +4,7 @@
 #include "report/paginas/UFc2_ctf.h"
 #include "report/selectores/UFTamanyoEmpresas.h"
 #include "report/solprogramas/UFSolProgramas.h"
+#include "shell/SondaEspera.h"
 #include "shell/UAjudaWeb.h"
 #include "shell/UConUsuario.h"
 #include "shell/UFprincipal.h"
@@ -15,6 +16,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KORVENAT"));
     QCoreApplication::setApplicationName(QStringLiteral("QUELM07"));
+    // Inert unless a benchmark turns its log on.
+    qlm::SondaEspera sonda;
 
     qlm::TFPrincipal principal;
     if (!principal.FormCreate())

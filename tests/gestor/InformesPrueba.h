@@ -15,6 +15,11 @@ namespace prueba {
 
 struct Cabecera
 {
+    // A state and a number, often the only fields a test sets; the program's own identity.
+    Cabecera(QString estado_ = {}, QString codigo_ = {})
+        : estado(std::move(estado_)), codigo(std::move(codigo_))
+    {
+    }
     QString estado;
     QString codigo;
     QString versionform = QStringLiteral("QUELM07");

@@ -3,11 +3,13 @@
 
 #include "tests/gestor/InformesPrueba.h"
 #include "tests/support/InstalacionPrueba.h"
+#include "tests/support/TextoPintado.h"
 
 #include "gui/Dialogos.h"
 #include "report/UFrame_base.h"
 #include "report/paginas/Uframe_entidadespag5.h"
 #include "report/solprogramas/UFSolProgramas.h"
+#include "shell/OperacionesInforme.h"
 #include "shell/Tabla.h"
 #include "shell/UDialogosInforme.h"
 #include "shell/UFprincipal.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -29,8 +32,13 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
+#include <thread>
 #include <type_traits>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace qlm;
@@ -83,9 +91,9 @@ void seleccionar(TUPanel *panel, const QStringList &nombres)
 {
     panel->cuadro->clearSelection();
     for (int i = 0; i < panel->cuadro->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = panel->cuadro->topLevelItem(i);
-        if (nombres.contains(item->text(0)))
-            item->setSelected(true);
+        // By the report each row stands for: a damaged one's row shows its mark too.
+        if (nombres.contains(panel->Lista()[i].nombre))
+            panel->cuadro->topLevelItem(i)->setSelected(true);
     }
 }
 
@@ -95,6 +103,35 @@ QStringList textos()
     for (const auto &m : dialogos::mostrados())
         t.append(m.texto);
     return t;
+}
+
+// Every entry under a folder with what it is: a file's bytes, "->" and the target for a link,
+// "/" for a folder. Links are listed, never entered.
+QMap<QString, QByteArray> arbol(const QString &carpeta)
+{
+    QMap<QString, QByteArray> a;
+    const QDir dir(carpeta);
+    const auto entradas =
+        dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &e : entradas) {
+        if (e.isSymLink()) {
+            a.insert(e.fileName(), "-> " + e.symLinkTarget().toUtf8());
+        } else if (e.isDir()) {
+            a.insert(e.fileName(), "/");
+            const auto dentro = arbol(e.filePath());
+            for (auto it = dentro.cbegin(); it != dentro.cend(); ++it)
+                a.insert(e.fileName() + u'/' + it.key(), it.value());
+        } else {
+            a.insert(e.fileName(), prueba::bytesDe(e.filePath()));
+        }
+    }
+    return a;
+}
+
+bool enlazar(const QString &destino, const QString &enlace)
+{
+    return QFile::link(destino, enlace) || ::symlink(QFile::encodeName(destino).constData(),
+                                                     QFile::encodeName(enlace).constData()) == 0;
 }
 
 } // namespace
@@ -123,9 +160,28 @@ private Q_SLOTS:
     void comandosALaVista();
     void listaEnTramos();
     void textosDelGestor();
+    void enlacesNoSeSiguen_data();
+    void enlacesNoSeSiguen();
+    void diarioQueNoEsFichero_data();
+    void diarioQueNoEsFichero();
+    void marcaDanado_data();
+    void marcaDanado();
 
 private:
     QString solicitudes() const { return m_inst->programa() + u"Solicitudes/"_s; }
+    // Runs `accion` on the report manager that the main window's command opens.
+    void enGestor(const std::function<void(TUPanel *)> &accion)
+    {
+        bool hecho = false;
+        cuandoAparezca<TUPanel>([&](TUPanel *panel) {
+            accion(panel);
+            hecho = true;
+            if (panel->isVisible())
+                panel->reject();
+        });
+        m_principal->Accion(u"Panel"_s)->trigger();
+        QVERIFY(hecho);
+    }
     TFSolProgramas *ventanaActiva() const
     {
         return qobject_cast<TFSolProgramas *>(m_principal->VentanaActiva());
@@ -710,7 +766,7 @@ void TstGestorVentanas::comandosALaVista()
     QStringList fuera;
     QSize tamano;
     cuandoAparezca<TUPanel>([&](TUPanel *panel) {
-        QTest::qWaitForWindowExposed(panel);
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
         tamano = panel->size();
         for (QToolBar *barra : panel->findChildren<QToolBar *>()) {
             if (!barra->isVisible())
@@ -823,6 +879,252 @@ void TstGestorVentanas::textosDelGestor()
     QDir::setCurrent(antes);
     QVERIFY(!otraVez);
     QVERIFY(textos().last().contains(u"panel.xml"_s));
+}
+
+void TstGestorVentanas::enlacesNoSeSiguen_data()
+{
+    QTest::addColumn<QString>("operacion");
+    QTest::addColumn<QString>("caso");
+    for (const char *operacion : {"eliminar", "renombrar", "duplicar"}) {
+        for (const char *caso : {"carpeta", "dentro", "roto"})
+            QTest::addRow("%s, %s", operacion, caso)
+                << QString::fromLatin1(operacion) << QString::fromLatin1(caso);
+    }
+    QTest::newRow("nueva, roto") << u"nueva"_s << u"roto"_s;
+    QTest::newRow("importar, informe") << u"importar"_s << u"informe"_s;
+    QTest::newRow("importar, roto") << u"importar"_s << u"roto"_s;
+    QTest::newRow("exportar, destino") << u"exportar"_s << u"destino"_s;
+    QTest::newRow("exportar, roto") << u"exportar"_s << u"roto"_s;
+    QTest::newRow("recuperar, diario") << u"recuperar"_s << u"diario"_s;
+    QTest::newRow("recuperar, preparando") << u"recuperar"_s << u"preparando"_s;
+}
+
+// Links in the reports folder, or where a report is written, lead out of it: every command
+// deletes, moves, copies or replaces them as links, and what they point to is left byte for
+// byte as it was, with nothing added.
+void TstGestorVentanas::enlacesNoSeSiguen()
+{
+    QFETCH(QString, operacion);
+    QFETCH(QString, caso);
+    const QString fuera = m_inst->raiz() + u"fuera/"_s;
+    QVERIFY(QDir().mkpath(fuera + u"sub"_s));
+    QVERIFY(prueba::escribirBytes(fuera + u"secreto.txt"_s, "secreto"));
+    QVERIFY(prueba::escribirBytes(fuera + u"sub/plano.pdf"_s, "plano"));
+    QVERIFY(prueba::escribirInforme(fuera + u"Ajeno.qlm"_s, {u"Presentada"_s, u"9"_s}));
+    QVERIFY(prueba::escribirBytes(fuera + u"diario"_s, "duplicar\nObra\nCopia de Obra\n"));
+    const auto antes = arbol(fuera);
+    const QString obra = solicitudes() + u"Obra"_s;
+    const bool sobreInforme = operacion == u"importar" || operacion == u"nueva";
+    if (sobreInforme) {
+        // The report file itself is the link the new one is written over.
+        QVERIFY(enlazar(caso == u"roto" ? u"../../fuera/Nuevo.qlm"_s : u"../../fuera/Ajeno.qlm"_s,
+                        obra + u".qlm"_s));
+    } else {
+        QVERIFY(prueba::escribirInforme(obra + u".qlm"_s));
+    }
+    if (caso == u"carpeta") {
+        QVERIFY(enlazar(u"../../fuera"_s, obra));
+    } else if (caso == u"dentro") {
+        QVERIFY(QDir().mkpath(obra));
+        QVERIFY(prueba::escribirBytes(obra + u"/foto.jpg"_s, "foto"));
+        QVERIFY(enlazar(u"../../../fuera/secreto.txt"_s, obra + u"/enlace.txt"_s));
+        QVERIFY(enlazar(u"../../../fuera/sub"_s, obra + u"/enlace-sub"_s));
+    } else if (caso == u"roto" && !sobreInforme && operacion != u"exportar") {
+        QVERIFY(enlazar(u"../../fuera/nada"_s, obra));
+    }
+    const QTemporaryDir otraCarpeta;
+    const QString exportados = otraCarpeta.path() + u"/"_s;
+    const QByteArray informe = prueba::bytesDe(obra + u".qlm"_s);
+
+    if (operacion == u"recuperar") {
+        // What an interrupted operation leaves under the manager's own hidden names.
+        if (caso == u"diario")
+            QVERIFY(enlazar(u"../../fuera/diario"_s, solicitudes() + u".operacion-en-curso"_s));
+        else
+            QVERIFY(enlazar(u"../../fuera"_s, solicitudes() + u".carpeta-en-curso"_s));
+        enGestor([](TUPanel *panel) { QCOMPARE(filas(panel), QStringList{u"Obra"_s}); });
+    } else if (operacion == u"eliminar") {
+        enGestor([](TUPanel *panel) {
+            seleccionar(panel, {u"Obra"_s});
+            dialogos::responderSiguiente(QMessageBox::Yes);
+            panel->Accion(u"Eliminar"_s)->trigger();
+            QVERIFY(filas(panel).isEmpty());
+        });
+        // Report and folder are gone, the link in its place too, and nothing was refused.
+        QCOMPARE(gestor::claseDe(obra), gestor::Clase::Ninguna);
+        QCOMPARE(gestor::claseDe(obra + u".qlm"_s), gestor::Clase::Ninguna);
+        for (const QString &t : textos())
+            QVERIFY2(!t.startsWith(u"Unable"_s), qPrintable(t));
+    } else if (operacion == u"renombrar") {
+        cuandoAparezca<TFRenombre>([](TFRenombre *d) {
+            QTest::keyClicks(d->nombre(), u"Nueva"_s);
+            QTest::keyClick(d->nombre(), Qt::Key_Return);
+        });
+        enGestor([](TUPanel *panel) {
+            seleccionar(panel, {u"Obra"_s});
+            panel->Accion(u"Renombrar"_s)->trigger();
+            QCOMPARE(filas(panel), QStringList{u"Nueva"_s});
+        });
+        QCOMPARE(prueba::bytesDe(solicitudes() + u"Nueva.qlm"_s), informe);
+        if (caso == u"dentro")
+            QCOMPARE(prueba::bytesDe(solicitudes() + u"Nueva/foto.jpg"_s), QByteArray("foto"));
+    } else if (operacion == u"duplicar") {
+        enGestor([](TUPanel *panel) {
+            seleccionar(panel, {u"Obra"_s});
+            panel->Accion(u"Duplicar"_s)->trigger();
+            QCOMPARE(filas(panel).size(), 2);
+        });
+        QVERIFY(QFileInfo(solicitudes() + u"Copia de Obra.qlm"_s).isFile());
+        // The copy takes the report's own documents only: nothing from outside is read into
+        // it, and no link is carried over.
+        const auto copia = arbol(solicitudes() + u"Copia de Obra"_s);
+        if (caso == u"dentro")
+            QCOMPARE(copia, (QMap<QString, QByteArray>{{u"foto.jpg"_s, "foto"}}));
+        else
+            QVERIFY2(copia.isEmpty(), qPrintable(QStringList(copia.keys()).join(u", ")));
+    } else if (operacion == u"nueva") {
+        // The name is taken by the link: the dialog says so and stays open.
+        bool visto = false;
+        cuandoAparezca<TNsolicitud>([&visto](TNsolicitud *d) {
+            QTest::keyClicks(d->Edit1, u"Obra"_s);
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            QVERIFY(d->isVisible());
+            QVERIFY(textos().contains(u"Existe un informe con este nombre."_s));
+            visto = true;
+            d->cancelar2->trigger();
+        });
+        enGestor([](TUPanel *panel) { panel->Accion(u"Nova"_s)->trigger(); });
+        QVERIFY(visto);
+        QCOMPARE(gestor::claseDe(obra + u".qlm"_s), gestor::Clase::Enlace);
+    } else if (operacion == u"importar") {
+        QVERIFY(prueba::escribirInforme(exportados + u"Obra.qlm"_s));
+        const QByteArray importado = prueba::bytesDe(exportados + u"Obra.qlm"_s);
+        dialogos::responderFichero(exportados + u"Obra.qlm"_s);
+        QString donde = u"Obra.qlm"_s;
+        if (caso == u"roto") {
+            // The name is taken by what stands there; another is asked for.
+            donde = u"Otra.qlm"_s;
+            cuandoAparezca<TForm4>([](TForm4 *d) {
+                QTest::keyClicks(d->Edit1, u"Otra"_s);
+                QTest::keyClick(d->Edit1, Qt::Key_Return);
+            });
+        } else {
+            dialogos::responderSiguiente(QMessageBox::Yes);
+        }
+        enGestor([](TUPanel *panel) { panel->Accion(u"Importar"_s)->trigger(); });
+        QCOMPARE(gestor::claseDe(solicitudes() + donde), gestor::Clase::Fichero);
+        QCOMPARE(prueba::bytesDe(solicitudes() + donde), importado);
+    } else if (operacion == u"exportar") {
+        QVERIFY(enlazar(caso == u"roto" ? fuera + u"Nada.QLM"_s : fuera + u"secreto.txt"_s,
+                        exportados + u"Obra.QLM"_s));
+        if (caso != u"roto")
+            dialogos::responderSiguiente(QMessageBox::Yes);
+        cuandoAparezca<TSelDir>([&](TSelDir *d) {
+            d->Ruta->setText(otraCarpeta.path());
+            d->Aceptar->trigger();
+        });
+        enGestor([](TUPanel *panel) {
+            seleccionar(panel, {u"Obra"_s});
+            panel->Accion(u"Exportar"_s)->trigger();
+        });
+        QCOMPARE(gestor::claseDe(exportados + u"Obra.QLM"_s), gestor::Clase::Fichero);
+        QCOMPARE(prueba::bytesDe(exportados + u"Obra.QLM"_s), informe);
+        // Written as any new file of the user's is, not private like a temporary one.
+        QVERIFY(prueba::escribirBytes(exportados + u"nuevo"_s, "x"));
+        QCOMPARE(QFile::permissions(exportados + u"Obra.QLM"_s),
+                 QFile::permissions(exportados + u"nuevo"_s));
+    }
+    QCOMPARE(arbol(fuera), antes);
+}
+
+void TstGestorVentanas::diarioQueNoEsFichero_data()
+{
+    QTest::addColumn<QString>("tipo");
+    QTest::newRow("pipe") << u"fifo"_s;
+    QTest::newRow("folder") << u"carpeta"_s;
+}
+
+// Something not a file under the name of the manager's journal: the manager opens with its
+// list, and leaves the entry as it found it.
+void TstGestorVentanas::diarioQueNoEsFichero()
+{
+    QFETCH(QString, tipo);
+    QVERIFY(prueba::escribirInforme(solicitudes() + u"Obra.qlm"_s));
+    const QString diario = solicitudes() + u".operacion-en-curso"_s;
+    const QByteArray ruta = QFile::encodeName(diario);
+    if (tipo == u"fifo")
+        QVERIFY(::mkfifo(ruta.constData(), 0600) == 0);
+    else
+        QVERIFY(QDir().mkpath(diario + u"/dentro"_s));
+
+    // Should the opening wait on the pipe, a writer releases it so that the test can tell.
+    std::atomic<bool> fin{false};
+    std::atomic<bool> esperaba{false};
+    std::thread liberar([&] {
+        while (!fin && tipo == u"fifo") {
+            const int fd = ::open(ruta.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                esperaba = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    QStringList vistas;
+    enGestor([&vistas](TUPanel *panel) { vistas = filas(panel); });
+    fin = true;
+    liberar.join();
+    QVERIFY2(!esperaba, "the manager's opening waited on the pipe");
+    QCOMPARE(vistas, QStringList{u"Obra"_s});
+    QCOMPARE(gestor::claseDe(diario),
+             tipo == u"fifo" ? gestor::Clase::Otra : gestor::Clase::Carpeta);
+}
+
+void TstGestorVentanas::marcaDanado_data()
+{
+    QTest::addColumn<bool>("valenciano");
+    QTest::addColumn<QString>("marca");
+    QTest::newRow("Spanish") << false << u"(dañado)"_s;
+    QTest::newRow("Valencian") << true << u"(danyat)"_s;
+}
+
+// At the manager's own size a damaged report's row shows its mark whole in the name column,
+// after a short name and after the longest one a report can have.
+void TstGestorVentanas::marcaDanado()
+{
+    QFETCH(bool, valenciano);
+    QFETCH(QString, marca);
+    if (valenciano)
+        m_principal->ValencianoExecute();
+    const QStringList nombres{u"Roto"_s, QString(50, u'W')};
+    for (const QString &n : nombres)
+        QVERIFY(prueba::escribirBytes(solicitudes() + n + u".qlm"_s, "no es un informe"));
+    QVERIFY(prueba::escribirInforme(solicitudes() + u"Bueno.qlm"_s));
+    enGestor([&](TUPanel *panel) {
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        QCOMPARE(panel->size(), QSize(577, 406));
+        QTreeWidget *cuadro = panel->cuadro;
+        const QRectF columna(cuadro->header()->sectionViewportPosition(0), 0,
+                             cuadro->columnWidth(0), cuadro->viewport()->height());
+        const auto lineas = prueba::lineasPintadas(prueba::textoPintado(cuadro->viewport()));
+        QStringList vistas;
+        for (const auto &linea : lineas) {
+            QList<prueba::TrozoTexto> nombre;
+            for (const auto &t : linea) {
+                if (t.caja.center().x() < columna.right())
+                    nombre.append(t);
+            }
+            const QString texto = prueba::textoLeido({nombre});
+            vistas.append(texto);
+            if (texto.startsWith(u"Bueno"_s)) {
+                QCOMPARE(texto, u"Bueno"_s);
+                continue;
+            }
+            QVERIFY2(texto.endsWith(marca), qPrintable(texto));
+            QVERIFY2(prueba::dentro(nombre, columna), qPrintable(texto));
+        }
+        QCOMPARE(vistas.size(), 3);
+    });
 }
 
 QTEST_MAIN(TstGestorVentanas)

@@ -13,7 +13,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -77,6 +79,7 @@ private Q_SLOTS:
     void configuracionIlegible();
     void idioma();
     void peticionesQueNoSeAtienden();
+    void rechazoNoRetieneActualizadores();
     void carpetaConCaracterAjeno();
     void mostrarse();
     void titulosEnteros_data();
@@ -407,7 +410,7 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
     // A ";" would shift every later field: nothing is sent and the user learns which setting.
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
     QCOMPARE(recibidos, 0);
-    QCOMPARE(textosMostrados().size(), 1);
+    QTRY_COMPARE(textosMostrados().size(), 1);
     QVERIFY(textosMostrados().at(0).contains(QStringLiteral("«contraseña del proxy (proxy/pwd)»")));
     QVERIFY(!textosMostrados().at(0).contains(QStringLiteral("con;punto")));
     QCOMPARE(w->lanzador().VentanaSolicitante(), instalador.handle());
@@ -417,7 +420,7 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
     const qsizetype antes = textosMostrados().size();
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
     QCOMPARE(recibidos, 0);
-    QVERIFY(textosMostrados().size() > antes);
+    QTRY_VERIFY(textosMostrados().size() > antes);
     const QString valenciano = textosMostrados().last();
     QVERIFY2(valenciano.contains(QStringLiteral("«contrasenya del proxy (proxy/pwd)»")),
              qPrintable(valenciano));
@@ -425,8 +428,8 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
     w->colors(QStringLiteral("es"));
 
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_ACTUALIZADOR, 0);
-    QCOMPARE(textosMostrados().last(),
-             QStringLiteral("No se tiene la referencia a la aplicación de UPDATE."));
+    QTRY_COMPARE(textosMostrados().last(),
+                 QStringLiteral("No se tiene la referencia a la aplicación de UPDATE."));
     QCOMPARE(w->lanzador().VentanaSolicitante(), winmsg::Handle(0));
 
     // The text is Windows-1252: a character it cannot hold would reach the updater as "?".
@@ -434,9 +437,9 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
     QVERIFY(prueba::escribirConfiguracion(m_carpeta, a));
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
     QCOMPARE(recibidos, 0);
+    QTRY_VERIFY(textosMostrados().last().contains(QStringLiteral("«Ω»")));
     QVERIFY(
         textosMostrados().last().contains(QStringLiteral("«contraseña del proxy (proxy/pwd)»")));
-    QVERIFY(textosMostrados().last().contains(QStringLiteral("«Ω»")));
     QVERIFY(!textosMostrados().last().contains(QStringLiteral("clΩve")));
 
     // Once the setting is mended the same request is answered.
@@ -444,6 +447,60 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
     QVERIFY(prueba::escribirConfiguracion(m_carpeta, a));
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
     QCOMPARE(recibidos, 1);
+}
+
+// Both updaters ask at start and both are refused: the box the user reads must not hold the
+// other one's request. By the time the box waits for the user, each updater has been told to
+// close and has ended, whichever asked first.
+void TstLanzadorVentana::rechazoNoRetieneActualizadores()
+{
+    prueba::Ajustes a;
+    a.activo = QStringLiteral("si");
+    a.proxyPwd = QStringLiteral("clΩve");
+    auto w = abrir(a);
+    QVERIFY(w);
+    const QString ventana = QString::number(w->lanzador().Ventana());
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    // The Renovador stand-in would otherwise give up by itself after a while.
+    entorno.insert(QStringLiteral("QLM_RENOVADOR_ESPERA_MS"), QStringLiteral("600000"));
+    QProcess renovador, montador;
+    for (QProcess *p : {&renovador, &montador}) {
+        p->setProcessEnvironment(entorno);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+    }
+    const auto parar = qScopeGuard([&] {
+        for (QProcess *p : {&renovador, &montador}) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    });
+
+    int cajas = 0;
+    bool terminadosAlMostrar = false;
+    dialogos::alMostrar([&](const dialogos::Mostrado &) {
+        ++cajas;
+        // While a real box is open its own loop runs: the same here, for a while.
+        terminadosAlMostrar = QTest::qWaitFor(
+            [&] {
+                return renovador.state() == QProcess::NotRunning &&
+                       montador.state() == QProcess::NotRunning;
+            },
+            30000);
+        return QMessageBox::Ok;
+    });
+    renovador.start(QStringLiteral(RENOVADOR_EXE),
+                    {ventana, QStringLiteral("oculto"), QStringLiteral("es"), QStringLiteral("4")});
+    montador.start(QStringLiteral(MONTADOR_PRUEBA),
+                   {ventana, QStringLiteral("oculto"), QStringLiteral("es"),
+                    QStringLiteral("Hay nuevos programas disponibles."), QStringLiteral("4")});
+    QTRY_COMPARE_WITH_TIMEOUT(cajas, 1, 60000);
+    QVERIFY2(terminadosAlMostrar, "an updater was still waiting while the box was open");
+    QCOMPARE(renovador.exitCode(), 4); // closed by the launcher, not by its own time limit
+    QCOMPARE(montador.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(montador.exitCode(), 0);
+    QCOMPARE(textosMostrados().size(), 1);
+    QVERIFY(textosMostrados().at(0).contains(QStringLiteral("«Ω»")));
+    QVERIFY(winmsg::findWindows(winmsg::kClaseInstalador).isEmpty());
 }
 
 void TstLanzadorVentana::carpetaConCaracterAjeno()

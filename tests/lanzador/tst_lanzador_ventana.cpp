@@ -16,6 +16,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -59,6 +60,50 @@ QString valores(std::initializer_list<const char *> v)
     return s;
 }
 
+// The part of `w` that shows inside `raiz`: its rectangle cut by every parent's.
+QRect zonaVisible(const QWidget *w, const QWidget *raiz)
+{
+    QRect zona(w->mapTo(raiz, QPoint()), w->size());
+    for (const QWidget *p = w->parentWidget(); p && p != raiz; p = p->parentWidget())
+        zona &= QRect(p->mapTo(raiz, QPoint()), p->size());
+    return zona & raiz->rect();
+}
+
+// Shown whole, and the widget a click on its middle reaches.
+bool seVeEntero(const QWidget *w, const QWidget *raiz)
+{
+    const QRect zona(w->mapTo(raiz, QPoint()), w->size());
+    return w->isVisible() && zonaVisible(w, raiz) == zona && raiz->childAt(zona.center()) == w;
+}
+
+// Moves the scroll bars the user sees, a pixel at a time from where they stand, until `w` is
+// shown whole; false when no position shows it.
+bool desplazarHasta(const QWidget *w, const QWidget *raiz)
+{
+    if (seVeEntero(w, raiz))
+        return true;
+    for (QScrollBar *s : raiz->findChildren<QScrollBar *>()) {
+        if (!s->isVisible() || s->orientation() != Qt::Vertical)
+            continue;
+        const int desde = s->value();
+        for (int v = desde + 1; v != desde; v = v >= s->maximum() ? s->minimum() : v + 1) {
+            s->setValue(v);
+            if (seVeEntero(w, raiz))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The caption a button or title bar paints, read whole inside its own rectangle.
+bool rotuloEntero(QWidget *w, const QString &titulo, int margenIzquierdo)
+{
+    const QList<prueba::TrozoTexto> trozos = prueba::textoPintado(w);
+    return prueba::sinBlancos(prueba::textoLeido(prueba::lineasPintadas(trozos))) ==
+               prueba::sinBlancos(titulo) &&
+           prueba::dentro(trozos, w->rect().adjusted(margenIzquierdo, 0, 0, 0));
+}
+
 } // namespace
 
 class TstLanzadorVentana : public QObject
@@ -85,6 +130,8 @@ private Q_SLOTS:
     void titulosEnteros_data();
     void titulosEnteros();
     void botonDesactivado();
+    void barraQueNoCabe_data();
+    void barraQueNoCabe();
 
 private:
     std::unique_ptr<TFPrincipal> abrir(const prueba::Ajustes &a, bool *creada = nullptr);
@@ -655,6 +702,88 @@ void TstLanzadorVentana::botonDesactivado()
     };
     QVERIFY(masOscuro(activo) < 100);
     QVERIFY2(masOscuro(inactivo) >= 150, qPrintable(QString::number(masOscuro(inactivo))));
+}
+
+void TstLanzadorVentana::barraQueNoCabe_data()
+{
+    QTest::addColumn<int>("paginas");
+    QTest::addColumn<int>("botones");
+    QTest::addColumn<QString>("pagina"); // %1: the page's number
+    QTest::addColumn<QString>("boton");  // %1: the button's number
+
+    QTest::newRow("14 buttons on a page") << 3 << 14 << "Programas %1"
+                                          << "  Programa %1";
+    QTest::newRow("200 buttons") << 1 << 200 << "Programas %1"
+                                 << "  Programa %1";
+    QTest::newRow("40 pages") << 40 << 2 << "Página %1"
+                              << "  Programa %1";
+    QTest::newRow("long titles")
+        << 4 << 6 << "Programas de investigación de accidentes de trabajo, grupo %1"
+        << "  Comprobar actualizaciones de todos los programas instalados, %1";
+    QTest::newRow("8 pages, the last one long")
+        << 8 << 5 << "Programas %1 de la familia KORVENAT con un título largo"
+        << "  Programa %1";
+}
+
+// The bar at its size in the launcher, with more than it can show at once: every title bar
+// and every button keeps its size and its whole caption, nothing overlaps, every title bar
+// can be reached and pressed, and every button of the page it opens can be reached by
+// scrolling.
+void TstLanzadorVentana::barraQueNoCabe()
+{
+    QFETCH(int, paginas);
+    QFETCH(int, botones);
+    QFETCH(QString, pagina);
+    QFETCH(QString, boton);
+    QWidget ventana;
+    ventana.setFixedSize(TFPrincipal::kAncho, 287);
+    auto *barra = new BarraProgramas(&ventana);
+    barra->setGeometry(0, 0, TFPrincipal::kAncho, 287);
+    for (int p = 0; p < paginas; ++p) {
+        const int indice = barra->anadirPagina(pagina.arg(p + 1));
+        for (int b = 0; b < botones; ++b)
+            barra->anadirBoton(indice, boton.arg(b + 1));
+    }
+    barra->activar(0);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    QCoreApplication::processEvents();
+
+    for (int p = 0; p < paginas; ++p) {
+        QPushButton *cabecera = barra->cabecera(p);
+        const QString titulo = pagina.arg(p + 1);
+        QVERIFY2(desplazarHasta(cabecera, &ventana), qPrintable(titulo));
+        QVERIFY2(rotuloEntero(cabecera, titulo, 0), qPrintable(titulo));
+        QCOMPARE(cabecera->height(), cabecera->heightForWidth(cabecera->width()));
+        QVERIFY(cabecera->height() >= 33);
+        if (p > 0)
+            QVERIFY(cabecera->y() >= barra->cabecera(p - 1)->geometry().bottom() + 1);
+        QTest::mouseClick(cabecera, Qt::LeftButton, {}, cabecera->rect().center());
+        QCOMPARE(barra->paginaActiva(), p);
+        QCoreApplication::processEvents();
+        // Still in sight, whatever closed above it.
+        QVERIFY(seVeEntero(cabecera, &ventana));
+
+        const QList<QToolButton *> lista = barra->botones(p);
+        QCOMPARE(lista.size(), botones);
+        for (int b = 0; b < lista.size(); ++b) {
+            QToolButton *programa = lista.at(b);
+            const QString rotulo = boton.arg(b + 1);
+            QVERIFY2(desplazarHasta(programa, &ventana), qPrintable(rotulo));
+            QVERIFY2(rotuloEntero(programa, rotulo, 30), qPrintable(rotulo));
+            // As tall as its caption needs, room for its picture, most of the bar's width.
+            QCOMPARE(programa->height(), programa->heightForWidth(programa->width()));
+            QVERIFY(programa->height() >= 22);
+            QVERIFY(programa->width() >= TFPrincipal::kAncho - 30);
+            const QRect enVentana(programa->mapTo(&ventana, QPoint()), programa->size());
+            for (int otra = 0; otra < paginas; ++otra) {
+                const QPushButton *c = barra->cabecera(otra);
+                QVERIFY(!enVentana.intersects(QRect(c->mapTo(&ventana, QPoint()), c->size())));
+            }
+            if (b > 0)
+                QVERIFY(programa->y() >= lista.at(b - 1)->geometry().bottom() + 1);
+        }
+    }
 }
 
 QTEST_MAIN(TstLanzadorVentana)

@@ -4,8 +4,12 @@
 
 #include "gui/IconoBoton.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QTextLayout>
@@ -19,6 +23,9 @@ namespace qlm::lanzador {
 
 namespace {
 
+// Room around a page's buttons.
+constexpr int kMargenPagina = 2;
+
 // The launcher's colours (header gradient, page area, pressed-page text).
 const char *const kEstilo = R"(
 qlm--lanzador--BarraProgramas {
@@ -30,6 +37,14 @@ QPushButton#cabecera {
     text-align: left; padding-left: 5px;
 }
 QPushButton#cabecera:checked { color: rgb(0, 69, 115); }
+QScrollArea#marco { background: #d9d9d9; border: none; }
+QScrollBar:vertical { background: #d9d9d9; width: 12px; margin: 0; border-left: 1px solid black; }
+QScrollBar::handle:vertical {
+    background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #9db4c1, stop:1 #859ca9);
+    border: 1px solid black; min-height: 20px;
+}
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 QWidget#contenido { background: #d9d9d9; }
 QToolButton#boton {
     background: transparent; border: 1px solid #d9d9d9; color: black;
@@ -228,37 +243,46 @@ BarraProgramas::BarraProgramas(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromLatin1(kEstilo));
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
-    m_layout->addStretch(1);
+    m_columna = new QScrollArea(this);
+    m_columna->setObjectName(QStringLiteral("columna"));
+    m_columna->setFrameShape(QFrame::NoFrame);
+    m_columna->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_columna->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_interior = new QWidget;
+    m_interior->setObjectName(QStringLiteral("interior"));
+    m_columna->setWidget(m_interior);
+    // A title bar whose height changes (its font arrives with the style) asks its parent for
+    // a new layout; so does a page whose buttons change.
+    m_interior->installEventFilter(this);
 }
 
 int BarraProgramas::anadirPagina(const QString &titulo)
 {
     Pagina p;
-    p.cabecera = new CabeceraPagina(titulo, this);
+    p.cabecera = new CabeceraPagina(titulo, m_interior);
     p.cabecera->setObjectName(QStringLiteral("cabecera"));
     p.cabecera->setToolTip(titulo);
     p.cabecera->setCheckable(true);
-    QSizePolicy politicaCabecera(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    politicaCabecera.setHeightForWidth(true);
-    p.cabecera->setSizePolicy(politicaCabecera);
-    p.contenido = new QWidget(this);
+    p.cabecera->show();
+    p.marco = new QScrollArea(m_interior);
+    p.marco->setObjectName(QStringLiteral("marco"));
+    p.marco->setFrameShape(QFrame::NoFrame);
+    p.marco->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    p.marco->setWidgetResizable(true);
+    p.contenido = new QWidget;
     p.contenido->setObjectName(QStringLiteral("contenido"));
     p.contenido->setAttribute(Qt::WA_StyledBackground);
     p.lista = new QVBoxLayout(p.contenido);
-    p.lista->setContentsMargins(2, 2, 2, 2);
+    p.lista->setContentsMargins(kMargenPagina, kMargenPagina, kMargenPagina, kMargenPagina);
     p.lista->setSpacing(1);
     p.lista->addStretch(1);
-    p.contenido->hide();
-    // Title bars and pages sit above the trailing stretch, in order.
-    const int antes = m_layout->count() - 1;
-    m_layout->insertWidget(antes, p.cabecera);
-    m_layout->insertWidget(antes + 1, p.contenido, 1);
+    p.marco->setWidget(p.contenido);
+    p.contenido->installEventFilter(this);
+    p.marco->hide();
     const int indice = int(m_paginas.size());
     connect(p.cabecera, &QPushButton::clicked, this, [this, indice] { activar(indice); });
     m_paginas.append(p);
+    pedirRecolocar();
     return indice;
 }
 
@@ -272,12 +296,14 @@ QToolButton *BarraProgramas::anadirBoton(int pagina, const QString &titulo)
     // square dark.
     b->setIcon(IconoBoton(iconoBoton()));
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QSizePolicy politica(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Never shorter than its caption needs: a page that cannot hold its buttons scrolls.
+    QSizePolicy politica(QSizePolicy::Expanding, QSizePolicy::Fixed);
     politica.setHeightForWidth(true);
     b->setSizePolicy(politica);
     b->setAutoRaise(true);
     p.lista->insertWidget(p.lista->count() - 1, b);
     p.botones.append(b);
+    pedirRecolocar();
     return b;
 }
 
@@ -285,23 +311,109 @@ void BarraProgramas::limpiar()
 {
     for (const Pagina &p : std::as_const(m_paginas)) {
         delete p.cabecera;
-        delete p.contenido;
+        delete p.marco; // and the page with its buttons
     }
     m_paginas.clear();
     m_activa = -1;
+    pedirRecolocar();
 }
 
 void BarraProgramas::activar(int pagina)
 {
     if (pagina < 0 || pagina >= m_paginas.size())
         return;
+    // When the whole bar scrolls, the title bar just pressed stays where the user saw it,
+    // whatever closes above it.
+    QScrollBar *desplazamiento = m_columna->verticalScrollBar();
+    QPushButton *pulsada = m_paginas[pagina].cabecera;
+    const int enPantalla = pulsada->y() - desplazamiento->value();
     m_activa = pagina;
-    for (int i = 0; i < m_paginas.size(); ++i) {
+    for (int i = 0; i < m_paginas.size(); ++i)
         m_paginas[i].cabecera->setChecked(i == pagina);
-        m_paginas[i].contenido->setVisible(i == pagina);
+    recolocar();
+    desplazamiento->setValue(pulsada->y() - enPantalla);
+}
+
+bool BarraProgramas::event(QEvent *evento)
+{
+    if (evento->type() == QEvent::LayoutRequest) {
+        recolocar();
+        return true;
     }
-    // The stretch only matters when no page is open.
-    m_layout->setStretch(m_layout->count() - 1, 0);
+    return QWidget::event(evento);
+}
+
+bool BarraProgramas::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::LayoutRequest)
+        pedirRecolocar();
+    return QWidget::eventFilter(objeto, evento);
+}
+
+void BarraProgramas::resizeEvent(QResizeEvent *evento)
+{
+    QWidget::resizeEvent(evento);
+    recolocar();
+}
+
+void BarraProgramas::pedirRecolocar()
+{
+    // Requests are merged: a menu of many buttons is laid out once.
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
+void BarraProgramas::recolocar()
+{
+    m_columna->setGeometry(rect());
+    const int ancho = width();
+    const int alto = height();
+    if (ancho <= 0 || alto <= 0)
+        return;
+    // Heights follow the fonts, which the style gives at polish.
+    for (const Pagina &p : std::as_const(m_paginas))
+        p.cabecera->ensurePolished();
+    const Pagina *abierta = m_activa >= 0 ? &m_paginas[m_activa] : nullptr;
+    const int anchoBarra = m_columna->verticalScrollBar()->sizeHint().width();
+
+    const auto altoCabeceras = [this](int anchoCabecera) {
+        int total = 0;
+        for (const Pagina &p : std::as_const(m_paginas))
+            total += p.cabecera->heightForWidth(anchoCabecera);
+        return total;
+    };
+    // The open page must hold at least its tallest button whole, beside its scroll bar.
+    int minimo = 0;
+    if (abierta) {
+        for (QToolButton *b : abierta->botones) {
+            b->ensurePolished();
+            minimo = std::max(minimo, b->heightForWidth(ancho - anchoBarra - 2 * kMargenPagina) +
+                                          2 * kMargenPagina);
+        }
+    }
+    const bool fijas = altoCabeceras(ancho) + minimo <= alto;
+    m_columna->setVerticalScrollBarPolicy(fijas ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+    const int util = fijas ? ancho : std::max(1, ancho - anchoBarra);
+    int altoPagina = 0;
+    if (abierta)
+        altoPagina = fijas ? alto - altoCabeceras(util) : abierta->contenido->heightForWidth(util);
+
+    int y = 0;
+    for (int i = 0; i < m_paginas.size(); ++i) {
+        const Pagina &p = m_paginas[i];
+        const int h = p.cabecera->heightForWidth(util);
+        p.cabecera->setGeometry(0, y, util, h);
+        y += h;
+        if (i == m_activa) {
+            // When the whole bar scrolls the page is as tall as its buttons: a scroll bar of
+            // its own would only narrow them.
+            p.marco->setVerticalScrollBarPolicy(fijas ? Qt::ScrollBarAsNeeded
+                                                      : Qt::ScrollBarAlwaysOff);
+            p.marco->setGeometry(0, y, util, altoPagina);
+            y += altoPagina;
+        }
+        p.marco->setVisible(i == m_activa);
+    }
+    m_interior->resize(util, fijas ? alto : y);
 }
 
 QPushButton *BarraProgramas::cabecera(int pagina) const

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QPushButton;
+class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
@@ -13,6 +14,11 @@ namespace qlm::lanzador {
 // opens it, and the active page's buttons below its title. Captions too long for one line
 // are wrapped (page titles beyond 33 characters, buttons beyond 29), and so is any caption
 // the font makes wider than the bar: every caption is shown whole.
+//
+// As in an outlook bar, the title bars of the pages up to the open one stand at the top, the
+// others at the bottom, and the open page's buttons scroll between them when they do not
+// fit. When the title bars themselves leave no room for a whole button, the bar scrolls as
+// one column instead: no title bar or button is ever squeezed or hidden for good.
 class BarraProgramas : public QWidget
 {
     Q_OBJECT
@@ -32,16 +38,27 @@ public:
     QPushButton *cabecera(int pagina) const;
     QList<QToolButton *> botones(int pagina) const;
 
+protected:
+    bool event(QEvent *evento) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+    void resizeEvent(QResizeEvent *evento) override;
+
 private:
     struct Pagina
     {
         QPushButton *cabecera = nullptr;
+        QScrollArea *marco = nullptr; // the page's area, scrolling its buttons
         QWidget *contenido = nullptr;
         QVBoxLayout *lista = nullptr;
         QList<QToolButton *> botones;
     };
 
-    QVBoxLayout *m_layout = nullptr;
+    // Places title bars and the open page for the bar's present size, fonts and captions.
+    void recolocar();
+    void pedirRecolocar();
+
+    QScrollArea *m_columna = nullptr; // scrolls the whole bar when the title bars do not fit
+    QWidget *m_interior = nullptr;
     QList<Pagina> m_paginas;
     int m_activa = -1;
 };

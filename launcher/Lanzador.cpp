@@ -274,7 +274,7 @@ void Lanzador::AtenderPeticion(quint32 mensaje, Handle solicitante)
     const bool instalador = mensaje == WM_CONFIG_INSTALADOR;
     m_solicitante = solicitante;
     if (solicitante == 0) {
-        Q_EMIT aviso(textoSinReferencia());
+        avisar(textoSinReferencia());
         return;
     }
     // The text holds the proxy password: it goes only to the updater that asked, recognised
@@ -283,6 +283,15 @@ void Lanzador::AtenderPeticion(quint32 mensaje, Handle solicitante)
     if (windowClassName(solicitante) != esperada)
         return;
     EnviarConfig(instalador);
+}
+
+void Lanzador::avisar(const QString &texto)
+{
+    // Told once the message has been handled: a box opened inside the handler would hold
+    // every later message, and the other updater, refused as well, would wait hidden for its
+    // answer and its close until the user dismissed the box.
+    QMetaObject::invokeMethod(
+        this, [this, texto] { Q_EMIT aviso(texto); }, Qt::QueuedConnection);
 }
 
 void Lanzador::EnviarConfig(bool instalador)
@@ -308,7 +317,7 @@ void Lanzador::EnviarConfig(bool instalador)
                 textoCampoNoValido(fallo, MensajesEnValenciano(llegirPropietat()));
             if (!m_rechazosAvisados.contains(rechazo)) {
                 m_rechazosAvisados.insert(rechazo);
-                Q_EMIT aviso(rechazo);
+                avisar(rechazo);
             }
             return;
         }

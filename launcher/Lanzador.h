@@ -98,12 +98,14 @@ Q_SIGNALS:
     void mostrarPedido(); // a second launcher asks this one to show itself
     void cierrePedido();  // the installer is about to install
     // A message for the user; `informacion` is always the information icon here. A refused
-    // settings request is told once, however many updaters ask.
+    // settings request is told once, however many updaters ask. Emitted after the message
+    // that caused it has been handled and answered, never from inside the handler.
     void aviso(const QString &texto);
 
 private:
     void mensajeRecibido(quint32 mensaje, quint64 wParam, qint64 lParam);
     void EnviarConfig(bool instalador);
+    void avisar(const QString &texto);
     void lanzar(const QString &programa, const QStringList &argumentos);
 
     QString m_carpeta;

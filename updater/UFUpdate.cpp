@@ -317,8 +317,29 @@ void TFUpdate::Iniciar()
 
     if (!args.isEmpty()) {
         QString error;
-        if (!winmsg::postMessage(m_lanzador, winmsg::WM_CONFIG_INSTALADOR, Handle(), 0, &error))
+        const bool pedido =
+            winmsg::postMessage(m_lanzador, winmsg::WM_CONFIG_INSTALADOR, Handle(), 0, &error);
+        if (!pedido)
             qWarning("Montador cannot ask the launcher for its settings: %s", qPrintable(error));
+        // Hidden with no notification area, this run has no window, no icon and no "Salir":
+        // only the launcher's answer moves it on. A launcher that cannot be reached, now or
+        // while the answer is awaited, ends it; left running, its window would keep every
+        // later launcher from closing.
+        if (m_modoOculto && !QSystemTrayIcon::isSystemTrayAvailable()) {
+            if (!pedido) {
+                cerrarMontador();
+                return;
+            }
+            auto *vigilancia = new QTimer(this);
+            vigilancia->setInterval(1000);
+            connect(vigilancia, &QTimer::timeout, this, [this, vigilancia] {
+                if (m_ajustes || m_cerrando)
+                    vigilancia->stop();
+                else if (!winmsg::isWindow(m_lanzador))
+                    cerrarMontador();
+            });
+            vigilancia->start();
+        }
     }
 }
 

@@ -12,6 +12,7 @@ struct Estado
     QQueue<QMessageBox::StandardButton> respuestas;
     QQueue<QString> ficheros;
     QList<Mostrado> mostrados;
+    std::function<QMessageBox::StandardButton(const Mostrado &)> alMostrar;
 };
 
 Estado &estado()
@@ -62,6 +63,9 @@ QMessageBox::StandardButton mensaje(QWidget *padre, const QString &titulo, const
     auto &e = estado();
     if (e.modoPrueba) {
         e.mostrados.append({titulo, texto, icono});
+        // A copy: the test's function may replace itself while it waits.
+        if (const auto responder = e.alMostrar)
+            return responder(Mostrado{titulo, texto, icono});
         if (!e.respuestas.isEmpty())
             return e.respuestas.dequeue();
         return porDefecto != QMessageBox::NoButton ? porDefecto : primerBoton(botones);
@@ -128,9 +132,15 @@ QList<Mostrado> mostrados()
     return estado().mostrados;
 }
 
+void alMostrar(std::function<QMessageBox::StandardButton(const Mostrado &)> respuesta)
+{
+    estado().alMostrar = std::move(respuesta);
+}
+
 void limpiar()
 {
     auto &e = estado();
+    e.alMostrar = nullptr;
     e.respuestas.clear();
     e.ficheros.clear();
     e.mostrados.clear();

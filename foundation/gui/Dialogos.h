@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 // Every message box and file dialog of the programs goes through here, so that a test can
@@ -45,6 +47,11 @@ bool modoPrueba();
 void responderSiguiente(QMessageBox::StandardButton respuesta);
 void responderFichero(const QString &ruta);
 QList<Mostrado> mostrados();
+// Test mode: runs in place of every message box, at the moment it would be open, and gives the
+// button pressed (before any queued answer). A test checks there what must already hold while
+// a box waits for the user; waiting there, it processes events as the box's own loop would.
+// limpiar() removes it.
+void alMostrar(std::function<QMessageBox::StandardButton(const Mostrado &)> respuesta);
 void limpiar();
 
 } // namespace qlm::dialogos

@@ -364,7 +364,7 @@ void TstLanzadorProcesos::ajustesRechazadosCierranAlActualizador()
     QTRY_COMPARE_WITH_TIMEOUT(renovador.mensajes, QList<quint32>{WM_CLOSE}, 10000);
     QVERIFY(instalador.recibidos.isEmpty());
     QVERIFY(renovador.recibidos.isEmpty());
-    QCOMPARE(avisos.size(), 1);
+    QTRY_COMPARE(avisos.size(), 1);
     QVERIFY2(avisos.at(0).at(0).toString().contains(QStringLiteral("«Ω»")),
              qPrintable(avisos.at(0).at(0).toString()));
 }

@@ -13,7 +13,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
@@ -57,6 +60,50 @@ QString valores(std::initializer_list<const char *> v)
     return s;
 }
 
+// The part of `w` that shows inside `raiz`: its rectangle cut by every parent's.
+QRect zonaVisible(const QWidget *w, const QWidget *raiz)
+{
+    QRect zona(w->mapTo(raiz, QPoint()), w->size());
+    for (const QWidget *p = w->parentWidget(); p && p != raiz; p = p->parentWidget())
+        zona &= QRect(p->mapTo(raiz, QPoint()), p->size());
+    return zona & raiz->rect();
+}
+
+// Shown whole, and the widget a click on its middle reaches.
+bool seVeEntero(const QWidget *w, const QWidget *raiz)
+{
+    const QRect zona(w->mapTo(raiz, QPoint()), w->size());
+    return w->isVisible() && zonaVisible(w, raiz) == zona && raiz->childAt(zona.center()) == w;
+}
+
+// Moves the scroll bars the user sees, a pixel at a time from where they stand, until `w` is
+// shown whole; false when no position shows it.
+bool desplazarHasta(const QWidget *w, const QWidget *raiz)
+{
+    if (seVeEntero(w, raiz))
+        return true;
+    for (QScrollBar *s : raiz->findChildren<QScrollBar *>()) {
+        if (!s->isVisible() || s->orientation() != Qt::Vertical)
+            continue;
+        const int desde = s->value();
+        for (int v = desde + 1; v != desde; v = v >= s->maximum() ? s->minimum() : v + 1) {
+            s->setValue(v);
+            if (seVeEntero(w, raiz))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The caption a button or title bar paints, read whole inside its own rectangle.
+bool rotuloEntero(QWidget *w, const QString &titulo, int margenIzquierdo)
+{
+    const QList<prueba::TrozoTexto> trozos = prueba::textoPintado(w);
+    return prueba::sinBlancos(prueba::textoLeido(prueba::lineasPintadas(trozos))) ==
+               prueba::sinBlancos(titulo) &&
+           prueba::dentro(trozos, w->rect().adjusted(margenIzquierdo, 0, 0, 0));
+}
+
 } // namespace
 
 class TstLanzadorVentana : public QObject
@@ -77,11 +124,14 @@ private Q_SLOTS:
     void configuracionIlegible();
     void idioma();
     void peticionesQueNoSeAtienden();
+    void rechazoNoRetieneActualizadores();
     void carpetaConCaracterAjeno();
     void mostrarse();
     void titulosEnteros_data();
     void titulosEnteros();
     void botonDesactivado();
+    void barraQueNoCabe_data();
+    void barraQueNoCabe();
 
 private:
     std::unique_ptr<TFPrincipal> abrir(const prueba::Ajustes &a, bool *creada = nullptr);
@@ -407,7 +457,7 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
     // A ";" would shift every later field: nothing is sent and the user learns which setting.
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
     QCOMPARE(recibidos, 0);
-    QCOMPARE(textosMostrados().size(), 1);
+    QTRY_COMPARE(textosMostrados().size(), 1);
     QVERIFY(textosMostrados().at(0).contains(QStringLiteral("«contraseña del proxy (proxy/pwd)»")));
     QVERIFY(!textosMostrados().at(0).contains(QStringLiteral("con;punto")));
     QCOMPARE(w->lanzador().VentanaSolicitante(), instalador.handle());
@@ -417,7 +467,7 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
     const qsizetype antes = textosMostrados().size();
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
     QCOMPARE(recibidos, 0);
-    QVERIFY(textosMostrados().size() > antes);
+    QTRY_VERIFY(textosMostrados().size() > antes);
     const QString valenciano = textosMostrados().last();
     QVERIFY2(valenciano.contains(QStringLiteral("«contrasenya del proxy (proxy/pwd)»")),
              qPrintable(valenciano));
@@ -425,8 +475,8 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
     w->colors(QStringLiteral("es"));
 
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_ACTUALIZADOR, 0);
-    QCOMPARE(textosMostrados().last(),
-             QStringLiteral("No se tiene la referencia a la aplicación de UPDATE."));
+    QTRY_COMPARE(textosMostrados().last(),
+                 QStringLiteral("No se tiene la referencia a la aplicación de UPDATE."));
     QCOMPARE(w->lanzador().VentanaSolicitante(), winmsg::Handle(0));
 
     // The text is Windows-1252: a character it cannot hold would reach the updater as "?".
@@ -434,9 +484,9 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
     QVERIFY(prueba::escribirConfiguracion(m_carpeta, a));
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
     QCOMPARE(recibidos, 0);
+    QTRY_VERIFY(textosMostrados().last().contains(QStringLiteral("«Ω»")));
     QVERIFY(
         textosMostrados().last().contains(QStringLiteral("«contraseña del proxy (proxy/pwd)»")));
-    QVERIFY(textosMostrados().last().contains(QStringLiteral("«Ω»")));
     QVERIFY(!textosMostrados().last().contains(QStringLiteral("clΩve")));
 
     // Once the setting is mended the same request is answered.
@@ -444,6 +494,60 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
     QVERIFY(prueba::escribirConfiguracion(m_carpeta, a));
     w->lanzador().AtenderPeticion(winmsg::WM_CONFIG_INSTALADOR, instalador.handle());
     QCOMPARE(recibidos, 1);
+}
+
+// Both updaters ask at start and both are refused: the box the user reads must not hold the
+// other one's request. By the time the box waits for the user, each updater has been told to
+// close and has ended, whichever asked first.
+void TstLanzadorVentana::rechazoNoRetieneActualizadores()
+{
+    prueba::Ajustes a;
+    a.activo = QStringLiteral("si");
+    a.proxyPwd = QStringLiteral("clΩve");
+    auto w = abrir(a);
+    QVERIFY(w);
+    const QString ventana = QString::number(w->lanzador().Ventana());
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    // The Renovador stand-in would otherwise give up by itself after a while.
+    entorno.insert(QStringLiteral("QLM_RENOVADOR_ESPERA_MS"), QStringLiteral("600000"));
+    QProcess renovador, montador;
+    for (QProcess *p : {&renovador, &montador}) {
+        p->setProcessEnvironment(entorno);
+        p->setProcessChannelMode(QProcess::ForwardedChannels);
+    }
+    const auto parar = qScopeGuard([&] {
+        for (QProcess *p : {&renovador, &montador}) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
+    });
+
+    int cajas = 0;
+    bool terminadosAlMostrar = false;
+    dialogos::alMostrar([&](const dialogos::Mostrado &) {
+        ++cajas;
+        // While a real box is open its own loop runs: the same here, for a while.
+        terminadosAlMostrar = QTest::qWaitFor(
+            [&] {
+                return renovador.state() == QProcess::NotRunning &&
+                       montador.state() == QProcess::NotRunning;
+            },
+            30000);
+        return QMessageBox::Ok;
+    });
+    renovador.start(QStringLiteral(RENOVADOR_EXE),
+                    {ventana, QStringLiteral("oculto"), QStringLiteral("es"), QStringLiteral("4")});
+    montador.start(QStringLiteral(MONTADOR_PRUEBA),
+                   {ventana, QStringLiteral("oculto"), QStringLiteral("es"),
+                    QStringLiteral("Hay nuevos programas disponibles."), QStringLiteral("4")});
+    QTRY_COMPARE_WITH_TIMEOUT(cajas, 1, 60000);
+    QVERIFY2(terminadosAlMostrar, "an updater was still waiting while the box was open");
+    QCOMPARE(renovador.exitCode(), 4); // closed by the launcher, not by its own time limit
+    QCOMPARE(montador.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(montador.exitCode(), 0);
+    QCOMPARE(textosMostrados().size(), 1);
+    QVERIFY(textosMostrados().at(0).contains(QStringLiteral("«Ω»")));
+    QVERIFY(winmsg::findWindows(winmsg::kClaseInstalador).isEmpty());
 }
 
 void TstLanzadorVentana::carpetaConCaracterAjeno()
@@ -598,6 +702,88 @@ void TstLanzadorVentana::botonDesactivado()
     };
     QVERIFY(masOscuro(activo) < 100);
     QVERIFY2(masOscuro(inactivo) >= 150, qPrintable(QString::number(masOscuro(inactivo))));
+}
+
+void TstLanzadorVentana::barraQueNoCabe_data()
+{
+    QTest::addColumn<int>("paginas");
+    QTest::addColumn<int>("botones");
+    QTest::addColumn<QString>("pagina"); // %1: the page's number
+    QTest::addColumn<QString>("boton");  // %1: the button's number
+
+    QTest::newRow("14 buttons on a page") << 3 << 14 << "Programas %1"
+                                          << "  Programa %1";
+    QTest::newRow("200 buttons") << 1 << 200 << "Programas %1"
+                                 << "  Programa %1";
+    QTest::newRow("40 pages") << 40 << 2 << "Página %1"
+                              << "  Programa %1";
+    QTest::newRow("long titles")
+        << 4 << 6 << "Programas de investigación de accidentes de trabajo, grupo %1"
+        << "  Comprobar actualizaciones de todos los programas instalados, %1";
+    QTest::newRow("8 pages, the last one long")
+        << 8 << 5 << "Programas %1 de la familia KORVENAT con un título largo"
+        << "  Programa %1";
+}
+
+// The bar at its size in the launcher, with more than it can show at once: every title bar
+// and every button keeps its size and its whole caption, nothing overlaps, every title bar
+// can be reached and pressed, and every button of the page it opens can be reached by
+// scrolling.
+void TstLanzadorVentana::barraQueNoCabe()
+{
+    QFETCH(int, paginas);
+    QFETCH(int, botones);
+    QFETCH(QString, pagina);
+    QFETCH(QString, boton);
+    QWidget ventana;
+    ventana.setFixedSize(TFPrincipal::kAncho, 287);
+    auto *barra = new BarraProgramas(&ventana);
+    barra->setGeometry(0, 0, TFPrincipal::kAncho, 287);
+    for (int p = 0; p < paginas; ++p) {
+        const int indice = barra->anadirPagina(pagina.arg(p + 1));
+        for (int b = 0; b < botones; ++b)
+            barra->anadirBoton(indice, boton.arg(b + 1));
+    }
+    barra->activar(0);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    QCoreApplication::processEvents();
+
+    for (int p = 0; p < paginas; ++p) {
+        QPushButton *cabecera = barra->cabecera(p);
+        const QString titulo = pagina.arg(p + 1);
+        QVERIFY2(desplazarHasta(cabecera, &ventana), qPrintable(titulo));
+        QVERIFY2(rotuloEntero(cabecera, titulo, 0), qPrintable(titulo));
+        QCOMPARE(cabecera->height(), cabecera->heightForWidth(cabecera->width()));
+        QVERIFY(cabecera->height() >= 33);
+        if (p > 0)
+            QVERIFY(cabecera->y() >= barra->cabecera(p - 1)->geometry().bottom() + 1);
+        QTest::mouseClick(cabecera, Qt::LeftButton, {}, cabecera->rect().center());
+        QCOMPARE(barra->paginaActiva(), p);
+        QCoreApplication::processEvents();
+        // Still in sight, whatever closed above it.
+        QVERIFY(seVeEntero(cabecera, &ventana));
+
+        const QList<QToolButton *> lista = barra->botones(p);
+        QCOMPARE(lista.size(), botones);
+        for (int b = 0; b < lista.size(); ++b) {
+            QToolButton *programa = lista.at(b);
+            const QString rotulo = boton.arg(b + 1);
+            QVERIFY2(desplazarHasta(programa, &ventana), qPrintable(rotulo));
+            QVERIFY2(rotuloEntero(programa, rotulo, 30), qPrintable(rotulo));
+            // As tall as its caption needs, room for its picture, most of the bar's width.
+            QCOMPARE(programa->height(), programa->heightForWidth(programa->width()));
+            QVERIFY(programa->height() >= 22);
+            QVERIFY(programa->width() >= TFPrincipal::kAncho - 30);
+            const QRect enVentana(programa->mapTo(&ventana, QPoint()), programa->size());
+            for (int otra = 0; otra < paginas; ++otra) {
+                const QPushButton *c = barra->cabecera(otra);
+                QVERIFY(!enVentana.intersects(QRect(c->mapTo(&ventana, QPoint()), c->size())));
+            }
+            if (b > 0)
+                QVERIFY(programa->y() >= lista.at(b - 1)->geometry().bottom() + 1);
+        }
+    }
 }
 
 QTEST_MAIN(TstLanzadorVentana)

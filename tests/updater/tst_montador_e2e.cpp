@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -330,6 +331,8 @@ private Q_SLOTS:
     void throughProxyWithCredentials();
     void refusesToStartWithoutArguments();
     void programEndsOnItsOwnWhenNothingIsNewer();
+    void hiddenWithoutItsLauncherEnds_data();
+    void hiddenWithoutItsLauncherEnds();
     void updateRoadOfTheDemo();
 
 private:
@@ -1020,6 +1023,48 @@ void TestMontadorE2E::programEndsOnItsOwnWhenNothingIsNewer()
     QVERIFY(e.servidor->tiene("PETICION POST /instalador/comprobar"));
     QTRY_VERIFY_WITH_TIMEOUT(!leer(e.relanzado).isEmpty(), kEspera);
     QVERIFY(winmsg::handleFromText(QString::fromUtf8(leer(e.relanzado))) != 0);
+}
+
+void TestMontadorE2E::hiddenWithoutItsLauncherEnds_data()
+{
+    QTest::addColumn<bool>("lanzadorAlArrancar");
+    QTest::newRow("no launcher behind the handle") << false;
+    QTest::newRow("the launcher goes before it answers") << true;
+}
+
+void TestMontadorE2E::hiddenWithoutItsLauncherEnds()
+{
+    // Hidden, on a desktop without a notification area, Montador has neither window nor icon:
+    // with no launcher to answer it the program ends by itself, and leaves no window of the
+    // family behind to keep a launcher from closing.
+    QFETCH(bool, lanzadorAlArrancar);
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        QSKIP("this desktop has a notification area, where the user leaves through its icon");
+    winmsg::MessageWindow lanzador;
+    QList<quint32> pedidos;
+    QObject::connect(&lanzador, &winmsg::MessageWindow::messagePosted, &lanzador,
+                     [&](quint32 mensaje) { pedidos.append(mensaje); });
+    // A handle that names no window: one that was registered and is gone.
+    QVERIFY(lanzador.create(winmsg::kClaseLanzador, winmsg::kClaseLanzador));
+    const winmsg::Handle handle = lanzador.handle();
+    if (!lanzadorAlArrancar)
+        lanzador.destroy();
+
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.start(QStringLiteral(MONTADOR_PRUEBA),
+            {winmsg::handleToText(handle), "oculto", "es", "aviso", "4"});
+    QVERIFY(p.waitForStarted(kEspera));
+    if (lanzadorAlArrancar) {
+        // Asked, and left waiting for an answer that never comes.
+        QTRY_COMPARE_WITH_TIMEOUT(pedidos, QList<quint32>{winmsg::WM_CONFIG_INSTALADOR}, kEspera);
+        QCOMPARE(p.state(), QProcess::Running);
+        lanzador.destroy();
+    }
+    QVERIFY(p.waitForFinished(kEspera));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(winmsg::findWindows(winmsg::kClaseInstalador).isEmpty());
 }
 
 void TestMontadorE2E::updateRoadOfTheDemo()

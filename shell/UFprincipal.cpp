@@ -4,6 +4,7 @@
 #include "checks/UConversiones.h"
 #include "core/UutilsRegistre.h"
 #include "gui/Dialogos.h"
+#include "gui/Pegado.h"
 #include "gui/UAyuda00.h"
 #include "instalacion/IdiomaCompartido.h"
 #include "instalacion/Instalacion.h"
@@ -51,6 +52,8 @@ TFPrincipal::TFPrincipal(const QString &carpetaPrograma, QWidget *parent)
     setFPrincipal(this);
     AbrirUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     qApp->installEventFilter(this);
+    // Every line edit of the program, in report windows and dialogs alike.
+    new pegado::GuardaPegado(this);
 }
 
 TFPrincipal::~TFPrincipal()

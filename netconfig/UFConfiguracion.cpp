@@ -194,6 +194,7 @@ void TFConexionInternet::FormCreate()
 
 void TFConexionInternet::ponerValenciano()
 {
+    m_traduccion.Cambiar(true);
     setWindowTitle(kCaptionVal);
     ui->Label10->setText(QStringLiteral("CONFIGURACIÓ DE L'IDIOMA"));
     ui->GroupBox3->setTitle(QStringLiteral("Selecció d'Idioma"));

@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTranslator>
 
 namespace qlm {
 
@@ -69,8 +68,6 @@ TFPrincipal::~TFPrincipal()
     const QList<QObject *> hijos = findChildren<QObject *>();
     for (QObject *hijo : hijos)
         hijo->disconnect(this);
-    if (m_traductor)
-        QCoreApplication::removeTranslator(m_traductor.get());
     if (FPrincipal() == this)
         setFPrincipal(nullptr);
 }

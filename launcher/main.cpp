@@ -1,7 +1,10 @@
 // Rivido, the family's launcher.
 
+#include "instalacion/IdiomaCompartido.h"
+#include "launcher/Entradas.h"
 #include "launcher/Lanzador.h"
 #include "launcher/Uprincipal.h"
+#include "textos/TraduccionQt.h"
 #include "winmsg/WindowDirectory.h"
 
 #include <QApplication>
@@ -12,6 +15,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("KORVENAT"));
     QCoreApplication::setApplicationName(QStringLiteral("Bru-k KORVENAT"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own texts (the buttons of its messages) in the language of the messages.
+    const qlm::TraduccionQt traduccion(qlm::lanzador::MensajesEnValenciano(
+        qlm::idioma::LeerCodigo(QCoreApplication::applicationDirPath() + u"/conf.bd")));
 
     // One launcher per user: a second start asks the first to show itself and ends. The
     // command line is not read (the updater passes its own window when it starts us again).

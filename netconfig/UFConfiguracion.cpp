@@ -7,6 +7,7 @@
 #include "core/Uxmlini.h"
 #include "gui/Dialogos.h"
 #include "gui/IconoBoton.h"
+#include "gui/Pegado.h"
 #include "netconfig/AjustesConexion.h"
 #include "netconfig/UConfProxy.h"
 
@@ -86,6 +87,8 @@ TFConexionInternet::TFConexionInternet(const QString &ficheroConfiguracion, Fuen
     // The proxy group is enabled exactly while the proxy is chosen.
     connect(ui->RadioButton2, &QRadioButton::toggled, ui->GroupBox2, &QWidget::setEnabled);
     crearGrupoEnvio();
+    // The host may guard nothing: the window guards its own fields while it is open.
+    new pegado::GuardaPegado(this);
 
     FormCreate();
 }
@@ -191,6 +194,7 @@ void TFConexionInternet::FormCreate()
 
 void TFConexionInternet::ponerValenciano()
 {
+    m_traduccion.Cambiar(true);
     setWindowTitle(kCaptionVal);
     ui->Label10->setText(QStringLiteral("CONFIGURACIÓ DE L'IDIOMA"));
     ui->GroupBox3->setTitle(QStringLiteral("Selecció d'Idioma"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textos/TraduccionQt.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -80,6 +82,8 @@ private:
     QGroupBox *m_grupoEnvio = nullptr;
     QCheckBox *m_estandard = nullptr;
     QCheckBox *m_segur = nullptr;
+    // Qt's own texts in the window's language while it is open, whatever the host's are.
+    TraduccionQt m_traduccion{false};
     QString m_fichero;
     FuenteProxy m_fuenteProxy;
     bool m_centrada = false;

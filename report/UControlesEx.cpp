@@ -1,6 +1,7 @@
 #include "report/UControlesEx.h"
 
 #include "core/XmlChars.h"
+#include "gui/Pegado.h"
 #include "report/AyudasCampo.h"
 
 #include <QAbstractButton>
@@ -200,16 +201,22 @@ TMemoEx::TMemoEx(QWidget *parent) : QPlainTextEdit(parent), PropiedadesCampo(thi
     ponerColor(this, colorActivo());
 }
 
-// Pasted or dropped text: what a report cannot store never enters the memo.
+// Pasted or dropped: only text enters the memo, and only what a report can store. Data
+// without text is never handed on: Qt 6.4's own memo fails on data with no format at all,
+// which is what pasting brings when no program owns the clipboard.
 void TMemoEx::insertFromMimeData(const QMimeData *fuente)
 {
-    if (!fuente || !fuente->hasText()) {
-        QPlainTextEdit::insertFromMimeData(fuente);
+    if (!pegado::TieneTexto(fuente))
         return;
-    }
     QMimeData limpio;
     limpio.setText(xml::storableText(fuente->text()));
     QPlainTextEdit::insertFromMimeData(&limpio);
+}
+
+// What the memo would refuse is neither offered by its Paste nor accepted as a drop.
+bool TMemoEx::canInsertFromMimeData(const QMimeData *fuente) const
+{
+    return pegado::TieneTexto(fuente);
 }
 
 QString TMemoEx::Texto() const

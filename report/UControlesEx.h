@@ -164,6 +164,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *fuente) const override;
     void insertFromMimeData(const QMimeData *fuente) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "checks/UConversiones.h"
 #include "core/UutilsRegistre.h"
 #include "gui/Dialogos.h"
+#include "gui/Pegado.h"
 #include "gui/UAyuda00.h"
 #include "instalacion/IdiomaCompartido.h"
 #include "instalacion/Instalacion.h"
@@ -29,7 +30,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTranslator>
 
 namespace qlm {
 
@@ -51,6 +51,8 @@ TFPrincipal::TFPrincipal(const QString &carpetaPrograma, QWidget *parent)
     setFPrincipal(this);
     AbrirUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     qApp->installEventFilter(this);
+    // Every line edit of the program, in report windows and dialogs alike.
+    new pegado::GuardaPegado(this);
 }
 
 TFPrincipal::~TFPrincipal()
@@ -66,8 +68,6 @@ TFPrincipal::~TFPrincipal()
     const QList<QObject *> hijos = findChildren<QObject *>();
     for (QObject *hijo : hijos)
         hijo->disconnect(this);
-    if (m_traductor)
-        QCoreApplication::removeTranslator(m_traductor.get());
     if (FPrincipal() == this)
         setFPrincipal(nullptr);
 }

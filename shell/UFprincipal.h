@@ -2,6 +2,7 @@
 
 #include "core/XmlBinding.h"
 #include "report/Principal.h"
+#include "textos/TraduccionQt.h"
 
 #include <QDomElement>
 #include <QMainWindow>
@@ -16,7 +17,6 @@ class QMdiSubWindow;
 class QMenu;
 class QPushButton;
 class QToolBar;
-class QTranslator;
 class QUrl;
 
 namespace qlm {
@@ -208,7 +208,7 @@ private:
     QPushButton *m_button4 = nullptr;
     QPointer<TFErrores> m_errores;
     QPointer<TFNavegacion> m_navegacion;
-    std::unique_ptr<QTranslator> m_traductor;
+    TraduccionQt m_traduccion;
     std::unique_ptr<VentanaClase> m_clase;
 };
 

@@ -1,7 +1,9 @@
 // The main window's components: actions, menus, tool bars, document area and status bar.
 
 #include "gui/IconoBoton.h"
+#include "gui/Pegado.h"
 #include "shell/UFprincipal.h"
+
 #include "textos/TextosInterfaz.h"
 
 #include "shell/AceptStatusBar.h"
@@ -193,7 +195,7 @@ void TFPrincipal::CrearAcciones()
     connect(salir, &QAction::triggered, this, &QWidget::close);
     connect(cortar, &QAction::triggered, this, [this] { EditarFoco("cut"); });
     connect(copiar, &QAction::triggered, this, [this] { EditarFoco("copy"); });
-    connect(pegar, &QAction::triggered, this, [this] { EditarFoco("paste"); });
+    connect(pegar, &QAction::triggered, this, [] { pegado::Pegar(QApplication::focusWidget()); });
     connect(acercade, &QAction::triggered, this, &TFPrincipal::AcercadeExecute);
     connect(enviar, &QAction::triggered, this, &TFPrincipal::EnviarExecute);
     connect(Accion(QStringLiteral("ConfInt")), &QAction::triggered, this,

@@ -14,10 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QMenu>
 #include <QTextStream>
-#include <QTranslator>
 
 namespace qlm {
 
@@ -108,18 +106,8 @@ void TFPrincipal::TextosFijos()
 
 void TFPrincipal::ActivarTraduccion(const QString &codigo)
 {
-    // The toolkit's own texts (the buttons of message boxes and dialogs) in the language;
-    // a code without a catalogue leaves them untranslated.
-    if (m_traductor) {
-        QCoreApplication::removeTranslator(m_traductor.get());
-        m_traductor.reset();
-    }
-    auto traductor = std::make_unique<QTranslator>();
-    if (traductor->load(QStringLiteral("qtbase_") + codigo,
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        m_traductor = std::move(traductor);
-        QCoreApplication::installTranslator(m_traductor.get());
-    }
+    // The toolkit's own texts (the buttons of message boxes and dialogs) in the language.
+    m_traduccion.Cambiar(codigo != u"es");
 }
 
 void TFPrincipal::EscribirIdiomaCompartido(const QString &codigo)

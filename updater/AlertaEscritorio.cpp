@@ -18,6 +18,8 @@ namespace qlm::montador {
 
 namespace {
 constexpr int kAltoCabecera = 22;
+constexpr int kAncho = 410;
+constexpr int kAltoMinimo = 80;
 
 // Relative luminance of a colour, as contrast between colours is measured.
 double luminancia(const QColor &c)
@@ -73,9 +75,13 @@ AlertaEscritorio::AlertaEscritorio(QWidget *parent)
     QFont negrita(QStringLiteral("Tahoma"));
     negrita.setPixelSize(11);
     negrita.setBold(true);
+    m_cabecera->setObjectName(QStringLiteral("cabeceraAlerta"));
     m_cabecera->setFont(negrita);
     m_cabecera->setFixedHeight(kAltoCabecera);
+    m_mensaje->setObjectName(QStringLiteral("mensajeAlerta"));
     m_mensaje->setWordWrap(true);
+    // Margins rather than a style sheet's padding: the height a text needs counts them.
+    m_mensaje->setContentsMargins(4, 4, 4, 4);
     m_mensaje->setCursor(Qt::PointingHandCursor);
     aplicarTintas();
     m_mensaje->installEventFilter(this);
@@ -101,9 +107,9 @@ AlertaEscritorio::AlertaEscritorio(QWidget *parent)
 
     if (const QScreen *pantalla = QGuiApplication::primaryScreen()) {
         const QRect r = pantalla->geometry();
-        setGeometry(r.width() - 410, r.height() - 110, 410, 80);
+        setGeometry(r.width() - kAncho, r.height() - 110, kAncho, kAltoMinimo);
     } else {
-        resize(410, 80);
+        resize(kAncho, kAltoMinimo);
     }
 }
 
@@ -115,6 +121,20 @@ void AlertaEscritorio::setCabecera(const QString &texto)
 void AlertaEscritorio::setMensaje(const QString &texto)
 {
     m_mensaje->setText(texto);
+    ajustarAltura();
+}
+
+// A notice longer than the box holds makes the alert taller, upwards from its lower edge, so
+// that it stays in its corner and is read whole; never taller than the screen.
+void AlertaEscritorio::ajustarAltura()
+{
+    ensurePolished();
+    m_mensaje->ensurePolished();
+    int alto = std::max(kAltoMinimo, layout()->totalHeightForWidth(width()));
+    if (const QScreen *pantalla = screen())
+        alto = std::min(alto, pantalla->availableGeometry().height());
+    const int abajo = geometry().bottom();
+    setGeometry(x(), abajo - alto + 1, width(), alto);
 }
 
 void AlertaEscritorio::setColores(const Colores &colores)
@@ -130,7 +150,7 @@ void AlertaEscritorio::aplicarTintas()
     m_tintaMensaje = tintaLegible(m_colores.ventanaDesde, m_colores.ventanaHasta);
     m_cabecera->setStyleSheet(
         QStringLiteral("color: %1; padding-left: 4px;").arg(m_tintaCabecera.name()));
-    m_mensaje->setStyleSheet(QStringLiteral("color: %1; padding: 4px;").arg(m_tintaMensaje.name()));
+    m_mensaje->setStyleSheet(QStringLiteral("color: %1;").arg(m_tintaMensaje.name()));
 }
 
 void AlertaEscritorio::setDuracion(int ms)

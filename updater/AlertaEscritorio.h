@@ -30,6 +30,7 @@ public:
     explicit AlertaEscritorio(QWidget *parent = nullptr);
 
     void setCabecera(const QString &texto);
+    // The alert grows upwards to show a long notice whole.
     void setMensaje(const QString &texto);
     void setColores(const Colores &colores);
     void setDuracion(int ms);
@@ -58,6 +59,7 @@ protected:
 
 private:
     void aplicarTintas();
+    void ajustarAltura();
 
     QLabel *m_cabecera;
     QLabel *m_mensaje;

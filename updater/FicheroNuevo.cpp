@@ -1,5 +1,7 @@
 #include "updater/FicheroNuevo.h"
 
+#include "updater/Textos.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -21,8 +23,8 @@ QString textoErrno(const QString &ruta)
 
 } // namespace
 
-FicheroNuevo::FicheroNuevo(const QString &carpeta, const QString &nombre)
-    : m_carpeta(carpeta), m_ruta(QDir(carpeta).filePath(nombre))
+FicheroNuevo::FicheroNuevo(const QString &carpeta, const QString &nombre, const QString &idioma)
+    : m_carpeta(carpeta), m_ruta(QDir(carpeta).filePath(nombre)), m_idioma(idioma)
 {
 }
 
@@ -41,7 +43,8 @@ bool FicheroNuevo::Abrir(QString *error)
         return false;
     }
     if (!S_ISDIR(st.st_mode)) {
-        *error = QStringLiteral("%1 no es una carpeta").arg(QDir::toNativeSeparators(m_carpeta));
+        *error =
+            textos::en(m_idioma, textos::kNoEsCarpeta).arg(QDir::toNativeSeparators(m_carpeta));
         return false;
     }
     QByteArray plantilla =
@@ -76,7 +79,7 @@ bool FicheroNuevo::Escribir(const char *datos, qint64 n, QString *error)
 bool FicheroNuevo::Confirmar(mode_t modo, QString *error)
 {
     if (m_fd < 0) {
-        *error = QStringLiteral("%1: no abierto").arg(QDir::toNativeSeparators(m_ruta));
+        *error = textos::en(m_idioma, textos::kNoAbierto).arg(QDir::toNativeSeparators(m_ruta));
         return false;
     }
     if (::fchmod(m_fd, modo) != 0 || ::fsync(m_fd) != 0) {

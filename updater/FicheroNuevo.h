@@ -18,8 +18,9 @@ inline constexpr char kPrefijoTemporal[] = ".montador-";
 class FicheroNuevo
 {
 public:
-    // The file that `Confirmar` puts in place as `carpeta`/`nombre`.
-    FicheroNuevo(const QString &carpeta, const QString &nombre);
+    // The file that `Confirmar` puts in place as `carpeta`/`nombre`; its errors are told in
+    // `idioma` ("es" Spanish, anything else Valencian).
+    FicheroNuevo(const QString &carpeta, const QString &nombre, const QString &idioma);
     // Removes the fresh file unless it was confirmed.
     ~FicheroNuevo();
     FicheroNuevo(const FicheroNuevo &) = delete;
@@ -41,6 +42,7 @@ private:
     QString m_carpeta;
     QString m_ruta;
     QString m_temporal;
+    QString m_idioma;
     int m_fd = -1;
 };
 

@@ -1,5 +1,7 @@
 #include "updater/FirmaSetup.h"
 
+#include "updater/Textos.h"
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -25,10 +27,10 @@ struct LiberarContexto
     void operator()(EVP_MD_CTX *c) const { EVP_MD_CTX_free(c); }
 };
 
-void decir(QString *error, const QString &texto)
+void decir(QString *error, const QString &idioma, const textos::Par &texto)
 {
     if (error)
-        *error = texto;
+        *error = textos::en(idioma, texto);
 }
 
 } // namespace
@@ -51,34 +53,34 @@ QByteArray LeerFirma(const QByteArray &texto)
 }
 
 bool VerificarFirma(const QByteArray &clavePem, const QByteArray &mensaje, const QByteArray &firma,
-                    QString *error)
+                    QString *error, const QString &idioma)
 {
     if (firma.size() != kLongitudFirma) {
-        decir(error, QStringLiteral("la firma no tiene la forma esperada"));
+        decir(error, idioma, textos::kFirmaForma);
         return false;
     }
     std::unique_ptr<BIO, LiberarBio> bio(
         BIO_new_mem_buf(clavePem.constData(), int(clavePem.size())));
     if (!bio) {
-        decir(error, QStringLiteral("sin memoria"));
+        decir(error, idioma, textos::kSinMemoria);
         return false;
     }
     std::unique_ptr<EVP_PKEY, LiberarClave> clave(
         PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr));
     if (!clave || EVP_PKEY_get_id(clave.get()) != EVP_PKEY_ED25519) {
-        decir(error, QStringLiteral("la clave pública de las actualizaciones no es válida"));
+        decir(error, idioma, textos::kClaveNoValida);
         return false;
     }
     std::unique_ptr<EVP_MD_CTX, LiberarContexto> ctx(EVP_MD_CTX_new());
     if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, clave.get()) != 1) {
-        decir(error, QStringLiteral("no se puede comprobar la firma"));
+        decir(error, idioma, textos::kFirmaNoComprobable);
         return false;
     }
     const int r = EVP_DigestVerify(
         ctx.get(), reinterpret_cast<const unsigned char *>(firma.constData()), size_t(firma.size()),
         reinterpret_cast<const unsigned char *>(mensaje.constData()), size_t(mensaje.size()));
     if (r != 1) {
-        decir(error, QStringLiteral("la firma no corresponde al programa descargado"));
+        decir(error, idioma, textos::kFirmaNoCorresponde);
         return false;
     }
     return true;

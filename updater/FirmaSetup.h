@@ -22,8 +22,9 @@ QByteArray MensajeFirmado(const QString &nombre, const QString &version, const Q
 QByteArray LeerFirma(const QByteArray &texto);
 
 // True only when `clavePem` is an Ed25519 public key in PEM form and `firma` is its valid
-// signature of `mensaje`; otherwise false and why in `error`.
+// signature of `mensaje`; otherwise false and why in `error`, in `idioma` ("es" Spanish,
+// anything else Valencian).
 bool VerificarFirma(const QByteArray &clavePem, const QByteArray &mensaje, const QByteArray &firma,
-                    QString *error = nullptr);
+                    QString *error = nullptr, const QString &idioma = QStringLiteral("es"));
 
 } // namespace qlm::montador

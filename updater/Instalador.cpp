@@ -3,6 +3,7 @@
 #include "updater/FicheroNuevo.h"
 #include "updater/FirmaSetup.h"
 #include "updater/Limpieza.h"
+#include "updater/Textos.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -63,6 +64,11 @@ Instalador::~Instalador()
         m_proceso->disconnect(this);
 }
 
+QString Instalador::enIdioma(const textos::Par &p) const
+{
+    return textos::en(m_d.idioma, p);
+}
+
 QString Instalador::Destino(const QString &nombre) const
 {
     return QDir(m_d.carpetaUpdates).filePath(nombre + QStringLiteral(".exe"));
@@ -111,7 +117,7 @@ void Instalador::DescargarProgramas()
     if (!NombreSeguro(nombre)) {
         // Neither downloaded nor run: it could name a file outside "updates/".
         ++m_fallos;
-        Q_EMIT falloSetup(nombre, QStringLiteral("nombre de programa no válido"));
+        Q_EMIT falloSetup(nombre, enIdioma(textos::kNombreNoValido));
         DescargarProgramas();
         return;
     }
@@ -131,11 +137,12 @@ void Instalador::DescargarFichero(Paso paso)
     // Same scheme as the check, never a plain download behind an https check.
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") ||
         url.scheme() != comprobacion.scheme()) {
-        descartarActual(QStringLiteral("dirección no válida"));
+        descartarActual(enIdioma(textos::kDireccionNoValida));
         return;
     }
     if (paso == Paso::Setup) {
-        m_fichero = std::make_unique<FicheroNuevo>(m_d.carpetaUpdates, nombre + u".exe");
+        m_fichero =
+            std::make_unique<FicheroNuevo>(m_d.carpetaUpdates, nombre + u".exe", m_d.idioma);
         QString texto;
         if (!m_fichero->Abrir(&texto)) {
             m_fichero.reset();
@@ -167,14 +174,14 @@ void Instalador::alLeer()
         if (m_paso == Paso::Firma) {
             m_firmaTexto += bloque;
             if (m_firmaTexto.size() > m_d.red.maxFirma) {
-                descartarActual(QStringLiteral("firma demasiado grande"));
+                descartarActual(enIdioma(textos::kFirmaGrande));
                 return;
             }
             continue;
         }
         m_bytes += bloque.size();
         if (m_bytes > m_d.red.maxSetup) {
-            descartarActual(QStringLiteral("programa de instalación demasiado grande"));
+            descartarActual(enIdioma(textos::kSetupGrande));
             return;
         }
         m_hash->addData(bloque);
@@ -207,7 +214,7 @@ void Instalador::alTerminar()
     if (m_paso == Paso::Firma) {
         m_firma = LeerFirma(m_firmaTexto);
         if (m_firma.isEmpty()) {
-            descartarActual(QStringLiteral("sin firma válida"));
+            descartarActual(enIdioma(textos::kSinFirma));
             return;
         }
         DescargarFichero(Paso::Setup);
@@ -216,7 +223,7 @@ void Instalador::alTerminar()
     const QByteArray digest = m_hash->result();
     QString motivo;
     if (!VerificarFirma(m_d.clavePublica, MensajeFirmado(nombre, programa.version, digest), m_firma,
-                        &motivo)) {
+                        &motivo, m_d.idioma)) {
         descartarActual(motivo);
         return;
     }
@@ -258,8 +265,7 @@ void Instalador::EjecutarInstaladores()
     // What runs is exactly what was checked: a file changed since is refused.
     if (digestDeFichero(ruta) != m_digestVerificado[m_setup]) {
         ++m_fallos;
-        Q_EMIT falloSetup(QDir::toNativeSeparators(ruta),
-                          QStringLiteral("el programa ha cambiado tras su comprobación"));
+        Q_EMIT falloSetup(QDir::toNativeSeparators(ruta), enIdioma(textos::kProgramaCambiado));
         EjecutarInstaladores();
         return;
     }
@@ -285,7 +291,7 @@ void Instalador::EjecutarInstaladores()
                 if (estado != QProcess::NormalExit || codigo != 0) {
                     ++m_fallos;
                     Q_EMIT falloSetup(QDir::toNativeSeparators(ruta),
-                                      QStringLiteral("código de salida %1").arg(codigo));
+                                      enIdioma(textos::kCodigoSalida).arg(codigo));
                 }
                 EjecutarInstaladores();
             });

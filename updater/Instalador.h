@@ -17,6 +17,9 @@ class QCryptographicHash;
 
 namespace qlm::montador {
 
+namespace textos {
+struct Par;
+}
 class FicheroNuevo;
 
 // The installation of the ticked programs: each setup and its signature are downloaded
@@ -34,6 +37,7 @@ public:
         QString carpetaUpdates;                   // "updates/" beside Montador
         QByteArray clavePublica;                  // PEM, empty when the key file is missing
         OpcionesRed red;
+        QString idioma = QStringLiteral("es"); // of the reasons told: "es" or Valencian
         QStringList parametrosSetup = {QStringLiteral("/SP"), QStringLiteral("/VERYSILENT")};
     };
 
@@ -65,6 +69,7 @@ private:
     void descartarActual(const QString &motivo);
     void EjecutarInstaladores(); // on to the next kept setup
     void abandonarRespuesta();
+    QString enIdioma(const textos::Par &p) const;
 
     Datos m_d;
     QNetworkAccessManager *m_red = nullptr;

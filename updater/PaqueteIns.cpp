@@ -395,7 +395,8 @@ void planificar(const Zip &zip, const QString &archivo, const QString &destino,
     }
 }
 
-void DescomprimirPaquetes(const QList<Escritura> &plan, const Limites &limites)
+void DescomprimirPaquetes(const QList<Escritura> &plan, const Limites &limites,
+                          const QString &idioma)
 {
     for (const Escritura &w : plan) {
         if (w.carpeta) {
@@ -408,7 +409,7 @@ void DescomprimirPaquetes(const QList<Escritura> &plan, const Limites &limites)
             fallar(Resultado::Error, textos::kPaqueteCrearCarpeta,
                    {QDir::toNativeSeparators(QFileInfo(w.ruta).path())});
         const QFileInfo info(w.ruta);
-        FicheroNuevo fichero(info.path(), info.fileName());
+        FicheroNuevo fichero(info.path(), info.fileName(), idioma);
         copiarA(*w.zip, w.entrada, limites.maxArchivo, fichero);
         confirmar(fichero, w.ejecutable ? 0755 : 0644);
     }
@@ -571,14 +572,14 @@ Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
         std::vector<std::unique_ptr<Zip>> abiertos;
         for (qsizetype i = 0; i < elegidos.size(); ++i) {
             const Programa &p = elegidos[i];
-            copias.push_back(std::make_unique<FicheroNuevo>(carpetas.updates, p.entrada));
+            copias.push_back(std::make_unique<FicheroNuevo>(carpetas.updates, p.entrada, idioma));
             QCryptographicHash resumen(QCryptographicHash::Sha256);
             copiarA(*ins, entradas[i], limites.maxArchivo, *copias.back(), &resumen);
             if (textoResumen(resumen.result()) != p.resumen)
                 fallar(Resultado::Corrupto, QStringLiteral("resumen distinto: %1").arg(p.entrada));
         }
-        copias.push_back(
-            std::make_unique<FicheroNuevo>(carpetas.updates, QStringLiteral("updates.zip")));
+        copias.push_back(std::make_unique<FicheroNuevo>(carpetas.updates,
+                                                        QStringLiteral("updates.zip"), idioma));
         copiarA(*ins, entradaUpdates, limites.maxArchivo, *copias.back());
 
         // Plan every write, checking every entry and target, before the first one.
@@ -600,7 +601,7 @@ Informe Instalar(const QString &fichero, const ajustes::Tmensaje &instalados,
         }
         comprobarEspacio(destinos, limites);
 
-        DescomprimirPaquetes(plan, limites);
+        DescomprimirPaquetes(plan, limites, idioma);
         abiertos.clear();
         // The archives are kept in "updates/", as they were unpacked from.
         for (const auto &copia : copias)

@@ -137,6 +137,32 @@ inline constexpr Par kPaqueteInesperado{
     u"Se ha producido un error inesperado al instalar el paquete.",
     u"S'ha produït un error inesperat en instal·lar el paquet."};
 
+// Why a downloaded setup is not run (what the user reads in brackets after its path).
+inline constexpr Par kNombreNoValido{u"nombre de programa no válido", u"nom de programa no vàlid"};
+inline constexpr Par kDireccionNoValida{u"dirección no válida", u"adreça no vàlida"};
+inline constexpr Par kFirmaGrande{u"firma demasiado grande", u"signatura massa gran"};
+inline constexpr Par kSetupGrande{u"programa de instalación demasiado grande",
+                                  u"programa d'instal·lació massa gran"};
+inline constexpr Par kSinFirma{u"sin firma válida", u"sense signatura vàlida"};
+inline constexpr Par kProgramaCambiado{u"el programa ha cambiado tras su comprobación",
+                                       u"el programa ha canviat després de la seua comprovació"};
+inline constexpr Par kCodigoSalida{u"código de salida %1", u"codi d'eixida %1"};
+
+// Why the signature of a setup does not check.
+inline constexpr Par kFirmaForma{u"la firma no tiene la forma esperada",
+                                 u"la signatura no té la forma esperada"};
+inline constexpr Par kSinMemoria{u"sin memoria", u"sense memòria"};
+inline constexpr Par kClaveNoValida{u"la clave pública de las actualizaciones no es válida",
+                                    u"la clau pública de les actualitzacions no és vàlida"};
+inline constexpr Par kFirmaNoComprobable{u"no se puede comprobar la firma",
+                                         u"no es pot comprovar la signatura"};
+inline constexpr Par kFirmaNoCorresponde{u"la firma no corresponde al programa descargado",
+                                         u"la signatura no correspon al programa descarregat"};
+
+// Why a file cannot be written into its folder.
+inline constexpr Par kNoEsCarpeta{u"%1 no es una carpeta", u"%1 no és una carpeta"};
+inline constexpr Par kNoAbierto{u"%1: no abierto", u"%1: no obert"};
+
 inline const QString kSoloDesdeLanzador =
     QStringLiteral("La aplicación sólo puede iniciarse desde el Bru-k KORVENAT.");
 inline const QString kModoLocal = QStringLiteral("Modo local");

@@ -256,6 +256,7 @@ void TFUpdate::construir()
 
 void TFUpdate::aplicarIdioma()
 {
+    m_traduccion.Cambiar(m_idioma != u"es");
     setWindowTitle(en(m_idioma, kTituloAplicacion));
     m_ventana->setTitle(windowTitle());
     Label5->setText(en(m_idioma, kComprobando));
@@ -576,6 +577,7 @@ void TFUpdate::empezarDescargas()
     if (clave.open(QIODevice::ReadOnly) && clave.size() < 64 * 1024)
         datos.clavePublica = clave.readAll();
     datos.red = m_e.red;
+    datos.idioma = m_idioma;
     m_fallos.clear();
 
     auto *inst = new Instalador(std::move(datos), this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ajustes/DatosActualizacion.h"
+#include "textos/TraduccionQt.h"
 #include "updater/Red.h"
 #include "updater/xml_respuesta.h"
 
@@ -109,6 +110,8 @@ private:
 
     Entorno m_e;
     QString m_idioma = QStringLiteral("es");
+    // Qt's own texts (the file dialog of local mode, the buttons of every message) follow.
+    TraduccionQt m_traduccion;
     winmsg::Handle m_lanzador = 0;
     winmsg::MessageWindow *m_ventana = nullptr;
     std::optional<ajustes::DatosActualizacion> m_ajustes;

@@ -2,6 +2,7 @@
 #include "updater/UFUpdate.h"
 
 #include "gui/Dialogos.h"
+#include "textos/TraduccionQt.h"
 
 #include <QApplication>
 
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own texts in Spanish, the language Montador starts in; the window follows its own.
+    const qlm::TraduccionQt traduccion(false);
     QStringList argumentos = QApplication::arguments();
     argumentos.removeFirst();
 

@@ -18,11 +18,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTableWidget>
@@ -149,6 +154,8 @@ private Q_SLOTS:
     void carpetaDeExportacion();
     void accionesSinVentana();
     void accionesConInforme();
+    void pegarSinTexto_data();
+    void pegarSinTexto();
     void importarNombres_data();
     void importarNombres();
     void documentosSiguenAlInforme();
@@ -480,6 +487,103 @@ void TstGestorVentanas::accionesConInforme()
     // Window arrangement.
     p->Accion(u"WindowTileVertical1"_s)->trigger();
     p->Accion(u"WindowCascade1"_s)->trigger();
+}
+
+namespace {
+
+// What the clipboard may hold: text, or data with no text of its own.
+QMimeData *portapapeles(const QString &contenido)
+{
+    auto *datos = new QMimeData;
+    if (contenido == u"texto") {
+        datos->setText(u"Pegado"_s);
+    } else if (contenido == u"imagen") {
+        QImage imagen(8, 8, QImage::Format_RGB32);
+        imagen.fill(Qt::red);
+        datos->setImageData(imagen);
+    } else if (contenido == u"ficheros") {
+        datos->setUrls({QUrl::fromLocalFile(u"/home/ana/parte.pdf"_s)});
+    }
+    return datos; // "vacio": no format at all, as X gives when no program owns the clipboard
+}
+
+} // namespace
+
+void TstGestorVentanas::pegarSinTexto_data()
+{
+    QTest::addColumn<QString>("contenido");
+    QTest::addColumn<QString>("camino");
+    for (const QString &contenido : {u"texto"_s, u"vacio"_s, u"imagen"_s, u"ficheros"_s}) {
+        for (const QString &camino : {u"Ctrl+V"_s, u"Shift+Insert"_s, u"Pegar"_s})
+            QTest::addRow("%s, %s", qPrintable(contenido), qPrintable(camino))
+                << contenido << camino;
+    }
+}
+
+// Pasting into a memo and a line edit of an open report, by the keys and by the main window's
+// Pegar: text replaces the selection; anything else leaves the field as it was, and the
+// program runs on.
+void TstGestorVentanas::pegarSinTexto()
+{
+    QFETCH(QString, contenido);
+    QFETCH(QString, camino);
+    TFPrincipal *p = m_principal.get();
+    QVERIFY(prueba::escribirInforme(solicitudes() + u"Caso.qlm"_s));
+    p->show();
+    QVERIFY(p->CrearVentanaInforme(u"Caso"_s));
+    TFSolProgramas *v = ventanaActiva();
+    QVERIFY(v);
+    v->PCPrincipal->setCurrentIndex(0);
+    auto *memo = v->findChild<QPlainTextEdit *>(u"mem1"_s);
+    auto *linea = v->findChild<QLineEdit *>(u"nombreac"_s);
+    QVERIFY(memo && linea);
+
+    const auto pegar = [&](QWidget *campo) {
+        QGuiApplication::clipboard()->setMimeData(portapapeles(contenido));
+        if (camino == u"Ctrl+V")
+            QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
+        else if (camino == u"Shift+Insert")
+            QTest::keyClick(campo, Qt::Key_Insert, Qt::ShiftModifier);
+        else
+            p->Accion(u"EditPaste1"_s)->trigger();
+    };
+    const QString queda = contenido == u"texto" ? u"Pegado"_s : QString();
+
+    memo->setFocus();
+    QTRY_VERIFY(memo->hasFocus());
+    teclear(memo, u"Cayó de la escalera"_s);
+    memo->selectAll();
+    pegar(memo);
+    QCOMPARE(memo->toPlainText(), queda.isNull() ? u"Cayó de la escalera"_s : queda);
+
+    // A field entered by the keyboard has its whole text selected.
+    linea->setFocus();
+    QTRY_VERIFY(linea->hasFocus());
+    QTest::keyClicks(linea, u"Ana"_s);
+    linea->selectAll();
+    pegar(linea);
+    QCOMPARE(linea->text(), queda.isNull() ? u"Ana"_s : queda);
+
+    // Its context menu offers no Paste either.
+    if (contenido == u"ficheros" && camino == u"Pegar") {
+        QGuiApplication::clipboard()->setMimeData(portapapeles(contenido));
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2),
+                               linea->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(linea, &menu);
+        QMenu *abierto = nullptr;
+        QTRY_VERIFY((abierto = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        // Qt's own texts, in the program's language.
+        const QString pegarTexto = QCoreApplication::translate("QLineEdit", "&Paste");
+        const QAction *pegarAccion = nullptr;
+        for (const QAction *accion : abierto->actions()) {
+            if (accion->text().section(u'\t', 0, 0) == pegarTexto)
+                pegarAccion = accion;
+        }
+        const bool ofrecida = pegarAccion && pegarAccion->isEnabled();
+        abierto->close();
+        QVERIFY(pegarAccion);
+        QVERIFY(!ofrecida);
+    }
 }
 
 void TstGestorVentanas::importarNombres_data()

@@ -4,14 +4,21 @@
 #include "tests/netconfig/ManejoVentana.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <memory>
@@ -74,6 +81,10 @@ private Q_SLOTS:
     void obtenerDelSistema_data();
     void obtenerDelSistema();
     void teclasYCancelar();
+    void textosDeQt_data();
+    void textosDeQt();
+    void pegarSinTexto_data();
+    void pegarSinTexto();
 
 private:
     std::unique_ptr<TFConexionInternet> abrirVentana(const QString &listaSistema = {});
@@ -445,6 +456,75 @@ void TstConexionInternet::teclasYCancelar()
     QVERIFY(!v->isVisible());
     QCOMPARE(v->result(), int(QDialog::Accepted));
     QVERIFY(plano().contains("<pport>3128</pport>"));
+}
+
+void TstConexionInternet::textosDeQt_data()
+{
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("Spanish") << u"es"_s << u"Aceptar"_s;
+    QTest::newRow("Valencian") << u"val"_s << u"D'acord"_s;
+}
+
+// A real message box of the window has Qt's button in the window's language, whatever the
+// host's; once the window is gone the host's texts are back.
+void TstConexionInternet::textosDeQt()
+{
+    QFETCH(QString, idioma);
+    QFETCH(QString, boton);
+    guardar(configuracion(u"si"_s, u"proxy.local"_s, QString(), QString(), QString(), idioma));
+    dialogos::setModoPrueba(false);
+    const auto volver = qScopeGuard([] { dialogos::setModoPrueba(true); });
+    QStringList botones;
+    QTimer mirar;
+    mirar.setInterval(20);
+    connect(&mirar, &QTimer::timeout, this, [&botones] {
+        if (auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            for (QAbstractButton *b : caja->buttons())
+                botones << b->text().remove(u'&');
+            caja->accept();
+        }
+    });
+    mirar.start();
+    {
+        auto v = abrirVentana();
+        // Proxy without a port: the window says so in a message box.
+        pulsarAccion(v.get(), "Action1");
+        QCOMPARE(botones, QStringList{boton});
+    }
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), u"OK"_s);
+}
+
+void TstConexionInternet::pegarSinTexto_data()
+{
+    QTest::addColumn<QString>("contenido");
+    QTest::newRow("no format at all") << u"vacio"_s;
+    QTest::newRow("a picture") << u"imagen"_s;
+    QTest::newRow("a list of files") << u"ficheros"_s;
+}
+
+// Whatever the host guards, a paste with no text leaves the window's fields as they were.
+void TstConexionInternet::pegarSinTexto()
+{
+    QFETCH(QString, contenido);
+    guardar(configuracion(u"si"_s, u"proxy.local"_s, u"8080"_s, QString(), QString(), u"es"_s));
+    auto v = abrirVentana();
+    auto *servidor = hijo<QLineEdit>(v.get(), "Edit1");
+    servidor->setFocus();
+    servidor->selectAll();
+    auto *datos = new QMimeData;
+    if (contenido == u"imagen") {
+        QImage imagen(4, 4, QImage::Format_RGB32);
+        imagen.fill(Qt::green);
+        datos->setImageData(imagen);
+    } else if (contenido == u"ficheros") {
+        datos->setUrls({QUrl::fromLocalFile(u"/tmp/proxy.pac"_s)});
+    }
+    QGuiApplication::clipboard()->setMimeData(datos);
+    QTest::keyClick(servidor, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(servidor, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(servidor->text(), u"proxy.local"_s);
+    pulsarAccion(v.get(), "Action2");
 }
 
 QTEST_MAIN(TstConexionInternet)

@@ -7,6 +7,8 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -32,6 +34,8 @@ private Q_SLOTS:
     void memoSinRetornos();
     void caracteresQueNoCabenEnXml_data();
     void caracteresQueNoCabenEnXml();
+    void memoSinTexto_data();
+    void memoSinTexto();
 
 private:
     QWidget *m_ventana = nullptr;
@@ -312,6 +316,42 @@ void TstReportControles::caracteresQueNoCabenEnXml()
     // Typing them does not bring them in either.
     prueba::teclear(campo, u"\u0001\uFFFEx"_s);
     QCOMPARE(valorCampo(campo), queda + u"x"_s);
+}
+
+void TstReportControles::memoSinTexto_data()
+{
+    QTest::addColumn<QString>("contenido");
+    QTest::newRow("no format at all") << u"vacio"_s;
+    QTest::newRow("a picture") << u"imagen"_s;
+    QTest::newRow("a list of files") << u"ficheros"_s;
+}
+
+// What the clipboard holds when no program owns it, a picture or files: pasting them into a
+// memo by either key inserts nothing, and its Paste is not offered.
+void TstReportControles::memoSinTexto()
+{
+    QFETCH(QString, contenido);
+    auto *memo = new TMemoEx(m_ventana);
+    memo->setGeometry(10, 10, 300, 100);
+    memo->show();
+    memo->setFocus();
+    QTRY_VERIFY(memo->hasFocus());
+    prueba::teclear(memo, u"Cayó"_s);
+    for (const auto &[tecla, modificador] : {std::pair{Qt::Key_V, Qt::ControlModifier},
+                                             std::pair{Qt::Key_Insert, Qt::ShiftModifier}}) {
+        auto *datos = new QMimeData;
+        if (contenido == u"imagen") {
+            QImage imagen(4, 4, QImage::Format_RGB32);
+            imagen.fill(Qt::blue);
+            datos->setImageData(imagen);
+        } else if (contenido == u"ficheros") {
+            datos->setUrls({QUrl::fromLocalFile(u"/tmp/parte.pdf"_s)});
+        }
+        QGuiApplication::clipboard()->setMimeData(datos);
+        QVERIFY(!memo->canPaste());
+        QTest::keyClick(memo, tecla, modificador);
+        QCOMPARE(memo->Texto(), u"Cayó"_s);
+    }
 }
 
 QTEST_MAIN(TstReportControles)

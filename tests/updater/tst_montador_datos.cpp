@@ -1,8 +1,10 @@
 #include "ajustes/DatosActualizacion.h"
+#include "updater/FicheroNuevo.h"
 #include "updater/FirmaSetup.h"
 #include "updater/Limpieza.h"
 #include "updater/PaqueteIns.h"
 #include "updater/Red.h"
+#include "updater/Textos.h"
 #include "updater/Versiones.h"
 #include "updater/xml_respuesta.h"
 
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void entryNames_data();
     void entryNames();
     void signature();
+    void refusalInTheUsersLanguage_data();
+    void refusalInTheUsersLanguage();
     void cleaningUpdatesFolder();
 };
 
@@ -290,6 +294,64 @@ void TestMontadorDatos::signature()
     QVERIFY(!VerificarFirma(claves.privadaPem, MensajeFirmado("QUELM07", "1.10", digest), firma));
     QCOMPARE(LeerFirma("not base64 at all!"), QByteArray());
     QCOMPARE(LeerFirma(QByteArray(63, 'a').toBase64()), QByteArray());
+}
+
+void TestMontadorDatos::refusalInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("esperado"); // %1: the path, where the text names one
+    const QList<std::pair<const char *, const textos::Par *>> casos{
+        {"signature of the wrong form", &textos::kFirmaForma},
+        {"no public key", &textos::kClaveNoValida},
+        {"signature of another setup", &textos::kFirmaNoCorresponde},
+        {"folder that is a file", &textos::kNoEsCarpeta},
+        {"file confirmed unopened", &textos::kNoAbierto},
+    };
+    for (const auto &[caso, par] : casos) {
+        for (const char *idioma : {"es", "val"})
+            QTest::addRow("%s, %s", caso, idioma)
+                << QString::fromLatin1(caso) << QString::fromLatin1(idioma)
+                << textos::en(QString::fromLatin1(idioma), *par);
+    }
+}
+
+// Why a signature does not check or a file cannot be written is told in the user's language.
+void TestMontadorDatos::refusalInTheUsersLanguage()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, idioma);
+    QFETCH(QString, esperado);
+    QTemporaryDir dir;
+    const peers::ParClaves claves = peers::GenerarClaves();
+    const QByteArray setup = "#!/bin/sh\n";
+    const QByteArray digest = QCryptographicHash::hash(setup, QCryptographicHash::Sha256);
+    const QByteArray firma =
+        LeerFirma(peers::FirmarSetup(claves.privadaPem, "QUELM07", "1.10", setup));
+    const QByteArray mensaje = MensajeFirmado("QUELM07", "1.10", digest);
+    QString error;
+    if (caso.startsWith("signature of the wrong form")) {
+        QVERIFY(!VerificarFirma(claves.publicaPem, mensaje, firma.left(10), &error, idioma));
+    } else if (caso.startsWith("no public key")) {
+        QVERIFY(!VerificarFirma(QByteArray(), mensaje, firma, &error, idioma));
+    } else if (caso.startsWith("signature of another setup")) {
+        QVERIFY(!VerificarFirma(claves.publicaPem,
+                                MensajeFirmado("QUELM07", "1.10", QByteArray(32, 'x')), firma,
+                                &error, idioma));
+    } else if (caso.startsWith("folder that is a file")) {
+        const QString fichero = dir.filePath("updates");
+        QFile f(fichero);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        FicheroNuevo nuevo(fichero, "QUELM07.exe", idioma);
+        QVERIFY(!nuevo.Abrir(&error));
+        esperado = esperado.arg(QDir::toNativeSeparators(fichero));
+    } else {
+        FicheroNuevo nuevo(dir.path(), "QUELM07.exe", idioma);
+        QVERIFY(!nuevo.Confirmar(0644, &error));
+        esperado = esperado.arg(QDir::toNativeSeparators(nuevo.Ruta()));
+    }
+    QCOMPARE(error, esperado);
 }
 
 void TestMontadorDatos::cleaningUpdatesFolder()

@@ -13,11 +13,14 @@
 #include "winmsg/WindowDirectory.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -30,6 +33,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 
@@ -310,6 +314,10 @@ private Q_SLOTS:
     void setupsThatFailTheirCheckNeverRun_data();
     void setupsThatFailTheirCheckNeverRun();
     void missingUpdatesFolderStopsTheInstallation();
+    void setupRefusedInTheUsersLanguage_data();
+    void setupRefusedInTheUsersLanguage();
+    void qtTextsInTheUsersLanguage_data();
+    void qtTextsInTheUsersLanguage();
     void failedCheck_data();
     void failedCheck();
     void hiddenModeAlert();
@@ -528,6 +536,103 @@ void TestMontadorE2E::missingUpdatesFolderStopsTheInstallation()
     QVERIFY(w.Resultado().startsWith("Error:" + textosMostrados()[0]));
     QCOMPARE(e.ejecutados(), QStringList());
     QCOMPARE(e.servidor->lineas().filter("PETICION GET").filter("Tercero").size(), 0);
+}
+
+void TestMontadorE2E::setupRefusedInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("motivo");
+    const auto fila = [](const char *nombre, const char *caso, const QString &idioma,
+                         const textos::Par &p) {
+        QTest::newRow(nombre) << caso << idioma << textos::en(idioma, p);
+    };
+    fila("wrong signature", "firma", "val", textos::kFirmaNoCorresponde);
+    fila("wrong signature, Spanish", "firma", "es", textos::kFirmaNoCorresponde);
+    fila("unreadable signature", "firma-ilegible", "val", textos::kSinFirma);
+    fila("signature too large", "firma-grande", "val", textos::kFirmaGrande);
+    fila("setup too large", "setup-grande", "val", textos::kSetupGrande);
+    fila("bad public key", "clave", "val", textos::kClaveNoValida);
+    QTest::newRow("setup fails") << "salida"
+                                 << "val" << textos::en("val", textos::kCodigoSalida).arg(3);
+}
+
+// Why a setup was not installed is told in the user's language, like the rest of the message.
+void TestMontadorE2E::setupRefusedInTheUsersLanguage()
+{
+    QFETCH(QString, caso);
+    QFETCH(QString, idioma);
+    QFETCH(QString, motivo);
+    Escenario e;
+    if (caso == "firma-ilegible") {
+        escribir(e.catalogo + "/QUELM07.firma", "no es una firma");
+    } else if (caso == "clave") {
+        escribir(e.montador + "/actualizaciones.pub", "no es una clave");
+    } else if (caso == "salida") {
+        const QByteArray setup = "#!/bin/sh\nexit 3\n";
+        escribir(e.catalogo + "/QUELM07.exe", setup, true);
+        escribir(e.catalogo + "/QUELM07.firma",
+                 peers::FirmarSetup(e.claves.privadaPem, "QUELM07", "1.10", setup));
+    }
+    QVERIFY(e.arrancarServidor(false,
+                               caso == "firma" ? QStringList{"--fallo", "firma"} : QStringList{}));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    Entorno entorno = e.entorno({"mostrar", idioma, "aviso"});
+    if (caso == "firma-grande")
+        entorno.red.maxFirma = 10;
+    else if (caso == "setup-grande")
+        entorno.red.maxSetup = 10;
+    const auto v = comprobar(entorno);
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
+    marcar(w, {"QUELM07"});
+    w.binstalarClick();
+    QVERIFY(instalada.wait(kEspera));
+    const QString ruta = QDir::toNativeSeparators(e.montador + "/updates/QUELM07.exe");
+    QCOMPARE(textosMostrados(), QStringList{textos::en(idioma, textos::kErrorAlInstalar) + ruta +
+                                            "\n(" + motivo + ")"});
+}
+
+void TestMontadorE2E::qtTextsInTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QStringList>("esperados");
+    QTest::newRow("Spanish") << "es" << QStringList{"Aceptar", "Ver en:", "Abrir", "Cancelar"};
+    QTest::newRow("Valencian") << "val" << QStringList{"D'acord", "Cerca a:", "Obre", "Cancel·la"};
+}
+
+// Local mode as the user meets it, with real dialogs: the message box's button and the file
+// dialog speak the user's language, not Qt's English.
+void TestMontadorE2E::qtTextsInTheUsersLanguage()
+{
+    QFETCH(QString, idioma);
+    QFETCH(QStringList, esperados);
+    Escenario e;
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    dialogos::setModoPrueba(false);
+    const auto volver = qScopeGuard([] { dialogos::setModoPrueba(true); });
+    QStringList vistos;
+    QTimer mirar;
+    mirar.setInterval(20);
+    connect(&mirar, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *caja = qobject_cast<QMessageBox *>(modal)) {
+            for (QAbstractButton *b : caja->buttons())
+                vistos << b->text().remove('&');
+            caja->accept();
+        } else if (auto *dialogo = qobject_cast<QFileDialog *>(modal)) {
+            vistos << dialogo->findChild<QLabel *>("lookInLabel")->text();
+            for (QAbstractButton *b : dialogo->findChild<QDialogButtonBox *>()->buttons())
+                vistos << b->text().remove('&');
+            dialogo->reject();
+        }
+    });
+    mirar.start();
+    TFUpdate w(e.entorno({"local", idioma}));
+    QSignalSpy cerrado(&w, &TFUpdate::cerrado);
+    w.Iniciar();
+    QVERIFY(cerrado.wait(kEspera));
+    QCOMPARE(vistos, esperados);
 }
 
 void TestMontadorE2E::failedCheck_data()

@@ -1,0 +1,117 @@
+#include "gui/Pegado.h"
+
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <algorithm>
+
+namespace qlm::pegado {
+
+namespace {
+
+// The line edit that a key or menu event to this widget ends in.
+QLineEdit *lineaDe(QObject *objeto)
+{
+    if (auto *linea = qobject_cast<QLineEdit *>(objeto))
+        return linea;
+    if (auto *combo = qobject_cast<QComboBox *>(objeto))
+        return combo->lineEdit();
+    if (auto *numero = qobject_cast<QAbstractSpinBox *>(objeto))
+        return numero->findChild<QLineEdit *>(QString(), Qt::FindDirectChildrenOnly);
+    return nullptr;
+}
+
+// Ctrl+Shift+Insert pastes the mouse selection where there is one (X11), as Qt's line edit
+// does; every other paste key the clipboard.
+QClipboard::Mode modoDe(const QKeyEvent *tecla)
+{
+    if (tecla->key() == Qt::Key_Insert &&
+        tecla->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier) &&
+        QGuiApplication::clipboard()->supportsSelection())
+        return QClipboard::Selection;
+    return QClipboard::Clipboard;
+}
+
+bool portapapelesConTexto(QClipboard::Mode modo = QClipboard::Clipboard)
+{
+    return TieneTexto(QGuiApplication::clipboard()->mimeData(modo));
+}
+
+} // namespace
+
+bool TieneTexto(const QMimeData *datos)
+{
+    if (!datos)
+        return false;
+    const QStringList formatos = datos->formats();
+    return std::any_of(formatos.cbegin(), formatos.cend(), [](const QString &f) {
+        return f == u"text/plain" || f.startsWith(u"text/plain;");
+    });
+}
+
+void Pegar(QWidget *campo)
+{
+    if (!portapapelesConTexto())
+        return;
+    if (auto *linea = qobject_cast<QLineEdit *>(campo))
+        linea->paste();
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(campo))
+        memo->paste();
+    else if (auto *texto = qobject_cast<QTextEdit *>(campo))
+        texto->paste();
+}
+
+GuardaPegado::GuardaPegado(QObject *parent) : QObject(parent)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+GuardaPegado::~GuardaPegado()
+{
+    if (QCoreApplication *app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
+bool GuardaPegado::eventFilter(QObject *objeto, QEvent *evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto *tecla = static_cast<QKeyEvent *>(evento);
+        if (!tecla->matches(QKeySequence::Paste))
+            return false;
+        const QLineEdit *linea = lineaDe(objeto);
+        if (!linea || linea->isReadOnly() || portapapelesConTexto(modoDe(tecla)))
+            return false;
+        tecla->accept();
+        return true;
+    }
+    if (evento->type() == QEvent::ContextMenu) {
+        // Qt's menu offers Paste whenever it can make text of the clipboard, a list of files
+        // included: the same menu, with Paste off.
+        auto *linea = qobject_cast<QLineEdit *>(objeto);
+        if (!linea || linea->isReadOnly() || linea->contextMenuPolicy() != Qt::DefaultContextMenu ||
+            portapapelesConTexto())
+            return false;
+        QMenu *menu = linea->createStandardContextMenu();
+        const QString pegar = QCoreApplication::translate("QLineEdit", "&Paste");
+        for (QAction *accion : menu->actions()) {
+            if (accion->text().section(u'\t', 0, 0) == pegar)
+                accion->setEnabled(false);
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent *>(evento)->globalPos());
+        return true;
+    }
+    return false;
+}
+
+} // namespace qlm::pegado

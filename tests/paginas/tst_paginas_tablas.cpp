@@ -65,8 +65,8 @@ QList<int> comprobarFila(QTableWidget *tabla, int fila)
         const QList<prueba::TrozoTexto> aqui = enCelda(trozos, celda);
         const auto lineas = prueba::lineasPintadas(aqui);
         const QString leido = prueba::textoLeido(lineas);
-        const QString donde = u"row %1 column %2: \"%3\" read as \"%4\""_s.arg(fila).arg(c).arg(
-            texto, leido);
+        const QString donde =
+            u"row %1 column %2: \"%3\" read as \"%4\""_s.arg(fila).arg(c).arg(texto, leido);
         [&] {
             QVERIFY2(prueba::sinBlancos(leido) == prueba::sinBlancos(texto), qPrintable(donde));
             QVERIFY2(prueba::dentro(aqui, celda), qPrintable(donde));
@@ -93,8 +93,9 @@ void comprobarTabla(QTableWidget *tabla)
         if (QTest::currentTestFailed())
             return;
         const int mas = std::max(1, *std::max_element(lineas.cbegin(), lineas.cend()));
-        QVERIFY2(tabla->rowHeight(f) == 18 * mas,
-                 qPrintable(u"row %1: %2 px for %3 lines"_s.arg(f).arg(tabla->rowHeight(f)).arg(mas)));
+        QVERIFY2(
+            tabla->rowHeight(f) == 18 * mas,
+            qPrintable(u"row %1: %2 px for %3 lines"_s.arg(f).arg(tabla->rowHeight(f)).arg(mas)));
     }
 }
 
@@ -220,8 +221,8 @@ private Q_SLOTS:
         // The current row in bold still shows its whole text.
         tabla->setCurrentCell(1, 0);
         comprobarTabla(tabla);
-        QVERIFY(prueba::sinBlancos(prueba::textoLeido(prueba::lineasPintadas(
-                                       prueba::textoPintado(tabla))))
+        QVERIFY(prueba::sinBlancos(
+                    prueba::textoLeido(prueba::lineasPintadas(prueba::textoPintado(tabla))))
                     .contains(prueba::sinBlancos(nombre)));
     }
 

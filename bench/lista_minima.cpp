@@ -79,8 +79,8 @@ int main(int argc, char *argv[])
     for (const QString &nombre :
          carpeta.entryList({QStringLiteral("*.qlm")}, QDir::Files, QDir::Name)) {
         QFile f(carpeta.filePath(nombre));
-        const auto texto = f.open(QIODevice::ReadOnly) ? descifrar(clave, f.readAll())
-                                                       : std::nullopt;
+        const auto texto =
+            f.open(QIODevice::ReadOnly) ? descifrar(clave, f.readAll()) : std::nullopt;
         const qsizetype desde = texto ? texto->indexOf("<estado>") : -1;
         const qsizetype hasta = desde >= 0 ? texto->indexOf("</estado>", desde) : -1;
         if (!texto || !texto->contains("<solicitud>") || hasta < 0) {

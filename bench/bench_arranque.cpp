@@ -279,7 +279,7 @@ int main(int argc, char *argv[])
                 return 1;
             }
         }
-        // Each round starts with the next program, so that none always follows the same one.
+        // Each round starts with the next program, so that none is always the first of a round.
         QList<QList<Pintados>> medidas(programas.size());
         for (int r = 0; r < kRondas; ++r) {
             for (qsizetype k = 0; k < programas.size(); ++k) {
@@ -292,22 +292,22 @@ int main(int argc, char *argv[])
                 medidas[q].append(p);
             }
         }
-        auto mediaDe = [&](qsizetype q, qint64 Pintados::*campo) {
+        auto medianaDe = [&](qsizetype q, qint64 Pintados::*campo) {
             QList<qint64> v;
             for (const Pintados &p : medidas[q])
                 v.append(p.*campo);
             return mediana(v);
         };
-        const double base = double(mediaDe(0, &Pintados::principal));
-        const double minima = double(mediaDe(1, &Pintados::lista));
+        const double base = double(medianaDe(0, &Pintados::principal));
+        const double minima = double(medianaDe(1, &Pintados::lista));
         std::printf("%5d reports: bare window %.0f ms; minimal lister, list complete %.0f ms\n", n,
                     base, minima);
         for (qsizetype q = 2; q < programas.size(); ++q) {
             const QByteArray nombre = programas[q].nombre.toUtf8();
             const char *cual = nombre.constData();
-            const qint64 principal = mediaDe(q, &Pintados::principal);
-            const qint64 gestor = mediaDe(q, &Pintados::gestor);
-            const qint64 lista = mediaDe(q, &Pintados::lista);
+            const qint64 principal = medianaDe(q, &Pintados::principal);
+            const qint64 gestor = medianaDe(q, &Pintados::gestor);
+            const qint64 lista = medianaDe(q, &Pintados::lista);
             std::printf("%5d reports: %s main window %lld ms (%.2f x bare), report manager %lld "
                         "ms (%.2f x bare)\n",
                         n, cual, static_cast<long long>(principal), double(principal) / base,

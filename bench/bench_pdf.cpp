@@ -3,6 +3,7 @@
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include "tests/paginas/InformePrueba.h"
+#include "tests/support/AbridorFalso.h"
 
 #include "core/Configuracion.h"
 #include "core/TCrypto.h"
@@ -10,7 +11,6 @@
 #include "report/GeneracionPDF.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -23,13 +23,6 @@
 namespace {
 
 constexpr int kRounds = 15;
-
-class SinLector : public QObject
-{
-    Q_OBJECT
-public Q_SLOTS:
-    void abrir(const QUrl &) {}
-};
 
 qint64 mediana(QList<qint64> tiempos)
 {
@@ -50,8 +43,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     qlm::dialogos::setModoPrueba(true);
-    SinLector lector;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &lector, "abrir");
+    // The desktop's opener stands aside: nothing is shown while the rounds run.
+    prueba::AbridorFalso abridor;
 
     const QString datos = QStringLiteral(QLM_DATOS_PROGRAMA);
     const QString conversor = QStringLiteral(QLM_CONVERSOR);
@@ -127,8 +120,5 @@ int main(int argc, char *argv[])
     std::printf("converter alone, same input:       %8.1f ms (median of %d)\n", msSolo, kRounds);
     std::printf("added by the generation:           %+7.1f %% (goal: at most +20 %%)\n",
                 100.0 * (msGeneracion - msSolo) / msSolo);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     return 0;
 }
-
-#include "bench_pdf.moc"

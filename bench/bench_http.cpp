@@ -59,7 +59,10 @@ Respuesta enTrozos(qint64 trozos)
 Respuesta porLongitud(qint64 bytes)
 {
     return {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(bytes) + "\r\n\r\n",
-            QByteArray(65536, 'z'), bytes / 65536, {}, bytes / 65536 * 65536};
+            QByteArray(65536, 'z'),
+            bytes / 65536,
+            {},
+            bytes / 65536 * 65536};
 }
 
 // Answers one connection with the reply, then closes; a client that goes away ends it.
@@ -110,8 +113,8 @@ private:
     {
         qsizetype hecho = 0;
         while (hecho < datos.size()) {
-            const ssize_t n = send(s, datos.constData() + hecho, size_t(datos.size() - hecho),
-                                   MSG_NOSIGNAL);
+            const ssize_t n =
+                send(s, datos.constData() + hecho, size_t(datos.size() - hecho), MSG_NOSIGNAL);
             if (n <= 0)
                 return false;
             hecho += n;
@@ -180,10 +183,10 @@ Medida medir(Servidor &servidor, const Respuesta &r, bool aceptada, const char *
                 muestra = http.Respuesta()->right(1);
             }
             if (aceptada) {
-                const char esperado = r.pieza.endsWith("\r\n") ? r.pieza.at(r.pieza.size() - 3)
-                                                               : r.pieza.back();
-                m.correcta = m.correcta && ok && recibido == r.cuerpo &&
-                             muestra == QByteArray(1, esperado);
+                const char esperado =
+                    r.pieza.endsWith("\r\n") ? r.pieza.at(r.pieza.size() - 3) : r.pieza.back();
+                m.correcta =
+                    m.correcta && ok && recibido == r.cuerpo && muestra == QByteArray(1, esperado);
             } else {
                 m.correcta = m.correcta && !ok && !http.Respuesta() &&
                              http.CodigoError() == QStringLiteral("0") &&
@@ -228,8 +231,8 @@ int main(int argc, char *argv[])
     // The tester's reply: 64 MiB of one-byte chunks, refused once it has taken the most a
     // reply may take on the wire.
     const qint64 limite = LectorHttp::kMaxCuerpo;
-    const Medida sobre = medir(servidor, unoAUno(limite + (1 << 20)), false,
-                               "the reply takes too many bytes");
+    const Medida sobre =
+        medir(servidor, unoAUno(limite + (1 << 20)), false, "the reply takes too many bytes");
     linea("one-byte chunks beyond the limit (refused)", unoAUno(limite + (1 << 20)).cuerpo, sobre);
     const Medida trozos = medir(servidor, enTrozos(limite / 65536), true, nullptr);
     linea("64 KiB chunks, the largest body", limite, trozos);

@@ -70,14 +70,16 @@ public:
     QString obtener()
     {
         return pedir(QStringLiteral("/korvenat/obtener"),
-                     {QStringLiteral("proyecto=KORVENAT_2007"), QStringLiteral("aplicacion=QUELM07"),
-                      QStringLiteral("version=1.0"), QStringLiteral("origen=00001234A")});
+                     {QStringLiteral("proyecto=KORVENAT_2007"),
+                      QStringLiteral("aplicacion=QUELM07"), QStringLiteral("version=1.0"),
+                      QStringLiteral("origen=00001234A")});
     }
     QString presentar(const QString &numero, const QByteArray &cifrado)
     {
         return pedir(QStringLiteral("/korvenat/procesar"),
-                     {QStringLiteral("proyecto=KORVENAT_2007"), QStringLiteral("aplicacion=QUELM07"),
-                      QStringLiteral("version=1.0"), QStringLiteral("codTEVRO=") + numero,
+                     {QStringLiteral("proyecto=KORVENAT_2007"),
+                      QStringLiteral("aplicacion=QUELM07"), QStringLiteral("version=1.0"),
+                      QStringLiteral("codTEVRO=") + numero,
                       QStringLiteral("xml=") + QString::fromLatin1(cifrado.toBase64()),
                       QStringLiteral("comprobacion=") + TCrypto::ResumenMD5(cifrado)});
     }
@@ -122,13 +124,15 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString carpeta = dir.filePath(QStringLiteral("agencia"));
-        const QByteArray primero = informeCifrado(QStringLiteral("00000001"), QStringLiteral("uno"));
+        const QByteArray primero =
+            informeCifrado(QStringLiteral("00000001"), QStringLiteral("uno"));
         QVERIFY(!primero.isEmpty());
         {
             Servidor s(carpeta);
             QVERIFY(!s.puerto().isEmpty());
             QCOMPARE(s.obtener(), QStringLiteral("OK\r\n00000001"));
-            QCOMPARE(s.presentar(QStringLiteral("00000001"), primero), QStringLiteral("DECATEGORIA"));
+            QCOMPARE(s.presentar(QStringLiteral("00000001"), primero),
+                     QStringLiteral("DECATEGORIA"));
             QCOMPARE(s.obtener(), QStringLiteral("OK\r\n00000002"));
             QCOMPARE(s.parar(), 0);
         }
@@ -143,7 +147,8 @@ private Q_SLOTS:
         QVERIFY(s.presentar(QStringLiteral("00000001"), otro).startsWith(u"ERROR"));
         QCOMPARE(leer(carpeta + QStringLiteral("/00000001.bd")), primero);
         // A number handed out before the restart is still the agency's own.
-        const QByteArray segundo = informeCifrado(QStringLiteral("00000002"), QStringLiteral("dos"));
+        const QByteArray segundo =
+            informeCifrado(QStringLiteral("00000002"), QStringLiteral("dos"));
         QCOMPARE(s.presentar(QStringLiteral("00000002"), segundo), QStringLiteral("DECATEGORIA"));
         QCOMPARE(leer(carpeta + QStringLiteral("/00000002.bd")), segundo);
         QCOMPARE(s.parar(), 0);
@@ -194,7 +199,8 @@ private Q_SLOTS:
         QVERIFY(s.puerto().isEmpty());
         QCOMPARE(s.parar(), 1);
         QVERIFY2(s.errores().contains(QStringLiteral("estado.json")), qPrintable(s.errores()));
-        QCOMPARE(leer(dir.filePath(QStringLiteral("estado.json"))), QByteArray("{ \"siguiente\": "));
+        QCOMPARE(leer(dir.filePath(QStringLiteral("estado.json"))),
+                 QByteArray("{ \"siguiente\": "));
     }
 };
 

@@ -228,7 +228,7 @@ int main(int argc, char *argv[])
     linea("one-byte chunks", unoAUno(pequeno).cuerpo, uno);
     const Medida cuatro = medir(servidor, unoAUno(grande), true, nullptr);
     linea("one-byte chunks, four times as much", unoAUno(grande).cuerpo, cuatro);
-    // The tester's reply: 64 MiB of one-byte chunks, refused once it has taken the most a
+    // 64 MiB of one-byte chunks: refused once it has taken the most a
     // reply may take on the wire.
     const qint64 limite = LectorHttp::kMaxCuerpo;
     const Medida sobre =

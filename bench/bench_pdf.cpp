@@ -5,6 +5,7 @@
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include "tests/paginas/InformePrueba.h"
+#include "tests/support/AbridorFalso.h"
 
 #include "core/Configuracion.h"
 #include "core/TCrypto.h"
@@ -12,12 +13,10 @@
 #include "report/GeneracionPDF.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -26,13 +25,6 @@
 namespace {
 
 constexpr int kRounds = 15;
-
-class SinLector : public QObject
-{
-    Q_OBJECT
-public Q_SLOTS:
-    void abrir(const QUrl &) {}
-};
 
 qint64 mediana(QList<qint64> tiempos)
 {
@@ -91,11 +83,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     qlm::dialogos::setModoPrueba(true);
-    SinLector lector;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &lector, "abrir");
-    // Let go on every way out, failures included.
-    const auto soltar =
-        qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    // The desktop's opener stands aside: nothing is shown while the rounds run.
+    prueba::AbridorFalso abridor;
 
     const QString datos = QStringLiteral(QLM_DATOS_PROGRAMA);
     const QString conversor = QStringLiteral(QLM_CONVERSOR);
@@ -201,5 +190,3 @@ int main(int argc, char *argv[])
                 100.0 * (msGeneracion - msSolo) / msSolo);
     return 0;
 }
-
-#include "bench_pdf.moc"

@@ -71,3 +71,14 @@ if(TARGET qlm-paquete AND TARGET setup-demo AND TARGET Montador)
         VERBATIM)
     add_custom_target(demo_actualizacion ALL DEPENDS ${QLM_DEMO_CATALOGO}/.stamp)
 endif()
+
+# What the demo runs, and nothing more: the installation with its programs and libraries, the
+# navigation list, the signed update and the server stand-ins that scripts/servidores-demo.sh
+# starts. scripts/run-demo.sh builds this target alone; a whole build (CI) builds it too.
+set(demo_partes demo_install)
+foreach(parte demo_navegacion demo_actualizacion servidor-korvenat servidor-actualizaciones)
+    if(TARGET ${parte})
+        list(APPEND demo_partes ${parte})
+    endif()
+endforeach()
+add_custom_target(demo DEPENDS ${demo_partes})

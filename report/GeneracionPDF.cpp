@@ -5,6 +5,7 @@
 #include "core/Configuracion.h"
 #include "core/DocumentoCifrado.h"
 #include "gui/Dialogos.h"
+#include "gui/Escritorio.h"
 #include "report/Componentes.h"
 #include "report/PlantillaHTML.h"
 #include "report/Principal.h"
@@ -14,14 +15,12 @@
 #include "textos/TextosInterfaz.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace qlm {
 
@@ -474,8 +473,9 @@ void TGeneracionPDF::abrir()
     // A reader that cannot be started is told as any program the system fails to run.
     const ErrorGeneracion sinArrancar{QStringLiteral("Error ejecutando comando.")};
     if (m_lector == u"acrobat") {
-        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)))
-            throw sinArrancar;
+        // The desktop's opener answers later, once it has looked for a program; when it finds
+        // none the user is told then, and the PDF, made, stays.
+        escritorio::abrirFichero(m_ventana, pdf);
         return;
     }
     QString lector = conversion::rutaLocal(m_lector);

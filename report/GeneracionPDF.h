@@ -88,7 +88,8 @@ public:
     const conversion::Ficheros &Rutas() const { return m_ficheros; }
 
 Q_SIGNALS:
-    // Emitted once, after the messages: true when the PDF was made (or reused) and opened.
+    // Emitted once, after the messages: true when the PDF was made (or reused) and handed to
+    // the reader (the desktop's opener tells its own failure later).
     void Terminada(bool generado);
 
 private:

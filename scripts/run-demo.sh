@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 build=${BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQLM_SKIP_DIRS=""
-cmake --build "$build" -j "$(nproc)"
+# Only what the demo runs: its programs, libraries, server stand-ins and installation tree
+# (target "demo"), not the tests and benchmarks.
+cmake --build "$build" -j "$(nproc)" --target demo
 
 root="$build/demo/KORVENAT"
 program="$root/QUELM07/QUELM07"

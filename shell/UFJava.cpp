@@ -2,10 +2,10 @@
 
 #include "core/Configuracion.h"
 #include "gui/Dialogos.h"
+#include "gui/Escritorio.h"
 #include "shell/BuscarJava.h"
 #include "textos/TextosInterfaz.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -144,9 +144,8 @@ void TFJava::BitBtn2Click()
 
 void TFJava::BadobeClick()
 {
-    QDesktopServices::openUrl(
-        QUrl(ServidorAdobe + QStringLiteral("/pub/adobe/reader/win/8.x/8.0/esp/"
-                                            "sgc10_rdr80_DLM_es_ES.exe")));
+    escritorio::abrir(this, QUrl(ServidorAdobe + QStringLiteral("/pub/adobe/reader/win/8.x/8.0/esp/"
+                                                                "sgc10_rdr80_DLM_es_ES.exe")));
 }
 
 void TFJava::BJavaClick()
@@ -155,7 +154,7 @@ void TFJava::BJavaClick()
     QUrlQuery consulta;
     consulta.addQueryItem(QStringLiteral("BundleId"), QStringLiteral("11290"));
     direccion.setQuery(consulta);
-    QDesktopServices::openUrl(direccion);
+    escritorio::abrir(this, direccion);
 }
 
 void AvisarSinJava(QWidget *padre, const QString &titulo, int idioma)

@@ -4,6 +4,7 @@
 #include "checks/UConversiones.h"
 #include "core/UutilsRegistre.h"
 #include "gui/Dialogos.h"
+#include "gui/Escritorio.h"
 #include "gui/Pegado.h"
 #include "gui/UAyuda00.h"
 #include "instalacion/IdiomaCompartido.h"
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -49,7 +49,7 @@ TFPrincipal::TFPrincipal(const QString &carpetaPrograma, QWidget *parent)
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     CrearComponentes();
     setFPrincipal(this);
-    AbrirUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    AbrirUrl = [this](const QUrl &url) { escritorio::abrir(this, url); };
     qApp->installEventFilter(this);
     // Every line edit of the program, in report windows and dialogs alike.
     new pegado::GuardaPegado(this);

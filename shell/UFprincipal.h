@@ -107,9 +107,9 @@ public:
     bool EnvioDisponible() const;
     void GenerarBorradorDe(TFSolicitud &ventana);
     void GenerarInformeDe(TFSolicitud &ventana);
-    // Opens a web address of the help; anything but http and https is refused. Tests
-    // replace the opener.
-    std::function<bool(const QUrl &)> AbrirUrl;
+    // Opens a web address of the help (anything but http and https is refused before): the
+    // desktop's opener, which tells its own failure. Tests may replace it.
+    std::function<void(const QUrl &)> AbrirUrl;
     // The address of the agency's help document: the installation's setting, or the
     // program's own when the installation has none.
     QString DireccionAyuda() const;

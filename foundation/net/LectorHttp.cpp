@@ -50,18 +50,64 @@ LectorHttp::Estado LectorHttp::fallo(const char *motivo)
     m_estado = Estado::Ilegible;
     m_motivo = motivo;
     m_pendiente.clear();
+    m_inicio = 0;
+    m_sinSalto = 0;
     return m_estado;
 }
 
-// One line of the head or of the chunk framing, without its line end (CR LF, or a bare LF,
-// which servers of old still send). False while the line is not whole.
-bool LectorHttp::lineaCompleta(QByteArray *linea)
+void LectorHttp::tomar(qsizetype n)
 {
-    const qsizetype fin = m_pendiente.indexOf('\n');
-    if (fin < 0)
+    m_inicio += n;
+    m_sinSalto = 0;
+}
+
+// The next n pending bytes are body data.
+void LectorHttp::alCuerpo(qsizetype n)
+{
+    // A body that has grown past its first mebibyte is likely a large one: it gets the room of
+    // the largest body at once (only what is written of it takes memory). Grown step by step
+    // it would be copied again at every step, and each copy holds it twice over.
+    constexpr qsizetype kCrecidoYa = 1024 * 1024;
+    const qsizetype nuevo = m_cuerpo.size() + n;
+    if (nuevo > m_cuerpo.capacity() && nuevo > kCrecidoYa && nuevo <= kMaxCuerpo)
+        m_cuerpo.reserve(kMaxCuerpo);
+    m_cuerpo.append(vistaPendiente().first(n));
+    m_trabajo += n;
+    tomar(n);
+}
+
+// What is left goes to the front of a buffer of its own size, and the bytes taken are freed:
+// a large piece read at once is not kept for a line end that waits for the next one.
+void LectorHttp::compactar()
+{
+    if (m_inicio == 0)
+        return;
+    if (m_inicio >= m_pendiente.size()) {
+        m_pendiente = QByteArray();
+    } else {
+        m_trabajo += disponibles();
+        m_pendiente = m_pendiente.sliced(m_inicio);
+    }
+    m_inicio = 0;
+}
+
+// One line of the head or of the chunk framing, without its line end (CR LF, or a bare LF,
+// which servers of old still send). False while the line is not whole; the bytes searched
+// are not searched again when more come.
+bool LectorHttp::lineaCompleta(QByteArrayView *linea)
+{
+    const QByteArrayView resto = vistaPendiente();
+    const qsizetype fin = resto.sliced(m_sinSalto).indexOf('\n');
+    if (fin < 0) {
+        m_trabajo += resto.size() - m_sinSalto;
+        m_sinSalto = resto.size();
         return false;
-    *linea = m_pendiente.left(fin);
-    m_pendiente.remove(0, fin + 1);
+    }
+    const qsizetype largo = m_sinSalto + fin;
+    m_trabajo += fin + 1 + largo;
+    // A view: it stays valid until leer() moves what is left, after the line is worked on.
+    *linea = resto.first(largo);
+    tomar(largo + 1);
     if (linea->endsWith('\r'))
         linea->chop(1);
     return true;
@@ -71,13 +117,29 @@ LectorHttp::Estado LectorHttp::leer(const QByteArray &datos)
 {
     if (m_estado == Estado::Completa || m_estado == Estado::Ilegible)
         return m_estado;
-    if (!datos.isEmpty())
-        m_algoRecibido = true;
-    m_pendiente += datos;
+    if (datos.isEmpty())
+        return m_estado;
+    m_algoRecibido = true;
+    m_recibido += datos.size();
+    if (m_recibido > kMaxRecibido)
+        return fallo("the reply takes too many bytes");
+    if (disponibles() == 0) {
+        // Shares the caller's bytes: nothing is copied for a piece that is taken whole.
+        m_pendiente = datos;
+        m_inicio = 0;
+    } else {
+        m_pendiente += datos;
+        m_trabajo += datos.size();
+    }
     if (m_estado == Estado::Cabecera)
         cabecera();
     if (m_estado == Estado::Cuerpo)
         cuerpoLeido();
+    if (m_estado == Estado::Completa) {
+        m_pendiente.clear();
+        m_inicio = 0;
+    }
+    compactar();
     return m_estado;
 }
 
@@ -94,18 +156,19 @@ LectorHttp::Estado LectorHttp::finDeConexion()
 
 LectorHttp::Estado LectorHttp::cabecera()
 {
-    QByteArray linea;
+    QByteArrayView vista;
     while (m_estado == Estado::Cabecera) {
-        const qsizetype antes = m_pendiente.size();
-        if (!lineaCompleta(&linea)) {
-            if (m_leidoCabecera + m_pendiente.size() > kMaxCabecera)
+        const qsizetype antes = m_inicio;
+        if (!lineaCompleta(&vista)) {
+            if (m_leidoCabecera + disponibles() > kMaxCabecera)
                 return fallo("the reply's header is too long");
             return m_estado;
         }
-        m_leidoCabecera += antes - m_pendiente.size();
+        m_leidoCabecera += m_inicio - antes;
         if (m_leidoCabecera > kMaxCabecera)
             return fallo("the reply's header is too long");
 
+        const QByteArray linea = vista.toByteArray();
         if (m_lineaEstado) {
             // "HTTP/1.x 200 Reason"; the reason may be empty.
             if (linea.size() < 12 || !linea.startsWith("HTTP/1.") || linea[7] < '0' ||
@@ -186,41 +249,40 @@ LectorHttp::Estado LectorHttp::cuerpoLeido()
         m_estado = Estado::Completa;
         break;
     case Forma::Longitud: {
+        // The announced length is within the limit: the body gets its room at once.
+        if (m_cuerpo.capacity() < m_longitud)
+            m_cuerpo.reserve(m_longitud);
         const qint64 falta = m_longitud - m_cuerpo.size();
-        m_cuerpo += m_pendiente.left(falta);
-        m_pendiente.clear();
+        alCuerpo(qsizetype(qMin<qint64>(falta, disponibles())));
         if (m_cuerpo.size() == m_longitud)
             m_estado = Estado::Completa;
         break;
     }
     case Forma::HastaElCierre:
-        m_cuerpo += m_pendiente;
-        m_pendiente.clear();
-        if (m_cuerpo.size() > kMaxCuerpo)
+        if (m_cuerpo.size() + disponibles() > kMaxCuerpo)
             return fallo("the reply is too long");
+        alCuerpo(disponibles());
         break;
     case Forma::Troceada:
         return troceado();
     }
-    if (m_estado == Estado::Completa)
-        m_pendiente.clear();
     return m_estado;
 }
 
 LectorHttp::Estado LectorHttp::troceado()
 {
-    QByteArray linea;
+    QByteArrayView linea;
     while (m_estado == Estado::Cuerpo) {
         switch (m_trozo) {
         case Trozo::Tamano: {
             if (!lineaCompleta(&linea)) {
-                if (m_pendiente.size() > 1024)
+                if (disponibles() > 1024)
                     return fallo("a chunk size line of the reply is too long");
                 return m_estado;
             }
             // Hexadecimal digits, then optional extensions after ";".
-            qsizetype fin = linea.indexOf(';');
-            const QByteArray cifras = (fin < 0 ? linea : linea.left(fin)).trimmed();
+            const qsizetype fin = linea.indexOf(';');
+            const QByteArrayView cifras = (fin < 0 ? linea : linea.first(fin)).trimmed();
             if (cifras.isEmpty() || cifras.size() > 8)
                 return fallo("a chunk size of the reply is not a number");
             qint64 tamano = 0;
@@ -237,45 +299,51 @@ LectorHttp::Estado LectorHttp::troceado()
             break;
         }
         case Trozo::Datos: {
-            const qsizetype n = qsizetype(qMin<qint64>(m_restoTrozo, m_pendiente.size()));
-            m_cuerpo += m_pendiente.left(n);
-            m_pendiente.remove(0, n);
+            const qsizetype n = qsizetype(qMin<qint64>(m_restoTrozo, disponibles()));
+            alCuerpo(n);
             m_restoTrozo -= n;
             if (m_restoTrozo > 0)
                 return m_estado;
             m_trozo = Trozo::FinDatos;
             break;
         }
-        case Trozo::FinDatos:
+        case Trozo::FinDatos: {
             // The chunk's data ends exactly where its size says: its line end follows.
-            if (m_pendiente.isEmpty())
+            const QByteArrayView resto = vistaPendiente();
+            if (resto.isEmpty())
                 return m_estado;
-            if (m_pendiente.startsWith("\r\n")) {
-                m_pendiente.remove(0, 2);
-            } else if (m_pendiente.startsWith('\n')) {
-                m_pendiente.remove(0, 1);
-            } else if (m_pendiente == "\r") {
+            if (resto.startsWith("\r\n")) {
+                tomar(2);
+            } else if (resto.startsWith('\n')) {
+                tomar(1);
+            } else if (resto == "\r") {
                 return m_estado;
             } else {
                 return fallo("a chunk of the reply is longer than its size");
             }
             m_trozo = Trozo::Tamano;
             break;
-        case Trozo::Cola:
-            // Trailer fields, then an empty line.
+        }
+        case Trozo::Cola: {
+            // Trailer fields, then an empty line. They are header fields sent late, and the
+            // head's limit holds for both together.
+            const qsizetype antes = m_inicio;
             if (!lineaCompleta(&linea)) {
-                if (m_pendiente.size() > kMaxCabecera)
+                if (m_leidoCabecera + disponibles() > kMaxCabecera)
                     return fallo("the reply's trailer is too long");
                 return m_estado;
             }
+            m_leidoCabecera += m_inicio - antes;
+            if (m_leidoCabecera > kMaxCabecera)
+                return fallo("the reply's trailer is too long");
             if (linea.isEmpty()) {
                 m_estado = Estado::Completa;
-                m_pendiente.clear();
                 return m_estado;
             }
             if (linea.indexOf(':') <= 0)
                 return fallo("a trailer line of the reply has no name");
             break;
+        }
         }
     }
     return m_estado;

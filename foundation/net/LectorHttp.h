@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QPair>
 
@@ -22,9 +23,13 @@ public:
         Ilegible, // the bytes are no response this reader can take
     };
 
-    // The largest head and body taken; a reply beyond them is refused.
+    // The largest head (with the trailer of a chunked body, which is more header fields) and
+    // body taken, and the most a reply may take on the wire, chunk framing included; a reply
+    // beyond them is refused. Together they bound every reply, so a server that keeps
+    // sending cannot keep a request going: reaching a limit ends it as unreadable.
     static constexpr qsizetype kMaxCabecera = 64 * 1024;
     static constexpr qsizetype kMaxCuerpo = 64 * 1024 * 1024;
+    static constexpr qint64 kMaxRecibido = 2 * qint64(kMaxCabecera) + 2 * qint64(kMaxCuerpo);
 
     // `sinCuerpo`: the response to a request that never has a body (a tunnel's CONNECT):
     // the response ends with its header whatever the header says.
@@ -44,13 +49,21 @@ public:
     const QByteArray &cuerpo() const { return m_cuerpo; }
     // Why the reply cannot be read (for the log).
     const QByteArray &motivo() const { return m_motivo; }
+    // Bytes the reader has looked at or moved so far, a measure of its work: every byte it
+    // is given is worked on a bounded number of times, however the reply is cut up.
+    qint64 trabajo() const { return m_trabajo; }
 
 private:
     enum class Forma { Longitud, Troceada, HastaElCierre, Ninguno };
     enum class Trozo { Tamano, Datos, FinDatos, Cola };
 
     Estado fallo(const char *motivo);
-    bool lineaCompleta(QByteArray *linea);
+    bool lineaCompleta(QByteArrayView *linea);
+    qsizetype disponibles() const { return m_pendiente.size() - m_inicio; }
+    QByteArrayView vistaPendiente() const { return QByteArrayView(m_pendiente).sliced(m_inicio); }
+    void tomar(qsizetype n);
+    void alCuerpo(qsizetype n);
+    void compactar();
     Estado cabecera();
     Estado cuerpoLeido();
     Estado troceado();
@@ -58,8 +71,15 @@ private:
     bool m_sinCuerpo;
     Estado m_estado = Estado::Cabecera;
     bool m_algoRecibido = false;
-    QByteArray m_pendiente; // bytes not taken yet
+    // Bytes not taken yet: those of m_pendiente from m_inicio on. Taking bytes only moves
+    // m_inicio; what is left is moved to the front once per leer(), so that no byte is moved
+    // again for every line or chunk taken before it.
+    QByteArray m_pendiente;
+    qsizetype m_inicio = 0;
+    qsizetype m_sinSalto = 0; // bytes from m_inicio already known to hold no line feed
     qsizetype m_leidoCabecera = 0;
+    qint64 m_recibido = 0;
+    qint64 m_trabajo = 0;
     bool m_lineaEstado = true;
     int m_codigo = 0;
     QList<QPair<QByteArray, QByteArray>> m_campos;

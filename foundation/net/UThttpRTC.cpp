@@ -213,14 +213,21 @@ bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puert
     const QString port = puerto.trimmed().isEmpty() ? QStringLiteral("80") : puerto.trimmed();
     bool numero = false;
     const int valorPuerto = port.toInt(&numero);
-    if (m_host.isEmpty() || !numero || valorPuerto <= 0 || valorPuerto > 65535) {
+    const auto direccionNoValida = [&] {
         fallo(QString(), prefijo + QStringLiteral("dirección del servidor no válida (") + m_host +
                              u':' + port + u')');
         return false;
-    }
+    };
+    if (m_host.isEmpty() || !numero || valorPuerto <= 0 || valorPuerto > 65535)
+        return direccionNoValida();
     QUrl url;
     url.setScheme(m_ssl ? QStringLiteral("https") : QStringLiteral("http"));
+    // A name the address parser refuses (a line break in it, say) leaves the host empty and
+    // the address still "valid": the request would go out to no one, or to the proxy as
+    // "CONNECT :port". It is refused here, before any connection.
     url.setHost(m_host);
+    if (url.host().isEmpty())
+        return direccionNoValida();
     url.setPort(valorPuerto);
     const QByteArray cuerpo = CodificarParametros(parametros);
     QString camino = ruta;

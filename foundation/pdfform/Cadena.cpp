@@ -12,6 +12,8 @@ std::unique_ptr<TCadena> TCadena::DesdeTexto(QStringView texto)
 
 QString TCadena::Texto() const
 {
+    if (m_cadena.startsWith('<'))
+        return DecodificarCadenaHex(m_cadena);
     return DecodificarCadena(m_cadena);
 }
 

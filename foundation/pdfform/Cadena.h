@@ -6,7 +6,9 @@
 
 namespace qlm::pdf {
 
-// A literal string, kept encoded as it is written, parentheses included.
+// A string, kept encoded as it is written: a literal string with its parentheses, or a
+// hexadecimal one with its angle brackets as other writers store some. The system itself
+// writes literal strings only.
 class TCadena : public TObjetoPDF
 {
 public:
@@ -14,7 +16,7 @@ public:
     static std::unique_ptr<TCadena> DesdeTexto(QStringView texto);
 
     const QByteArray &Codificada() const { return m_cadena; }
-    // Raises "Error decodificando cadena PDF. ..." for an unknown escape.
+    // Raises "Error decodificando cadena PDF. ..." for an unknown escape or hexadecimal digit.
     QString Texto() const;
 
     void Escribir(QIODevice &flujo) const override;

@@ -88,7 +88,13 @@ qint64 aEntero(QByteArrayView texto, int base, const QString &error)
     return valor;
 }
 
-QByteArray bytesDeCadena(QByteArrayView cadena)
+// How the escapes of a literal string are read. The system's own strings are single-byte
+// text whose line break is written as "\r" alone, so "\r" stands for CR LF and "\n" for
+// nothing. A string that turns out to be UTF-16 is read with the escapes as PDF defines them,
+// one byte each: there a byte is half a character, and CR or LF may be the half of another.
+enum class Escapes { Sistema, Pdf };
+
+QByteArray bytesDeCadena(QByteArrayView cadena, Escapes escapes)
 {
     QByteArrayView cuerpo = cadena;
     if (cuerpo.size() >= 2 && cuerpo.front() == '(' && cuerpo.back() == ')')
@@ -117,10 +123,13 @@ QByteArray bytesDeCadena(QByteArrayView cadena)
             bytes.append('\f');
             break;
         case 'r':
-            bytes.append("\r\n");
+            bytes.append(escapes == Escapes::Pdf ? "\r" : "\r\n");
             break;
         case 'n':
-            break; // line feeds are not kept: the writer drops them too
+            // Line feeds are not kept in the system's strings: the writer drops them too.
+            if (escapes == Escapes::Pdf)
+                bytes.append('\n');
+            break;
         case '(':
         case ')':
         case '\\':
@@ -147,6 +156,39 @@ QByteArray bytesDeCadena(QByteArrayView cadena)
         }
     }
     return bytes;
+}
+
+bool esBlanco(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\0';
+}
+
+// Text strings outside PDFDocEncoding are UTF-16 big-endian after the byte-order mark.
+bool esUtf16(QByteArrayView bytes)
+{
+    return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFE &&
+           static_cast<unsigned char>(bytes[1]) == 0xFF;
+}
+
+QString desdeUtf16(QByteArrayView bytes)
+{
+    QString texto;
+    texto.reserve((bytes.size() - 2) / 2);
+    // A last odd byte is half a character and is left out.
+    for (qsizetype i = 2; i + 1 < bytes.size(); i += 2)
+        texto.append(QChar(static_cast<char16_t>((static_cast<unsigned char>(bytes[i]) << 8) |
+                                                 static_cast<unsigned char>(bytes[i + 1]))));
+    return texto;
+}
+
+QString desdePdfDoc(QByteArray bytes)
+{
+    for (char &c : bytes) {
+        const int win = aWin(static_cast<unsigned char>(c));
+        if (win >= 0)
+            c = static_cast<char>(win);
+    }
+    return fromWin1252(bytes);
 }
 
 } // namespace
@@ -200,16 +242,45 @@ QString DecodificarCadena(QByteArrayView cadena)
 {
     QByteArray bytes;
     try {
-        bytes = bytesDeCadena(cadena);
+        // The byte-order mark may itself be escaped ("\376\377"): look for it in the bytes.
+        const QByteArray crudos = bytesDeCadena(cadena, Escapes::Pdf);
+        if (esUtf16(crudos))
+            return desdeUtf16(crudos);
+        bytes = bytesDeCadena(cadena, Escapes::Sistema);
     } catch (const ErrorPDF &e) {
         throw ErrorPDF(QStringLiteral("Error decodificando cadena PDF. ") + e.mensaje());
     }
-    for (char &c : bytes) {
-        const int win = aWin(static_cast<unsigned char>(c));
-        if (win >= 0)
-            c = static_cast<char>(win);
+    return desdePdfDoc(std::move(bytes));
+}
+
+QString DecodificarCadenaHex(QByteArrayView cadena)
+{
+    QByteArrayView cuerpo = cadena;
+    if (cuerpo.size() >= 2 && cuerpo.front() == '<' && cuerpo.back() == '>')
+        cuerpo = cuerpo.sliced(1, cuerpo.size() - 2);
+    QByteArray bytes;
+    bytes.reserve(cuerpo.size() / 2 + 1);
+    int alto = -1;
+    for (char c : cuerpo) {
+        if (esBlanco(c))
+            continue;
+        const int d = valorHex(c);
+        if (d < 0)
+            throw ErrorPDF(QStringLiteral("Error decodificando cadena PDF. Cadena hexadecimal no "
+                                          "valida."));
+        if (alto < 0) {
+            alto = d;
+        } else {
+            bytes.append(static_cast<char>(alto * 16 + d));
+            alto = -1;
+        }
     }
-    return fromWin1252(bytes);
+    // A last digit alone stands for its high half.
+    if (alto >= 0)
+        bytes.append(static_cast<char>(alto * 16));
+    if (esUtf16(bytes))
+        return desdeUtf16(bytes);
+    return desdePdfDoc(std::move(bytes));
 }
 
 QByteArray CodificarNombre(QStringView texto)

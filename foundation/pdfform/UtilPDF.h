@@ -25,8 +25,15 @@ private:
 // Literal strings. The text travels in Windows-1252; the characters that PDFDocEncoding
 // places at other codes are moved to those codes, so a reader shows them as typed.
 QByteArray CodificarCadena(QStringView texto);
-// The reverse of CodificarCadena, for a literal string with or without its parentheses.
+// The reverse of CodificarCadena, for a literal string with or without its parentheses. Other
+// writers store text outside PDFDocEncoding as UTF-16 big-endian after the byte-order mark
+// FE FF (raw or escaped): such a string is read as UTF-16, with its escapes giving the bytes PDF
+// defines for them.
 QString DecodificarCadena(QByteArrayView cadena);
+// A hexadecimal string ("<...>", with or without its angle brackets): blanks are skipped and a
+// last digit alone is the high half of its byte; read as UTF-16 or PDFDocEncoding like a
+// literal string.
+QString DecodificarCadenaHex(QByteArrayView cadena);
 
 // Names: letters and digits stay, any other byte is written as "#" and two hex digits.
 QByteArray CodificarNombre(QStringView texto);

@@ -1,18 +1,23 @@
 #include "peers/servidor-korvenat/Agencia.h"
 
+#include "core/AtomicFile.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHttpServerRequest>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QVersionNumber>
+
+#include <algorithm>
 
 namespace agencia {
 
@@ -77,6 +82,76 @@ Agencia::Agencia(Ajustes ajustes)
         QDir().mkpath(m_ajustes.carpeta);
 }
 
+QString Agencia::rutaDe(const QString &nombre) const
+{
+    return QDir(m_ajustes.carpeta).filePath(nombre);
+}
+
+bool Agencia::cargar(QString *error)
+{
+    if (m_ajustes.carpeta.isEmpty())
+        return true;
+    const auto leerJson = [&](const QString &nombre, QJsonDocument *doc) {
+        QFile f(rutaDe(nombre));
+        if (!f.exists())
+            return true;
+        QJsonParseError e{};
+        if (f.open(QIODevice::ReadOnly))
+            *doc = QJsonDocument::fromJson(f.readAll(), &e);
+        if (!f.isOpen() || e.error != QJsonParseError::NoError) {
+            *error = QStringLiteral("No se puede leer ") + f.fileName() +
+                     (f.isOpen() ? QStringLiteral(": ") + e.errorString() : QString());
+            return false;
+        }
+        return true;
+    };
+
+    QJsonDocument estado;
+    QJsonDocument registro;
+    if (!leerJson(QStringLiteral("estado.json"), &estado) ||
+        !leerJson(QStringLiteral("recibidos.json"), &registro))
+        return false;
+    if (!estado.isNull()) {
+        const QJsonValue siguiente = estado.object().value(QStringLiteral("siguiente"));
+        if (!estado.isObject() || !siguiente.isDouble() || siguiente.toInt() < 1) {
+            *error = QStringLiteral("No se puede leer ") + rutaDe(QStringLiteral("estado.json")) +
+                     QStringLiteral(": no dice el número siguiente");
+            return false;
+        }
+        m_siguiente = std::max(m_siguiente, siguiente.toInt());
+        for (const QJsonValue &n : estado.object().value(QStringLiteral("entregados")).toArray())
+            m_entregados.insert(n.toString());
+    }
+    if (!registro.isNull())
+        m_anteriores = registro.array();
+    // The reports kept are the record of what was presented, also from runs that kept no
+    // state: their numbers are never handed out again.
+    static const QRegularExpression kInforme(QStringLiteral("^([0-9]{8})\\.bd$"));
+    for (const QString &fichero : QDir(m_ajustes.carpeta).entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = kInforme.match(fichero);
+        if (!m.hasMatch())
+            continue;
+        const QString numero = m.captured(1);
+        m_entregados.insert(numero);
+        m_presentados.insert(numero);
+        m_siguiente = std::max(m_siguiente, numero.toInt() + 1);
+    }
+    return true;
+}
+
+bool Agencia::guardarEstado()
+{
+    if (m_ajustes.carpeta.isEmpty())
+        return true;
+    QStringList entregados(m_entregados.cbegin(), m_entregados.cend());
+    entregados.sort();
+    QJsonObject estado;
+    estado.insert(QStringLiteral("siguiente"), m_siguiente);
+    estado.insert(QStringLiteral("entregados"), QJsonArray::fromStringList(entregados));
+    return qlm::writeFileAtomically(rutaDe(QStringLiteral("estado.json")),
+                                    QJsonDocument(estado).toJson());
+}
+
 std::optional<Orden> Agencia::siguienteOrden()
 {
     if (m_ordenes.isEmpty())
@@ -87,6 +162,8 @@ std::optional<Orden> Agencia::siguienteOrden()
 void Agencia::reiniciar()
 {
     m_ordenes.clear();
+    for (const QJsonValue &v : std::as_const(m_recibidos))
+        m_anteriores.append(v);
     m_recibidos = QJsonArray();
 }
 
@@ -161,6 +238,14 @@ Agencia::Respuesta Agencia::obtener(const Campos &campos, QString *motivo)
     }
     const QString numero = QStringLiteral("%1").arg(m_siguiente++, 8, 10, QLatin1Char('0'));
     m_entregados.insert(numero);
+    // A number is only given once it is kept: a number given and then forgotten would be
+    // given again after a restart.
+    if (!guardarEstado()) {
+        m_entregados.remove(numero);
+        --m_siguiente;
+        *motivo = QStringLiteral("estado no guardado");
+        return error(QStringLiteral("No se puede guardar el estado del servidor"));
+    }
     return {200, texto(QStringLiteral("OK\r\n") + numero)};
 }
 
@@ -219,12 +304,15 @@ Agencia::Respuesta Agencia::procesar(const Campos &campos, QString *motivo, bool
     }
     if (!efectos)
         return {200, "DECATEGORIA"};
-    m_presentados.insert(numero);
+    // Accepted only once kept: the kept report is also the record that the number is used.
     if (!m_ajustes.carpeta.isEmpty()) {
-        QFile f(QDir(m_ajustes.carpeta).filePath(numero + QStringLiteral(".bd")));
-        if (f.open(QIODevice::WriteOnly))
-            f.write(cifrado);
+        const QString fichero = rutaDe(numero + QStringLiteral(".bd"));
+        if (QFileInfo::exists(fichero) || !qlm::writeFileAtomically(fichero, cifrado)) {
+            *motivo = QStringLiteral("informe no guardado");
+            return error(QStringLiteral("No se puede guardar el informe ") + numero);
+        }
     }
+    m_presentados.insert(numero);
     return {200, "DECATEGORIA"};
 }
 
@@ -232,9 +320,11 @@ void Agencia::guardarRegistro()
 {
     if (m_ajustes.carpeta.isEmpty())
         return;
-    QFile f(QDir(m_ajustes.carpeta).filePath(QStringLiteral("recibidos.json")));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(QJsonDocument(m_recibidos).toJson());
+    QJsonArray todo = m_anteriores;
+    for (const QJsonValue &v : std::as_const(m_recibidos))
+        todo.append(v);
+    qlm::writeFileAtomically(rutaDe(QStringLiteral("recibidos.json")),
+                             QJsonDocument(todo).toJson());
 }
 
 Servidor::Servidor(Agencia &agencia, QObject *parent)

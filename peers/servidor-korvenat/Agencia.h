@@ -30,7 +30,10 @@ struct Ajustes
     QString aplicacion = QStringLiteral("QUELM07");
     QString versionMinima; // empty: every version is accepted
     int primerNumero = 1;
-    QString carpeta; // where received reports and the request record are kept; empty: none
+    // Where the service keeps what it must not forget between starts: the numbers handed out
+    // and the next one ("estado.json"), every report presented ("<number>.bd") and the
+    // record of every request ("recibidos.json"). Empty: nothing is kept.
+    QString carpeta;
 };
 
 // The submission service: hands out report numbers, checks and keeps submitted reports, and
@@ -39,6 +42,12 @@ class Agencia
 {
 public:
     explicit Agencia(Ajustes ajustes);
+
+    // Takes up what an earlier run kept in the folder: the counter goes on from where it
+    // was (and past any report kept), no number is handed out twice and no kept report is
+    // written over. False, with the reason, when the folder's files cannot be read: the
+    // service must not start over then.
+    bool cargar(QString *error);
 
     struct Respuesta
     {
@@ -66,12 +75,15 @@ private:
     Respuesta procesar(const Campos &campos, QString *motivo, bool efectos);
     bool versionAdmitida(const QString &version) const;
     void guardarRegistro();
+    bool guardarEstado();
+    QString rutaDe(const QString &nombre) const;
 
     Ajustes m_ajustes;
     int m_siguiente;
     QSet<QString> m_entregados;
     QSet<QString> m_presentados;
     QList<Orden> m_ordenes;
+    QJsonArray m_anteriores; // the record of earlier runs (and before the latest reset)
     QJsonArray m_recibidos;
 };
 

@@ -64,6 +64,11 @@ int main(int argc, char *argv[])
     agencia::Agencia servicio(ajustes);
 
     QTextStream err(stderr);
+    QString error;
+    if (!servicio.cargar(&error)) {
+        err << error << Qt::endl;
+        return 1;
+    }
     QString informe;
     agencia::Servidor plano(servicio);
     const quint16 p =

@@ -306,7 +306,7 @@ void TFc2_ctf::bt_visorClick()
     const QString texto = ruta->text();
     if (texto.isEmpty())
         return;
-    if (abrirDocumento(texto))
+    if (abrirDocumento(this, texto))
         return;
     mensaje(segun(QStringLiteral("El fichero ha sido eliminado manualmente del directorio del "
                                  "informe. Ubicado en: "),

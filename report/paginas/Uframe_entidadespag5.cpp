@@ -3,6 +3,7 @@
 #include "ui_Uframe_entidadespag5.h"
 
 #include "gui/Dialogos.h"
+#include "gui/Escritorio.h"
 #include "gui/IconoBoton.h"
 #include "report/Componentes.h"
 #include "report/Principal.h"
@@ -14,10 +15,8 @@
 #include "report/paginas/UFc2_ctf.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace qlm {
 
@@ -34,12 +33,13 @@ QString titulo()
 
 } // namespace
 
-bool abrirDocumento(const QString &ruta)
+bool abrirDocumento(QWidget *padre, const QString &ruta)
 {
     const QFileInfo fichero(ruta);
     if (!fichero.isFile())
         return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(fichero.absoluteFilePath()));
+    escritorio::abrirFichero(padre, fichero.absoluteFilePath());
+    return true;
 }
 
 TFrame_entidadespag5::TFrame_entidadespag5(QWidget *parent)
@@ -260,7 +260,7 @@ void TFrame_entidadespag5::AbrirAdjunto(int fila)
     if (ruta.isEmpty())
         return;
     if (adjuntos::esAdjuntoDelInforme(CarpetaSolicitudes(), Informe(), ruta)) {
-        abrirDocumento(ruta);
+        abrirDocumento(this, ruta);
         return;
     }
     const QString carpeta = QDir::toNativeSeparators(QFileInfo(ruta).absolutePath());

@@ -72,8 +72,8 @@ private:
     QAction *m_editar;
 };
 
-// Opens a file with the desktop's application for its kind: a regular file only, through the
-// desktop services (a test can catch the request with a URL handler for "file").
-bool abrirDocumento(const QString &ruta);
+// Opens a file with the desktop's application for its kind, through the desktop's opener: a
+// regular file only (false otherwise). The opener tells its own failure later.
+bool abrirDocumento(QWidget *padre, const QString &ruta);
 
 } // namespace qlm

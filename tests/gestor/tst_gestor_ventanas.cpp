@@ -2,6 +2,7 @@
 // with its dialogs, and the section tree leading to a field of the open report.
 
 #include "tests/gestor/InformesPrueba.h"
+#include "tests/support/AbridorFalso.h"
 #include "tests/support/InstalacionPrueba.h"
 #include "tests/support/TextoPintado.h"
 
@@ -161,6 +162,8 @@ private Q_SLOTS:
     void documentosSiguenAlInforme();
     void ayudaSoloWeb_data();
     void ayudaSoloWeb();
+    void ayudaPorElEscritorio_data();
+    void ayudaPorElEscritorio();
     void arbolDeApartados();
     void primeraActivacion();
     void comandosALaVista_data();
@@ -774,6 +777,36 @@ void TstGestorVentanas::ayudaSoloWeb()
         QVERIFY(abiertas[0].scheme().startsWith(u"http"_s));
     else
         QCOMPARE(dialogos::mostrados().size(), 1);
+}
+
+// "Ayuda y Soporte" hands the help address to the desktop's opener, and its answer counts:
+// on a desktop with no browser the user is told instead of seeing nothing.
+void TstGestorVentanas::ayudaPorElEscritorio_data()
+{
+    QTest::addColumn<bool>("navegador");
+    QTest::newRow("a browser") << true;
+    QTest::newRow("no browser") << false;
+}
+
+void TstGestorVentanas::ayudaPorElEscritorio()
+{
+    QFETCH(bool, navegador);
+    prueba::AbridorFalso escritorio;
+    QVERIFY(escritorio.valido());
+    if (!navegador)
+        escritorio.fallar();
+    const QUrl direccion(m_principal->DireccionAyuda());
+    QVERIFY(direccion.scheme().startsWith(u"http"_s));
+    m_principal->Accion(u"Contenidos"_s)->trigger();
+    QTRY_COMPARE(escritorio.abiertos(), QList<QUrl>{direccion});
+    QVERIFY(prueba::AbridorFalso::esperarFin());
+    const auto mostrados = dialogos::mostrados();
+    if (navegador) {
+        QVERIFY(mostrados.isEmpty());
+    } else {
+        QCOMPARE(mostrados.size(), 1);
+        QCOMPARE(mostrados.first().texto, u"Error ejecutando comando.\r"_s + direccion.toString());
+    }
 }
 
 void TstGestorVentanas::arbolDeApartados()

@@ -4,6 +4,7 @@
 
 #include "tests/paginas/InformePrueba.h"
 #include "tests/selectores/ModalPrueba.h"
+#include "tests/support/AbridorFalso.h"
 
 #include "gui/Dialogos.h"
 #include "listas/ModeloLista.h"
@@ -14,7 +15,6 @@
 #include "report/selectores/UFseleccion.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -46,22 +46,11 @@ QList<dialogos::Mostrado> mensajes()
 
 } // namespace
 
-// Catches what the page asks the desktop to open.
-class Escritorio : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> abiertos;
-public Q_SLOTS:
-    void abrir(const QUrl &url) { abiertos.append(url); }
-};
-
 class TstPaginasAdjuntos : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void anadirVariosYCancelar();
@@ -97,7 +86,7 @@ private:
     QPointer<TFSolProgramas> m_ventana;
     TFrame_entidadespag5 *m_pagina = nullptr;
     QTableWidget *m_tabla = nullptr;
-    Escritorio m_escritorio;
+    prueba::AbridorFalso m_abridor;
 };
 
 void TstPaginasAdjuntos::initTestCase()
@@ -105,18 +94,13 @@ void TstPaginasAdjuntos::initTestCase()
     QVERIFY(m_dir.isValid());
     m_principal = std::make_unique<prueba::PrincipalInforme>(m_dir.path());
     dialogos::setModoPrueba(true);
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_escritorio, "abrir");
-}
-
-void TstPaginasAdjuntos::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY(m_abridor.valido());
 }
 
 void TstPaginasAdjuntos::init()
 {
     dialogos::limpiar();
-    m_escritorio.abiertos.clear();
+    m_abridor.limpiar();
     QDir(m_principal->carpetaSolicitudes()).removeRecursively();
     QDir().mkpath(m_principal->carpetaSolicitudes());
     QVERIFY(m_principal->crearInforme(QStringLiteral("R1")));
@@ -547,7 +531,8 @@ void TstPaginasAdjuntos::cerrarSinGuardar()
     dialogos::limpiar();
     Q_EMIT m_tabla->cellDoubleClicked(1, 0);
     Q_EMIT m_tabla->cellDoubleClicked(2, 0);
-    QCOMPARE(m_escritorio.abiertos.size(), 2);
+    QTRY_COMPARE(m_abridor.recibidos().size(), 2);
+    QVERIFY(prueba::AbridorFalso::esperarFin());
     QVERIFY(mensajes().isEmpty());
 }
 
@@ -556,14 +541,15 @@ void TstPaginasAdjuntos::abrirAdjunto()
     const QString a = fichero(QStringLiteral("plano.pdf"));
     conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) { anadir(d, QStringLiteral("Plano"), a); });
     Q_EMIT m_tabla->cellDoubleClicked(1, 0);
-    QCOMPARE(m_escritorio.abiertos.size(), 1);
-    QCOMPARE(m_escritorio.abiertos.first(),
-             QUrl::fromLocalFile(carpetaInforme() + QStringLiteral("/plano.pdf")));
+    QTRY_COMPARE(m_abridor.abiertos(),
+                 QList<QUrl>{QUrl::fromLocalFile(carpetaInforme() + QStringLiteral("/plano.pdf"))});
+    QVERIFY(prueba::AbridorFalso::esperarFin());
 
     // Removed by hand: the warning names the report's folder; nothing is opened.
     QFile::remove(carpetaInforme() + QStringLiteral("/plano.pdf"));
     Q_EMIT m_tabla->cellDoubleClicked(1, 0);
-    QCOMPARE(m_escritorio.abiertos.size(), 1);
+    QVERIFY(prueba::AbridorFalso::esperarFin());
+    QCOMPARE(m_abridor.recibidos().size(), 1);
     const auto mostrados = mensajes();
     QCOMPARE(mostrados.size(), 1);
     QCOMPARE(mostrados.first().icono, dialogos::Icono::Aviso);
@@ -572,7 +558,8 @@ void TstPaginasAdjuntos::abrirAdjunto()
     // A path that is not a file of the report's folder is never opened.
     ponerCelda(m_tabla, 1, 1, a);
     Q_EMIT m_tabla->cellDoubleClicked(1, 0);
-    QCOMPARE(m_escritorio.abiertos.size(), 1);
+    QVERIFY(prueba::AbridorFalso::esperarFin());
+    QCOMPARE(m_abridor.recibidos().size(), 1);
 }
 
 void TstPaginasAdjuntos::respuestaNo()

@@ -4,7 +4,7 @@
 
 #include "tests/barcode/LecturaCodigos.h"
 #include "tests/paginas/InformePrueba.h"
-#include "tests/support/LectorUrls.h"
+#include "tests/support/AbridorFalso.h"
 
 #include "core/Configuracion.h"
 #include "core/TCrypto.h"
@@ -15,7 +15,6 @@
 #include "report/UFrame_base.h"
 
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -56,7 +55,6 @@ class TstPaginasPdf : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void borradorYInformeDeUnInformeCompleto();
     void valoresQueNombranOtroCampo_data();
     void valoresQueNombranOtroCampo();
@@ -68,19 +66,14 @@ private:
     bool instalar(PrincipalInforme &principal);
 
     QTemporaryDir m_tmp;
-    Lector m_lector;
+    prueba::AbridorFalso m_abridor;
 };
 
 void TstPaginasPdf::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
     dialogos::setModoPrueba(true);
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_lector, "abrir");
-}
-
-void TstPaginasPdf::cleanupTestCase()
-{
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QVERIFY(m_abridor.valido());
 }
 
 bool TstPaginasPdf::esperarPdf(const QString &pdf)
@@ -146,7 +139,7 @@ void TstPaginasPdf::valoresQueNombranOtroCampo()
     QFETCH(QString, valor);
     QFETCH(QString, ajeno);
     dialogos::limpiar();
-    m_lector.abiertos.clear();
+    m_abridor.limpiar();
     PrincipalInforme principal(m_tmp.filePath(QString::fromLatin1(QTest::currentDataTag())));
     QVERIFY(instalar(principal));
     QVERIFY(principal.crearInforme(QStringLiteral("Marcas")));
@@ -213,8 +206,9 @@ void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
     v->GenerarBorrador();
     const QString borrador = p + QStringLiteral("Borradores/Borrador_Obra Sagunto.pdf");
     QVERIFY(esperarPdf(borrador));
+    QTRY_COMPARE(m_abridor.abiertos(), QList<QUrl>{QUrl::fromLocalFile(borrador)});
+    QVERIFY(prueba::AbridorFalso::esperarFin());
     QVERIFY2(dialogos::mostrados().isEmpty(), qPrintable(dialogos::mostrados().value(0).texto));
-    QCOMPARE(m_lector.abiertos, QList<QUrl>{QUrl::fromLocalFile(borrador)});
     QVERIFY(!v->findChild<QWidget *>(QStringLiteral("Fbarra")));
     const QString texto = textoPdf(borrador);
     QStringList valores;
@@ -267,7 +261,7 @@ void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
 
     // Final report: the number and its barcode on the first page.
     MostrarCodigoInforme(v.get(), QStringLiteral("000777"));
-    m_lector.abiertos.clear();
+    m_abridor.limpiar();
     v->GenerarInforme();
     const QString final = p + QStringLiteral("Solicitudes_generadas/Obra Sagunto.pdf");
     QVERIFY(esperarPdf(final));

@@ -360,22 +360,25 @@ void TstPaginasRellenoPDF::dibujaLosCodigos_data()
     QTest::addColumn<int>("pagina");
     QTest::addColumn<int>("miembros");
     QTest::addColumn<QString>("numero");
+    QTest::addColumn<bool>("numeroUtf16");      // the form holds the number as other writers do
     QTest::addColumn<QStringList>("esperados"); // button, then its data text
 
     const QString n = u"2007/000123"_s;
-    QTest::newRow("página 1 tal como es") << 1 << int(Ninguno) << n << QStringList();
+    QTest::newRow("página 1 tal como es") << 1 << int(Ninguno) << n << false << QStringList();
     QTest::newRow("página 1 con sus dos grupos")
-        << 1 << int(Pagina1) << n
+        << 1 << int(Pagina1) << n << false
         << QStringList{u"im1"_s, n + u";1;QUELM07;X1234567L;0;\r"_s, u"im2"_s,
                        n + u";2;QUELM07;\r"_s};
-    QTest::newRow("página 2") << 2 << int(Ninguno) << n
+    QTest::newRow("página 2") << 2 << int(Ninguno) << n << false
                               << QStringList{u"im3"_s, n + u";3;QUELM07;\r"_s};
+    QTest::newRow("página 2, número en UTF-16")
+        << 2 << int(Ninguno) << n << true << QStringList{u"im3"_s, n + u";3;QUELM07;\r"_s};
     QTest::newRow("página 3, número con separador")
-        << 3 << int(Ninguno) << u"A;B"_s << QStringList{u"im5"_s, u"A$C$B;5;QUELM07;\r"_s};
-    QTest::newRow("página 4") << 4 << int(Ninguno) << n
+        << 3 << int(Ninguno) << u"A;B"_s << false << QStringList{u"im5"_s, u"A$C$B;5;QUELM07;\r"_s};
+    QTest::newRow("página 4") << 4 << int(Ninguno) << n << false
                               << QStringList{u"im5"_s, n + u";5;QUELM07;\r"_s};
     QTest::newRow("página 4 con miembros")
-        << 4 << int(Pagina4) << n
+        << 4 << int(Pagina4) << n << false
         << QStringList{u"im5"_s, n + u";5;QUELM07;Ana;S;N;12345678Z;a$C$b$R$$T$c;\r"_s};
 }
 
@@ -384,11 +387,19 @@ void TstPaginasRellenoPDF::dibujaLosCodigos()
     QFETCH(int, pagina);
     QFETCH(int, miembros);
     QFETCH(QString, numero);
+    QFETCH(bool, numeroUtf16);
     QFETCH(QStringList, esperados);
 
     std::unique_ptr<TFrame_base> marco = crearPagina(pagina);
     darMiembros(*marco, Miembros(miembros));
     const auto f = formularioDe(*marco, true, numero);
+    if (numeroUtf16) {
+        // Big-endian UTF-16 after the byte-order mark, in a hexadecimal string.
+        QByteArray hex = "<FEFF";
+        for (QChar c : numero)
+            hex += QByteArray::number(c.unicode(), 16).rightJustified(4, '0');
+        f->doc().Campo(u"numeroi"_s)->Diccionario->Poner("V", std::make_unique<TCadena>(hex + '>'));
+    }
     QMap<QString, QByteArray> sinCambio = aspectos(*f);
 
     QCOMPARE(errorDe([&] { marco->RellenarPDF(f->doc(), false); }), QString());

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void codificarCadena();
     void decodificarCadena_data();
     void decodificarCadena();
+    void decodificarCadenaHex_data();
+    void decodificarCadenaHex();
     void idaYVueltaDeCadena_data();
     void idaYVueltaDeCadena();
     void todosLosCaracteresVuelven();
@@ -153,6 +155,50 @@ void TstPdfForm::decodificarCadena_data()
                                     << u"“x”"_s;
     QTest::newRow("acentos sueltos") << QByteArray("(\x1A\x1F)") << u"ˆ˜"_s;
     QTest::newRow("parentesis equilibrados") << QByteArray("(a(b)c)") << u"a(b)c"_s;
+
+    // UTF-16 big-endian after the byte-order mark, as other writers store text outside
+    // PDFDocEncoding: raw, with the mark and the bytes escaped in octal, with escapes that
+    // are halves of characters.
+    QTest::newRow("utf-16 crudo") << QByteArray("(\xFE\xFF\0002\0000\x20\x26)", 10) << u"20…"_s;
+    QTest::newRow("utf-16 en octal")
+        << QByteArray("(\\376\\377\\000d\\000i\\000r\\000e\\000c\\000c\\000i"
+                      "\\000\\363\\000n)")
+        << u"dirección"_s;
+    QTest::newRow("utf-16 con escapes de un byte")
+        << QByteArray("(\\376\\377\\001\\r\\000\\(\\000\\)\\000a\\000\\n\\000\\\\)")
+        << u"č()a\n\\"_s;
+    QTest::newRow("utf-16 continuacion de linea")
+        << QByteArray("(\\376\\377\\000A\\\n\\000B)") << u"AB"_s;
+    QTest::newRow("utf-16 fuera del plano basico")
+        << QByteArray("(\\376\\377\\330=\\336\\000\\000!)") << u"😀!"_s;
+    QTest::newRow("utf-16 con byte suelto al final")
+        << QByteArray("(\\376\\377\\000A\\000)") << u"A"_s;
+    QTest::newRow("utf-16 vacio") << QByteArray("(\\376\\377)") << QString();
+    QTest::newRow("marca sola a medias") << QByteArray("(\\376)") << u"þ"_s;
+}
+
+void TstPdfForm::decodificarCadenaHex_data()
+{
+    QTest::addColumn<QByteArray>("codificada");
+    QTest::addColumn<QString>("texto");
+
+    QTest::newRow("utf-16") << QByteArray("<FEFF0074006900740075006C00610072>") << u"titular"_s;
+    QTest::newRow("utf-16 con blancos y minusculas")
+        << QByteArray("<feff 00e1\n0020\t00f1>") << u"á ñ"_s;
+    QTest::newRow("latin-1") << QByteArray("<E1E9>") << u"áé"_s;
+    QTest::newRow("PDFDoc") << QByteArray("<8D788E>") << u"“x”"_s;
+    QTest::newRow("cifra final sola") << QByteArray("<41 42 4>") << u"AB@"_s;
+    QTest::newRow("sin angulos") << QByteArray("4142") << u"AB"_s;
+    QTest::newRow("vacia") << QByteArray("<>") << QString();
+}
+
+void TstPdfForm::decodificarCadenaHex()
+{
+    QFETCH(QByteArray, codificada);
+    QFETCH(QString, texto);
+    QCOMPARE(DecodificarCadenaHex(codificada), texto);
+    if (codificada.startsWith('<'))
+        QCOMPARE(TCadena(codificada).Texto(), texto);
 }
 
 void TstPdfForm::decodificarCadena()
@@ -235,6 +281,13 @@ void TstPdfForm::errores_data()
     QTest::newRow("escape desconocido al leer la cadena")
         << F([] { TCadena("(\\8)").Texto(); })
         << u"Error decodificando cadena PDF. Codigo de cadena PDF no reconocido: (\\8)"_s;
+    QTest::newRow("escape desconocido en utf-16")
+        << F([] { DecodificarCadena("(\\376\\377\\000\\q)"); })
+        << u"Error decodificando cadena PDF. Codigo de cadena PDF no reconocido: "
+           u"(\\376\\377\\000\\q)"_s;
+    QTest::newRow("cadena hexadecimal con cifra mala")
+        << F([] { TCadena("<FEFF00G1>").Texto(); })
+        << u"Error decodificando cadena PDF. Cadena hexadecimal no valida."_s;
     QTest::newRow("nombre con hex malo")
         << F([] { DecodificarNombre("a#G1"); })
         << u"Error decodificando nombre PDF. Cadena hexadecimal no valida."_s;

@@ -211,6 +211,7 @@ private Q_SLOTS:
     void imagenQueNoExiste_data();
     void imagenQueNoExiste();
     void reemplazarUnObjetoVaciaLaTabla();
+    void formularioDeOtroEscritor();
 };
 
 void TstPdfFormDocumento::indexaLosCampos_data()
@@ -595,5 +596,56 @@ void TstPdfFormDocumento::reemplazarUnObjetoVaciaLaTabla()
     QCOMPARE(doc->AnadirObjeto(num(1)), 25); // one past the highest number in use
 }
 
+// A form as other writers leave it: names and values outside PDFDocEncoding in UTF-16 with
+// the byte-order mark, as hexadecimal strings, raw bytes or octal escapes. Its fields are found
+// by their names, read as their text, and written as the system writes.
+void TstPdfFormDocumento::formularioDeOtroEscritor()
+{
+    TDocumentoPDF doc;
+    auto cadena = [](QByteArray codificada) { return std::make_unique<TCadena>(codificada); };
+    doc.PonerObjeto(1, dic(kv("Fields", arr(ref(2), ref(3), ref(5), ref(6)))));
+    // "titular" = "Aña", both in hexadecimal UTF-16.
+    doc.PonerObjeto(2,
+                    dic(kv("FT", nom("Tx")), kv("T", cadena("<FEFF0074006900740075006C00610072>")),
+                        kv("V", cadena("<FEFF004100F10061>")), kv("AP", dic())));
+    // "datos" > "dirección" = "Plaça č", the name in octal escapes, the value raw with a CR
+    // half-character escaped.
+    doc.PonerObjeto(3, dic(kv("FT", nom("Tx")), kv("T", cad(u"datos"_s)), kv("Kids", arr(ref(4)))));
+    doc.PonerObjeto(
+        4, dic(kv("T", cadena("(\\376\\377\\000d\\000i\\000r\\000e\\000c\\000c\\000i\\000\\363"
+                              "\\000n)")),
+               kv("Parent", ref(3)),
+               kv("V", cadena(QByteArray("(\xFE\xFF\0P\0l\0a\0\xE7\0a\0 \x01\\r)", 19)))));
+    // The report number read into the barcode texts.
+    doc.PonerObjeto(5, dic(kv("FT", nom("Tx")), kv("T", cad(u"numeroi"_s)),
+                           kv("V", cadena(QByteArray("(\xFE\xFF\0"
+                                                     "2\0"
+                                                     "0\0"
+                                                     "0\0"
+                                                     "7\0/\0"
+                                                     "0\0"
+                                                     "1)",
+                                                     18)))));
+    // A check box whose one option is "Sí" in UTF-16.
+    doc.PonerObjeto(6, dic(kv("FT", nom("Btn")), kv("T", cad(u"acepta"_s)),
+                           kv("Opt", arr(cadena("<FEFF005300ED>"))), kv("V", nom("Off"))));
+    doc.IndexarCampos(doc.Objeto(1));
+
+    QCOMPARE(doc.LeerCampo(u"titular"_s), u"Aña"_s);
+    QCOMPARE(doc.LeerCampo(u"datos.dirección"_s), u"Plaça č"_s);
+    QCOMPARE(doc.LeerCampo(u"numeroi"_s), u"2007/01"_s);
+
+    doc.EscribirCampo(u"titular"_s, u"José Núñez"_s);
+    QCOMPARE(texto(doc, 2), QByteArray("<<\n/FT\n/Tx\n/T\n<FEFF0074006900740075006C00610072>\n/V\n"
+                                       "(Jos\xE9 N\xFA\xF1"
+                                       "ez)\n>>\n"));
+    QCOMPARE(doc.LeerCampo(u"titular"_s), u"José Núñez"_s);
+    doc.EscribirCampo(u"datos.dirección"_s, u"Calle (Mayor)"_s);
+    QCOMPARE(TextoPDF(*dicDe(doc, 4).Valor("V")), QByteArray("(Calle \\(Mayor\\))\n"));
+    doc.EscribirCampo(u"acepta"_s, u"Sí"_s);
+    QCOMPARE(doc.LeerCampo(u"acepta"_s), u"0"_s);
+}
+
 QTEST_MAIN(TstPdfFormDocumento)
+
 #include "tst_pdfform_documento.moc"

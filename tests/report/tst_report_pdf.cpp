@@ -3,7 +3,7 @@
 // the failures, each with its message and without a file left behind.
 
 #include "tests/barcode/LecturaCodigos.h"
-#include "tests/support/LectorUrls.h"
+#include "tests/support/AbridorFalso.h"
 #include "tests/support/SoporteInforme.h"
 
 #include "barcode/UCodbarras.h"
@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDirIterator>
 #include <QImage>
 #include <QProcess>
@@ -26,8 +25,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 using namespace qlm;
-using prueba::Lector;
+using namespace Qt::StringLiterals;
 using prueba::PrincipalPrueba;
 using prueba::VentanaPrueba;
 
@@ -87,7 +88,6 @@ class TstReportPdf : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
     void init();
     void cleanup();
 
@@ -98,12 +98,16 @@ private Q_SLOTS:
     void lectorInstalado();
     void unaGeneracionALaVez();
     void cerrarLaVentanaDetieneElConversor();
+    void lectorDelEscritorio_data();
+    void lectorDelEscritorio();
 
 private:
     void ponerJava(const QString &ruta);
     // A converter that never finishes on its own.
     bool ponerConversorLento(const QString &nombre);
     void ponerPlantillas(const QByteArray &borrador, const QByteArray &informe);
+    // The report as a submission leaves it: its number in the window and the file.
+    void numerar(const QString &numero, const QString &codigo);
     void rellenar();
     bool esperar(TGeneracionPDF *generacion, bool *generado = nullptr);
     // Files that must not outlive a generation.
@@ -112,7 +116,7 @@ private:
     QTemporaryDir m_tmp;
     std::unique_ptr<PrincipalPrueba> m_principal;
     std::unique_ptr<VentanaPrueba> m_ventana;
-    Lector m_lector;
+    prueba::AbridorFalso m_abridor;
     QString m_conversor; // a copy of the converter in a folder with a blank
 };
 
@@ -120,7 +124,7 @@ void TstReportPdf::initTestCase()
 {
     QVERIFY(m_tmp.isValid());
     dialogos::setModoPrueba(true);
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_lector, "abrir");
+    QVERIFY(m_abridor.valido());
     QDir().mkpath(m_tmp.filePath(QStringLiteral("Java Runtime/bin")));
     m_conversor = m_tmp.filePath(QStringLiteral("Java Runtime/bin/java.exe"));
     QVERIFY(QFile::copy(QStringLiteral(QLM_CONVERSOR), m_conversor));
@@ -129,7 +133,7 @@ void TstReportPdf::initTestCase()
 void TstReportPdf::init()
 {
     dialogos::limpiar();
-    m_lector.abiertos.clear();
+    m_abridor.limpiar();
     const QString carpeta =
         m_tmp.filePath(QStringLiteral("Mis informes %1 %2/")
                            .arg(QString::fromLatin1(QTest::currentTestFunction()),
@@ -184,6 +188,17 @@ void TstReportPdf::ponerPlantillas(const QByteArray &borrador, const QByteArray 
     QVERIFY(TCrypto().escribirCifrado(carpeta + QStringLiteral("PlantillaBorrador.bd"), borrador,
                                       false));
     QVERIFY(TCrypto().escribirCifrado(carpeta + QStringLiteral("Plantilla.bd"), informe, false));
+}
+
+void TstReportPdf::numerar(const QString &numero, const QString &codigo)
+{
+    prueba::FramePrueba *p = m_ventana->pag1;
+    p->findChild<QLineEdit *>(QStringLiteral("num_codi_1"))->setText(numero);
+    QImage imagen(tamanoCodigoBarras(codigo), QImage::Format_RGB32);
+    DibujarCodigoBarras(imagen, codigo);
+    p->codiQLM_1->setPixmap(QPixmap::fromImage(imagen));
+    m_ventana->informe().setCodigo(numero);
+    QVERIFY(m_ventana->Guardar());
 }
 
 void TstReportPdf::rellenar()
@@ -257,7 +272,8 @@ void TstReportPdf::borradorConTodosLosValores()
     QVERIFY(esperar(g, &generado));
     QVERIFY2(generado, qPrintable(dialogos::mostrados().value(0).texto));
     QCOMPARE(pdf, m_principal->carpeta + QStringLiteral("Borradores/Borrador_Caso de Ana.pdf"));
-    QCOMPARE(m_lector.abiertos, QList<QUrl>{QUrl::fromLocalFile(pdf)});
+    QTRY_COMPARE(m_abridor.abiertos(), QList<QUrl>{QUrl::fromLocalFile(pdf)});
+    QVERIFY(prueba::AbridorFalso::esperarFin());
     QVERIFY(dialogos::mostrados().isEmpty());
     QCOMPARE(temporales(), QStringList());
 
@@ -290,15 +306,7 @@ void TstReportPdf::borradorConTodosLosValores()
 
 void TstReportPdf::informeFinalConNumeroYCodigo()
 {
-    prueba::FramePrueba *p = m_ventana->pag1;
-    p->findChild<QLineEdit *>(QStringLiteral("num_codi_1"))
-        ->setText(QStringLiteral("QUELM 000123"));
-    QImage codigo(tamanoCodigoBarras(QStringLiteral("QLM07-000123")), QImage::Format_RGB32);
-    DibujarCodigoBarras(codigo, QStringLiteral("QLM07-000123"));
-    p->codiQLM_1->setPixmap(QPixmap::fromImage(codigo));
-    // The report holds its number as a submission leaves it.
-    m_ventana->informe().setCodigo(QStringLiteral("QUELM 000123"));
-    QVERIFY(m_ventana->Guardar());
+    numerar(QStringLiteral("QUELM 000123"), QStringLiteral("QLM07-000123"));
 
     auto *g = TGeneracionPDF::Generar(m_ventana.get(), conversion::Documento::Informe);
     QVERIFY(g);
@@ -318,12 +326,13 @@ void TstReportPdf::informeFinalConNumeroYCodigo()
     // Made once: a second print opens the same file without running the converter again.
     const QDateTime hecho = QFileInfo(pdf).lastModified();
     ponerJava(m_tmp.filePath(QStringLiteral("no existe")));
-    m_lector.abiertos.clear();
+    m_abridor.limpiar();
     QVERIFY(esperar(TGeneracionPDF::Generar(m_ventana.get(), conversion::Documento::Informe),
                     &generado));
     QVERIFY(generado);
     QCOMPARE(QFileInfo(pdf).lastModified(), hecho);
-    QCOMPARE(m_lector.abiertos, QList<QUrl>{QUrl::fromLocalFile(pdf)});
+    QTRY_COMPARE(m_abridor.abiertos(), QList<QUrl>{QUrl::fromLocalFile(pdf)});
+    QVERIFY(prueba::AbridorFalso::esperarFin());
     QVERIFY(dialogos::mostrados().isEmpty());
     // The report's data in plain: for its owner only, as the report itself is enciphered.
     const QFileDevice::Permissions otros = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
@@ -339,7 +348,8 @@ void TstReportPdf::informeFinalConNumeroYCodigo()
                     &generado));
     QVERIFY(!generado);
     QVERIFY(!QFileInfo::exists(pdf));
-    QCOMPARE(m_lector.abiertos.size(), 1);
+    QVERIFY(prueba::AbridorFalso::esperarFin());
+    QCOMPARE(m_abridor.recibidos().size(), 1);
 }
 
 void TstReportPdf::fallos_data()
@@ -413,7 +423,7 @@ void TstReportPdf::fallos()
     QCOMPARE(mostrados.size(), mensajes.size());
     for (int i = 0; i < mensajes.size(); ++i)
         QVERIFY2(mostrados[i].texto.startsWith(mensajes[i]), qPrintable(mostrados[i].texto));
-    QVERIFY(m_lector.abiertos.isEmpty());
+    QVERIFY(m_abridor.recibidos().isEmpty());
     QCOMPARE(temporales(), QStringList());
     if (caso != u"enUso")
         QVERIFY(!QFileInfo::exists(pdf));
@@ -444,7 +454,7 @@ void TstReportPdf::lectorInstalado()
     QFile f(recibido);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("1\n") + pdf + u'\n');
-    QVERIFY(m_lector.abiertos.isEmpty());
+    QVERIFY(m_abridor.recibidos().isEmpty());
 
     // A reader folder without its program: the user is told, nothing is left behind.
     m_principal->lectorPdf = m_tmp.filePath(QStringLiteral("sin lector"));
@@ -484,6 +494,59 @@ void TstReportPdf::cerrarLaVentanaDetieneElConversor()
     QVERIFY(!g);
     QVERIFY(!TGeneracionPDF::EnCurso());
     QCOMPARE(temporales(), QStringList());
+}
+
+// The PDF goes to the desktop's opener, whose own answer counts: when it finds no program for
+// the PDF, or there is no opener at all, the user is told, and the PDF made stays. The draft
+// and the final report (the print after a submission and the print action) alike.
+void TstReportPdf::lectorDelEscritorio_data()
+{
+    QTest::addColumn<bool>("final");
+    QTest::addColumn<QString>("opener");
+    QTest::newRow("draft, a program found") << false << u"ok"_s;
+    QTest::newRow("draft, no program for PDF") << false << u"falla"_s;
+    QTest::newRow("draft, no opener") << false << u"ninguno"_s;
+    QTest::newRow("final, no program for PDF") << true << u"falla"_s;
+}
+
+void TstReportPdf::lectorDelEscritorio()
+{
+    QFETCH(bool, final);
+    QFETCH(QString, opener);
+    if (final)
+        numerar(QStringLiteral("QUELM 000321"), QStringLiteral("QLM07-000321"));
+    dialogos::limpiar();
+    // First on the way while it lives; without any opener the way holds nothing else.
+    std::optional<prueba::AbridorFalso> escritorio(std::in_place);
+    QVERIFY(escritorio->valido());
+    if (opener == u"falla")
+        escritorio->fallar();
+    else if (opener == u"ninguno")
+        escritorio->quitar();
+
+    auto *g = TGeneracionPDF::Generar(m_ventana.get(), final ? conversion::Documento::Informe
+                                                             : conversion::Documento::Borrador);
+    QVERIFY(g);
+    const QString pdf = g->Rutas().salida;
+    bool generado = false;
+    QVERIFY(esperar(g, &generado));
+    QVERIFY(generado);
+    QVERIFY(prueba::AbridorFalso::esperarFin());
+    QCOMPARE(escritorio->recibidos(), opener == u"ninguno" ? QStringList() : QStringList{pdf});
+    escritorio.reset();
+
+    QVERIFY(QFileInfo(pdf).isFile());
+    QVERIFY(textoPdf(pdf).contains(QStringLiteral("12345678Z")));
+    const auto mostrados = dialogos::mostrados();
+    if (opener == u"ok") {
+        QVERIFY(mostrados.isEmpty());
+    } else {
+        QCOMPARE(mostrados.size(), 1);
+        QCOMPARE(mostrados.first().texto, u"Error ejecutando comando.\r"_s + pdf);
+        QCOMPARE(mostrados.first().icono, dialogos::Icono::Error);
+    }
+    QCOMPARE(temporales(), QStringList());
+    QVERIFY(m_abridor.recibidos().isEmpty());
 }
 
 QTEST_MAIN(TstReportPdf)

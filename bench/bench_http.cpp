@@ -1,0 +1,258 @@
+// The submission's HTTP client reading large replies from a loopback server: bodies in chunks
+// of one byte and of 64 KiB, and by their length, up to the largest body taken (64 MiB) and
+// beyond it. For each, the processor time of the client's thread and the peak memory of the
+// process while the request runs. Goals: reading stays linear (one-byte chunks cost per byte
+// at four times the size what they cost at one), a reply beyond the limits is refused after
+// work in proportion to what the limits allow, and the memory of a 64 MiB body stays within
+// 1.5 times the body. The work is checked: an accepted body is the one sent, byte for byte
+// in its pattern and size; a refused one ends the request as a reply that cannot be read.
+//
+//     bench_http [MiB]    (the body of the larger one-byte-chunk round; 16 unless told)
+
+#include "net/LectorHttp.h"
+#include "net/UThttpRTC.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace qlm;
+
+namespace {
+
+constexpr int kRondas = 3;
+
+// A reply made piece by piece as it is sent, so that the server holds no more than a piece.
+struct Respuesta
+{
+    QByteArray cabecera;
+    QByteArray pieza; // repeated
+    qint64 veces = 0;
+    QByteArray fin;
+    qint64 cuerpo = 0; // the body it carries
+};
+
+// One-byte chunks "x"; `bytes` of body.
+Respuesta unoAUno(qint64 bytes)
+{
+    const QByteArray trozo("1\r\nx\r\n");
+    const qint64 porPieza = 10000;
+    return {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", trozo.repeated(porPieza),
+            bytes / porPieza, "0\r\n\r\n", bytes / porPieza * porPieza};
+}
+
+// 64 KiB chunks of "y".
+Respuesta enTrozos(qint64 trozos)
+{
+    return {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+            "10000\r\n" + QByteArray(65536, 'y') + "\r\n", trozos, "0\r\n\r\n", trozos * 65536};
+}
+
+Respuesta porLongitud(qint64 bytes)
+{
+    return {"HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(bytes) + "\r\n\r\n",
+            QByteArray(65536, 'z'),
+            bytes / 65536,
+            {},
+            bytes / 65536 * 65536};
+}
+
+// Answers one connection with the reply, then closes; a client that goes away ends it.
+class Servidor
+{
+public:
+    Servidor()
+    {
+        m_escucha = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in dir{};
+        dir.sin_family = AF_INET;
+        dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof dir;
+        if (bind(m_escucha, reinterpret_cast<sockaddr *>(&dir), largo) != 0 ||
+            listen(m_escucha, 1) != 0 ||
+            getsockname(m_escucha, reinterpret_cast<sockaddr *>(&dir), &largo) != 0)
+            std::perror("listen");
+        m_puerto = ntohs(dir.sin_port);
+    }
+    ~Servidor() { close(m_escucha); }
+    QString puerto() const { return QString::number(m_puerto); }
+
+    std::thread atender(const Respuesta &r)
+    {
+        return std::thread([this, r] {
+            const int s = accept(m_escucha, nullptr, nullptr);
+            if (s < 0)
+                return;
+            QByteArray pedido;
+            char buf[4096];
+            while (!pedido.contains("\r\n\r\n")) {
+                const ssize_t n = recv(s, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                pedido.append(buf, n);
+            }
+            bool sigue = enviar(s, r.cabecera);
+            for (qint64 i = 0; sigue && i < r.veces; ++i)
+                sigue = enviar(s, r.pieza);
+            if (sigue)
+                enviar(s, r.fin);
+            close(s);
+        });
+    }
+
+private:
+    static bool enviar(int s, const QByteArray &datos)
+    {
+        qsizetype hecho = 0;
+        while (hecho < datos.size()) {
+            const ssize_t n =
+                send(s, datos.constData() + hecho, size_t(datos.size() - hecho), MSG_NOSIGNAL);
+            if (n <= 0)
+                return false;
+            hecho += n;
+        }
+        return true;
+    }
+
+    int m_escucha = -1;
+    quint16 m_puerto = 0;
+};
+
+double segundosDelHilo()
+{
+    rusage uso{};
+    getrusage(RUSAGE_THREAD, &uso);
+    return double(uso.ru_utime.tv_sec + uso.ru_stime.tv_sec) +
+           double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
+}
+
+// Peak resident memory of the process, MiB; resettable where the kernel allows it.
+double picoMiB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &linea : f.readAll().split('\n')) {
+        if (linea.startsWith("VmHWM:"))
+            return linea.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void reiniciarPico()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+struct Medida
+{
+    double segundos = 1e9; // the best round
+    double picoMiB = 0;    // the largest growth of the peak over the rounds
+    bool correcta = true;
+};
+
+// Runs the request; checks that an accepted body is the reply's and a refused one ends as
+// a reply that cannot be read.
+Medida medir(Servidor &servidor, const Respuesta &r, bool aceptada, const char *motivo)
+{
+    Medida m;
+    for (int ronda = 0; ronda < kRondas; ++ronda) {
+        std::thread hilo = servidor.atender(r);
+        reiniciarPico();
+        const double base = picoMiB();
+        const double antes = segundosDelHilo();
+        bool ok = false;
+        qint64 recibido = -1;
+        QByteArray muestra;
+        {
+            ThttpRTC http;
+            ok = http.Post(QStringLiteral("127.0.0.1"), servidor.puerto(), {QStringLiteral("a=1")},
+                           QStringLiteral("/korvenat/obtener"));
+            if (http.Respuesta()) {
+                recibido = http.Respuesta()->size();
+                muestra = http.Respuesta()->right(1);
+            }
+            if (aceptada) {
+                const char esperado =
+                    r.pieza.endsWith("\r\n") ? r.pieza.at(r.pieza.size() - 3) : r.pieza.back();
+                m.correcta =
+                    m.correcta && ok && recibido == r.cuerpo && muestra == QByteArray(1, esperado);
+            } else {
+                m.correcta = m.correcta && !ok && !http.Respuesta() &&
+                             http.CodigoError() == QStringLiteral("0") &&
+                             http.Detalle() == QString::fromLatin1(motivo);
+            }
+        }
+        m.segundos = std::min(m.segundos, segundosDelHilo() - antes);
+        m.picoMiB = std::max(m.picoMiB, picoMiB() - base);
+        hilo.join();
+    }
+    return m;
+}
+
+void linea(const char *nombre, qint64 cuerpo, const Medida &m)
+{
+    std::printf("%-44s %8.1f MiB  %8.3f s  %7.1f ns/byte  peak +%6.1f MiB  %s\n", nombre,
+                double(cuerpo) / (1 << 20), m.segundos, m.segundos * 1e9 / double(cuerpo),
+                m.picoMiB, m.correcta ? "ok" : "WRONG");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const qint64 mib = argc > 1 ? QByteArray(argv[1]).toLongLong() : 16;
+    if (mib < 4) {
+        std::fprintf(stderr, "usage: bench_http [MiB >= 4]\n");
+        return 2;
+    }
+    ThttpRTC::Tiempos tiempos;
+    tiempos.recepcionMs = 120000;
+    ThttpRTC::setTiemposPorDefecto(tiempos);
+    Servidor servidor;
+
+    const qint64 grande = mib << 20;
+    const qint64 pequeno = grande / 4;
+    const Medida uno = medir(servidor, unoAUno(pequeno), true, nullptr);
+    linea("one-byte chunks", unoAUno(pequeno).cuerpo, uno);
+    const Medida cuatro = medir(servidor, unoAUno(grande), true, nullptr);
+    linea("one-byte chunks, four times as much", unoAUno(grande).cuerpo, cuatro);
+    // 64 MiB of one-byte chunks: refused once it has taken the most a
+    // reply may take on the wire.
+    const qint64 limite = LectorHttp::kMaxCuerpo;
+    const Medida sobre =
+        medir(servidor, unoAUno(limite + (1 << 20)), false, "the reply takes too many bytes");
+    linea("one-byte chunks beyond the limit (refused)", unoAUno(limite + (1 << 20)).cuerpo, sobre);
+    const Medida trozos = medir(servidor, enTrozos(limite / 65536), true, nullptr);
+    linea("64 KiB chunks, the largest body", limite, trozos);
+    const Medida trozosSobre =
+        medir(servidor, enTrozos(limite / 65536 + 1), false, "the reply is too long");
+    linea("64 KiB chunks beyond the limit (refused)", limite + 65536, trozosSobre);
+    const Medida longitud = medir(servidor, porLongitud(limite), true, nullptr);
+    linea("by its length, the largest body", limite, longitud);
+
+    const double lineal = (cuatro.segundos / double(unoAUno(grande).cuerpo)) /
+                          (uno.segundos / double(unoAUno(pequeno).cuerpo));
+    std::printf("\none-byte chunks, cost per byte at 4x the size: %.2f x (goal <= 1.5)\n", lineal);
+    std::printf("peak memory of the largest body in 64 KiB chunks: %.2f x the body (goal <= 1.5)\n",
+                trozos.picoMiB * (1 << 20) / double(limite));
+    std::printf("peak memory of the largest body by its length: %.2f x the body (goal <= 1.5)\n",
+                longitud.picoMiB * (1 << 20) / double(limite));
+
+    const bool todas = uno.correcta && cuatro.correcta && sobre.correcta && trozos.correcta &&
+                       trozosSobre.correcta && longitud.correcta;
+    if (!todas)
+        std::fprintf(stderr, "bench_http: a reply was not read as it should be\n");
+    return todas ? 0 : 1;
+}

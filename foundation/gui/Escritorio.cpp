@@ -1,0 +1,59 @@
+#include "gui/Escritorio.h"
+
+#include "gui/Dialogos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProcess>
+#include <QWidget>
+
+namespace qlm::escritorio {
+
+QString textoSinAbrir(const QUrl &destino)
+{
+    const QString que = destino.isLocalFile() ? QDir::toNativeSeparators(destino.toLocalFile())
+                                              : destino.toString();
+    return QStringLiteral("Error ejecutando comando.\r") + que;
+}
+
+void abrir(QWidget *padre, const QUrl &destino)
+{
+    // The opener takes a path or an address; a path is absolute, so it is never an option.
+    const QString argumento = destino.isLocalFile()
+                                  ? QFileInfo(destino.toLocalFile()).absoluteFilePath()
+                                  : destino.toString(QUrl::FullyEncoded);
+    const QString texto = textoSinAbrir(destino);
+    QPointer<QWidget> ventana(padre);
+    const auto avisar = [ventana, texto] {
+        dialogos::mensaje(ventana, QString(), texto, dialogos::Icono::Error, QMessageBox::Ok);
+    };
+
+    // Owned by the application, not by the window: the window may close while the reader is
+    // still open, and the opener's result must still be heard.
+    auto *opener = new QProcess(QCoreApplication::instance());
+    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(opener, &QProcess::finished, opener,
+                     [opener, avisar](int codigo, QProcess::ExitStatus salida) {
+                         opener->deleteLater();
+                         if (salida != QProcess::NormalExit || codigo != 0)
+                             avisar();
+                     });
+    QObject::connect(opener, &QProcess::errorOccurred, opener,
+                     [opener, avisar](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         opener->deleteLater();
+                         avisar();
+                     });
+    opener->start(QStringLiteral("xdg-open"), {argumento});
+    opener->closeWriteChannel();
+}
+
+void abrirFichero(QWidget *padre, const QString &ruta)
+{
+    abrir(padre, QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()));
+}
+
+} // namespace qlm::escritorio

@@ -10,15 +10,17 @@
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "core/XmlBinding.h"
-#include "core/XmlChars.h"
 #include "report/Informe.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzSoporte.h"
 #include "tests/fuzz/ModeloXml.h"
 
+#include <QXmlStreamReader>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 using namespace qlm;
 using xml::XmlDocument;
@@ -56,6 +58,53 @@ void loadSaveReload(const QByteArray &input)
     FUZZ_CHECK(digestOf(back) == digestOf(doc));
 }
 
+// What a document can carry of a text, by the XML 1.0 character production written out
+// here: TAB, LF, CR, U+0020 to U+D7FF, U+E000 to U+FFFD and U+10000 to U+10FFFF, a
+// supplementary character being a high surrogate followed by a low one. Everything else is
+// left out, one unit at a time.
+QString carried(const QString &value)
+{
+    QString out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t u = value.at(i).unicode();
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < value.size()) {
+            const char16_t next = value.at(i + 1).unicode();
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                out += value.at(i);
+                out += value.at(i + 1);
+                ++i;
+                continue;
+            }
+        }
+        if (u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) ||
+            (u >= 0xE000 && u <= 0xFFFD))
+            out += value.at(i);
+    }
+    return out;
+}
+
+// The saved bytes read by a plain stream reader, apart from the document's own reading: the
+// text of every `valor` in order and the attribute `nota` of `cabecera`; nothing when the
+// bytes are not well-formed XML.
+std::optional<QStringList> streamRead(const QByteArray &bytes)
+{
+    QXmlStreamReader reader(bytes);
+    QStringList values;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == u"cabecera") {
+            values.append(reader.attributes().value(QStringLiteral("nota")).toString());
+        } else if (reader.name() == u"valor") {
+            values.append(reader.readElementText());
+        }
+    }
+    if (reader.hasError())
+        return std::nullopt;
+    return values;
+}
+
 void storeField(const QString &value)
 {
     XmlDocument doc = XmlDocument::withDeclaration();
@@ -73,10 +122,14 @@ void storeField(const QString &value)
     raiz.Get_cabecera().element().setAttribute(QStringLiteral("nota"), value);
     const QString stored = informe::actualizarResumen(raiz);
 
+    const QByteArray saved = doc.toBytes();
+    const QString expected = carried(value);
+    const std::optional<QStringList> read = streamRead(saved);
+    FUZZ_CHECK(read && *read == (QStringList{expected, expected, expected}));
+
     XmlDocument back;
-    FUZZ_CHECK(back.parse(doc.toBytes()));
+    FUZZ_CHECK(back.parse(saved));
     const auto backRaiz = FicheroDatos::Getsolicitud(back);
-    const QString expected = xml::storableText(value);
     const auto backCampos = backRaiz.Get_datos().Get_campos();
     FUZZ_CHECK(backCampos.Get_campo(0).Get_valor() == expected);
     FUZZ_CHECK(backCampos.Get_campo(1).Get_valor() == expected);

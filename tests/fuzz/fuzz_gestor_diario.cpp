@@ -1,7 +1,10 @@
 // The recovery of the report manager's journal, whatever bytes the journal file holds: no
 // report file is lost, changed or added, no report's attachments are lost or given to
 // another report, no document is copied, and nothing outside the reports folder is touched
-// (links into the outside included). The journal is gone afterwards.
+// (links into the outside included), folders being told apart without regard to case as the
+// platform's file system does. A journal as the manager writes it is settled: the folder of
+// a rename cut short goes with the report file, an unfinished copy's folder goes. The journal
+// is gone afterwards.
 #include "shell/OperacionesInforme.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzSoporte.h"
@@ -10,7 +13,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QMap>
+#include <QPair>
 
 #include <algorithm>
 
@@ -45,15 +50,27 @@ QMap<QString, QByteArray> contenido(const QString &carpeta)
     return todo;
 }
 
-// The files of one attachment folder, by their own names.
-QMap<QString, QByteArray> documentos(const QMap<QString, QByteArray> &todo, const QString &nombre)
+// The files a report's name reaches: those of every folder named like it in any case (one
+// folder on the platform's file system), by their paths inside it, in order. A second
+// folder of the name in another case adds its files, so a report given another's folder
+// beside its own does not go unseen.
+QList<QPair<QString, QByteArray>> documentos(const QMap<QString, QByteArray> &todo,
+                                             const QString &nombre)
 {
-    QMap<QString, QByteArray> de;
+    QList<QPair<QString, QByteArray>> de;
     for (auto it = todo.cbegin(); it != todo.cend(); ++it) {
-        if (it.key().startsWith(nombre + u'/'))
-            de.insert(it.key().mid(nombre.size() + 1), it.value());
+        const qsizetype barra = it.key().indexOf(u'/');
+        if (barra > 0 && it.key().left(barra).compare(nombre, Qt::CaseInsensitive) == 0)
+            de.append({it.key().mid(barra + 1), it.value()});
     }
+    std::sort(de.begin(), de.end());
     return de;
+}
+
+// The journal an operation writes, line by line, as the manager writes it.
+QByteArray diario(const char *operacion, const QString &a, const QString &b)
+{
+    return QByteArray(operacion) + '\n' + a.toUtf8() + '\n' + b.toUtf8() + '\n';
 }
 
 } // namespace
@@ -110,7 +127,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const QString &nombre : {QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")})
         FUZZ_CHECK(documentos(despues, nombre) == documentos(antes, nombre));
     const auto deB = documentos(despues, QStringLiteral("B"));
-    FUZZ_CHECK(deB.isEmpty() || deB == documentos(antes, QStringLiteral("Huerfana")));
+    const auto huerfanos = documentos(antes, QStringLiteral("Huerfana"));
+    FUZZ_CHECK(deB.isEmpty() || deB == huerfanos);
+
+    // A journal the manager wrote itself says which operation the interruption cut short,
+    // and recovery settles it. A rename between B, which has no folder, and the folder no
+    // report owns was cut after the folder moved or before: either way the folder is B's
+    // now, whichever way the rename went and in whichever case B was named.
+    const QByteArray escrito = fuzz::bytes(data, size);
+    for (const QString &b : {QStringLiteral("B"), QStringLiteral("b")}) {
+        if (escrito == diario("renombrar", QStringLiteral("Huerfana"), b) ||
+            escrito == diario("renombrar", b, QStringLiteral("Huerfana"))) {
+            FUZZ_CHECK(deB == huerfanos);
+            FUZZ_CHECK(documentos(despues, QStringLiteral("Huerfana")).isEmpty());
+        }
+    }
+    // A duplicate into the free name whose report file was never written: the copy's folder
+    // is unfinished and goes.
+    for (const QString &origen :
+         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("d")}) {
+        if (escrito == diario("duplicar", origen, QStringLiteral("Huerfana")))
+            FUZZ_CHECK(documentos(despues, QStringLiteral("Huerfana")).isEmpty());
+    }
     FUZZ_CHECK(QFileInfo(s.filePath(QStringLiteral("Enlace"))).isSymLink());
     return 0;
 }

@@ -3,11 +3,21 @@
 // no crash), its result agrees with its error fields, and a request that succeeds holds the
 // reply body and reports its completion once with its real size.
 //
+// Whatever the server sends is also read here, apart from the client, by the plainest rules
+// of HTTP/1.1: a reply that is whole and well formed by them (a status line, header lines
+// with CR LF, a body delimited by one length, by chunks without extensions or trailer, or
+// by the end of the connection, and nothing after it) gives its status and body; a reply
+// that stops before its end (inside the head, short of its length, inside the chunks) or
+// that does not begin with "HTTP/" is no reply. The request then succeeds exactly for a
+// whole reply of status 200; a whole reply of another status is the failure with that code
+// and its text; the body received is the body sent, byte for byte, whatever the status; and
+// no reply is a failure that holds no body. Anything else (bare LF line ends, interim
+// replies, codings, two lengths...) is left to the client's own rules.
+//
 // An input that starts with byte 1 is not sent as it is: it chooses a status, how the body
 // is delimited (its length, chunks, or the end of the connection) and the body, and the
-// server sends that reply well formed. The request then succeeds exactly for status 200;
-// any other status is the failure with that code and its text; and the body received is
-// the body sent, byte for byte, whatever the status.
+// server sends that reply well formed, which must then read as a whole reply of that status
+// and body.
 #include "net/UThttpRTC.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzSoporte.h"
@@ -16,6 +26,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <iterator>
 #include <optional>
 
@@ -148,10 +159,14 @@ QString textoDe(int estado)
     switch (estado) {
     case 400:
         return QStringLiteral("Petición erronea");
+    case 401:
+        return QStringLiteral("Es necesario autentificarse");
     case 403:
         return QStringLiteral("Acceso no permitido");
     case 404:
         return QStringLiteral("No se ha encontrado la dirección indicada");
+    case 407:
+        return QStringLiteral("Es necesario autentificarse con el servidor proxy");
     case 500:
         return QStringLiteral("Error interno en el servidor");
     case 502:
@@ -161,6 +176,158 @@ QString textoDe(int estado)
     default:
         return QString();
     }
+}
+
+// What the bytes a server sends are, read by the plain rules above.
+struct Lectura
+{
+    enum Tipo {
+        Entera, // a whole, well-formed reply: `estado` and `cuerpo`
+        NoLo,   // cut short, or not a reply at all: the request must fail without a body
+        Dudosa, // outside the plain rules: the client's own rules decide
+    } tipo = Dudosa;
+    int estado = 0;
+    QByteArray cuerpo;
+};
+
+bool esToken(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+}
+
+// Tabs, spaces, visible characters and bytes from 128 up.
+bool esTextoDeCampo(const QByteArray &texto)
+{
+    for (const char c : texto) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u != '\t' && u < 0x20)
+            return false;
+        if (u == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+bool esHexadecimal(const QByteArray &texto)
+{
+    for (const char c : texto) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
+            return false;
+    }
+    return true;
+}
+
+// The chunks from `resto` on to the last one and its empty line, and nothing after it.
+Lectura trozos(QByteArray resto, Lectura l)
+{
+    const Lectura cortada{Lectura::NoLo};
+    while (true) {
+        const qsizetype fin = resto.indexOf("\r\n");
+        if (fin < 0) {
+            // A size line under way, or its CR come without its LF yet.
+            const QByteArray linea = resto.endsWith('\r') ? resto.chopped(1) : resto;
+            return esHexadecimal(linea) && linea.size() <= 6 ? cortada : Lectura{};
+        }
+        const QByteArray linea = resto.left(fin);
+        if (linea.isEmpty() || linea.size() > 6 || !esHexadecimal(linea) ||
+            (linea.size() > 1 && linea.startsWith('0')))
+            return {};
+        const qsizetype tamano = linea.toLongLong(nullptr, 16);
+        resto.remove(0, fin + 2);
+        if (tamano == 0) {
+            if (resto.isEmpty() || resto == "\r")
+                return cortada;
+            if (resto != "\r\n")
+                return {}; // a trailer, or bytes after the reply
+            l.tipo = Lectura::Entera;
+            return l;
+        }
+        if (resto.size() < tamano)
+            return cortada;
+        l.cuerpo += resto.left(tamano);
+        resto.remove(0, tamano);
+        if (resto.isEmpty() || resto == "\r")
+            return cortada;
+        if (resto.startsWith('\n'))
+            return {}; // a bare LF, which old servers send
+        if (!resto.startsWith("\r\n"))
+            return {Lectura::NoLo}; // the data runs on past the chunk's size
+        resto.remove(0, 2);
+    }
+}
+
+Lectura leerRespuesta(const QByteArray &bytes)
+{
+    if (!bytes.startsWith("HTTP/"))
+        return {Lectura::NoLo};
+    const qsizetype finCabecera = bytes.indexOf("\r\n\r\n");
+    const QByteArray cabecera = finCabecera < 0 ? bytes : bytes.left(finCabecera);
+    // Every line end of the head is CR LF; one that is not leaves the reply to the client.
+    for (qsizetype i = 0; i < cabecera.size(); ++i) {
+        if ((cabecera[i] == '\n' && (i == 0 || cabecera[i - 1] != '\r')) ||
+            (cabecera[i] == '\r' && i + 1 < cabecera.size() && cabecera[i + 1] != '\n'))
+            return {};
+    }
+    if (cabecera.size() > 8192)
+        return {};
+    if (finCabecera < 0)
+        return {Lectura::NoLo};
+
+    const QList<QByteArray> lineas = cabecera.split('\n');
+    const QByteArray estado = lineas[0].chopped(lineas.size() > 1 ? 1 : 0);
+    if (estado.size() < 12 || !(estado.startsWith("HTTP/1.1 ") || estado.startsWith("HTTP/1.0 ")))
+        return {};
+    const QByteArray codigo = estado.mid(9, 3);
+    if (!std::all_of(codigo.begin(), codigo.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        (estado.size() > 12 && estado[12] != ' ') || !esTextoDeCampo(estado.mid(12)))
+        return {};
+    Lectura l;
+    l.estado = codigo.toInt();
+    if (l.estado < 200 || l.estado > 599 || l.estado == 204 || l.estado == 304)
+        return {};
+
+    QList<QByteArray> longitudes;
+    QList<QByteArray> transferencias;
+    for (qsizetype i = 1; i < lineas.size(); ++i) {
+        const QByteArray linea = lineas[i].chopped(i + 1 < lineas.size() ? 1 : 0);
+        const qsizetype dos = linea.indexOf(':');
+        if (dos <= 0 || !std::all_of(linea.begin(), linea.begin() + dos, esToken) ||
+            !esTextoDeCampo(linea.mid(dos + 1)))
+            return {};
+        const QByteArray nombre = linea.left(dos).toLower();
+        const QByteArray valor = linea.mid(dos + 1).trimmed();
+        if (nombre == "content-length")
+            longitudes.append(valor);
+        else if (nombre == "transfer-encoding")
+            transferencias.append(valor.toLower());
+        else if (nombre == "content-encoding")
+            return {};
+    }
+
+    const QByteArray resto = bytes.mid(finCabecera + 4);
+    if (!transferencias.isEmpty()) {
+        if (transferencias != QList<QByteArray>{"chunked"} || !longitudes.isEmpty())
+            return {};
+        return trozos(resto, l);
+    }
+    if (!longitudes.isEmpty()) {
+        const QByteArray &longitud = longitudes[0];
+        if (longitudes.size() > 1 || longitud.isEmpty() || longitud.size() > 9 ||
+            !std::all_of(longitud.begin(), longitud.end(),
+                         [](char c) { return c >= '0' && c <= '9'; }))
+            return {};
+        const qsizetype n = longitud.toLongLong();
+        if (resto.size() < n)
+            return {Lectura::NoLo};
+        if (resto.size() > n)
+            return {};
+        l.cuerpo = resto;
+    } else {
+        l.cuerpo = resto; // up to the end of the connection
+    }
+    l.tipo = Lectura::Entera;
+    return l;
 }
 
 } // namespace
@@ -209,7 +376,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } else {
         FUZZ_CHECK(progreso.completos <= 1);
     }
+    const Lectura lectura = leerRespuesta(servidor.respuesta);
+    if (lectura.tipo != Lectura::Dudosa &&
+        (ok != (lectura.tipo == Lectura::Entera && lectura.estado == 200) ||
+         cliente.Respuesta() != (lectura.tipo == Lectura::Entera
+                                     ? std::optional<QByteArray>(lectura.cuerpo)
+                                     : std::nullopt)))
+        std::fprintf(stderr, "%s reply of status %d: code \"%s\", %s (%s), %d connections\n",
+                     lectura.tipo == Lectura::Entera ? "whole" : "no", lectura.estado,
+                     qPrintable(cliente.CodigoError()), qPrintable(cliente.TextoError()),
+                     qPrintable(cliente.Detalle()), servidor.conexiones);
+    if (lectura.tipo == Lectura::Entera) {
+        FUZZ_CHECK(ok == (lectura.estado == 200));
+        FUZZ_CHECK(cliente.Respuesta() && *cliente.Respuesta() == lectura.cuerpo);
+        if (!ok) {
+            FUZZ_CHECK(cliente.CodigoError() == QString::number(lectura.estado));
+            FUZZ_CHECK(cliente.TextoError() == textoDe(lectura.estado));
+        }
+    } else if (lectura.tipo == Lectura::NoLo) {
+        FUZZ_CHECK(!ok && !cliente.Respuesta());
+    }
     if (esperada) {
+        // The reply as described reads as a whole one of its own status and body.
+        FUZZ_CHECK(lectura.tipo == Lectura::Entera && lectura.estado == esperada->estado &&
+                   lectura.cuerpo == esperada->cuerpo);
         // What the client made of it, for whoever reads a finding.
         if (ok != (esperada->estado == 200) || cliente.Respuesta() != esperada->cuerpo)
             std::fprintf(stderr, "status %d: code \"%s\", %s (%s), %d connections\n",

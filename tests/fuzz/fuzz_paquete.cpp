@@ -38,6 +38,10 @@ struct Entrada
     QByteArray contenido;
 };
 
+// One moment for every entry: 1 January 2007, midnight, in the archive's own form.
+constexpr zip_uint16_t kFechaDos = ((2007 - 1980) << 9) | (1 << 5) | 1;
+constexpr zip_uint16_t kHoraDos = 0;
+
 // Writes an archive of the entries, stored uncompressed so that damage can be placed.
 QByteArray archivo(const QList<Entrada> &entradas)
 {
@@ -64,6 +68,9 @@ QByteArray archivo(const QList<Entrada> &entradas)
         if (i < 0)
             continue;
         zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
+        // libzip dates an entry by the clock when it is added: the same description must
+        // give the same bytes (and digests) on any day, or a run's road follows the date.
+        zip_file_set_dostime(z, zip_uint64_t(i), kHoraDos, kFechaDos, 0);
         mode_t modo = e.tipo == 'd' ? S_IFDIR | 0755 : S_IFREG | 0644;
         if (e.tipo == 'x')
             modo = S_IFREG | 0755;

@@ -36,11 +36,30 @@ QString normal(QString ruta)
     return ruta.mid(inicio, fin - inicio).toLower();
 }
 
+// The name in another case that names the same entry: names compare by their lower-case
+// forms, so a character is written in upper case only where that keeps its lower-case form
+// ("ß" would become "SS", which is another name).
+QString otraCaja(const QString &nombre)
+{
+    QString otra;
+    for (qsizetype i = 0; i < nombre.size();) {
+        const qsizetype n = nombre.at(i).isHighSurrogate() && i + 1 < nombre.size() &&
+                                    nombre.at(i + 1).isLowSurrogate()
+                                ? 2
+                                : 1;
+        const QString c = nombre.mid(i, n);
+        const QString mayuscula = c.toUpper();
+        otra += mayuscula.toLower() == c.toLower() ? mayuscula : c;
+        i += n;
+    }
+    return otra;
+}
+
 // The same path as another program may write it: other case, forward slashes, a slash at
 // both ends.
 QString otraForma(const QString &ruta)
 {
-    QString otra = ruta.toUpper();
+    QString otra = otraCaja(ruta);
     otra.replace(u'\\', u'/');
     return u'/' + otra + u'/';
 }
@@ -124,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::optional<RegistryStore::Value> debe = esperado(v.value());
             for (const QString &ruta : {escrita.value(clave), otraForma(escrita.value(clave))}) {
                 try {
-                    const auto leido = store.value(kRaiz, ruta, v.key().toUpper());
+                    const auto leido = store.value(kRaiz, ruta, otraCaja(v.key()));
                     FUZZ_CHECK(debe && leido && iguales(*leido, *debe));
                 } catch (const RegistryStore::Error &) {
                     FUZZ_CHECK(!debe);

@@ -23,6 +23,7 @@
 // With --otra, the demo installation of another build (its KORVENAT folder) is laid out the
 // same way and its QUELM07 runs in the same rounds, so that two builds compare side by side.
 
+#include "bench/LineasProceso.h"
 #include "core/SystemPassphrase.h"
 #include "core/TCrypto.h"
 
@@ -85,9 +86,6 @@ Pintados lanzar(const Programa &programa, QProcessEnvironment entorno)
     Pintados p;
     const quint32 inicio = ahoraMs();
     proceso.start(programa.ruta, programa.argumentos);
-    QByteArray resto;
-    QElapsedTimer limite;
-    limite.start();
     auto listo = [&] {
         return p.principal >= 0 && (programa.gestor.isEmpty() || p.gestor >= 0) &&
                (programa.lista.isEmpty() || p.nombres >= 0);
@@ -96,36 +94,29 @@ Pintados lanzar(const Programa &programa, QProcessEnvironment entorno)
         return qint64(m.captured(1).toLongLong() * 1000 + m.captured(2).toLongLong()) -
                qint64(inicio);
     };
-    while (!listo() && limite.elapsed() < 30000 && proceso.state() != QProcess::NotRunning) {
-        proceso.waitForReadyRead(100);
-        resto += proceso.readAllStandardError();
-        qsizetype fin;
-        while ((fin = resto.indexOf('\n')) >= 0) {
-            const QString texto = QString::fromUtf8(resto.left(fin));
-            resto.remove(0, fin + 1);
-            if (const auto m = sonda.match(texto); m.hasMatch()) {
-                if (m.captured(3) != programa.lista)
-                    continue;
-                const qint64 cuenta = m.captured(4).toLongLong();
-                if (m.captured(5) == u"nombres") {
-                    p.nombres = cuenta;
-                    continue;
-                }
-                p.filas = std::max(p.filas, cuenta);
-                if (cuenta == programa.filas && p.lista < 0)
-                    p.lista = ms(m);
-                continue;
+    bench::leerLineas(proceso, 30000, listo, [&](const QString &texto) {
+        if (const auto m = sonda.match(texto); m.hasMatch()) {
+            if (m.captured(3) != programa.lista)
+                return;
+            const qint64 cuenta = m.captured(4).toLongLong();
+            if (m.captured(5) == u"nombres") {
+                p.nombres = cuenta;
+                return;
             }
-            const auto m = pintado.match(texto);
-            if (!m.hasMatch())
-                continue;
-            const QString nombre = m.captured(3);
-            if (nombre == programa.ventana && p.principal < 0)
-                p.principal = ms(m);
-            else if (nombre == programa.gestor && p.gestor < 0)
-                p.gestor = ms(m);
+            p.filas = std::max(p.filas, cuenta);
+            if (cuenta == programa.filas && p.lista < 0)
+                p.lista = ms(m);
+            return;
         }
-    }
+        const auto m = pintado.match(texto);
+        if (!m.hasMatch())
+            return;
+        const QString nombre = m.captured(3);
+        if (nombre == programa.ventana && p.principal < 0)
+            p.principal = ms(m);
+        else if (nombre == programa.gestor && p.gestor < 0)
+            p.gestor = ms(m);
+    });
     proceso.kill();
     proceso.waitForFinished(5000);
     return p;

@@ -17,6 +17,7 @@
 
 #include "tests/support/SoporteInforme.h"
 
+#include "bench/LineasProceso.h"
 #include "core/SystemPassphrase.h"
 #include "core/TCrypto.h"
 #include "gui/Dialogos.h"
@@ -310,27 +311,23 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
     qint64 desdeUs = -1;
     qint64 hastaUs = -1;
     QList<std::pair<qint64, qint64>> esperas;
-    QByteArray resto;
-    QElapsedTimer limite;
-    limite.start();
-    while (hastaUs < 0 && limite.elapsed() < 60000 && proceso.state() != QProcess::NotRunning) {
-        proceso.waitForReadyRead(100);
-        resto += proceso.readAllStandardError();
-        qsizetype fin;
-        while ((fin = resto.indexOf('\n')) >= 0) {
-            const QString texto = QString::fromUtf8(resto.left(fin));
-            resto.remove(0, fin + 1);
+    const auto espera = [&](const QString &mensaje) {
+        const QStringList p = mensaje.split(u' ');
+        if (p.size() == 3)
+            esperas.append({p[1].toLongLong(), p[2].toLongLong()});
+    };
+    QByteArray resto = bench::leerLineas(
+        proceso, 60000, [&] { return hastaUs >= 0; },
+        [&](const QString &texto) {
             const auto m = linea.match(texto);
             if (!m.hasMatch())
-                continue;
+                return;
             const qint64 us =
                 (m.captured(1).toLongLong() * 1000 + m.captured(2).toLongLong()) * 1000;
             const QString categoria = m.captured(3);
             const QString mensaje = m.captured(4);
             if (categoria == u"qlm.espera") {
-                const QStringList p = mensaje.split(u' ');
-                if (p.size() == 3)
-                    esperas.append({p[1].toLongLong(), p[2].toLongLong()});
+                espera(mensaje);
             } else if (categoria == u"qlm.gestor" && mensaje == u"abriendo" && desdeUs < 0) {
                 desdeUs = us;
             } else if (categoria == u"qlm.gestor" && mensaje.startsWith(u"lista completa: ") &&
@@ -338,18 +335,14 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
                 hastaUs = us;
                 a.filas = mensaje.section(u' ', 2, 2).toLongLong();
             }
-        }
-    }
+        });
     // The pass that logged the list complete ends later: its own line comes once it is over.
     proceso.waitForReadyRead(200);
     resto += proceso.readAllStandardError();
     for (const QByteArray &l : resto.split('\n')) {
         const auto m = linea.match(QString::fromUtf8(l));
-        if (m.hasMatch() && m.captured(3) == u"qlm.espera") {
-            const QStringList p = m.captured(4).split(u' ');
-            if (p.size() == 3)
-                esperas.append({p[1].toLongLong(), p[2].toLongLong()});
-        }
+        if (m.hasMatch() && m.captured(3) == u"qlm.espera")
+            espera(m.captured(4));
     }
     proceso.kill();
     proceso.waitForFinished(5000);

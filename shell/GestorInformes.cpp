@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -276,6 +277,11 @@ constexpr int kMaximoHilos = 4;
 
 } // namespace
 
+int hilosLectura()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 1, kMaximoHilos);
+}
+
 Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Busqueda> busqueda,
                  Recorrido recorrido)
     : m_dir(carpeta), m_crypto(crypto), m_busqueda(std::move(busqueda))
@@ -287,7 +293,7 @@ Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Bu
     }
     // The caller's thread reads too: it takes any file no thread has begun. The first
     // thread walks the folder when that is left to it.
-    const int hilos = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, kMaximoHilos);
+    const int hilos = hilosLectura();
     for (int i = 0; i < hilos; ++i) {
         m_hilos.emplace_back([this, recorre = i == 0 && recorrido == Recorrido::Aparte] {
             if (recorre)

@@ -24,6 +24,10 @@ int main(int argc, char *argv[])
         return 1;
     // Every report opens in the investigation report's window.
     principal.UsarVentanasInforme([] { return qlm::CrearFSolProgramas(); });
+    // Shown before the hidden windows are made: they are built while the window manager
+    // answers the showing with the first activation (which opens the report manager), not
+    // before the window appears. No event is handled until they all exist.
+    principal.showMaximized();
     // Made at start and kept hidden until used.
     qlm::TFConfirmacion confirmacion(principal.Idioma(), &principal);
     qlm::TFAjudaWeb ajudaWeb;
@@ -33,6 +37,5 @@ int main(int argc, char *argv[])
     // Without a page: the attachments page makes its own for each use.
     qlm::TFc2_ctf adjuntar(&principal);
 
-    principal.showMaximized();
     return QApplication::exec();
 }

@@ -385,6 +385,26 @@ void Listado::leer(const Candidato &c, Lectura &l) const
         l.pasa = e.estado != Estado::Danado && pasaBusqueda(texto, *m_busqueda);
 }
 
+bool Listado::leerMientras(const Lectura &esperada)
+{
+    // Once the caller has caught up with the threads, sleeping on each file they have begun
+    // would cost a wake-up per file: it reads files further on that none has begun instead,
+    // the ones it would otherwise reach and wait for next.
+    const qsizetype total = m_candidatos.size();
+    while (esperada.fase.load() != Lectura::Leida) {
+        const qsizetype j = m_proxima.fetch_add(1);
+        if (j >= total)
+            return false;
+        Lectura &l = m_lecturas[size_t(j)];
+        int libre = Lectura::Libre;
+        if (!l.fase.compare_exchange_strong(libre, Lectura::Tomada))
+            continue;
+        leer(m_candidatos.at(j), l);
+        l.fase.store(Lectura::Leida);
+    }
+    return true;
+}
+
 void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
 {
     candidatos();
@@ -402,7 +422,7 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
         if (l.fase.compare_exchange_strong(libre, Lectura::Tomada)) {
             leer(c, l);
             l.fase.store(Lectura::Leida, std::memory_order_relaxed);
-        } else if (l.fase.load() != Lectura::Leida) {
+        } else if (l.fase.load() != Lectura::Leida && !leerMientras(l)) {
             // Asleep, not spinning: the reading threads need the processor meanwhile.
             std::unique_lock<std::mutex> cerrojo(m_espera);
             m_esperada.store(i);

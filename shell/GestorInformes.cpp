@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cerrno>
@@ -276,6 +277,11 @@ constexpr int kMaximoHilos = 4;
 
 } // namespace
 
+int hilosLectura()
+{
+    return std::clamp(QThread::idealThreadCount() - 1, 1, kMaximoHilos);
+}
+
 Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Busqueda> busqueda,
                  Recorrido recorrido)
     : m_dir(carpeta), m_crypto(crypto), m_busqueda(std::move(busqueda))
@@ -287,7 +293,7 @@ Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Bu
     }
     // The caller's thread reads too: it takes any file no thread has begun. The first
     // thread walks the folder when that is left to it.
-    const int hilos = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, kMaximoHilos);
+    const int hilos = hilosLectura();
     for (int i = 0; i < hilos; ++i) {
         m_hilos.emplace_back([this, recorre = i == 0 && recorrido == Recorrido::Aparte] {
             if (recorre)
@@ -379,6 +385,26 @@ void Listado::leer(const Candidato &c, Lectura &l) const
         l.pasa = e.estado != Estado::Danado && pasaBusqueda(texto, *m_busqueda);
 }
 
+bool Listado::leerMientras(const Lectura &esperada)
+{
+    // Once the caller has caught up with the threads, sleeping on each file they have begun
+    // would cost a wake-up per file: it reads files further on that none has begun instead,
+    // the ones it would otherwise reach and wait for next.
+    const qsizetype total = m_candidatos.size();
+    while (esperada.fase.load() != Lectura::Leida) {
+        const qsizetype j = m_proxima.fetch_add(1);
+        if (j >= total)
+            return false;
+        Lectura &l = m_lecturas[size_t(j)];
+        int libre = Lectura::Libre;
+        if (!l.fase.compare_exchange_strong(libre, Lectura::Tomada))
+            continue;
+        leer(m_candidatos.at(j), l);
+        l.fase.store(Lectura::Leida);
+    }
+    return true;
+}
+
 void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
 {
     candidatos();
@@ -396,7 +422,7 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
         if (l.fase.compare_exchange_strong(libre, Lectura::Tomada)) {
             leer(c, l);
             l.fase.store(Lectura::Leida, std::memory_order_relaxed);
-        } else if (l.fase.load() != Lectura::Leida) {
+        } else if (l.fase.load() != Lectura::Leida && !leerMientras(l)) {
             // Asleep, not spinning: the reading threads need the processor meanwhile.
             std::unique_lock<std::mutex> cerrojo(m_espera);
             m_esperada.store(i);

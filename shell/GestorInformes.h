@@ -68,6 +68,11 @@ struct Busqueda
 QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
                       const std::optional<Busqueda> &busqueda = std::nullopt);
 
+// The threads a large listing reads on beside the caller's: one fewer than the cores this
+// process may run on (its affinity, not the machine's), so that none takes the caller's core
+// and wakes it late; at least one, at most four.
+int hilosLectura();
+
 // The same listing taken a few files at a time, so that a window can show its first rows
 // and stay responsive while it reads the rest. The folder is walked once by names only: no
 // file is looked at until it is read. In a large folder a few threads read, decipher and
@@ -108,6 +113,8 @@ private:
     void recorrer();
     const QList<Candidato> &candidatos() const;
     void leer(const Candidato &c, Lectura &l) const;
+    // Reads files no thread has begun until `esperada` is read; false when none was left.
+    bool leerMientras(const Lectura &esperada);
     void trabajar();
 
     QDir m_dir;

@@ -482,9 +482,11 @@ void TUPanel::Rellenar()
 {
     if (m_rellenoPendiente) {
         // The folder is walked aside; the loop runs on until the walk is done.
-        if (!m_listado || m_listado->recorrido())
-            IniciarRelleno(0);
-        return;
+        if (m_listado && !m_listado->recorrido())
+            return;
+        IniciarRelleno(0);
+        // The threads have been reading since the window was shown: the first rows come in
+        // this same pass rather than one turn of the loop later.
     }
     if (!m_listado) {
         m_relleno->stop();

@@ -1,5 +1,6 @@
 // QUELM07, the report editor.
 
+#include "core/TCrypto.h"
 #include "gui/UEventos.h"
 #include "report/paginas/UFc2_ctf.h"
 #include "report/selectores/UFTamanyoEmpresas.h"
@@ -10,9 +11,19 @@
 #include "shell/UFprincipal.h"
 
 #include <QApplication>
+#include <QThread>
+
+#include <thread>
 
 int main(int argc, char *argv[])
 {
+    // OpenSSL loads its provider and looks up the cipher and digest on first use, which the
+    // installation check would wait for: done on another core while the application object
+    // connects to the display. Any key does; nothing is deciphered.
+    std::jthread cifrado;
+    if (QThread::idealThreadCount() > 1)
+        cifrado = std::jthread(
+            [] { qlm::TCrypto(QString(50, u'x')).descifrar(QByteArray(48, '\0'), false); });
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KORVENAT"));
     QCoreApplication::setApplicationName(QStringLiteral("QUELM07"));
@@ -20,10 +31,16 @@ int main(int argc, char *argv[])
     qlm::SondaEspera sonda;
 
     qlm::TFPrincipal principal;
+    if (cifrado.joinable())
+        cifrado.join();
     if (!principal.FormCreate())
         return 1;
     // Every report opens in the investigation report's window.
     principal.UsarVentanasInforme([] { return qlm::CrearFSolProgramas(); });
+    // Shown before the hidden windows are made: they are built while the window manager
+    // answers the showing with the first activation (which opens the report manager), not
+    // before the window appears. No event is handled until they all exist.
+    principal.showMaximized();
     // Made at start and kept hidden until used.
     qlm::TFConfirmacion confirmacion(principal.Idioma(), &principal);
     qlm::TFAjudaWeb ajudaWeb;
@@ -33,6 +50,5 @@ int main(int argc, char *argv[])
     // Without a page: the attachments page makes its own for each use.
     qlm::TFc2_ctf adjuntar(&principal);
 
-    principal.showMaximized();
     return QApplication::exec();
 }

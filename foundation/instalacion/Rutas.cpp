@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 namespace qlm::rutas {
 
@@ -18,7 +17,8 @@ QString Resolver(const QString &carpeta, const QString &relativa)
 {
     QString ruta = ConBarra(carpeta);
     ruta.chop(1);
-    const QStringList partes = relativa.split(QRegularExpression(QStringLiteral("[\\\\/]")));
+    // Either separator; a pattern compiled per call cost more than the look-ups of a short path.
+    const QStringList partes = QString(relativa).replace(u'\\', u'/').split(u'/');
     bool buscando = true;
     for (qsizetype i = 0; i < partes.size(); ++i) {
         const QString &parte = partes[i];

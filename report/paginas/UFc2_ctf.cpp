@@ -66,10 +66,9 @@ TFc2_ctf::TFc2_ctf(QWidget *propietario, TFrame_entidadespag5 *pagina)
     auto *barra = new QToolBar(this);
     barra->setObjectName(QStringLiteral("ActionToolBar1"));
     barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    Aceptar =
-        barra->addAction(IconoBoton(style()->standardIcon(QStyle::SP_DialogOkButton)), QString());
+    Aceptar = barra->addAction(IconoBoton(QStyle::SP_DialogOkButton, style()), QString());
     Aceptar->setObjectName(QStringLiteral("Aceptar"));
-    Cancelar = barra->addAction(IconoBoton(style()->standardIcon(QStyle::SP_DialogCancelButton)),
+    Cancelar = barra->addAction(IconoBoton(QStyle::SP_DialogCancelButton, style()),
                                 QStringLiteral("&Cancelar"));
     Cancelar->setObjectName(QStringLiteral("Cancelar"));
     disposicion->addWidget(barra);
@@ -98,8 +97,7 @@ TFc2_ctf::TFc2_ctf(QWidget *propietario, TFrame_entidadespag5 *pagina)
     ruta->SetMostrarFinal(true);
     connect(ruta, &QLineEdit::textChanged, ruta,
             [this](const QString &texto) { ruta->setToolTip(QDir::toNativeSeparators(texto)); });
-    bt_ruta = new QPushButton(IconoBoton(style()->standardIcon(QStyle::SP_DirOpenIcon)), QString(),
-                              GroupBox2);
+    bt_ruta = new QPushButton(IconoBoton(QStyle::SP_DirOpenIcon, style()), QString(), GroupBox2);
     bt_ruta->setObjectName(QStringLiteral("bt_ruta"));
     bt_ruta->setCursor(Qt::PointingHandCursor);
     bt_ruta->setToolTip(QStringLiteral("Buscar arxiu / Buscar archivo"));

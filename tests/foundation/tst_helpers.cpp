@@ -2,6 +2,7 @@
 #include "core/UutilsRegistre.h"
 #include "core/Win1252.h"
 #include "gui/Dialogos.h"
+#include "gui/IconoBoton.h"
 #include "gui/Progreso.h"
 #include "gui/UEventos.h"
 #include "registry/RegistryStore.h"
@@ -9,6 +10,7 @@
 #include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void euroKeys_data();
     void euroKeys();
     void progressCaption();
+    void iconoEstandarAlUsarlo();
     void noTestModeFromTheEnvironment();
 
 private:
@@ -208,6 +211,41 @@ void TstHelpers::noTestModeFromTheEnvironment()
 {
     QCOMPARE(qgetenv("QLM_TEST_DIALOGS"), QByteArray("1"));
     QVERIFY(!dialogos::modoPrueba());
+}
+
+void TstHelpers::iconoEstandarAlUsarlo()
+{
+    // The style's lookup waits for the first drawing, and is done once.
+    class Estilo : public QProxyStyle
+    {
+    public:
+        QIcon standardIcon(StandardPixmap cual, const QStyleOption *opcion,
+                           const QWidget *widget) const override
+        {
+            ++llamadas;
+            return QProxyStyle::standardIcon(cual, opcion, widget);
+        }
+        mutable int llamadas = 0;
+    };
+    Estilo estilo;
+    const QIcon icono = qlm::IconoBoton(QStyle::SP_DialogOkButton, &estilo);
+    QCOMPARE(estilo.llamadas, 0);
+    const QPixmap directo =
+        static_cast<const QStyle &>(estilo).standardIcon(QStyle::SP_DialogOkButton).pixmap(16);
+    QVERIFY(!directo.isNull());
+    QCOMPARE(icono.pixmap(16).toImage(), directo.toImage());
+    QCOMPARE(icono.pixmap(16, QIcon::Disabled).toImage(),
+             qlm::PixmapDesactivado(directo).toImage());
+    QCOMPARE(estilo.llamadas, 2);
+
+    // A style gone before the first drawing: the application's answers.
+    QIcon huerfano;
+    {
+        Estilo efimero;
+        huerfano = qlm::IconoBoton(QStyle::SP_DialogOkButton, &efimero);
+    }
+    QCOMPARE(huerfano.pixmap(16).toImage(),
+             QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).pixmap(16).toImage());
 }
 
 QTEST_MAIN(TstHelpers)

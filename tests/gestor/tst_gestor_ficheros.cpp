@@ -12,9 +12,12 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sched.h>
 
 using namespace Qt::StringLiterals;
 using namespace qlm;
@@ -30,6 +33,7 @@ private Q_SLOTS:
     void danadosNoParanElListado();
     void conversionAlListar();
     void listadoGrande();
+    void hilosSegunAfinidad();
     void estadoEnCualquierCodificacion_data();
     void estadoEnCualquierCodificacion();
     void estadoComoAlAbrir_data();
@@ -266,6 +270,30 @@ void TstGestorFicheros::listadoGrande()
     QCOMPARE(parte.size(), 10);
     {
         gestor::Listado(m_dir->path(), m_crypto, std::nullopt, gestor::Listado::Recorrido::Aparte);
+    }
+}
+
+void TstGestorFicheros::hilosSegunAfinidad()
+{
+    // The cores the process may use, not the machine's: more threads than that only take the
+    // caller's core from it.
+    cpu_set_t antes;
+    QCOMPARE(sched_getaffinity(0, sizeof antes, &antes), 0);
+    const auto restaurar = qScopeGuard([&] { sched_setaffinity(0, sizeof antes, &antes); });
+    QList<int> propios;
+    for (int c = 0; c < CPU_SETSIZE && propios.size() < 3; ++c) {
+        if (CPU_ISSET(c, &antes))
+            propios.append(c);
+    }
+    for (const int cuantos : {1, 2, 3}) {
+        if (cuantos > propios.size())
+            break;
+        cpu_set_t conjunto;
+        CPU_ZERO(&conjunto);
+        for (int i = 0; i < cuantos; ++i)
+            CPU_SET(propios[i], &conjunto);
+        QCOMPARE(sched_setaffinity(0, sizeof conjunto, &conjunto), 0);
+        QCOMPARE(gestor::hilosLectura(), std::max(cuantos - 1, 1));
     }
 }
 

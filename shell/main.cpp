@@ -1,6 +1,5 @@
 // QUELM07, the report editor.
 
-#include "core/TCrypto.h"
 #include "gui/UEventos.h"
 #include "report/paginas/UFc2_ctf.h"
 #include "report/selectores/UFTamanyoEmpresas.h"
@@ -11,19 +10,9 @@
 #include "shell/UFprincipal.h"
 
 #include <QApplication>
-#include <QThread>
-
-#include <thread>
 
 int main(int argc, char *argv[])
 {
-    // OpenSSL loads its provider and looks up the cipher and digest on first use, which the
-    // installation check would wait for: done on another core while the application object
-    // connects to the display. Any key does; nothing is deciphered.
-    std::jthread cifrado;
-    if (QThread::idealThreadCount() > 1)
-        cifrado = std::jthread(
-            [] { qlm::TCrypto(QString(50, u'x')).descifrar(QByteArray(48, '\0'), false); });
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("KORVENAT"));
     QCoreApplication::setApplicationName(QStringLiteral("QUELM07"));
@@ -31,8 +20,6 @@ int main(int argc, char *argv[])
     qlm::SondaEspera sonda;
 
     qlm::TFPrincipal principal;
-    if (cifrado.joinable())
-        cifrado.join();
     if (!principal.FormCreate())
         return 1;
     // Every report opens in the investigation report's window.

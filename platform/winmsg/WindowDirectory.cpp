@@ -11,11 +11,13 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -152,12 +154,23 @@ bool writeDescriptor(const QString &folder, const WindowInfo &info, QString *err
         return false;
     }
     const QString path = descriptorPath(folder, info.handle);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Written aside and renamed over, so that a reader never sees half a descriptor. Not
+    // synced to disk: a descriptor outlives its window only as a stale entry, which the
+    // readers drop, so waiting for the disk at every start would buy nothing.
+    QTemporaryFile file(path + QLatin1String(".XXXXXX"));
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.flush()) {
         if (error)
             *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
         return false;
     }
+    if (::rename(QFile::encodeName(file.fileName()).constData(),
+                 QFile::encodeName(path).constData()) != 0) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2")
+                         .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    file.setAutoRemove(false);
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     return true;
 }

@@ -221,7 +221,7 @@ bool esHexadecimal(const QByteArray &texto)
 // The chunks from `resto` on to the last one and its empty line, and nothing after it.
 Lectura trozos(QByteArray resto, Lectura l)
 {
-    const Lectura cortada{Lectura::NoLo};
+    const Lectura cortada{Lectura::NoLo, 0, {}};
     while (true) {
         const qsizetype fin = resto.indexOf("\r\n");
         if (fin < 0) {
@@ -252,7 +252,7 @@ Lectura trozos(QByteArray resto, Lectura l)
         if (resto.startsWith('\n'))
             return {}; // a bare LF, which old servers send
         if (!resto.startsWith("\r\n"))
-            return {Lectura::NoLo}; // the data runs on past the chunk's size
+            return {Lectura::NoLo, 0, {}}; // the data runs on past the chunk's size
         resto.remove(0, 2);
     }
 }
@@ -260,7 +260,7 @@ Lectura trozos(QByteArray resto, Lectura l)
 Lectura leerRespuesta(const QByteArray &bytes)
 {
     if (!bytes.startsWith("HTTP/"))
-        return {Lectura::NoLo};
+        return {Lectura::NoLo, 0, {}};
     const qsizetype finCabecera = bytes.indexOf("\r\n\r\n");
     const QByteArray cabecera = finCabecera < 0 ? bytes : bytes.left(finCabecera);
     // Every line end of the head is CR LF; one that is not leaves the reply to the client.
@@ -272,7 +272,7 @@ Lectura leerRespuesta(const QByteArray &bytes)
     if (cabecera.size() > 8192)
         return {};
     if (finCabecera < 0)
-        return {Lectura::NoLo};
+        return {Lectura::NoLo, 0, {}};
 
     const QList<QByteArray> lineas = cabecera.split('\n');
     const QByteArray estado = lineas[0].chopped(lineas.size() > 1 ? 1 : 0);
@@ -319,7 +319,7 @@ Lectura leerRespuesta(const QByteArray &bytes)
             return {};
         const qsizetype n = longitud.toLongLong();
         if (resto.size() < n)
-            return {Lectura::NoLo};
+            return {Lectura::NoLo, 0, {}};
         if (resto.size() > n)
             return {};
         l.cuerpo = resto;

@@ -344,12 +344,8 @@ void Listado::trabajar()
         const qsizetype i = m_proxima.fetch_add(1);
         if (m_parar || i >= total)
             return;
-        Lectura &l = m_lecturas[size_t(i)];
-        int libre = Lectura::Libre;
-        if (!l.fase.compare_exchange_strong(libre, Lectura::Tomada))
+        if (!leerSiLibre(i))
             continue;
-        leer(m_candidatos.at(i), l);
-        l.fase.store(Lectura::Leida);
         // The caller is woken only when it waits for this very file.
         if (m_esperada.load() == i) {
             {
@@ -358,6 +354,17 @@ void Listado::trabajar()
             m_leida.notify_all();
         }
     }
+}
+
+bool Listado::leerSiLibre(qsizetype i)
+{
+    Lectura &l = m_lecturas[size_t(i)];
+    int libre = Lectura::Libre;
+    if (!l.fase.compare_exchange_strong(libre, Lectura::Tomada))
+        return false;
+    leer(m_candidatos.at(i), l);
+    l.fase.store(Lectura::Leida);
+    return true;
 }
 
 // What any thread may do for a file: read it, decipher it and tell its state when the text
@@ -395,12 +402,7 @@ bool Listado::leerMientras(const Lectura &esperada)
         const qsizetype j = m_proxima.fetch_add(1);
         if (j >= total)
             return false;
-        Lectura &l = m_lecturas[size_t(j)];
-        int libre = Lectura::Libre;
-        if (!l.fase.compare_exchange_strong(libre, Lectura::Tomada))
-            continue;
-        leer(m_candidatos.at(j), l);
-        l.fase.store(Lectura::Leida);
+        leerSiLibre(j);
     }
     return true;
 }
@@ -418,11 +420,7 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
         if (m_vistos.contains(c.nombre) || (c.bd() && m_vistosSinCaso.contains(clave)))
             continue;
         Lectura &l = m_lecturas[size_t(i)];
-        int libre = Lectura::Libre;
-        if (l.fase.compare_exchange_strong(libre, Lectura::Tomada)) {
-            leer(c, l);
-            l.fase.store(Lectura::Leida, std::memory_order_relaxed);
-        } else if (l.fase.load() != Lectura::Leida && !leerMientras(l)) {
+        if (!leerSiLibre(i) && l.fase.load() != Lectura::Leida && !leerMientras(l)) {
             // Asleep, not spinning: the reading threads need the processor meanwhile.
             std::unique_lock<std::mutex> cerrojo(m_espera);
             m_esperada.store(i);

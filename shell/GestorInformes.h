@@ -113,6 +113,8 @@ private:
     void recorrer();
     const QList<Candidato> &candidatos() const;
     void leer(const Candidato &c, Lectura &l) const;
+    // Reads file `i` unless another thread has taken it; tells whether this one read it.
+    bool leerSiLibre(qsizetype i);
     // Reads files no thread has begun until `esperada` is read; false when none was left.
     bool leerMientras(const Lectura &esperada);
     void trabajar();

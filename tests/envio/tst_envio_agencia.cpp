@@ -11,6 +11,8 @@
 #include "tests/support/Ficheros.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -174,6 +176,48 @@ private Q_SLOTS:
                             informeCifrado(QStringLiteral("00000041"), QStringLiteral("x")))
                     .startsWith(u"ERROR"));
         QCOMPARE(leerBytes(dir.filePath(QStringLiteral("00000041.bd"))), QByteArray("antes"));
+    }
+
+    // A link in the folder, under the name of a file the service writes, pointing outside
+    // it (to no file yet, or to a state of another run): the service refuses the write
+    // rather than follow the link.
+    void noSigueEnlaces_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QByteArray>("destino"); // empty: the link points to no file
+        QTest::newRow("report") << QStringLiteral("00000001.bd") << QByteArray();
+        QTest::newRow("state") << QStringLiteral("estado.json")
+                               << QByteArray(R"({"siguiente": 7, "entregados": []})");
+    }
+    void noSigueEnlaces()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, destino);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString carpeta = dir.filePath(QStringLiteral("agencia"));
+        const QString fuera = dir.filePath(QStringLiteral("fuera"));
+        QVERIFY(QDir().mkpath(carpeta));
+        if (!destino.isEmpty())
+            QVERIFY(escribirBytes(fuera, destino));
+        QVERIFY(QFile::link(fuera, carpeta + u'/' + nombre));
+        {
+            Servidor s(carpeta);
+            QVERIFY(!s.puerto().isEmpty());
+            const QString numero = s.obtener();
+            if (destino.isEmpty()) {
+                QCOMPARE(numero, QStringLiteral("OK\r\n00000001"));
+                QVERIFY(s.presentar(QStringLiteral("00000001"),
+                                    informeCifrado(QStringLiteral("00000001"), QStringLiteral("x")))
+                            .startsWith(u"ERROR"));
+            } else {
+                QVERIFY2(numero.startsWith(u"ERROR"), qPrintable(numero));
+            }
+            QCOMPARE(s.parar(), 0);
+        }
+        QCOMPARE(QFileInfo::exists(fuera), !destino.isEmpty());
+        QCOMPARE(leerBytes(fuera), destino);
+        QVERIFY(QFileInfo(carpeta + u'/' + nombre).isSymLink());
     }
 
     // A state it cannot read: the server does not start, rather than count from 1 again.

@@ -24,7 +24,23 @@ if [ ! -x "$program" ]; then
 fi
 # The agency's submission server and the update server stand-ins, on the ports the demo
 # configuration names. They end when their standard input, held by this script, closes.
-coproc servidores { ./scripts/servidores-demo.sh "$build" >"$build/demo/servidores.log" 2>&1; }
+log="$build/demo/servidores.log"
+: >"$log"
+coproc servidores { ./scripts/servidores-demo.sh "$build" >"$log" 2>&1; }
+# The agency's stand-in may refuse to start (its port taken, its folder unreadable):
+# that is told here, not later as a submission that finds no server. It prints its port once
+# it listens.
+if [ -x "$build/bin/servidor-korvenat" ]; then
+    for _ in $(seq 200); do
+        grep -q '^HTTP ' "$log" && break
+        sleep 0.1
+    done
+    if ! grep -q '^HTTP ' "$log"; then
+        echo "The agency's server stand-in did not start (log: $log):" >&2
+        cat "$log" >&2
+        exit 1
+    fi
+fi
 "$program" "$@"
 if [ "$program" = "$root/Rivido" ]; then
     # An update closes the launcher, and Montador starts it again once it is done: the

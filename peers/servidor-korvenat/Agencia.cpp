@@ -87,6 +87,14 @@ QString Agencia::rutaDe(const QString &nombre) const
     return QDir(m_ajustes.carpeta).filePath(nombre);
 }
 
+// The atomic write follows a link to wherever it points: the service writes only plain files
+// of its own folder, so a link there cannot carry its state or a report outside it.
+bool Agencia::escribir(const QString &nombre, const QByteArray &bytes)
+{
+    const QString fichero = rutaDe(nombre);
+    return !QFileInfo(fichero).isSymLink() && qlm::writeFileAtomically(fichero, bytes);
+}
+
 bool Agencia::cargar(QString *error)
 {
     if (m_ajustes.carpeta.isEmpty())
@@ -148,8 +156,7 @@ bool Agencia::guardarEstado()
     QJsonObject estado;
     estado.insert(QStringLiteral("siguiente"), m_siguiente);
     estado.insert(QStringLiteral("entregados"), QJsonArray::fromStringList(entregados));
-    return qlm::writeFileAtomically(rutaDe(QStringLiteral("estado.json")),
-                                    QJsonDocument(estado).toJson());
+    return escribir(QStringLiteral("estado.json"), QJsonDocument(estado).toJson());
 }
 
 std::optional<Orden> Agencia::siguienteOrden()
@@ -306,8 +313,8 @@ Agencia::Respuesta Agencia::procesar(const Campos &campos, QString *motivo, bool
         return {200, "DECATEGORIA"};
     // Accepted only once kept: the kept report is also the record that the number is used.
     if (!m_ajustes.carpeta.isEmpty()) {
-        const QString fichero = rutaDe(numero + QStringLiteral(".bd"));
-        if (QFileInfo::exists(fichero) || !qlm::writeFileAtomically(fichero, cifrado)) {
+        const QString fichero = numero + QStringLiteral(".bd");
+        if (QFileInfo::exists(rutaDe(fichero)) || !escribir(fichero, cifrado)) {
             *motivo = QStringLiteral("informe no guardado");
             return error(QStringLiteral("No se puede guardar el informe ") + numero);
         }
@@ -323,8 +330,7 @@ void Agencia::guardarRegistro()
     QJsonArray todo = m_anteriores;
     for (const QJsonValue &v : std::as_const(m_recibidos))
         todo.append(v);
-    qlm::writeFileAtomically(rutaDe(QStringLiteral("recibidos.json")),
-                             QJsonDocument(todo).toJson());
+    escribir(QStringLiteral("recibidos.json"), QJsonDocument(todo).toJson());
 }
 
 Servidor::Servidor(Agencia &agencia, QObject *parent)

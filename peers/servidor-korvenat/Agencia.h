@@ -76,6 +76,7 @@ private:
     bool versionAdmitida(const QString &version) const;
     void guardarRegistro();
     bool guardarEstado();
+    bool escribir(const QString &nombre, const QByteArray &bytes);
     QString rutaDe(const QString &nombre) const;
 
     Ajustes m_ajustes;

@@ -8,9 +8,11 @@
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
 #include "net/UThttpRTC.h"
+#include "tests/support/Ficheros.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +21,8 @@
 #include <QTest>
 
 using namespace qlm;
+using prueba::escribirBytes;
+using prueba::leerBytes;
 
 namespace {
 
@@ -93,11 +97,8 @@ private:
 // of its first field changed so that two reports differ.
 QByteArray informeCifrado(const QString &numero, const QString &texto)
 {
-    QFile f(QStringLiteral(QLM_DATA_DIR "/QUELM07/Solicitudes/Ejemplo.qlm.xml"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
     xml::XmlDocument doc;
-    if (!doc.parse(f.readAll()))
+    if (!doc.parse(leerBytes(QStringLiteral(QLM_DATA_DIR "/QUELM07/Solicitudes/Ejemplo.qlm.xml"))))
         return {};
     const auto raiz = FicheroDatos::Getsolicitud(doc);
     raiz.Get_cabecera().Set_codigoKORVENAT(numero);
@@ -105,12 +106,6 @@ QByteArray informeCifrado(const QString &numero, const QString &texto)
     raiz.Get_cabecera().Set_versionproy(texto);
     informe::actualizarResumen(raiz);
     return TCrypto().cifrar(doc.toBytes(), true);
-}
-
-QByteArray leer(const QString &fichero)
-{
-    QFile f(fichero);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -136,7 +131,7 @@ private Q_SLOTS:
             QCOMPARE(s.obtener(), QStringLiteral("OK\r\n00000002"));
             QCOMPARE(s.parar(), 0);
         }
-        QCOMPARE(leer(carpeta + QStringLiteral("/00000001.bd")), primero);
+        QCOMPARE(leerBytes(carpeta + QStringLiteral("/00000001.bd")), primero);
 
         Servidor s(carpeta);
         QVERIFY(!s.puerto().isEmpty());
@@ -145,17 +140,17 @@ private Q_SLOTS:
         // The report kept under a number is not written over by another.
         const QByteArray otro = informeCifrado(QStringLiteral("00000001"), QStringLiteral("otro"));
         QVERIFY(s.presentar(QStringLiteral("00000001"), otro).startsWith(u"ERROR"));
-        QCOMPARE(leer(carpeta + QStringLiteral("/00000001.bd")), primero);
+        QCOMPARE(leerBytes(carpeta + QStringLiteral("/00000001.bd")), primero);
         // A number handed out before the restart is still the agency's own.
         const QByteArray segundo =
             informeCifrado(QStringLiteral("00000002"), QStringLiteral("dos"));
         QCOMPARE(s.presentar(QStringLiteral("00000002"), segundo), QStringLiteral("DECATEGORIA"));
-        QCOMPARE(leer(carpeta + QStringLiteral("/00000002.bd")), segundo);
+        QCOMPARE(leerBytes(carpeta + QStringLiteral("/00000002.bd")), segundo);
         QCOMPARE(s.parar(), 0);
 
         // Every request of both runs is in the record.
         const QJsonArray registro =
-            QJsonDocument::fromJson(leer(carpeta + QStringLiteral("/recibidos.json"))).array();
+            QJsonDocument::fromJson(leerBytes(carpeta + QStringLiteral("/recibidos.json"))).array();
         QStringList respuestas;
         for (const auto &r : registro)
             respuestas.append(r.toObject().value(QStringLiteral("respuesta")).toString());
@@ -174,16 +169,55 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile f(dir.filePath(QStringLiteral("00000041.bd")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("antes");
-        f.close();
+        QVERIFY(escribirBytes(dir.filePath(QStringLiteral("00000041.bd")), "antes"));
         Servidor s(dir.path());
         QCOMPARE(s.obtener(), QStringLiteral("OK\r\n00000042"));
         QVERIFY(s.presentar(QStringLiteral("00000041"),
                             informeCifrado(QStringLiteral("00000041"), QStringLiteral("x")))
                     .startsWith(u"ERROR"));
-        QCOMPARE(leer(dir.filePath(QStringLiteral("00000041.bd"))), QByteArray("antes"));
+        QCOMPARE(leerBytes(dir.filePath(QStringLiteral("00000041.bd"))), QByteArray("antes"));
+    }
+
+    // A link in the folder, under the name of a file the service writes, pointing outside
+    // it (to no file yet, or to a state of another run): the service refuses the write
+    // rather than follow the link.
+    void noSigueEnlaces_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QByteArray>("destino"); // empty: the link points to no file
+        QTest::newRow("report") << QStringLiteral("00000001.bd") << QByteArray();
+        QTest::newRow("state") << QStringLiteral("estado.json")
+                               << QByteArray(R"({"siguiente": 7, "entregados": []})");
+    }
+    void noSigueEnlaces()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, destino);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString carpeta = dir.filePath(QStringLiteral("agencia"));
+        const QString fuera = dir.filePath(QStringLiteral("fuera"));
+        QVERIFY(QDir().mkpath(carpeta));
+        if (!destino.isEmpty())
+            QVERIFY(escribirBytes(fuera, destino));
+        QVERIFY(QFile::link(fuera, carpeta + u'/' + nombre));
+        {
+            Servidor s(carpeta);
+            QVERIFY(!s.puerto().isEmpty());
+            const QString numero = s.obtener();
+            if (destino.isEmpty()) {
+                QCOMPARE(numero, QStringLiteral("OK\r\n00000001"));
+                QVERIFY(s.presentar(QStringLiteral("00000001"),
+                                    informeCifrado(QStringLiteral("00000001"), QStringLiteral("x")))
+                            .startsWith(u"ERROR"));
+            } else {
+                QVERIFY2(numero.startsWith(u"ERROR"), qPrintable(numero));
+            }
+            QCOMPARE(s.parar(), 0);
+        }
+        QCOMPARE(QFileInfo::exists(fuera), !destino.isEmpty());
+        QCOMPARE(leerBytes(fuera), destino);
+        QVERIFY(QFileInfo(carpeta + u'/' + nombre).isSymLink());
     }
 
     // A state it cannot read: the server does not start, rather than count from 1 again.
@@ -191,15 +225,12 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QFile f(dir.filePath(QStringLiteral("estado.json")));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("{ \"siguiente\": ");
-        f.close();
+        QVERIFY(escribirBytes(dir.filePath(QStringLiteral("estado.json")), "{ \"siguiente\": "));
         Servidor s(dir.path());
         QVERIFY(s.puerto().isEmpty());
         QCOMPARE(s.parar(), 1);
         QVERIFY2(s.errores().contains(QStringLiteral("estado.json")), qPrintable(s.errores()));
-        QCOMPARE(leer(dir.filePath(QStringLiteral("estado.json"))),
+        QCOMPARE(leerBytes(dir.filePath(QStringLiteral("estado.json"))),
                  QByteArray("{ \"siguiente\": "));
     }
 };

@@ -67,6 +67,17 @@ private:
     QByteArray m_pedido;
 };
 
+// One request to a server of the test on this machine, with this receive limit: true when
+// it succeeded.
+bool pedirCon(ThttpRTC &http, const QString &puerto, int recepcionMs)
+{
+    ThttpRTC::Tiempos t;
+    t.recepcionMs = recepcionMs;
+    http.SetTiempos(t);
+    return http.Post(QStringLiteral("127.0.0.1"), puerto, {QStringLiteral("a=1")},
+                     QStringLiteral("/korvenat/obtener"));
+}
+
 } // namespace
 
 class TstEnvioRespuestas : public QObject
@@ -251,11 +262,7 @@ private Q_SLOTS:
         ServidorFijo servidor(respuesta, cerrar);
         QVERIFY(servidor.escuchar());
         ThttpRTC http;
-        ThttpRTC::Tiempos t;
-        t.recepcionMs = 10 * 60 * 1000;
-        http.SetTiempos(t);
-        QVERIFY(!http.Post(QStringLiteral("127.0.0.1"), servidor.puerto(), {QStringLiteral("a=1")},
-                           QStringLiteral("/korvenat/obtener")));
+        QVERIFY(!pedirCon(http, servidor.puerto(), 10 * 60 * 1000));
         QCOMPARE(http.CodigoError(), QStringLiteral("0"));
         QCOMPARE(http.TextoError(), QStringLiteral("No se ha podido conectar con el servidor."));
         QVERIFY(!http.Respuesta().has_value());
@@ -271,11 +278,7 @@ private Q_SLOTS:
         ServidorFijo servidor(kTroceada + "4\r\nab", false);
         QVERIFY(servidor.escuchar());
         ThttpRTC http;
-        ThttpRTC::Tiempos t;
-        t.recepcionMs = 300;
-        http.SetTiempos(t);
-        QVERIFY(!http.Post(QStringLiteral("127.0.0.1"), servidor.puerto(), {QStringLiteral("a=1")},
-                           QStringLiteral("/korvenat/obtener")));
+        QVERIFY(!pedirCon(http, servidor.puerto(), 300));
         QCOMPARE(http.CodigoError(), QStringLiteral("Read Timeout"));
         QVERIFY(!http.Respuesta().has_value());
     }
@@ -289,11 +292,7 @@ private Q_SLOTS:
                                 qint64(256) << 20);
         QVERIFY(servidor.escuchar());
         ThttpRTC http;
-        ThttpRTC::Tiempos t;
-        t.recepcionMs = 2000;
-        http.SetTiempos(t);
-        QVERIFY(!http.Post(QStringLiteral("127.0.0.1"), servidor.puerto(), {QStringLiteral("a=1")},
-                           QStringLiteral("/korvenat/obtener")));
+        QVERIFY(!pedirCon(http, servidor.puerto(), 2000));
         QCOMPARE(http.CodigoError(), QStringLiteral("0"));
         QCOMPARE(http.TextoError(), QStringLiteral("No se ha podido conectar con el servidor."));
         QCOMPARE(http.Detalle(), QStringLiteral("the reply's trailer is too long"));

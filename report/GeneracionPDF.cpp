@@ -470,8 +470,6 @@ QByteArray TGeneracionPDF::leerOrigen() const
 void TGeneracionPDF::abrir()
 {
     const QString pdf = m_ficheros.salida;
-    // A reader that cannot be started is told as any program the system fails to run.
-    const ErrorGeneracion sinArrancar{QStringLiteral("Error ejecutando comando.")};
     if (m_lector == u"acrobat") {
         // The desktop's opener answers later, once it has looked for a program; when it finds
         // none the user is told then, and the PDF, made, stays.
@@ -482,8 +480,9 @@ void TGeneracionPDF::abrir()
     if (!lector.endsWith(u'/'))
         lector += u'/';
     lector += QStringLiteral("Reader/AcroRd32.exe");
+    // A reader that cannot be started is told as any program the system fails to run.
     if (!esEjecutable(lector) || !QProcess::startDetached(lector, {pdf}))
-        throw sinArrancar;
+        throw ErrorGeneracion{QStringLiteral("Error ejecutando comando.")};
 }
 
 void TGeneracionPDF::limpiar()

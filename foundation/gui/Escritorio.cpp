@@ -20,11 +20,14 @@ QString textoSinAbrir(const QUrl &destino)
 
 void abrir(QWidget *padre, const QUrl &destino)
 {
-    // The opener takes a path or an address; a path is absolute, so it is never an option.
-    const QString argumento = destino.isLocalFile()
-                                  ? QFileInfo(destino.toLocalFile()).absoluteFilePath()
-                                  : destino.toString(QUrl::FullyEncoded);
-    const QString texto = textoSinAbrir(destino);
+    // The opener takes a path or an address. A path made absolute here, once, is never an
+    // option, and the message names the very file the opener was given.
+    const QUrl cual = destino.isLocalFile()
+                          ? QUrl::fromLocalFile(QFileInfo(destino.toLocalFile()).absoluteFilePath())
+                          : destino;
+    const QString argumento =
+        cual.isLocalFile() ? cual.toLocalFile() : cual.toString(QUrl::FullyEncoded);
+    const QString texto = textoSinAbrir(cual);
     QPointer<QWidget> ventana(padre);
     const auto avisar = [ventana, texto] {
         dialogos::mensaje(ventana, QString(), texto, dialogos::Icono::Error, QMessageBox::Ok);
@@ -53,7 +56,7 @@ void abrir(QWidget *padre, const QUrl &destino)
 
 void abrirFichero(QWidget *padre, const QString &ruta)
 {
-    abrir(padre, QUrl::fromLocalFile(QFileInfo(ruta).absoluteFilePath()));
+    abrir(padre, QUrl::fromLocalFile(ruta));
 }
 
 } // namespace qlm::escritorio

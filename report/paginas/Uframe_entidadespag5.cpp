@@ -38,7 +38,7 @@ bool abrirDocumento(QWidget *padre, const QString &ruta)
     const QFileInfo fichero(ruta);
     if (!fichero.isFile())
         return false;
-    escritorio::abrirFichero(padre, fichero.absoluteFilePath());
+    escritorio::abrirFichero(padre, ruta);
     return true;
 }
 

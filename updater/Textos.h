@@ -12,9 +12,15 @@ struct Par
     const char16_t *val;
 };
 
+// What a language code means here, for Montador's texts and for Qt's alike.
+inline bool enValenciano(const QString &idioma)
+{
+    return idioma != u"es";
+}
+
 inline QString en(const QString &idioma, const Par &p)
 {
-    return QString::fromUtf16(idioma == u"es" ? p.es : p.val);
+    return QString::fromUtf16(enValenciano(idioma) ? p.val : p.es);
 }
 
 inline constexpr Par kTituloAplicacion{u"Instalador de Programas", u"Instal·lador de Programes"};

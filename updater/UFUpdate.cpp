@@ -256,7 +256,7 @@ void TFUpdate::construir()
 
 void TFUpdate::aplicarIdioma()
 {
-    m_traduccion.Cambiar(m_idioma != u"es");
+    m_traduccion.Cambiar(enValenciano(m_idioma));
     setWindowTitle(en(m_idioma, kTituloAplicacion));
     m_ventana->setTitle(windowTitle());
     Label5->setText(en(m_idioma, kComprobando));
@@ -441,7 +441,8 @@ void TFUpdate::ResultadoComprobacion(int estado, const QString &respuesta, const
             PageControl1->setCurrentIndex(1);
             if (m_bandejaActiva) {
                 m_alerta->setCabecera(en(m_idioma, kCabeceraAlerta));
-                const QString sms = m_idioma == u"es" ? m_respuesta->sms_cas : m_respuesta->sms_val;
+                const QString sms =
+                    enValenciano(m_idioma) ? m_respuesta->sms_val : m_respuesta->sms_cas;
                 m_alerta->setMensaje(sms.isEmpty() ? m_e.argumentos.value(3) : sms);
                 m_alerta->setColores(m_e.argumentos.size() > 4
                                          ? AlertaEscritorio::coloresDelLanzador()
@@ -526,7 +527,7 @@ void TFUpdate::JvxCheckListBox1Click()
         if (!item->isSelected())
             continue;
         const auto &app = m_respuesta->apps[item->data(Qt::UserRole).toInt()];
-        QString d = (m_idioma == u"es" ? app.descripcion_cas : app.descripcion_val).trimmed();
+        QString d = (enValenciano(m_idioma) ? app.descripcion_val : app.descripcion_cas).trimmed();
         if (d.isEmpty())
             continue;
         d.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -60,6 +60,15 @@ QString valores(std::initializer_list<const char *> v)
     return s;
 }
 
+// Settings whose proxy is in use with `clave` as its password.
+prueba::Ajustes proxyConClave(const QString &clave)
+{
+    prueba::Ajustes a;
+    a.activo = QStringLiteral("si");
+    a.proxyPwd = clave;
+    return a;
+}
+
 // The part of `w` that shows inside `raiz`: its rectangle cut by every parent's.
 QRect zonaVisible(const QWidget *w, const QWidget *raiz)
 {
@@ -441,9 +450,7 @@ void TstLanzadorVentana::idioma()
 
 void TstLanzadorVentana::peticionesQueNoSeAtienden()
 {
-    prueba::Ajustes a;
-    a.activo = QStringLiteral("si");
-    a.proxyPwd = QStringLiteral("con;punto");
+    prueba::Ajustes a = proxyConClave(QStringLiteral("con;punto"));
     auto w = abrir(a);
     QVERIFY(w);
     winmsg::MessageWindow instalador;
@@ -501,9 +508,7 @@ void TstLanzadorVentana::peticionesQueNoSeAtienden()
 // close and has ended, whichever asked first.
 void TstLanzadorVentana::rechazoNoRetieneActualizadores()
 {
-    prueba::Ajustes a;
-    a.activo = QStringLiteral("si");
-    a.proxyPwd = QStringLiteral("clΩve");
+    prueba::Ajustes a = proxyConClave(QStringLiteral("clΩve"));
     auto w = abrir(a);
     QVERIFY(w);
     const QString ventana = QString::number(w->lanzador().Ventana());

@@ -2,17 +2,16 @@
 #include "gui/Dialogos.h"
 #include "netconfig/UFConfiguracion.h"
 #include "tests/netconfig/ManejoVentana.h"
+#include "tests/support/PortapapelesSinTexto.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -497,10 +496,7 @@ void TstConexionInternet::textosDeQt()
 
 void TstConexionInternet::pegarSinTexto_data()
 {
-    QTest::addColumn<QString>("contenido");
-    QTest::newRow("no format at all") << u"vacio"_s;
-    QTest::newRow("a picture") << u"imagen"_s;
-    QTest::newRow("a list of files") << u"ficheros"_s;
+    filasSinTexto();
 }
 
 // Whatever the host guards, a paste with no text leaves the window's fields as they were.
@@ -512,15 +508,7 @@ void TstConexionInternet::pegarSinTexto()
     auto *servidor = hijo<QLineEdit>(v.get(), "Edit1");
     servidor->setFocus();
     servidor->selectAll();
-    auto *datos = new QMimeData;
-    if (contenido == u"imagen") {
-        QImage imagen(4, 4, QImage::Format_RGB32);
-        imagen.fill(Qt::green);
-        datos->setImageData(imagen);
-    } else if (contenido == u"ficheros") {
-        datos->setUrls({QUrl::fromLocalFile(u"/tmp/proxy.pac"_s)});
-    }
-    QGuiApplication::clipboard()->setMimeData(datos);
+    QGuiApplication::clipboard()->setMimeData(datosSinTexto(contenido));
     QTest::keyClick(servidor, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(servidor, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(servidor->text(), u"proxy.local"_s);

@@ -3,12 +3,12 @@
 
 #include "report/Componentes.h"
 #include "report/UControlesEx.h"
+#include "tests/support/PortapapelesSinTexto.h"
 #include "tests/support/SoporteInforme.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
-#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -320,10 +320,7 @@ void TstReportControles::caracteresQueNoCabenEnXml()
 
 void TstReportControles::memoSinTexto_data()
 {
-    QTest::addColumn<QString>("contenido");
-    QTest::newRow("no format at all") << u"vacio"_s;
-    QTest::newRow("a picture") << u"imagen"_s;
-    QTest::newRow("a list of files") << u"ficheros"_s;
+    prueba::filasSinTexto();
 }
 
 // What the clipboard holds when no program owns it, a picture or files: pasting them into a
@@ -339,15 +336,7 @@ void TstReportControles::memoSinTexto()
     prueba::teclear(memo, u"Cayó"_s);
     for (const auto &[tecla, modificador] : {std::pair{Qt::Key_V, Qt::ControlModifier},
                                              std::pair{Qt::Key_Insert, Qt::ShiftModifier}}) {
-        auto *datos = new QMimeData;
-        if (contenido == u"imagen") {
-            QImage imagen(4, 4, QImage::Format_RGB32);
-            imagen.fill(Qt::blue);
-            datos->setImageData(imagen);
-        } else if (contenido == u"ficheros") {
-            datos->setUrls({QUrl::fromLocalFile(u"/tmp/parte.pdf"_s)});
-        }
-        QGuiApplication::clipboard()->setMimeData(datos);
+        QGuiApplication::clipboard()->setMimeData(prueba::datosSinTexto(contenido));
         QVERIFY(!memo->canPaste());
         QTest::keyClick(memo, tecla, modificador);
         QCOMPARE(memo->Texto(), u"Cayó"_s);

@@ -1,5 +1,6 @@
 #include "shell/OperacionesInforme.h"
 
+#include "core/AtomicFile.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "shell/GestorInformes.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -61,7 +61,7 @@ bool escribirDiario(const QString &carpeta, const QString &operacion, const QStr
                     const QString &b)
 {
     const QString texto = operacion + u'\n' + a + u'\n' + b + u'\n';
-    return escribirCompleto(QDir(carpeta).filePath(kDiario), texto.toUtf8());
+    return replaceFileAtomically(QDir(carpeta).filePath(kDiario), texto.toUtf8());
 }
 
 // Every entry of a folder, hidden ones, pipes and broken links included.
@@ -69,17 +69,6 @@ QStringList entradasDe(const QString &carpeta)
 {
     return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                    QDir::NoDotAndDotDot);
-}
-
-bool sincronizar(int fd)
-{
-    while (::fsync(fd) != 0) {
-        // Some file systems cannot sync a folder at all; only a failed write is a failure.
-        if (errno == EINTR)
-            continue;
-        return errno != EIO;
-    }
-    return true;
 }
 
 void borrarDiario(const QString &carpeta)
@@ -147,43 +136,6 @@ bool copiarCarpeta(const QString &origen, const QString &destino)
         }
     }
     return true;
-}
-
-bool escribirCompleto(const QString &destino, const QByteArray &bytes)
-{
-    const QFileInfo info(destino);
-    // A hidden name in the same folder, which no listing shows and the rename needs.
-    QTemporaryFile temporal(info.dir().filePath(QStringLiteral(".escribiendo-XXXXXX")));
-    if (!temporal.open())
-        return false;
-    // A temporary file starts private; the file it becomes keeps the permissions of the plain
-    // file it replaces, or gets those of any new file.
-    struct stat st = {};
-    mode_t modo = 0;
-    if (claseDe(destino) == Clase::Fichero &&
-        ::stat(QFile::encodeName(destino).constData(), &st) == 0) {
-        modo = st.st_mode & 07777;
-    } else {
-        const mode_t mascara = ::umask(0);
-        ::umask(mascara);
-        modo = 0666 & ~mascara;
-    }
-    if (::fchmod(temporal.handle(), modo) != 0 || temporal.write(bytes) != bytes.size() ||
-        !temporal.flush() || !sincronizar(temporal.handle()))
-        return false;
-    // rename() replaces whatever name stands there, a link included, and follows nothing.
-    if (::rename(QFile::encodeName(temporal.fileName()).constData(),
-                 QFile::encodeName(destino).constData()) != 0)
-        return false;
-    temporal.setAutoRemove(false);
-    // The rename lives in the folder's entry list: the folder is synced too.
-    const int fd = ::open(QFile::encodeName(info.absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = sincronizar(fd);
-    ::close(fd);
-    return ok;
 }
 
 void setPasoOperacion(std::function<void()> p)

@@ -76,6 +76,14 @@ void borrarDiario(const QString &carpeta)
     QFile::remove(QDir(carpeta).filePath(kDiario));
 }
 
+// What a rename moves with the report, and recovery moves back: its folder, or a link in the
+// folder's place, which moves as the link it is (rename() follows nothing).
+bool anexosMovibles(const QString &ruta)
+{
+    const Clase clase = claseDe(ruta);
+    return clase == Clase::Carpeta || clase == Clase::Enlace;
+}
+
 } // namespace
 
 Clase claseDe(const QString &ruta)
@@ -233,9 +241,7 @@ Motivo renombrarInforme(const QString &carpeta, const QString &viejo, const QStr
     if (!escribirDiario(carpeta, kRenombrar, viejo, nuevo))
         return Motivo::Fallo;
     paso();
-    // A link standing for the folder moves as the link it is: rename() follows nothing.
-    const Clase anexos = claseDe(carpetaVieja);
-    const bool conCarpeta = anexos == Clase::Carpeta || anexos == Clase::Enlace;
+    const bool conCarpeta = anexosMovibles(carpetaVieja);
     if (conCarpeta && !QDir().rename(carpetaVieja, carpetaNueva)) {
         borrarDiario(carpeta);
         return Motivo::Fallo;
@@ -371,11 +377,8 @@ void recuperar(const QString &carpeta, const QString &extension)
             if (conViejo != conNuevo) {
                 const QString &de = conNuevo ? viejo : nuevo;
                 const QString &a = conNuevo ? nuevo : viejo;
-                // A link that stood for the folder moves back as a link too: rename() follows
-                // nothing, and nothing is ever moved onto an entry that exists.
-                const Clase clase = claseDe(dir.filePath(de));
-                if ((clase == Clase::Carpeta || clase == Clase::Enlace) &&
-                    carpetaExistente(carpeta, a).isEmpty() &&
+                // Nothing is ever moved onto an entry that exists.
+                if (anexosMovibles(dir.filePath(de)) && carpetaExistente(carpeta, a).isEmpty() &&
                     claseDe(dir.filePath(a)) == Clase::Ninguna)
                     QDir().rename(dir.filePath(de), dir.filePath(a));
             }

@@ -1,5 +1,6 @@
 #include "shell/GestorInformes.h"
 
+#include "core/AtomicFile.h"
 #include "core/DocumentoCifrado.h"
 #include "core/FicheroDatos.h"
 #include "core/InformeFichero.h"
@@ -557,7 +558,7 @@ bool copiarCompleto(const QString &origen, const QString &destino)
 {
     bool ok = false;
     const QByteArray bytes = leerTodo(origen, &ok);
-    return ok && escribirCompleto(destino, bytes);
+    return ok && replaceFileAtomically(destino, bytes);
 }
 
 ResultadoListas aplicarResultado(const QString &carpetaPrograma, const QString &carpeta,

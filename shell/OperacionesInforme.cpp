@@ -1,5 +1,6 @@
 #include "shell/OperacionesInforme.h"
 
+#include "core/AtomicFile.h"
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "shell/GestorInformes.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -61,7 +61,7 @@ bool escribirDiario(const QString &carpeta, const QString &operacion, const QStr
                     const QString &b)
 {
     const QString texto = operacion + u'\n' + a + u'\n' + b + u'\n';
-    return escribirCompleto(QDir(carpeta).filePath(kDiario), texto.toUtf8());
+    return replaceFileAtomically(QDir(carpeta).filePath(kDiario), texto.toUtf8());
 }
 
 // Every entry of a folder, hidden ones, pipes and broken links included.
@@ -71,20 +71,17 @@ QStringList entradasDe(const QString &carpeta)
                                    QDir::NoDotAndDotDot);
 }
 
-bool sincronizar(int fd)
-{
-    while (::fsync(fd) != 0) {
-        // Some file systems cannot sync a folder at all; only a failed write is a failure.
-        if (errno == EINTR)
-            continue;
-        return errno != EIO;
-    }
-    return true;
-}
-
 void borrarDiario(const QString &carpeta)
 {
     QFile::remove(QDir(carpeta).filePath(kDiario));
+}
+
+// What a rename moves with the report, and recovery moves back: its folder, or a link in the
+// folder's place, which moves as the link it is (rename() follows nothing).
+bool anexosMovibles(const QString &ruta)
+{
+    const Clase clase = claseDe(ruta);
+    return clase == Clase::Carpeta || clase == Clase::Enlace;
 }
 
 } // namespace
@@ -147,43 +144,6 @@ bool copiarCarpeta(const QString &origen, const QString &destino)
         }
     }
     return true;
-}
-
-bool escribirCompleto(const QString &destino, const QByteArray &bytes)
-{
-    const QFileInfo info(destino);
-    // A hidden name in the same folder, which no listing shows and the rename needs.
-    QTemporaryFile temporal(info.dir().filePath(QStringLiteral(".escribiendo-XXXXXX")));
-    if (!temporal.open())
-        return false;
-    // A temporary file starts private; the file it becomes keeps the permissions of the plain
-    // file it replaces, or gets those of any new file.
-    struct stat st = {};
-    mode_t modo = 0;
-    if (claseDe(destino) == Clase::Fichero &&
-        ::stat(QFile::encodeName(destino).constData(), &st) == 0) {
-        modo = st.st_mode & 07777;
-    } else {
-        const mode_t mascara = ::umask(0);
-        ::umask(mascara);
-        modo = 0666 & ~mascara;
-    }
-    if (::fchmod(temporal.handle(), modo) != 0 || temporal.write(bytes) != bytes.size() ||
-        !temporal.flush() || !sincronizar(temporal.handle()))
-        return false;
-    // rename() replaces whatever name stands there, a link included, and follows nothing.
-    if (::rename(QFile::encodeName(temporal.fileName()).constData(),
-                 QFile::encodeName(destino).constData()) != 0)
-        return false;
-    temporal.setAutoRemove(false);
-    // The rename lives in the folder's entry list: the folder is synced too.
-    const int fd = ::open(QFile::encodeName(info.absolutePath()).constData(),
-                          O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = sincronizar(fd);
-    ::close(fd);
-    return ok;
 }
 
 void setPasoOperacion(std::function<void()> p)
@@ -281,9 +241,7 @@ Motivo renombrarInforme(const QString &carpeta, const QString &viejo, const QStr
     if (!escribirDiario(carpeta, kRenombrar, viejo, nuevo))
         return Motivo::Fallo;
     paso();
-    // A link standing for the folder moves as the link it is: rename() follows nothing.
-    const Clase anexos = claseDe(carpetaVieja);
-    const bool conCarpeta = anexos == Clase::Carpeta || anexos == Clase::Enlace;
+    const bool conCarpeta = anexosMovibles(carpetaVieja);
     if (conCarpeta && !QDir().rename(carpetaVieja, carpetaNueva)) {
         borrarDiario(carpeta);
         return Motivo::Fallo;
@@ -419,11 +377,8 @@ void recuperar(const QString &carpeta, const QString &extension)
             if (conViejo != conNuevo) {
                 const QString &de = conNuevo ? viejo : nuevo;
                 const QString &a = conNuevo ? nuevo : viejo;
-                // A link that stood for the folder moves back as a link too: rename() follows
-                // nothing, and nothing is ever moved onto an entry that exists.
-                const Clase clase = claseDe(dir.filePath(de));
-                if ((clase == Clase::Carpeta || clase == Clase::Enlace) &&
-                    carpetaExistente(carpeta, a).isEmpty() &&
+                // Nothing is ever moved onto an entry that exists.
+                if (anexosMovibles(dir.filePath(de)) && carpetaExistente(carpeta, a).isEmpty() &&
                     claseDe(dir.filePath(a)) == Clase::Ninguna)
                     QDir().rename(dir.filePath(de), dir.filePath(a));
             }

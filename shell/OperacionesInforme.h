@@ -66,10 +66,6 @@ bool borrarArbol(const QString &ruta);
 // own (a link to one) copies nothing.
 bool copiarCarpeta(const QString &origen, const QString &destino);
 
-// Writes a whole file in place of `destino` by a rename, so that an existing destination is
-// replaced only by a complete copy; a link standing there is replaced, never written through.
-bool escribirCompleto(const QString &destino, const QByteArray &bytes);
-
 // Finishes or undoes the operation that an interruption left in the folder. Run before the
 // manager lists the reports. Whatever the journal holds, it only moves or removes an
 // attachment folder that no report's name bears, inside the folder, and never follows a link.

@@ -1,12 +1,15 @@
 #include "core/AtomicFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qlm {
@@ -23,16 +26,24 @@ bool syncFolderOf(const QString &fileName, QString *reason)
             *reason = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    const bool ok = ::fsync(fd) == 0;
+    int ok;
+    do
+        ok = ::fsync(fd);
+    while (ok != 0 && errno == EINTR);
     const int error = errno;
     ::close(fd);
     // Some file systems cannot sync a folder at all (EINVAL); only a failed write is a failure.
-    if (!ok && error == EIO) {
+    if (ok != 0 && error == EIO) {
         if (reason)
             *reason = QString::fromLocal8Bit(std::strerror(error));
         return false;
     }
     return true;
+}
+
+QString systemReason()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 } // namespace
@@ -65,6 +76,47 @@ bool writeFileAtomically(const QString &fileName, const std::function<bool(QIODe
     }
     if (!file.commit())
         return failed();
+    return syncFolderOf(fileName, error);
+}
+
+bool replaceFileAtomically(const QString &fileName, const QByteArray &content, QString *error)
+{
+    // QSaveFile writes to the target of a link; this one renames over the link itself.
+    const QByteArray target = QFile::encodeName(fileName);
+    // A hidden name in the same folder, which no listing shows and the rename needs.
+    QTemporaryFile file(QFileInfo(fileName).dir().filePath(QStringLiteral(".escribiendo-XXXXXX")));
+    const auto failed = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!file.open())
+        return failed(file.errorString());
+    // A temporary file starts private; the file it becomes keeps the permissions of the plain
+    // file it replaces, or gets those of any new file.
+    struct stat st = {};
+    mode_t mode = 0;
+    if (::lstat(target.constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (::fchmod(file.handle(), mode) != 0)
+        return failed(systemReason());
+    if (file.write(content) != content.size() || !file.flush())
+        return failed(file.errorString());
+    int synced;
+    do
+        synced = ::fsync(file.handle());
+    while (synced != 0 && errno == EINTR);
+    if (synced != 0 && errno == EIO)
+        return failed(systemReason());
+    // rename() replaces whatever name stands there, a link included, and follows nothing.
+    if (::rename(QFile::encodeName(file.fileName()).constData(), target.constData()) != 0)
+        return failed(systemReason());
+    file.setAutoRemove(false);
     return syncFolderOf(fileName, error);
 }
 

@@ -21,4 +21,10 @@ bool writeFileAtomically(const QString &fileName, const QByteArray &content,
 bool writeFileAtomically(const QString &fileName, const std::function<bool(QIODevice &)> &write,
                          QString *error = nullptr);
 
+// The same write, for a name that may stand for anything: whatever entry holds `fileName` (a
+// link too) is replaced by the new file, and nothing is ever written through a link. The new
+// file keeps the permissions of the plain file it replaces, or gets those of any new file.
+bool replaceFileAtomically(const QString &fileName, const QByteArray &content,
+                           QString *error = nullptr);
+
 } // namespace qlm

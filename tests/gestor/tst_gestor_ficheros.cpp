@@ -599,8 +599,11 @@ void TstGestorFicheros::renombrarJuntosONada()
 void TstGestorFicheros::interrupciones_data()
 {
     QTest::addColumn<QString>("operacion");
-    QTest::newRow("rename") << u"renombrar"_s;
-    QTest::newRow("duplicate") << u"duplicar"_s;
+    // The attachment folder is a link to a folder outside the reports folder.
+    QTest::addColumn<bool>("enlace");
+    QTest::newRow("rename") << u"renombrar"_s << false;
+    QTest::newRow("duplicate") << u"duplicar"_s << false;
+    QTest::newRow("rename, folder a link") << u"renombrar"_s << true;
 }
 
 namespace {
@@ -625,6 +628,7 @@ QMap<QString, QByteArray> documentos(const QString &carpeta)
 void TstGestorFicheros::interrupciones()
 {
     QFETCH(QString, operacion);
+    QFETCH(bool, enlace);
     const bool renombrar = operacion == u"renombrar";
     const QMap<QString, QByteArray> originales{
         {u"parte.pdf"_s, "parte"}, {u"foto.jpg"_s, "foto"}, {u"anexos/acta.odt"_s, "acta"}};
@@ -633,10 +637,14 @@ void TstGestorFicheros::interrupciones()
     for (int corte = 1; !terminado; ++corte) {
         QVERIFY2(corte < 50, "the operation never finished");
         QTemporaryDir tmp;
+        QTemporaryDir fuera;
         const QString dir = tmp.path();
         QVERIFY(prueba::escribirInforme(dir + u"/Informe.qlm"_s, {u"Presentada"_s, u"77"_s}));
+        const QString anexos = enlace ? fuera.path() : dir + u"/Informe"_s;
+        if (enlace)
+            QVERIFY(QFile::link(fuera.path(), dir + u"/Informe"_s));
         for (auto it = originales.cbegin(); it != originales.cend(); ++it) {
-            const QString f = dir + u"/Informe/"_s + it.key();
+            const QString f = anexos + u'/' + it.key();
             QVERIFY(QDir().mkpath(QFileInfo(f).path()));
             QVERIFY(prueba::escribirBytes(f, it.value()));
         }
@@ -672,6 +680,9 @@ void TstGestorFicheros::interrupciones()
         // Every report has all its documents, and nothing else is left in the folder.
         for (const QString &n : std::as_const(lista))
             QCOMPARE(documentos(dir + u'/' + n), originales);
+        // A link moves, and comes back, as the link it is.
+        if (enlace)
+            QCOMPARE(gestor::claseDe(dir + u'/' + lista.first()), gestor::Clase::Enlace);
         QStringList todo =
             QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         todo.sort();

@@ -767,10 +767,7 @@ void TstGestorVentanas::ayudaSoloWeb()
         platform::RegistryStore::reset();
     }
     QList<QUrl> abiertas;
-    m_principal->AbrirUrl = [&abiertas](const QUrl &u) {
-        abiertas.append(u);
-        return true;
-    };
+    m_principal->AbrirUrl = [&abiertas](const QUrl &u) { abiertas.append(u); };
     m_principal->Accion(u"Contenidos"_s)->trigger();
     QCOMPARE(abiertas.size(), abierta ? 1 : 0);
     if (abierta)

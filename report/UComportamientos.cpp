@@ -338,9 +338,9 @@ int LineasFila(const QTableWidget *tabla, int fila)
         // A column the table does not show (the causes' codes) draws no line.
         if (tabla->columnWidth(c) <= 0 || tabla->isColumnHidden(c))
             continue;
-        lineas = std::max(lineas, int(LineasCeldaTabla(textoCelda(tabla, fila, c),
-                                                       tabla->columnWidth(c), fuente)
-                                          .size()));
+        lineas = std::max(
+            lineas, int(LineasCeldaTabla(textoCelda(tabla, fila, c), tabla->columnWidth(c), fuente)
+                            .size()));
     }
     return lineas;
 }

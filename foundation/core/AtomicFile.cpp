@@ -86,8 +86,8 @@ bool replaceFileAtomically(const QString &fileName, const QByteArray &content, Q
         error);
 }
 
-bool replaceFileAtomically(const QString &fileName,
-                           const std::function<bool(QIODevice &)> &write, QString *error)
+bool replaceFileAtomically(const QString &fileName, const std::function<bool(QIODevice &)> &write,
+                           QString *error)
 {
     // QSaveFile writes to the target of a link; this one renames over the link itself.
     const QByteArray target = QFile::encodeName(fileName);

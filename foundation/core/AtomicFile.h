@@ -28,8 +28,7 @@ bool replaceFileAtomically(const QString &fileName, const QByteArray &content,
                            QString *error = nullptr);
 // The same for content written a piece at a time: `write` fills the temporary file and
 // answers whether all went well; on false the entry stays untouched.
-bool replaceFileAtomically(const QString &fileName,
-                           const std::function<bool(QIODevice &)> &write,
+bool replaceFileAtomically(const QString &fileName, const std::function<bool(QIODevice &)> &write,
                            QString *error = nullptr);
 
 } // namespace qlm

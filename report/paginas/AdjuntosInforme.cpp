@@ -126,8 +126,8 @@ bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe, co
         pendientes->quitar(nombre);
         return true;
     }
-    return QFile::remove(QDir(*seccion::carpetaAdjuntos(carpetaSolicitudes, informe))
-                             .filePath(nombre));
+    return QFile::remove(
+        QDir(*seccion::carpetaAdjuntos(carpetaSolicitudes, informe)).filePath(nombre));
 }
 
 } // namespace qlm::adjuntos

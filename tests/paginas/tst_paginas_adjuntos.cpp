@@ -637,8 +637,8 @@ void TstPaginasAdjuntos::nadaAtraviesaUnEnlace_data()
     QTest::addColumn<QString>("accion");
     // The report's folder a link to a folder elsewhere that holds a file of the copy's name.
     QTest::newRow("folder link, add") << QStringLiteral("carpeta") << QStringLiteral("anadir");
-    QTest::newRow("folder link, modify") << QStringLiteral("carpeta")
-                                         << QStringLiteral("modificar");
+    QTest::newRow("folder link, modify")
+        << QStringLiteral("carpeta") << QStringLiteral("modificar");
     QTest::newRow("folder link, delete a row and save")
         << QStringLiteral("carpeta") << QStringLiteral("eliminar");
     QTest::newRow("folder link, answer no and save")

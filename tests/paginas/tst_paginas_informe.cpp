@@ -712,8 +712,7 @@ void TstPaginasInforme::letraDeLosCampos()
         const QList<prueba::TrozoTexto> trozos = prueba::textoPintado(memo);
         QCOMPARE(trozos.size(), 1);
         const QFontMetricsF medidas(esperada);
-        QCOMPARE(qRound(trozos.first().caja.width()),
-                 qRound(8 * medidas.horizontalAdvance(u'W')));
+        QCOMPARE(qRound(trozos.first().caja.width()), qRound(8 * medidas.horizontalAdvance(u'W')));
         QCOMPARE(qRound(trozos.first().caja.height()),
                  qRound(medidas.ascent() + medidas.descent()));
     }

@@ -266,8 +266,7 @@ private Q_SLOTS:
                 }
                 QTest::mouseClick(c->botonAceptar(), Qt::LeftButton);
             });
-            QTest::mouseClick(prueba::control<QPushButton>(pagina, u"Bcausa1"_s),
-                              Qt::LeftButton);
+            QTest::mouseClick(prueba::control<QPushButton>(pagina, u"Bcausa1"_s), Qt::LeftButton);
             escribirCausas(); // the shared list back for the other tests
             t = pagina->Tabla();
             columna = 2;

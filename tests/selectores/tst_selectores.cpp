@@ -863,8 +863,7 @@ private Q_SLOTS:
         QTest::newRow("cause on three lines, current") << u"3102"_s << 3 << true;
         // No place to break: it breaks where the line is full, at the font's own size.
         QTest::newRow("cause of 150 characters without a blank") << u"3103"_s << 2 << false;
-        QTest::newRow("cause of 150 characters without a blank, current")
-            << u"3103"_s << 2 << true;
+        QTest::newRow("cause of 150 characters without a blank, current") << u"3103"_s << 2 << true;
         QTest::newRow("other cause") << u"3199"_s << 1 << true;
         QTest::newRow("no causes") << u"39"_s << 1 << false;
         QTest::newRow("no causes, current") << u"39"_s << 1 << true;

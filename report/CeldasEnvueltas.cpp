@@ -57,10 +57,17 @@ QStringList PartirAlAncho(const QStringList &lineas, const QFont &fuente, int an
     QStringList partidas;
     for (QString linea : lineas) {
         while (medidas.horizontalAdvance(linea) > ancho && linea.size() > 1) {
-            // The longest start that fits, one character at least.
+            // The longest start that fits, one character at least (a start grows no narrower
+            // as it grows longer, so it is looked for by halves).
             qsizetype cabe = 1;
-            while (cabe < linea.size() && medidas.horizontalAdvance(linea.left(cabe + 1)) <= ancho)
-                ++cabe;
+            qsizetype no = linea.size();
+            while (no - cabe > 1) {
+                const qsizetype medio = cabe + (no - cabe) / 2;
+                if (medidas.horizontalAdvance(linea.left(medio)) <= ancho)
+                    cabe = medio;
+                else
+                    no = medio;
+            }
             qsizetype corte = cabe;
             for (qsizetype i = cabe; i > 1; --i) {
                 if (esRuptura(linea.at(i - 1))) {

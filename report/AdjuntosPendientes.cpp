@@ -1,6 +1,7 @@
 #include "report/AdjuntosPendientes.h"
 
 #include "core/AtomicFile.h"
+#include "core/EntradasPropias.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,11 +35,15 @@ Pendientes::~Pendientes() = default;
 bool Pendientes::antesDeEscribir(const QString &carpeta, const QString &nombre)
 {
     const QString ruta = dentro(carpeta, nombre);
-    if (ruta.isEmpty())
+    // Only a folder of the report's own takes copies, and only in place of its own files.
+    if (ruta.isEmpty() || !entradas::carpetaPropia(carpeta))
+        return false;
+    const entradas::Clase clase = entradas::claseDe(ruta);
+    if (clase != entradas::Clase::Ninguna && clase != entradas::Clase::Fichero)
         return false;
     if (m_nuevos.contains(nombre) || m_guardados.contains(nombre))
         return true;
-    if (!QFileInfo(ruta).isFile()) {
+    if (clase == entradas::Clase::Ninguna) {
         m_nuevos.insert(nombre);
         return true;
     }
@@ -68,7 +73,8 @@ void Pendientes::confirmar(const QString &carpeta, const QStringList &enUso)
     for (const QSet<QString> *lista : {&m_quitados, &m_nuevos}) {
         for (const QString &nombre : *lista) {
             const QString ruta = dentro(carpeta, nombre);
-            if (!ruta.isEmpty() && !contiene(enUso, nombre))
+            if (!ruta.isEmpty() && !contiene(enUso, nombre) &&
+                entradas::ficheroPropio(carpeta, nombre))
                 QFile::remove(ruta);
         }
     }
@@ -80,19 +86,26 @@ void Pendientes::confirmar(const QString &carpeta, const QStringList &enUso)
 
 void Pendientes::descartar(const QString &carpeta)
 {
+    // What stands in the folder's place now may no longer be the report's: a link put there
+    // since is left as it is, with whatever it points to.
+    const bool propia = entradas::carpetaPropia(carpeta);
     for (const QString &nombre : std::as_const(m_nuevos)) {
         const QString ruta = dentro(carpeta, nombre);
-        if (!ruta.isEmpty())
+        if (!ruta.isEmpty() && entradas::ficheroPropio(carpeta, nombre))
             QFile::remove(ruta);
     }
     for (auto it = m_guardados.cbegin(); it != m_guardados.cend(); ++it) {
         const QString ruta = dentro(carpeta, it.key());
+        if (ruta.isEmpty() || !propia)
+            continue;
+        const entradas::Clase clase = entradas::claseDe(ruta);
         QFile aparte(it.value());
-        if (!ruta.isEmpty() && aparte.open(QIODevice::ReadOnly))
-            writeFileAtomically(ruta, aparte.readAll());
+        if ((clase == entradas::Clase::Ninguna || clase == entradas::Clase::Fichero) &&
+            aparte.open(QIODevice::ReadOnly))
+            replaceFileAtomically(ruta, aparte.readAll());
     }
     // A folder made only for copies that were abandoned goes with them.
-    if (!m_nuevos.isEmpty() && !carpeta.isEmpty())
+    if (!m_nuevos.isEmpty() && propia)
         QDir().rmdir(carpeta);
     m_nuevos.clear();
     m_quitados.clear();

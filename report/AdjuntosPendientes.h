@@ -16,6 +16,9 @@ namespace qlm::adjuntos {
 // copy stays where it is, a copy written over another keeps the one it replaced, and a close
 // without saving puts the folder back as the saved report knows it. Files are known by their
 // name in the report's folder, so a rename of the report in the meantime changes nothing.
+// Nothing is ever written, kept aside or deleted through a link: the folder is the report's
+// only while it is a folder of its own, and a copy only while it is a plain file of it
+// (core/EntradasPropias.h), at every step.
 class Pendientes
 {
 public:
@@ -26,7 +29,7 @@ public:
 
     // Called before a copy named `nombre` is written into the report's folder `carpeta`: the
     // file it would replace is kept aside. False when it could not be kept (nothing may then
-    // be written).
+    // be written): so too when the folder or that name's entry in it is not the report's.
     bool antesDeEscribir(const QString &carpeta, const QString &nombre);
     // The user removed the row of the copy named `nombre`.
     void quitar(const QString &nombre);

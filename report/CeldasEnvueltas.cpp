@@ -20,18 +20,73 @@ int altoLineas(const QFontMetrics &medidas, qsizetype lineas)
     return std::max(n * medidas.lineSpacing(), (n - 1) * medidas.lineSpacing() + medidas.height());
 }
 
+// Where the wrap may break a line: after these.
+bool esRuptura(QChar c)
+{
+    return c == u' ' || c == u',' || c == u'-' || c == u'.';
+}
+
 } // namespace
 
 QStringList LineasEnvueltas(const QString &texto, int columnas)
 {
+    columnas = std::max(1, columnas);
     // The wrap turns every break, those of the text included, into this one.
     const QString salto = QStringLiteral("\n");
-    QStringList lineas = EnvolverTexto(texto, columnas, salto).split(salto);
-    for (QString &linea : lineas) {
+    QStringList lineas;
+    for (QString linea : EnvolverTexto(texto, columnas, salto).split(salto)) {
         while (linea.endsWith(u' '))
             linea.chop(1);
+        // What the wrap left longer than a line has no break in its first line's width.
+        while (linea.size() > columnas) {
+            lineas.append(linea.left(columnas));
+            linea.remove(0, columnas);
+            while (linea.startsWith(u' '))
+                linea.remove(0, 1);
+        }
+        lineas.append(linea);
     }
     return lineas;
+}
+
+QStringList PartirAlAncho(const QStringList &lineas, const QFont &fuente, int ancho)
+{
+    if (ancho < 1)
+        return lineas;
+    const QFontMetrics medidas(fuente);
+    QStringList partidas;
+    for (QString linea : lineas) {
+        while (medidas.horizontalAdvance(linea) > ancho && linea.size() > 1) {
+            // The longest start that fits, one character at least (a start grows no narrower
+            // as it grows longer, so it is looked for by halves).
+            qsizetype cabe = 1;
+            qsizetype no = linea.size();
+            while (no - cabe > 1) {
+                const qsizetype medio = cabe + (no - cabe) / 2;
+                if (medidas.horizontalAdvance(linea.left(medio)) <= ancho)
+                    cabe = medio;
+                else
+                    no = medio;
+            }
+            qsizetype corte = cabe;
+            for (qsizetype i = cabe; i > 1; --i) {
+                if (esRuptura(linea.at(i - 1))) {
+                    corte = i;
+                    break;
+                }
+            }
+            QString resto = linea.mid(corte);
+            linea.truncate(corte);
+            while (linea.endsWith(u' '))
+                linea.chop(1);
+            partidas.append(linea);
+            while (resto.startsWith(u' '))
+                resto.remove(0, 1);
+            linea = resto;
+        }
+        partidas.append(linea);
+    }
+    return partidas;
 }
 
 DisposicionCelda DisponerLineas(const QStringList &lineas, const QRect &area, const QFont &fuente,

@@ -16,9 +16,16 @@ namespace qlm {
 inline constexpr int kAltoLineaRejilla = 18;
 
 // The text's lines at `columnas` characters a line, broken after a blank, comma, hyphen or
-// full stop (a stretch without one stays whole, however long); the blanks a break leaves at
-// the end of a line are not part of it. An empty text is one empty line.
+// full stop; a stretch without one that is longer than a line is broken at `columnas`
+// characters, so that no line is longer than a line holds. The blanks a break leaves at the
+// end of a line are not part of it. An empty text is one empty line.
 QStringList LineasEnvueltas(const QString &texto, int columnas);
+
+// The lines, with every one wider than `ancho` pixels in `fuente` broken again where it
+// reaches that width (at the last blank, comma, hyphen or full stop that fits, else at the
+// last character that fits): in a font wider than the characters were counted for, a line
+// still fits its cell at the font's own size.
+QStringList PartirAlAncho(const QStringList &lineas, const QFont &fuente, int ancho);
 
 struct DisposicionCelda
 {

@@ -310,18 +310,37 @@ void InstalarRueda(QScrollArea *caja, TFrame_base *pagina)
     caja->viewport()->installEventFilter(new FiltroRueda(caja, pagina));
 }
 
-QStringList LineasCeldaTabla(const QString &texto, int anchoColumna)
+namespace {
+
+// The width the text of a cell of that column gets: the grid line and a margin of two
+// pixels each side (the first column also has its grid line at the left).
+int anchoTexto(int anchoColumna)
 {
-    return LineasEnvueltas(texto, int(anchoColumna / 7.2) + 1);
+    return anchoColumna - 6;
+}
+
+} // namespace
+
+QStringList LineasCeldaTabla(const QString &texto, int anchoColumna, const QFont &fuente)
+{
+    return PartirAlAncho(LineasEnvueltas(texto, int(anchoColumna / 7.2) + 1), fuente,
+                         anchoTexto(anchoColumna));
 }
 
 int LineasFila(const QTableWidget *tabla, int fila)
 {
+    const auto *delegado = qobject_cast<const DelegadoTablaPagina *>(tabla->itemDelegate());
+    QFont fuente = tabla->font();
+    if (delegado)
+        fuente = delegado->FuenteMedida(fuente, fila == 0);
     int lineas = 1;
     for (int c = 0; c < tabla->columnCount(); ++c) {
+        // A column the table does not show (the causes' codes) draws no line.
+        if (tabla->columnWidth(c) <= 0 || tabla->isColumnHidden(c))
+            continue;
         lineas = std::max(
-            lineas,
-            int(LineasCeldaTabla(textoCelda(tabla, fila, c), tabla->columnWidth(c)).size()));
+            lineas, int(LineasCeldaTabla(textoCelda(tabla, fila, c), tabla->columnWidth(c), fuente)
+                            .size()));
     }
     return lineas;
 }
@@ -349,21 +368,16 @@ void DelegadoTablaPagina::paint(QPainter *pintor, const QStyleOptionViewItem &op
     pintor->save();
     pintor->fillRect(opcion.rect, Qt::black);
     const QRect dentro = opcion.rect.adjusted(indice.column() == 0 ? 1 : 0, titulo ? 1 : 0, -1, -1);
-    QFont fuente = opcion.font;
+    const bool resaltada =
+        !titulo && m_resaltarSeleccion && (opcion.state & QStyle::State_Selected);
+    const QFont fuente = Fuente(opcion.font, titulo, resaltada);
     QColor fondo = Qt::white;
     QColor tinta = Qt::black;
     if (titulo) {
         fondo = opcion.palette.color(QPalette::Active, QPalette::Highlight);
         tinta = Qt::white;
-        fuente.setFamily(QStringLiteral("Tahoma"));
-        fuente.setBold(true);
-    } else {
-        if (m_datosCourier)
-            fuente.setFamily(QStringLiteral("Courier New"));
-        if (m_resaltarSeleccion && (opcion.state & QStyle::State_Selected)) {
-            fondo = colorFoco();
-            fuente.setBold(true);
-        }
+    } else if (resaltada) {
+        fondo = colorFoco();
     }
     pintor->fillRect(dentro, fondo);
     // The lines the row was measured for, at the width of the column they were counted at.
@@ -375,11 +389,33 @@ void DelegadoTablaPagina::paint(QPainter *pintor, const QStyleOptionViewItem &op
         pintor->setClipRect(dentro, Qt::IntersectClip);
         PintarCelda(
             pintor,
-            DisponerLineas(LineasCeldaTabla(indice.data().toString(), ancho), area, fuente,
+            DisponerLineas(LineasCeldaTabla(indice.data().toString(), ancho,
+                                            FuenteMedida(opcion.font, titulo)),
+                           area, fuente,
                            titulo ? Qt::Alignment(Qt::AlignCenter) : Qt::AlignLeft | Qt::AlignTop),
             tinta);
     }
     pintor->restore();
+}
+
+QFont DelegadoTablaPagina::Fuente(const QFont &base, bool titulo, bool seleccionada) const
+{
+    QFont fuente = base;
+    if (titulo) {
+        fuente.setFamily(QStringLiteral("Tahoma"));
+        fuente.setBold(true);
+        return fuente;
+    }
+    if (m_datosCourier)
+        fuente.setFamily(QStringLiteral("Courier New"));
+    if (m_resaltarSeleccion && seleccionada)
+        fuente.setBold(true);
+    return fuente;
+}
+
+QFont DelegadoTablaPagina::FuenteMedida(const QFont &base, bool titulo) const
+{
+    return Fuente(base, titulo, true);
 }
 
 void PrepararTablaPagina(QTableWidget *tabla, bool datosCourier, bool resaltarSeleccion)

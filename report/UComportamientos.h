@@ -82,8 +82,10 @@ bool IrAPaginaSiguiente(TFrame_base *pagina);
 void InstalarRueda(QScrollArea *caja, TFrame_base *pagina);
 
 // The lines a page-table cell is measured and drawn as: its column's width / 7.2 characters
-// (whole part) plus one a line.
-QStringList LineasCeldaTabla(const QString &texto, int anchoColumna);
+// (whole part) plus one a line, and no line wider than the cell's text area in `fuente`, the
+// font the cell is drawn in at its widest (bold where the table draws its current row bold,
+// so that choosing a row never changes its lines).
+QStringList LineasCeldaTabla(const QString &texto, int anchoColumna, const QFont &fuente);
 // Lines the row needs: those of its tallest cell.
 int LineasFila(const QTableWidget *tabla, int fila);
 // Every row (title row included) 18 px per line; word wrap on; black text.
@@ -99,6 +101,11 @@ public:
     DelegadoTablaPagina(bool datosCourier, bool resaltarSeleccion, QObject *parent = nullptr);
     void paint(QPainter *pintor, const QStyleOptionViewItem &opcion,
                const QModelIndex &indice) const override;
+
+    // The font a cell of the title row or of a data row is drawn in, from the table's font.
+    QFont Fuente(const QFont &base, bool titulo, bool seleccionada) const;
+    // The font its lines are counted in: the widest it is drawn in.
+    QFont FuenteMedida(const QFont &base, bool titulo) const;
 
 private:
     bool m_datosCourier;

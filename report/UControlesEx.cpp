@@ -14,6 +14,19 @@
 
 namespace qlm {
 
+namespace {
+
+// The font of every field of the report pages, one-line and memo alike: the memos' line
+// limits count the lines of the printed form's font.
+QFont fuenteCampo()
+{
+    QFont fuente(QStringLiteral("Courier New"));
+    fuente.setPointSize(8);
+    return fuente;
+}
+
+} // namespace
+
 bool ColorDeFoco::esCambioDeCampo(Qt::FocusReason motivo)
 {
     return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
@@ -75,9 +88,7 @@ void MiembroCodPuntos::SetCodPuntos(TCodPuntos *grupo)
 TPBEditEx::TPBEditEx(QWidget *parent) : TPBEdit(parent), PropiedadesCampo(this, colorFoco())
 {
     ponerColor(this, colorActivo());
-    QFont fuente(QStringLiteral("Courier New"));
-    fuente.setPointSize(8);
-    setFont(fuente);
+    setFont(fuenteCampo());
     resize(width(), 14);
     connect(this, &QLineEdit::textChanged, this, &TPBEditEx::aplicarCaracteres);
 }
@@ -199,6 +210,7 @@ void TPBEditEx::paintEvent(QPaintEvent *event)
 TMemoEx::TMemoEx(QWidget *parent) : QPlainTextEdit(parent), PropiedadesCampo(this, colorFoco())
 {
     ponerColor(this, colorActivo());
+    setFont(fuenteCampo());
 }
 
 // Pasted or dropped: only text enters the memo, and only what a report can store. Data

@@ -143,7 +143,7 @@ private:
     bool m_convirtiendo = false;
 };
 
-// Multi-line field of a report page.
+// Multi-line field of a report page, in the one-line fields' font.
 class TMemoEx : public QPlainTextEdit, public PropiedadesCampo
 {
     Q_OBJECT

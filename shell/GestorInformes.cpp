@@ -31,13 +31,6 @@ namespace {
 const QString kQlm = QStringLiteral(".qlm");
 const QString kBd = QStringLiteral(".bd");
 
-QByteArray leerTodo(const QString &ruta, bool *ok)
-{
-    QFile f(ruta);
-    *ok = f.open(QIODevice::ReadOnly);
-    return *ok ? f.readAll() : QByteArray();
-}
-
 // The deciphered text of a file in the current (padded) form, or nothing when its length or
 // its pad says it is not one. Such a text is the one opening reads, unless it does not parse.
 std::optional<QByteArray> textoActual(const QByteArray &cifrado, const TCrypto &crypto)
@@ -552,13 +545,6 @@ std::optional<xml::XmlDocument> documentoDuplicado(const QString &origen, const 
             *error = e.message();
         return std::nullopt;
     }
-}
-
-bool copiarCompleto(const QString &origen, const QString &destino)
-{
-    bool ok = false;
-    const QByteArray bytes = leerTodo(origen, &ok);
-    return ok && replaceFileAtomically(destino, bytes);
 }
 
 ResultadoListas aplicarResultado(const QString &carpetaPrograma, const QString &carpeta,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/EntradasPropias.h"
 #include "core/XmlBinding.h"
 #include "shell/EstadoInforme.h"
 
@@ -181,9 +182,8 @@ QString nombreCopia(const QString &carpeta, const QString &nombre, const QString
 std::optional<xml::XmlDocument> documentoDuplicado(const QString &origen, const TCrypto &crypto,
                                                    QString *error = nullptr);
 
-// Writes the bytes of `origen` to `destino` through a temporary file, so that an existing
-// destination (a link too, never written through) is replaced only by a complete copy.
-bool copiarCompleto(const QString &origen, const QString &destino);
+// Writes a file's copy whole, replacing a link as the link it is (core/EntradasPropias.h).
+using entradas::copiarCompleto;
 
 // The hidden operation of the report list: the presented reports listed in an INFORMES
 // document (in memory), and the states of a returned "resultado.xml" in the program folder

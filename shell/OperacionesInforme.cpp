@@ -64,13 +64,6 @@ bool escribirDiario(const QString &carpeta, const QString &operacion, const QStr
     return replaceFileAtomically(QDir(carpeta).filePath(kDiario), texto.toUtf8());
 }
 
-// Every entry of a folder, hidden ones, pipes and broken links included.
-QStringList entradasDe(const QString &carpeta)
-{
-    return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                   QDir::NoDotAndDotDot);
-}
-
 void borrarDiario(const QString &carpeta)
 {
     QFile::remove(QDir(carpeta).filePath(kDiario));
@@ -86,64 +79,9 @@ bool anexosMovibles(const QString &ruta)
 
 } // namespace
 
-Clase claseDe(const QString &ruta)
-{
-    struct stat st = {};
-    if (ruta.isEmpty() || ::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
-        return Clase::Ninguna;
-    if (S_ISLNK(st.st_mode))
-        return Clase::Enlace;
-    if (S_ISDIR(st.st_mode))
-        return Clase::Carpeta;
-    return S_ISREG(st.st_mode) ? Clase::Fichero : Clase::Otra;
-}
-
-bool borrarArbol(const QString &ruta)
-{
-    switch (claseDe(ruta)) {
-    case Clase::Ninguna:
-        return true;
-    case Clase::Carpeta: {
-        bool ok = true;
-        const QDir dir(ruta);
-        for (const QString &entrada : entradasDe(ruta))
-            ok = borrarArbol(dir.filePath(entrada)) && ok;
-        return ok && ::rmdir(QFile::encodeName(ruta).constData()) == 0;
-    }
-    case Clase::Fichero:
-    case Clase::Enlace:
-    case Clase::Otra:
-        break;
-    }
-    return ::unlink(QFile::encodeName(ruta).constData()) == 0;
-}
-
 bool copiarCarpeta(const QString &origen, const QString &destino)
 {
-    if (claseDe(origen) != Clase::Carpeta)
-        return claseDe(destino) == Clase::Carpeta || QDir().mkdir(destino);
-    if (claseDe(destino) != Clase::Carpeta && !QDir().mkdir(destino))
-        return false;
-    const QDir desde(origen);
-    const QDir hacia(destino);
-    for (const QString &entrada : entradasDe(origen)) {
-        switch (claseDe(desde.filePath(entrada))) {
-        case Clase::Carpeta:
-            if (!copiarCarpeta(desde.filePath(entrada), hacia.filePath(entrada)))
-                return false;
-            break;
-        case Clase::Fichero:
-            if (!copiarCompleto(desde.filePath(entrada), hacia.filePath(entrada)))
-                return false;
-            paso();
-            break;
-        case Clase::Ninguna:
-        case Clase::Enlace:
-        case Clase::Otra:
-            break;
-        }
-    }
-    return true;
+    return entradas::copiarCarpeta(origen, destino, paso);
 }
 
 void setPasoOperacion(std::function<void()> p)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/EntradasPropias.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -50,20 +52,15 @@ Motivo renombrarInforme(const QString &carpeta, const QString &viejo, const QStr
 Motivo duplicarInforme(const QString &carpeta, const QString &origen, const QString &copia,
                        const QString &extension, const TCrypto &crypto, QString *error = nullptr);
 
-// The manager's file work never goes through a link: a link is removed, moved or replaced as
-// the link it is, and what it points to, wherever that is, is never entered, copied or written.
-// What an entry is by itself, a link not followed.
-enum class Clase { Ninguna, Fichero, Carpeta, Enlace, Otra };
-Clase claseDe(const QString &ruta);
+// The manager's file work never goes through a link (core/EntradasPropias.h): a link is
+// removed, moved or replaced as the link it is, and what it points to is never entered,
+// copied or written.
+using entradas::borrarArbol;
+using entradas::Clase;
+using entradas::claseDe;
 
-// Removes a file, a link or a folder with everything in it; a link, at the top or inside,
-// goes as a link. True when nothing of that name is left.
-bool borrarArbol(const QString &ruta);
-
-// Copies a folder's files, sub-folders included, into a new folder; false at the first file
-// that could not be copied. Only folders and plain files are copied: a link is neither
-// followed nor copied, and neither is a pipe or a device. A source that is no folder of its
-// own (a link to one) copies nothing.
+// Copies a folder as entradas::copiarCarpeta does, with a step of the operations below after
+// every file.
 bool copiarCarpeta(const QString &origen, const QString &destino);
 
 // Finishes or undoes the operation that an interruption left in the folder. Run before the

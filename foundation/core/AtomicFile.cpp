@@ -81,6 +81,14 @@ bool writeFileAtomically(const QString &fileName, const std::function<bool(QIODe
 
 bool replaceFileAtomically(const QString &fileName, const QByteArray &content, QString *error)
 {
+    return replaceFileAtomically(
+        fileName, [&content](QIODevice &file) { return file.write(content) == content.size(); },
+        error);
+}
+
+bool replaceFileAtomically(const QString &fileName, const std::function<bool(QIODevice &)> &write,
+                           QString *error)
+{
     // QSaveFile writes to the target of a link; this one renames over the link itself.
     const QByteArray target = QFile::encodeName(fileName);
     // A hidden name in the same folder, which no listing shows and the rename needs.
@@ -105,7 +113,10 @@ bool replaceFileAtomically(const QString &fileName, const QByteArray &content, Q
     }
     if (::fchmod(file.handle(), mode) != 0)
         return failed(systemReason());
-    if (file.write(content) != content.size() || !file.flush())
+    if (!write(file))
+        return failed(file.error() != QFileDevice::NoError ? file.errorString()
+                                                           : QStringLiteral("write failed"));
+    if (!file.flush())
         return failed(file.errorString());
     int synced;
     do

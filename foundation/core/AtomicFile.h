@@ -26,5 +26,9 @@ bool writeFileAtomically(const QString &fileName, const std::function<bool(QIODe
 // file keeps the permissions of the plain file it replaces, or gets those of any new file.
 bool replaceFileAtomically(const QString &fileName, const QByteArray &content,
                            QString *error = nullptr);
+// The same for content written a piece at a time: `write` fills the temporary file and
+// answers whether all went well; on false the entry stays untouched.
+bool replaceFileAtomically(const QString &fileName, const std::function<bool(QIODevice &)> &write,
+                           QString *error = nullptr);
 
 } // namespace qlm

@@ -1,12 +1,13 @@
 #include "report/paginas/AdjuntosInforme.h"
 
+#include "core/AtomicFile.h"
+#include "core/EntradasPropias.h"
 #include "report/AdjuntosPendientes.h"
 #include "report/SeccionesInforme.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace qlm::adjuntos {
 
@@ -43,13 +44,23 @@ Resultado copiarAdjunto(const QString &carpetaSolicitudes, const QString &inform
             return r;
         }
     }
-    if (mismoFichero(origen, *destino))
-        return r;
-    if (!QDir().mkpath(*carpeta)) {
+    // A link in the folder's place, to a folder anywhere or to nothing, or in place of the
+    // copy, is not the report's: nothing is written through it.
+    const entradas::Clase claseCarpeta = entradas::claseDe(*carpeta);
+    if ((claseCarpeta != entradas::Clase::Carpeta && claseCarpeta != entradas::Clase::Ninguna) ||
+        (claseCarpeta == entradas::Clase::Ninguna && !QDir().mkpath(*carpeta))) {
         r.error = Error::Copia;
         r.detalle = *carpeta;
         return r;
     }
+    const entradas::Clase claseDestino = entradas::claseDe(*destino);
+    if (claseDestino != entradas::Clase::Fichero && claseDestino != entradas::Clase::Ninguna) {
+        r.error = Error::Copia;
+        r.detalle = *destino;
+        return r;
+    }
+    if (mismoFichero(origen, *destino))
+        return r;
     QFile entrada(origen);
     if (!entrada.open(QIODevice::ReadOnly) || !QFileInfo(origen).isFile()) {
         r.error = Error::Copia;
@@ -63,30 +74,25 @@ Resultado copiarAdjunto(const QString &carpetaSolicitudes, const QString &inform
     }
     // Written beside the target and renamed over it at the end: a copy that fails halfway
     // leaves the folder as it was.
-    QSaveFile salida(*destino);
-    if (!salida.open(QIODevice::WriteOnly)) {
+    QString error;
+    bool leido = true;
+    const bool escrito = replaceFileAtomically(
+        *destino,
+        [&entrada, &leido](QIODevice &salida) {
+            while (!entrada.atEnd()) {
+                const QByteArray trozo = entrada.read(1 << 20);
+                if (trozo.isEmpty() && entrada.error() != QFileDevice::NoError)
+                    break;
+                if (salida.write(trozo) != trozo.size())
+                    return false;
+            }
+            leido = entrada.atEnd() && entrada.error() == QFileDevice::NoError;
+            return leido;
+        },
+        &error);
+    if (!escrito) {
         r.error = Error::Copia;
-        r.detalle = salida.errorString();
-        return r;
-    }
-    while (!entrada.atEnd()) {
-        const QByteArray trozo = entrada.read(1 << 20);
-        if (trozo.isEmpty() && entrada.error() != QFileDevice::NoError)
-            break;
-        if (salida.write(trozo) != trozo.size())
-            break;
-    }
-    const bool leido = entrada.atEnd() && entrada.error() == QFileDevice::NoError;
-    if (!leido) {
-        salida.cancelWriting();
-        salida.commit();
-        r.error = Error::Copia;
-        r.detalle = entrada.errorString();
-        return r;
-    }
-    if (!salida.commit()) {
-        r.error = Error::Copia;
-        r.detalle = salida.errorString();
+        r.detalle = leido ? error : entrada.errorString();
         return r;
     }
     // A copy is a document to open, never a program to run.
@@ -102,11 +108,12 @@ bool esAdjuntoDelInforme(const QString &carpetaSolicitudes, const QString &infor
     const auto carpeta = seccion::carpetaAdjuntos(carpetaSolicitudes, informe);
     if (!carpeta || ruta.isEmpty())
         return false;
-    const QFileInfo fichero(ruta);
-    const QString dentro = QFileInfo(*carpeta).canonicalFilePath();
-    if (!fichero.isFile() || dentro.isEmpty())
+    const QString nombre = QFileInfo(ruta).fileName();
+    if (!entradas::ficheroPropio(*carpeta, nombre))
         return false;
-    return QFileInfo(fichero.canonicalFilePath()).absolutePath() == dentro;
+    const QString dentro = QFileInfo(*carpeta).canonicalFilePath();
+    return !dentro.isEmpty() &&
+           QFileInfo(QFileInfo(ruta).absolutePath()).canonicalFilePath() == dentro;
 }
 
 bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe, const QString &ruta,
@@ -114,11 +121,13 @@ bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe, co
 {
     if (!esAdjuntoDelInforme(carpetaSolicitudes, informe, ruta))
         return false;
+    const QString nombre = QFileInfo(ruta).fileName();
     if (pendientes) {
-        pendientes->quitar(QFileInfo(ruta).fileName());
+        pendientes->quitar(nombre);
         return true;
     }
-    return QFile::remove(ruta);
+    return QFile::remove(
+        QDir(*seccion::carpetaAdjuntos(carpetaSolicitudes, informe)).filePath(nombre));
 }
 
 } // namespace qlm::adjuntos

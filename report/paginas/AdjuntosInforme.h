@@ -6,7 +6,9 @@
 // The attached documents of a report as files: each is a copy kept in the report's own
 // folder inside the reports folder, named by the file name of the document the user chose.
 // Every name becomes a path only through the report-section routines that refuse names
-// that are no plain file name of that folder.
+// that are no plain file name of that folder. The folder is the report's only while it is a
+// folder of its own, and a copy only while it is a plain file of it: a link in the place of
+// either is never written, deleted or opened through (core/EntradasPropias.h).
 namespace qlm::adjuntos {
 
 class Pendientes;
@@ -29,12 +31,13 @@ struct Resultado
 // needed. `otros` are the paths (or names) of the report's other attachments: a second
 // attachment of the same file name would share their copy, and is refused. The copy is
 // written whole or not at all; when `origen` already is that copy nothing is written. With
-// `pendientes`, the file a copy replaces is kept until the report is saved.
+// `pendientes`, the file a copy replaces is kept until the report is saved. A link in the
+// folder's place, or in place of the copy, refuses the copy (`Error::Copia`).
 Resultado copiarAdjunto(const QString &carpetaSolicitudes, const QString &informe,
                         const QString &origen, const QStringList &otros,
                         Pendientes *pendientes = nullptr);
 
-// True when `ruta` is a regular file inside the report's folder (links resolved).
+// True when `ruta` names a plain file of the report's own folder.
 bool esAdjuntoDelInforme(const QString &carpetaSolicitudes, const QString &informe,
                          const QString &ruta);
 

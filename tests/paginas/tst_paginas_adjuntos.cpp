@@ -71,6 +71,8 @@ private Q_SLOTS:
     void respuestaNo();
     void limite();
     void guardarYReabrir();
+    void nadaAtraviesaUnEnlace_data();
+    void nadaAtraviesaUnEnlace();
 
 private:
     // Runs the page's command with `dentro` acting on the open dialog.
@@ -627,6 +629,153 @@ void TstPaginasAdjuntos::guardarYReabrir()
     QCOMPARE(textoCelda(m_tabla, 1, 0), QStringLiteral("Parte"));
     QCOMPARE(textoCelda(m_tabla, 1, 1), carpetaInforme() + QStringLiteral("/parte.pdf"));
     QCOMPARE(textoCelda(m_tabla, 0, 1), QStringLiteral(" Ruta"));
+}
+
+void TstPaginasAdjuntos::nadaAtraviesaUnEnlace_data()
+{
+    QTest::addColumn<QString>("enlace"); // what stands in place of the report's folder or copy
+    QTest::addColumn<QString>("accion");
+    // The report's folder a link to a folder elsewhere that holds a file of the copy's name.
+    QTest::newRow("folder link, add") << QStringLiteral("carpeta") << QStringLiteral("anadir");
+    QTest::newRow("folder link, modify")
+        << QStringLiteral("carpeta") << QStringLiteral("modificar");
+    QTest::newRow("folder link, delete a row and save")
+        << QStringLiteral("carpeta") << QStringLiteral("eliminar");
+    QTest::newRow("folder link, answer no and save")
+        << QStringLiteral("carpeta") << QStringLiteral("todos");
+    QTest::newRow("folder link, close unsaved after adding")
+        << QStringLiteral("carpeta") << QStringLiteral("descartarNuevo");
+    QTest::newRow("folder link, close unsaved after replacing")
+        << QStringLiteral("carpeta") << QStringLiteral("descartarSustituido");
+    QTest::newRow("folder link, open") << QStringLiteral("carpeta") << QStringLiteral("abrir");
+    // The folder the report's own, one copy a link to a file elsewhere.
+    QTest::newRow("copy link, add") << QStringLiteral("copia") << QStringLiteral("anadir");
+    QTest::newRow("copy link, delete a row and save")
+        << QStringLiteral("copia") << QStringLiteral("eliminar");
+    // A link to nothing in the folder's place: the road the others follow.
+    QTest::newRow("dangling folder link, add")
+        << QStringLiteral("roto") << QStringLiteral("anadir");
+}
+
+// The report window never writes or deletes through a link in place of the report's folder
+// or of one of its copies, whenever the link was put there: the link is no folder or file of
+// the report's, a copy into it is refused as into a link to nothing, and a row removed or a
+// change undone leaves it and what it points to alone.
+void TstPaginasAdjuntos::nadaAtraviesaUnEnlace()
+{
+    QFETCH(QString, enlace);
+    QFETCH(QString, accion);
+    const QString fuera = m_usuario.filePath(QStringLiteral("fuera"));
+    QDir(fuera).removeRecursively();
+    QVERIFY(QDir().mkpath(fuera));
+    const QString importante = fuera + QStringLiteral("/importante.txt");
+    {
+        QFile f(importante);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("lo que no se puede perder");
+    }
+    QDir().mkpath(m_usuario.filePath(QStringLiteral("mio")));
+    const QString propio = fichero(QStringLiteral("mio/importante.txt"), "del usuario");
+    const QString otro = fichero(QStringLiteral("otro.txt"), "otro");
+    const QString carpeta = carpetaInforme();
+    const QString copia = carpeta + QStringLiteral("/importante.txt");
+
+    // A report whose saved rows name the file, and the link put in place afterwards.
+    const bool conFila = accion != u"anadir" && accion != u"descartarNuevo";
+    if (conFila) {
+        conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) {
+            anadir(d, QStringLiteral("Importante"), propio);
+            if (accion == u"descartarSustituido")
+                anadir(d, QStringLiteral("Otro"), otro);
+        });
+        QCOMPARE(textoCelda(m_tabla, 1, 1), copia);
+        QVERIFY(m_ventana->Guardar());
+    }
+    if (accion == u"descartarNuevo") {
+        // The copy is written into the report's own folder, and the link comes afterwards.
+        conDialogo(m_pagina->Action1(),
+                   [&](TFc2_ctf *d) { anadir(d, QStringLiteral("Importante"), propio); });
+        QCOMPARE(textoCelda(m_tabla, 1, 1), copia);
+    }
+    if (accion == u"descartarSustituido") {
+        // The saved copy replaced by another file of its name, kept aside until the save.
+        QDir().mkpath(m_usuario.filePath(QStringLiteral("nuevo")));
+        const QString nuevo = fichero(QStringLiteral("nuevo/importante.txt"), "nuevo");
+        m_tabla->setCurrentCell(1, 0);
+        conDialogo(m_pagina->Action3(), [&](TFc2_ctf *d) {
+            dialogos::responderFichero(nuevo);
+            d->bt_ruta->click();
+            d->Aceptar->trigger();
+        });
+        QCOMPARE(textoCelda(m_tabla, 1, 1), copia);
+    }
+    if (enlace == u"copia") {
+        QVERIFY(QDir().mkpath(carpeta));
+        QFile::remove(copia);
+        QVERIFY(QFile::link(importante, copia));
+    } else {
+        QVERIFY(QDir(carpeta).removeRecursively() || !QFileInfo::exists(carpeta));
+        const QString destino =
+            enlace == u"roto" ? m_usuario.filePath(QStringLiteral("nada")) : fuera;
+        QVERIFY(QFile::link(destino, carpeta));
+    }
+    dialogos::limpiar();
+
+    if (accion == u"anadir" || accion == u"modificar") {
+        if (accion == u"modificar")
+            m_tabla->setCurrentCell(1, 0);
+        const int filas = m_tabla->rowCount();
+        const QString antes = textoCelda(m_tabla, 1, 0);
+        conDialogo(accion == u"anadir" ? m_pagina->Action1() : m_pagina->Action3(),
+                   [&](TFc2_ctf *d) {
+                       if (accion == u"anadir") {
+                           anadir(d, QStringLiteral("Otra"), propio);
+                       } else {
+                           dialogos::responderFichero(propio);
+                           d->bt_ruta->click();
+                           d->descripcion->setText(QStringLiteral("Cambiada"));
+                           d->Aceptar->trigger();
+                       }
+                   });
+        const auto mostrados = mensajes();
+        QCOMPARE(mostrados.size(), 1);
+        QCOMPARE(mostrados.first().texto, QStringLiteral("No s'ha pogut afegir el fitxer."));
+        QCOMPARE(m_tabla->rowCount(), filas);
+        QCOMPARE(textoCelda(m_tabla, 1, 0), antes);
+        QVERIFY(m_ventana->Guardar());
+    } else if (accion == u"eliminar") {
+        m_tabla->setCurrentCell(1, 0);
+        m_pagina->Action2()->trigger();
+        QVERIFY(textoCelda(m_tabla, 1, 0).isEmpty());
+        QVERIFY(m_ventana->Guardar());
+    } else if (accion == u"todos") {
+        dialogos::responderSiguiente(QMessageBox::Yes);
+        QTest::mouseClick(m_pagina->No(), Qt::LeftButton);
+        QCOMPARE(m_tabla->rowCount(), 2);
+        QVERIFY(m_ventana->Guardar());
+    } else if (accion == u"abrir") {
+        Q_EMIT m_tabla->cellDoubleClicked(1, 0);
+        QVERIFY(prueba::AbridorFalso::esperarFin());
+        QVERIFY(m_abridor.recibidos().isEmpty());
+        QCOMPARE(mensajes().size(), 1);
+        QCOMPARE(mensajes().first().icono, dialogos::Icono::Aviso);
+    } else {
+        dialogos::responderSiguiente(QMessageBox::No); // do not save
+        QVERIFY(m_ventana->close());
+        QTRY_VERIFY(!m_ventana);
+    }
+
+    // The link and what it points to stay as they were; the user's own file too.
+    QFile f(importante);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("lo que no se puede perder"));
+    QCOMPARE(QDir(fuera).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("importante.txt")});
+    QVERIFY(QFileInfo(enlace == u"copia" ? copia : carpeta).isSymLink());
+    QVERIFY(!QFileInfo::exists(m_usuario.filePath(QStringLiteral("nada"))));
+    QFile mio(propio);
+    QVERIFY(mio.open(QIODevice::ReadOnly));
+    QCOMPARE(mio.readAll(), QByteArray("del usuario"));
 }
 
 QTEST_MAIN(TstPaginasAdjuntos)

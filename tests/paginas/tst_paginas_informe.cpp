@@ -22,9 +22,12 @@
 #include "report/paginas/Uframe_entidadespag4.h"
 #include "report/paginas/Uframe_entidadespag5.h"
 #include "tests/barcode/LecturaCodigos.h"
+#include "tests/support/TextoPintado.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -94,6 +97,7 @@ private Q_SLOTS:
     void estrellaSigueCondicion();
     void limitesDeMemos_data();
     void limitesDeMemos();
+    void letraDeLosCampos();
     void mapaLectora();
     void muestrasDeLaDemo();
     void progreso();
@@ -675,6 +679,45 @@ void TstPaginasInforme::limitesDeMemos()
     m->setPlainText(lineas.join(u'\n'));
     QCOMPARE(m->document()->blockCount(), limite);
     QVERIFY(!m->AceptaRetornos());
+}
+
+// Every field of the five pages, memos included, shows its text in the printed form's
+// fixed-pitch font (the machine's font for "Courier New") of 8 points: the memos' line limits
+// count lines of the font the user sees.
+void TstPaginasInforme::letraDeLosCampos()
+{
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    QFont esperada(QStringLiteral("Courier New"));
+    esperada.setPointSize(8);
+    const QFontInfo maquina(esperada);
+    QVERIFY(maquina.fixedPitch());
+    const QList<QWidget *> campos = v->findChildren<QWidget *>();
+    int memos = 0;
+    int lineas = 0;
+    for (QWidget *w : campos) {
+        auto *memo = qobject_cast<TMemoEx *>(w);
+        // The report number, shown after submission, has the printed number's own font.
+        if ((!memo && !qobject_cast<TPBEditEx *>(w)) || w->objectName() == u"num_codi_1")
+            continue;
+        memo ? ++memos : ++lineas;
+        const QFontInfo info(w->font());
+        QVERIFY2(info.family() == maquina.family() && info.pointSize() == 8,
+                 qPrintable(w->objectName() + QStringLiteral(": ") + info.family() + u' ' +
+                            QString::number(info.pointSize())));
+        if (!memo)
+            continue;
+        // What the memo draws: narrow and wide letters take the same width.
+        v->PCPrincipal->setCurrentWidget(memo->parentWidget());
+        memo->setPlainText(QStringLiteral("iiiiWWWW"));
+        const QList<prueba::TrozoTexto> trozos = prueba::textoPintado(memo);
+        QCOMPARE(trozos.size(), 1);
+        const QFontMetricsF medidas(esperada);
+        QCOMPARE(qRound(trozos.first().caja.width()), qRound(8 * medidas.horizontalAdvance(u'W')));
+        QCOMPARE(qRound(trozos.first().caja.height()),
+                 qRound(medidas.ascent() + medidas.descent()));
+    }
+    QCOMPARE(memos, 4);
+    QVERIFY(lineas >= 20);
 }
 
 void TstPaginasInforme::mapaLectora()

@@ -9,6 +9,7 @@
 #include "tests/support/TextoPintado.h"
 
 #include "gui/Dialogos.h"
+#include "report/UComportamientos.h"
 #include "report/UFrame_base.h"
 #include "report/paginas/UFc2_ctf.h"
 #include "report/paginas/Uframe_entidadespag2.h"
@@ -146,14 +147,10 @@ class TstPaginasTablas : public QObject
         d->Aceptar->trigger();
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    // The causes list of the tests. Texts with slashes and long words: places where a word
+    // processor would break a line and the grids' count does not.
+    void escribirCausas()
     {
-        QVERIFY(m_dir.isValid());
-        m_principal = std::make_unique<prueba::PrincipalInforme>(m_dir.path());
-        dialogos::setModoPrueba(true);
-        // Texts with slashes and long words: places where a word processor would break a
-        // line and the grids' count does not.
         prueba::escribirLista(
             m_principal->carpeta + u"Listas/"_s, u"causes.bd"_s,
             {u"Código\tCausa"_s, u"1\tCONDICIONES MATERIALES DE TRABAJO"_s,
@@ -167,6 +164,14 @@ private Q_SLOTS:
              u"19\tNo proceden causas"_s});
     }
 
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_principal = std::make_unique<prueba::PrincipalInforme>(m_dir.path());
+        dialogos::setModoPrueba(true);
+        escribirCausas();
+    }
     void init()
     {
         dialogos::limpiar();
@@ -226,27 +231,75 @@ private Q_SLOTS:
                     .contains(prueba::sinBlancos(nombre)));
     }
 
-    // A line that fits is drawn in the table's own font; only one that would not fit the
-    // cell's width is drawn smaller.
-    void letraSoloMenorDondeNoCabe()
+    // Text without a place to break, longer than its column: it breaks at the column's width,
+    // the row grows, and every line is drawn in the table's own font, the current row too.
+    void sinRupturas_data()
     {
-        m_ventana->PCPrincipal->setCurrentIndex(1);
-        TFrame_entidadespag5 *pagina = m_ventana->Frame_pag51;
-        QTest::mouseClick(pagina->Si(), Qt::LeftButton);
-        QTableWidget *tabla = pagina->Tabla();
-        const QString largo = u"/"_s + QString(30, u'x') + u"/"_s + QString(70, u'y');
-        conDialogo([&](TFc2_ctf *d) { anadir(d, u"Foto"_s, fichero(u"foto.png"_s)); });
-        ponerCelda(tabla, 1, 1, largo);
-        tabla->setCurrentCell(0, 0);
-        comprobarTabla(tabla);
-        const QList<prueba::TrozoTexto> trozos = prueba::textoPintado(tabla);
-        const QFontMetricsF propia(tabla->font());
-        const auto corto = enCelda(trozos, rectCelda(tabla, 1, 0));
-        QCOMPARE(corto.size(), 1);
-        QCOMPARE(qRound(corto.first().caja.height()), qRound(propia.ascent() + propia.descent()));
-        const auto ruta = enCelda(trozos, rectCelda(tabla, 1, 1));
-        QCOMPARE(ruta.size(), 1);
-        QVERIFY(ruta.first().caja.height() < propia.ascent() + propia.descent());
+        QTest::addColumn<QString>("tabla");
+        QTest::addColumn<bool>("actual"); // the row is the current one
+        QTest::newRow("cause of 100 characters") << u"causas"_s << false;
+        QTest::newRow("path of 138 characters") << u"adjuntos"_s << false;
+        QTest::newRow("path of 138 characters, current row in bold") << u"adjuntos"_s << true;
+    }
+    void sinRupturas()
+    {
+        QFETCH(QString, tabla);
+        QFETCH(bool, actual);
+        QTableWidget *t = nullptr;
+        int fila = 1;
+        int columna = 1;
+        QString texto;
+        if (tabla == u"causas") {
+            // The cause picked in the picker from the list, as the user does.
+            const QString causa = QString(100, u'x').replace(7, 1, u'/');
+            prueba::escribirLista(m_principal->carpeta + u"Listas/"_s, u"causes.bd"_s,
+                                  {u"Código\tCausa"_s, u"1\tCONDICIONES MATERIALES"_s,
+                                   u"11\tLugar de trabajo"_s, u"1101\t"_s + causa});
+            m_ventana->PCPrincipal->setCurrentIndex(2);
+            Tframe_entidadespag2 *pagina = m_ventana->frame_pag21;
+            prueba::cuandoModal([](QDialog *d) {
+                auto *c = qobject_cast<TFcausas *>(d);
+                QVERIFY(c);
+                for (int f = 0; f < c->Filas().size(); ++f) {
+                    if (c->Filas().at(f).codigo.size() == 4)
+                        c->Marcar(f);
+                }
+                QTest::mouseClick(c->botonAceptar(), Qt::LeftButton);
+            });
+            QTest::mouseClick(prueba::control<QPushButton>(pagina, u"Bcausa1"_s), Qt::LeftButton);
+            escribirCausas(); // the shared list back for the other tests
+            t = pagina->Tabla();
+            columna = 2;
+            texto = causa;
+        } else {
+            m_ventana->PCPrincipal->setCurrentIndex(1);
+            TFrame_entidadespag5 *pagina = m_ventana->Frame_pag51;
+            QTest::mouseClick(pagina->Si(), Qt::LeftButton);
+            t = pagina->Tabla();
+            const QString carpeta = m_principal->carpetaSolicitudes() + u"Nuevoinforme/"_s;
+            const QString nombre = QString(138 - carpeta.size(), u'y');
+            conDialogo([&](TFc2_ctf *d) { anadir(d, u"Foto"_s, fichero(nombre)); });
+            texto = carpeta + nombre;
+            QCOMPARE(texto.size(), 138);
+        }
+        QCOMPARE(textoCelda(t, fila, columna), texto);
+        t->setCurrentCell(actual ? fila : 0, 0);
+        QCOMPARE(bool(t->selectionModel()->isRowSelected(fila)), actual);
+        comprobarTabla(t);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(t->rowHeight(fila) >= 2 * 18, qPrintable(QString::number(t->rowHeight(fila))));
+        // Every line in the cell's own font, at its own size.
+        const auto *delegado = qobject_cast<const DelegadoTablaPagina *>(t->itemDelegate());
+        QVERIFY(delegado);
+        const QFontMetricsF propia(delegado->Fuente(t->font(), false, actual));
+        const auto lineas =
+            prueba::lineasPintadas(enCelda(prueba::textoPintado(t), rectCelda(t, fila, columna)));
+        QVERIFY(lineas.size() >= 2);
+        for (const auto &linea : lineas) {
+            for (const prueba::TrozoTexto &trozo : linea)
+                QCOMPARE(qRound(trozo.caja.height()), qRound(propia.ascent() + propia.descent()));
+        }
     }
 
     // A change of a column's width, or of a cell, gives the rows their heights at once.
@@ -259,12 +312,13 @@ private Q_SLOTS:
         conDialogo([&](TFc2_ctf *d) {
             anadir(d, u"Parte de lesiones del servicio médico"_s, fichero(u"parte"_s));
         });
-        QCOMPARE(tabla->rowHeight(1), 18);
+        // The path, without a place to break, takes two lines; the description one.
+        QCOMPARE(tabla->rowHeight(1), 36);
         tabla->setColumnWidth(0, 120);
         QCOMPARE(tabla->rowHeight(1), 54);
         comprobarTabla(tabla);
         ponerCelda(tabla, 1, 0, u"Parte"_s);
-        QCOMPARE(tabla->rowHeight(1), 18);
+        QCOMPARE(tabla->rowHeight(1), 36);
         comprobarTabla(tabla);
     }
 
@@ -287,9 +341,10 @@ private Q_SLOTS:
         QCOMPARE(tabla->rowCount(), 4);
         QCOMPARE(textoCelda(tabla, 1, 2),
                  u"Superficie/suelo/pavimento/resbaladizo/irregular/inestable"_s);
-        // Lines broken only after a blank, comma, hyphen or full stop: the slashes keep the
-        // first cause on one line, the second heading takes three and the last cause five.
-        QCOMPARE(tabla->rowHeight(1), 18);
+        // Lines broken after a blank, comma, hyphen or full stop, and a stretch without one
+        // where a line is full: the first cause, slashes only, takes two lines (34 characters
+        // a line), the second heading three and the last cause five.
+        QCOMPARE(tabla->rowHeight(1), 2 * 18);
         QCOMPARE(tabla->rowHeight(2), 3 * 18);
         QCOMPARE(tabla->rowHeight(3), 5 * 18);
         comprobarTabla(tabla);

@@ -861,6 +861,9 @@ private Q_SLOTS:
         QTest::newRow("short cause, current") << u"3101"_s << 1 << true;
         QTest::newRow("cause on three lines") << u"3102"_s << 3 << false;
         QTest::newRow("cause on three lines, current") << u"3102"_s << 3 << true;
+        // No place to break: it breaks where the line is full, at the font's own size.
+        QTest::newRow("cause of 150 characters without a blank") << u"3103"_s << 2 << false;
+        QTest::newRow("cause of 150 characters without a blank, current") << u"3103"_s << 2 << true;
         QTest::newRow("other cause") << u"3199"_s << 1 << true;
         QTest::newRow("no causes") << u"39"_s << 1 << false;
         QTest::newRow("no causes, current") << u"39"_s << 1 << true;
@@ -880,7 +883,8 @@ private Q_SLOTS:
              u"no adaptadas a la tarea, al puesto o a la persona trabajadora, incluidas las "
              u"que llegan por escrito, de palabra o por señales de cualquier clase y las que "
              u"nadie revisó"_s,
-             u"3199\tOtros (especificar)."_s, u"39\tNo proceden causas"_s});
+             u"3103\t"_s + QString(150, u'x'), u"3199\tOtros (especificar)."_s,
+             u"39\tNo proceden causas"_s});
         auto d = abrirCausas(u"3"_s, nullptr);
         QVERIFY(d);
         QCOMPARE(d->vista()->width(), 763);

@@ -1,11 +1,13 @@
 #include "report/UControlesEx.h"
 
-#include "core/XmlChars.h"
+#include "core/TextoCampo.h"
 #include "gui/Pegado.h"
 #include "report/AyudasCampo.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -39,23 +41,72 @@ void ColorDeFoco::salir(QWidget *control, bool activo)
         ponerColor(control, m_guardado);
 }
 
-TPBEdit::TPBEdit(QWidget *parent) : QLineEdit(parent)
+namespace {
+
+// A typed character the code page cannot carry is refused as the key is pressed: the field
+// would show it and the agency receive "?". True when the key was refused.
+bool rechazarTecla(QKeyEvent *tecla)
 {
-    // Typed or pasted: what a report cannot store never enters the field, and a single line
-    // holds no line break or tab (each becomes a blank, as it reaches the PDF and the
-    // submission on one line).
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &texto) {
+    if (campo::PrimeroFuera(tecla->text()).isEmpty())
+        return false;
+    QApplication::beep();
+    tecla->accept();
+    return true;
+}
+
+// The same for what an input method (a compose key, an on-screen keyboard) commits: its
+// characters outside the code page do not enter, the rest does.
+void rechazarComposicion(QInputMethodEvent *composicion)
+{
+    if (campo::PrimeroFuera(composicion->commitString()).isEmpty())
+        return;
+    QApplication::beep();
+    composicion->setCommitString(campo::SinLosDeFuera(composicion->commitString()),
+                                 composicion->replacementStart(), composicion->replacementLength());
+}
+
+// Keys and input methods of a line edit under the rule of the fields.
+class TecleoDeCampo : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        if (evento->type() == QEvent::KeyPress)
+            return rechazarTecla(static_cast<QKeyEvent *>(evento));
+        if (evento->type() == QEvent::InputMethod)
+            rechazarComposicion(static_cast<QInputMethodEvent *>(evento));
+        return QObject::eventFilter(objeto, evento);
+    }
+};
+
+} // namespace
+
+void ReglaDeCampo(QLineEdit *linea)
+{
+    linea->installEventFilter(new TecleoDeCampo(linea));
+    // Whatever else changed the text: a single line holds no line break or tab (each becomes
+    // a blank, as it reaches the PDF and the submission on one line), nothing a report cannot
+    // store, and "?" where the code page has no byte.
+    QObject::connect(linea, &QLineEdit::textEdited, linea, [linea](const QString &texto) {
         QString unaLinea = texto;
         unaLinea.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         for (QChar c : {u'\r', u'\n', u'\t'})
             unaLinea.replace(c, u' ');
-        const QString limpio = xml::storableText(unaLinea);
+        const QString limpio = campo::Admitido(unaLinea);
         if (limpio == texto)
             return;
-        const int posicion = cursorPosition() - int(texto.size() - limpio.size());
-        setText(limpio);
-        setCursorPosition(std::max(0, posicion));
+        const int posicion = linea->cursorPosition() - int(texto.size() - limpio.size());
+        linea->setText(limpio);
+        linea->setCursorPosition(std::max(0, posicion));
     });
+}
+
+TPBEdit::TPBEdit(QWidget *parent) : QLineEdit(parent)
+{
+    ReglaDeCampo(this);
 }
 
 TCodPuntos *MiembroCodPuntos::CodPuntos() const
@@ -110,7 +161,19 @@ void TPBEditEx::aplicarCaracteres(const QString &texto)
     if (m_convirtiendo)
         return;
     if (m_caracteres != tcNormal) {
-        const QString nuevo = m_caracteres == tcMayusculas ? texto.toUpper() : texto.toLower();
+        const auto convertir = [this](const QString &t) {
+            return m_caracteres == tcMayusculas ? t.toUpper() : t.toLower();
+        };
+        QString nuevo = convertir(texto);
+        if (!campo::PrimeroFuera(nuevo).isEmpty()) {
+            // A letter whose other case the code page lacks (µ has only the Greek capital
+            // mu) keeps its own: the field would otherwise send "?".
+            nuevo.clear();
+            for (const QChar c : texto) {
+                const QString otra = convertir(QString(c));
+                nuevo += campo::PrimeroFuera(otra).isEmpty() ? otra : QString(c);
+            }
+        }
         if (nuevo != texto) {
             m_convirtiendo = true;
             const int posicion = cursorPosition();
@@ -201,15 +264,16 @@ TMemoEx::TMemoEx(QWidget *parent) : QPlainTextEdit(parent), PropiedadesCampo(thi
     ponerColor(this, colorActivo());
 }
 
-// Pasted or dropped: only text enters the memo, and only what a report can store. Data
-// without text is never handed on: Qt 6.4's own memo fails on data with no format at all,
-// which is what pasting brings when no program owns the clipboard.
+// Pasted, dropped or middle-clicked: only text enters the memo, and only as a field takes it
+// in (see campo::Admitido). Data without text is never handed on: Qt 6.4's own memo fails on
+// data with no format at all, which is what pasting brings when no program owns the
+// clipboard.
 void TMemoEx::insertFromMimeData(const QMimeData *fuente)
 {
     if (!pegado::TieneTexto(fuente))
         return;
     QMimeData limpio;
-    limpio.setText(xml::storableText(fuente->text()));
+    limpio.setText(campo::Admitido(fuente->text()));
     QPlainTextEdit::insertFromMimeData(&limpio);
 }
 
@@ -247,11 +311,19 @@ void TMemoEx::focusOutEvent(QFocusEvent *event)
 
 void TMemoEx::keyPressEvent(QKeyEvent *event)
 {
+    if (rechazarTecla(event))
+        return;
     if (!m_aceptaRetornos && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->ignore();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemoEx::inputMethodEvent(QInputMethodEvent *event)
+{
+    rechazarComposicion(event);
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 TCheckBoxEx::TCheckBoxEx(QWidget *parent) : QCheckBox(parent), m_colorEdit(colorFoco())

@@ -143,4 +143,7 @@ function(qlm_add_test_x11)
     endif()
     qlm_registrar_prueba(${T_NAME} dejavu "${entorno}" ${QLM_XVFB_RUN} -a
                          $<TARGET_FILE:${T_TEST}> ${T_FUNCTIONS})
+    # xvfb-run -a picks a free display by its lock file: two started at once may pick the
+    # same one, so these runs take turns.
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xvfb)
 endfunction()

@@ -3,6 +3,7 @@
 #include "core/TextoCampo.h"
 #include "gui/Pegado.h"
 #include "report/AyudasCampo.h"
+#include "report/Principal.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -43,24 +45,41 @@ void ColorDeFoco::salir(QWidget *control, bool activo)
 
 namespace {
 
-// A typed character the code page cannot carry is refused as the key is pressed: the field
-// would show it and the agency receive "?". True when the key was refused.
-bool rechazarTecla(QKeyEvent *tecla)
+// A typed character the code page cannot carry is refused, and the field says why at once:
+// the agency and the printed form would get "?" in its place.
+void decirRechazo(QWidget *campoTexto, const QString &caracter)
 {
-    if (campo::PrimeroFuera(tecla->text()).isEmpty())
-        return false;
     QApplication::beep();
+    const IPrincipal *p = FPrincipal();
+    const QString aviso =
+        p && p->Idioma() != 0
+            ? QStringLiteral("El caràcter \"") + caracter +
+                  QStringLiteral("\" no es pot enviar a KORVENAT ni imprimir en el formulari.")
+            : QStringLiteral("El carácter \"") + caracter +
+                  QStringLiteral("\" no se puede enviar al KORVENAT ni imprimir en el "
+                                 "formulario.");
+    QToolTip::showText(campoTexto->mapToGlobal(QPoint(0, campoTexto->height())), aviso, campoTexto);
+}
+
+// The key is refused when it brings such a character. True when it was.
+bool rechazarTecla(QWidget *campoTexto, QKeyEvent *tecla)
+{
+    const QString fuera = campo::PrimeroFuera(tecla->text());
+    if (fuera.isEmpty())
+        return false;
+    decirRechazo(campoTexto, fuera);
     tecla->accept();
     return true;
 }
 
 // The same for what an input method (a compose key, an on-screen keyboard) commits: its
 // characters outside the code page do not enter, the rest does.
-void rechazarComposicion(QInputMethodEvent *composicion)
+void rechazarComposicion(QWidget *campoTexto, QInputMethodEvent *composicion)
 {
-    if (campo::PrimeroFuera(composicion->commitString()).isEmpty())
+    const QString fuera = campo::PrimeroFuera(composicion->commitString());
+    if (fuera.isEmpty())
         return;
-    QApplication::beep();
+    decirRechazo(campoTexto, fuera);
     composicion->setCommitString(campo::SinLosDeFuera(composicion->commitString()),
                                  composicion->replacementStart(), composicion->replacementLength());
 }
@@ -74,10 +93,11 @@ public:
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override
     {
+        auto *linea = static_cast<QWidget *>(objeto);
         if (evento->type() == QEvent::KeyPress)
-            return rechazarTecla(static_cast<QKeyEvent *>(evento));
+            return rechazarTecla(linea, static_cast<QKeyEvent *>(evento));
         if (evento->type() == QEvent::InputMethod)
-            rechazarComposicion(static_cast<QInputMethodEvent *>(evento));
+            rechazarComposicion(linea, static_cast<QInputMethodEvent *>(evento));
         return QObject::eventFilter(objeto, evento);
     }
 };
@@ -311,7 +331,7 @@ void TMemoEx::focusOutEvent(QFocusEvent *event)
 
 void TMemoEx::keyPressEvent(QKeyEvent *event)
 {
-    if (rechazarTecla(event))
+    if (rechazarTecla(this, event))
         return;
     if (!m_aceptaRetornos && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->ignore();
@@ -322,7 +342,7 @@ void TMemoEx::keyPressEvent(QKeyEvent *event)
 
 void TMemoEx::inputMethodEvent(QInputMethodEvent *event)
 {
-    rechazarComposicion(event);
+    rechazarComposicion(this, event);
     QPlainTextEdit::inputMethodEvent(event);
 }
 

@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace qlm;
 using namespace Qt::StringLiterals;
@@ -390,6 +391,8 @@ void TstReportControles::codigoDeEnvio()
     campo->show();
     campo->setFocus();
     QTRY_VERIFY(campo->hasFocus());
+    QToolTip::hideText();
+    QTRY_VERIFY(QToolTip::text().isEmpty());
     if (camino == u"teclear") {
         // A pair of UTF-16 units is one key.
         for (qsizetype i = 0; i < texto.size(); ++i) {
@@ -413,6 +416,11 @@ void TstReportControles::codigoDeEnvio()
         prueba::soltar(memo ? static_cast<TMemoEx *>(campo)->viewport() : campo, &datos);
     }
     QCOMPARE(valorCampo(campo), queda);
+    // A refused character is named at the field, the latest one in sight.
+    if (camino == u"teclear" || camino == u"metodo")
+        QCOMPARE(QToolTip::text(), u"El carácter \""_s + texto.right(2) +
+                                       u"\" no se puede enviar al KORVENAT ni imprimir en el "
+                                       "formulario."_s);
 }
 
 QTEST_MAIN(TstReportControles)

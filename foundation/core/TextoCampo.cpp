@@ -5,11 +5,6 @@
 
 namespace qlm::campo {
 
-bool Admite(QStringView texto)
-{
-    return xml::isStorable(texto) && firstOutsideWin1252(texto).isEmpty();
-}
-
 QString Admitido(QStringView texto)
 {
     const QString guardable = xml::storableText(texto);

@@ -10,9 +10,6 @@
 // the agency and the printed form receive.
 namespace qlm::campo {
 
-// True when every character of the text may stand in a field.
-bool Admite(QStringView texto);
-
 // The text as a field takes it in: the characters no document can carry are dropped, and
 // each character without a byte in the code page becomes "?", as the code page writes it
 // (one "?" for each character, also one that takes two UTF-16 units).

@@ -123,3 +123,27 @@ endfunction()
 # The version that the demo's update server offers for QUELM07: one step above the installed.
 math(EXPR QLM_DEMO_PATCH_NUEVO "${PROJECT_VERSION_PATCH} + 1")
 set(QLM_VERSION_DEMO "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${QLM_DEMO_PATCH_NUEVO}")
+
+# qlm_add_test_x11(NAME name TEST test FUNCTIONS function ...)
+# Runs those functions of a test once more on the xcb platform under Xvfb: the middle click
+# that pastes the X mouse selection has no offscreen counterpart. Left out without xvfb-run.
+# libxkbcommon-x11 hands strndup a string without its end, bounded by its length; the strict
+# string check of the sanitizer would stop every such run at the start.
+find_program(QLM_XVFB_RUN xvfb-run)
+function(qlm_add_test_x11)
+    cmake_parse_arguments(T "" "NAME;TEST" "FUNCTIONS" ${ARGN})
+    if(NOT QLM_XVFB_RUN)
+        message(STATUS "${T_NAME} left out: no xvfb-run (scripts/install-deps.sh installs it)")
+        return()
+    endif()
+    set(entorno "QT_QPA_PLATFORM=xcb")
+    if(QLM_SANITIZE)
+        list(APPEND entorno
+            "ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=0:strict_string_checks=0")
+    endif()
+    qlm_registrar_prueba(${T_NAME} dejavu "${entorno}" ${QLM_XVFB_RUN} -a
+                         $<TARGET_FILE:${T_TEST}> ${T_FUNCTIONS})
+    # xvfb-run -a picks a free display by its lock file: two started at once may pick the
+    # same one, so these runs take turns.
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK xvfb)
+endfunction()

@@ -1,14 +1,18 @@
 #include "report/UControlesEx.h"
 
-#include "core/XmlChars.h"
+#include "core/TextoCampo.h"
 #include "gui/Pegado.h"
 #include "report/AyudasCampo.h"
+#include "report/Principal.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -52,23 +56,90 @@ void ColorDeFoco::salir(QWidget *control, bool activo)
         ponerColor(control, m_guardado);
 }
 
-TPBEdit::TPBEdit(QWidget *parent) : QLineEdit(parent)
+namespace {
+
+// A typed character the code page cannot carry is refused, and the field says why at once:
+// the agency and the printed form would get "?" in its place.
+void decirRechazo(QWidget *campoTexto, const QString &caracter)
 {
-    // Typed or pasted: what a report cannot store never enters the field, and a single line
-    // holds no line break or tab (each becomes a blank, as it reaches the PDF and the
-    // submission on one line).
-    connect(this, &QLineEdit::textEdited, this, [this](const QString &texto) {
+    QApplication::beep();
+    const IPrincipal *p = FPrincipal();
+    const QString aviso =
+        p && p->Idioma() != 0
+            ? QStringLiteral("El caràcter \"") + caracter +
+                  QStringLiteral("\" no es pot enviar a KORVENAT ni imprimir en el formulari.")
+            : QStringLiteral("El carácter \"") + caracter +
+                  QStringLiteral("\" no se puede enviar al KORVENAT ni imprimir en el "
+                                 "formulario.");
+    QToolTip::showText(campoTexto->mapToGlobal(QPoint(0, campoTexto->height())), aviso, campoTexto);
+}
+
+// The key is refused when it brings such a character. True when it was.
+bool rechazarTecla(QWidget *campoTexto, QKeyEvent *tecla)
+{
+    const QString fuera = campo::PrimeroFuera(tecla->text());
+    if (fuera.isEmpty())
+        return false;
+    decirRechazo(campoTexto, fuera);
+    tecla->accept();
+    return true;
+}
+
+// The same for what an input method (a compose key, an on-screen keyboard) commits: its
+// characters outside the code page do not enter, the rest does.
+void rechazarComposicion(QWidget *campoTexto, QInputMethodEvent *composicion)
+{
+    const QString fuera = campo::PrimeroFuera(composicion->commitString());
+    if (fuera.isEmpty())
+        return;
+    decirRechazo(campoTexto, fuera);
+    composicion->setCommitString(campo::SinLosDeFuera(composicion->commitString()),
+                                 composicion->replacementStart(), composicion->replacementLength());
+}
+
+// Keys and input methods of a line edit under the rule of the fields.
+class TecleoDeCampo : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+        auto *linea = static_cast<QWidget *>(objeto);
+        if (evento->type() == QEvent::KeyPress)
+            return rechazarTecla(linea, static_cast<QKeyEvent *>(evento));
+        if (evento->type() == QEvent::InputMethod)
+            rechazarComposicion(linea, static_cast<QInputMethodEvent *>(evento));
+        return QObject::eventFilter(objeto, evento);
+    }
+};
+
+} // namespace
+
+void ReglaDeCampo(QLineEdit *linea)
+{
+    linea->installEventFilter(new TecleoDeCampo(linea));
+    // Whatever else changed the text: a single line holds no line break or tab (each becomes
+    // a blank, as it reaches the PDF and the submission on one line), nothing a report cannot
+    // store, and "?" where the code page has no byte.
+    QObject::connect(linea, &QLineEdit::textEdited, linea, [linea](const QString &texto) {
         QString unaLinea = texto;
         unaLinea.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         for (QChar c : {u'\r', u'\n', u'\t'})
             unaLinea.replace(c, u' ');
-        const QString limpio = xml::storableText(unaLinea);
+        const QString limpio = campo::Admitido(unaLinea);
         if (limpio == texto)
             return;
-        const int posicion = cursorPosition() - int(texto.size() - limpio.size());
-        setText(limpio);
-        setCursorPosition(std::max(0, posicion));
+        const int posicion = linea->cursorPosition() - int(texto.size() - limpio.size());
+        linea->setText(limpio);
+        linea->setCursorPosition(std::max(0, posicion));
     });
+}
+
+TPBEdit::TPBEdit(QWidget *parent) : QLineEdit(parent)
+{
+    ReglaDeCampo(this);
 }
 
 TCodPuntos *MiembroCodPuntos::CodPuntos() const
@@ -121,7 +192,19 @@ void TPBEditEx::aplicarCaracteres(const QString &texto)
     if (m_convirtiendo)
         return;
     if (m_caracteres != tcNormal) {
-        const QString nuevo = m_caracteres == tcMayusculas ? texto.toUpper() : texto.toLower();
+        const auto convertir = [this](const QString &t) {
+            return m_caracteres == tcMayusculas ? t.toUpper() : t.toLower();
+        };
+        QString nuevo = convertir(texto);
+        if (!campo::PrimeroFuera(nuevo).isEmpty()) {
+            // A letter whose other case the code page lacks (µ has only the Greek capital
+            // mu) keeps its own: the field would otherwise send "?".
+            nuevo.clear();
+            for (const QChar c : texto) {
+                const QString otra = convertir(QString(c));
+                nuevo += campo::PrimeroFuera(otra).isEmpty() ? otra : QString(c);
+            }
+        }
         if (nuevo != texto) {
             m_convirtiendo = true;
             const int posicion = cursorPosition();
@@ -213,15 +296,16 @@ TMemoEx::TMemoEx(QWidget *parent) : QPlainTextEdit(parent), PropiedadesCampo(thi
     setFont(fuenteCampo());
 }
 
-// Pasted or dropped: only text enters the memo, and only what a report can store. Data
-// without text is never handed on: Qt 6.4's own memo fails on data with no format at all,
-// which is what pasting brings when no program owns the clipboard.
+// Pasted, dropped or middle-clicked: only text enters the memo, and only as a field takes it
+// in (see campo::Admitido). Data without text is never handed on: Qt 6.4's own memo fails on
+// data with no format at all, which is what pasting brings when no program owns the
+// clipboard.
 void TMemoEx::insertFromMimeData(const QMimeData *fuente)
 {
     if (!pegado::TieneTexto(fuente))
         return;
     QMimeData limpio;
-    limpio.setText(xml::storableText(fuente->text()));
+    limpio.setText(campo::Admitido(fuente->text()));
     QPlainTextEdit::insertFromMimeData(&limpio);
 }
 
@@ -259,11 +343,19 @@ void TMemoEx::focusOutEvent(QFocusEvent *event)
 
 void TMemoEx::keyPressEvent(QKeyEvent *event)
 {
+    if (rechazarTecla(this, event))
+        return;
     if (!m_aceptaRetornos && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->ignore();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void TMemoEx::inputMethodEvent(QInputMethodEvent *event)
+{
+    rechazarComposicion(this, event);
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 TCheckBoxEx::TCheckBoxEx(QWidget *parent) : QCheckBox(parent), m_colorEdit(colorFoco())

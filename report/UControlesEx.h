@@ -38,7 +38,14 @@ private:
     bool m_dentro = false;
 };
 
-// The platform edit with text alignment that the field edit is built on.
+// Gives a line edit whose text reaches the report the rule of its fields: a typed character
+// without a byte in the code page of the report's outputs is refused; text that comes in
+// another way (pasted, dropped) holds one line, without what a report cannot store, and with
+// each such character shown as "?" (see campo::Admitido).
+void ReglaDeCampo(QLineEdit *linea);
+
+// The platform edit with text alignment that the field edit is built on; it follows the
+// rule of the fields.
 class TPBEdit : public QLineEdit
 {
     Q_OBJECT
@@ -164,6 +171,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     bool canInsertFromMimeData(const QMimeData *fuente) const override;
     void insertFromMimeData(const QMimeData *fuente) override;
 

@@ -6,10 +6,12 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
@@ -54,9 +56,15 @@ bool TieneTexto(const QMimeData *datos)
     if (!datos)
         return false;
     const QStringList formatos = datos->formats();
-    return std::any_of(formatos.cbegin(), formatos.cend(), [](const QString &f) {
-        return f == u"text/plain" || f.startsWith(u"text/plain;");
-    });
+    const auto hay = [&formatos](auto &&condicion) {
+        return std::any_of(formatos.cbegin(), formatos.cend(), condicion);
+    };
+    // The standard list of addresses, and the list GNOME's file manager puts beside it.
+    if (hay([](const QString &f) {
+            return f == u"text/uri-list" || f == u"x-special/gnome-copied-files";
+        }))
+        return false;
+    return hay([](const QString &f) { return f == u"text/plain" || f.startsWith(u"text/plain;"); });
 }
 
 void Pegar(QWidget *campo)
@@ -109,6 +117,28 @@ bool GuardaPegado::eventFilter(QObject *objeto, QEvent *evento)
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(static_cast<QContextMenuEvent *>(evento)->globalPos());
+        return true;
+    }
+    if (evento->type() == QEvent::DragEnter || evento->type() == QEvent::DragMove ||
+        evento->type() == QEvent::Drop) {
+        // Qt's line edit takes any drop that has a text twin: a dragged file would become its
+        // address. Refused here, the drag shows that it cannot land.
+        auto *arrastre = static_cast<QDropEvent *>(evento);
+        const auto *linea = qobject_cast<QLineEdit *>(objeto);
+        if (!linea || linea->isReadOnly() || TieneTexto(arrastre->mimeData()))
+            return false;
+        arrastre->ignore();
+        return true;
+    }
+    if (evento->type() == QEvent::MouseButtonRelease) {
+        // The middle click pastes the mouse selection on release.
+        const auto *clic = static_cast<QMouseEvent *>(evento);
+        const auto *linea = qobject_cast<QLineEdit *>(objeto);
+        if (clic->button() != Qt::MiddleButton || !linea || linea->isReadOnly() ||
+            !QGuiApplication::clipboard()->supportsSelection() ||
+            portapapelesConTexto(QClipboard::Selection))
+            return false;
+        evento->accept();
         return true;
     }
     return false;

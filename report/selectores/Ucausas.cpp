@@ -2,6 +2,7 @@
 
 #include "gui/Dialogos.h"
 #include "listas/ModeloLista.h"
+#include "report/UControlesEx.h"
 #include "textos/TextosInterfaz.h"
 
 #include <QApplication>
@@ -118,6 +119,8 @@ TFcausas::TFcausas(QWidget *parent, const listas::Entorno &entorno)
     etiquetaOtro->setFont(negrita);
     etiquetaOtro->setBuddy(m_otro);
     m_otro->setMaxLength(40);
+    // The cause typed here enters the report and the list of new causes like any field.
+    ReglaDeCampo(m_otro);
     m_otro->setStyleSheet(QStringLiteral("background: #D8D5F9;"));
     m_aceptarOtro->setText(t("&Aceptar Otra Causa", "&Accepta Altra Causa"));
     m_cancelarOtro->setText(

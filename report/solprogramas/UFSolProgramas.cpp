@@ -2,12 +2,14 @@
 
 #include "barcode/UCodbarras.h"
 #include "core/AtomicFile.h"
+#include "core/TextoCampo.h"
 #include "docs/UCamposLectora.h"
 #include "gui/Dialogos.h"
 #include "gui/UBarraP.h"
 #include "gui/UNivelAccion.h"
 #include "gui/UPresentar.h"
 #include "report/Componentes.h"
+#include "report/CustomTabla.h"
 #include "report/GeneracionPDF.h"
 #include "report/Principal.h"
 #include "report/SeccionesInforme.h"
@@ -352,6 +354,36 @@ void TFSolProgramas::Validar()
     const auto *cif = hijo<QLineEdit>(Frame_pag41, QStringLiteral("cifpres"));
     if (validacion::faltaPresentador(nif->text(), cif->text()))
         error(validacion::mensajePresentador(lengua), nif->objectName());
+
+    // A value that left the program would change on its way: a report written before the
+    // fields kept such characters out, or filled in by another program.
+    for (TFrame_base *pagina : paginas()) {
+        for (QObject *o : pagina->Componentes()) {
+            QString etiqueta;
+            QString fuera;
+            if (claseCampo(o) != ClaseCampo::Ninguna) {
+                fuera = campo::PrimeroFuera(valorCampo(o));
+                if (const auto *linea = qobject_cast<const TPBEditEx *>(o))
+                    etiqueta = linea->NombreCampo();
+                else if (const auto *memo = qobject_cast<const TMemoEx *>(o))
+                    etiqueta = memo->NombreCampo();
+            } else if (auto *tabla = qobject_cast<CustomTabla *>(o)) {
+                fuera = campo::PrimeroFuera(tabla->Texto());
+                etiqueta = tabla->NombreCampo();
+            } else if (const auto *rejilla = qobject_cast<const QTableWidget *>(o)) {
+                for (int f = 0; f < rejilla->rowCount() && fuera.isEmpty(); ++f) {
+                    for (int c = 0; c < rejilla->columnCount() && fuera.isEmpty(); ++c)
+                        fuera = campo::PrimeroFuera(textoCelda(rejilla, f, c));
+                }
+                etiqueta = validacion::nombreTabla(o->objectName(), lengua);
+            }
+            if (fuera.isEmpty())
+                continue;
+            if (etiqueta.isEmpty())
+                etiqueta = o->objectName();
+            error(validacion::mensajeFueraDeCodigo(lengua, etiqueta, fuera), o->objectName());
+        }
+    }
 }
 
 bool TFSolProgramas::ConfirmarEdicion()

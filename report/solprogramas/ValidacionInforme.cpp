@@ -83,4 +83,26 @@ QString mensajePresentador(int idioma)
                                 "ambdós de l'apartat d'Informació del presentador."));
 }
 
+QString mensajeFueraDeCodigo(int idioma, const QString &campo, const QString &caracter)
+{
+    return segun(idioma,
+                 QStringLiteral("El campo \"") + campo + QStringLiteral("\" contiene \"") +
+                     caracter +
+                     QStringLiteral("\", un carácter que no se puede enviar al KORVENAT ni "
+                                    "imprimir en el formulario: cámbielo por otro."),
+                 QStringLiteral("El camp \"") + campo + QStringLiteral("\" conté \"") + caracter +
+                     QStringLiteral("\", un caràcter que no es pot enviar a KORVENAT ni "
+                                    "imprimir en el formulari: canvie'l per un altre."));
+}
+
+QString nombreTabla(const QString &tabla, int idioma)
+{
+    if (tabla == u"mem2_2")
+        return segun(idioma, QStringLiteral("Causas del accidente"),
+                     QStringLiteral("Causes de l'accident"));
+    if (tabla == u"c2_ctf")
+        return segun(idioma, QStringLiteral("Adjuntar archivo"), QStringLiteral("Adjuntar arxiu"));
+    return tabla;
+}
+
 } // namespace qlm::validacion

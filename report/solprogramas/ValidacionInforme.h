@@ -26,4 +26,12 @@ QString mensajeNoProceden(int idioma);
 bool faltaPresentador(const QString &nif, const QString &cif);
 QString mensajePresentador(int idioma);
 
+// A field that holds a character the code page of the submission and the PDF form has no
+// byte for (the agency and the printed form would get "?"): the field's label and the
+// character.
+QString mensajeFueraDeCodigo(int idioma, const QString &campo, const QString &caracter);
+
+// The label of a page table in that message.
+QString nombreTabla(const QString &tabla, int idioma);
+
 } // namespace qlm::validacion

@@ -4,6 +4,7 @@
 #include "tests/gestor/InformesPrueba.h"
 #include "tests/support/AbridorFalso.h"
 #include "tests/support/InstalacionPrueba.h"
+#include "tests/support/PortapapelesSinTexto.h"
 #include "tests/support/TextoPintado.h"
 
 #include "gui/Dialogos.h"
@@ -41,6 +42,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <type_traits>
@@ -494,7 +496,8 @@ void TstGestorVentanas::accionesConInforme()
 
 namespace {
 
-// What the clipboard may hold: text, or data with no text of its own.
+// What the clipboard, the mouse selection or a drag may hold: text, data with no text of its
+// own, or a list of files as file managers and Qt programs offer it, with its text twin.
 QMimeData *portapapeles(const QString &contenido)
 {
     auto *datos = new QMimeData;
@@ -504,8 +507,10 @@ QMimeData *portapapeles(const QString &contenido)
         QImage imagen(8, 8, QImage::Format_RGB32);
         imagen.fill(Qt::red);
         datos->setImageData(imagen);
-    } else if (contenido == u"ficheros") {
+    } else if (contenido.startsWith(u"ficheros")) {
         datos->setUrls({QUrl::fromLocalFile(u"/home/ana/parte.pdf"_s)});
+        if (contenido == u"ficheros con texto")
+            datos->setText(u"file:///home/ana/parte.pdf"_s);
     }
     return datos; // "vacio": no format at all, as X gives when no program owns the clipboard
 }
@@ -516,20 +521,25 @@ void TstGestorVentanas::pegarSinTexto_data()
 {
     QTest::addColumn<QString>("contenido");
     QTest::addColumn<QString>("camino");
-    for (const QString &contenido : {u"texto"_s, u"vacio"_s, u"imagen"_s, u"ficheros"_s}) {
-        for (const QString &camino : {u"Ctrl+V"_s, u"Shift+Insert"_s, u"Pegar"_s})
+    for (const QString &contenido :
+         {u"texto"_s, u"vacio"_s, u"imagen"_s, u"ficheros"_s, u"ficheros con texto"_s}) {
+        for (const QString &camino :
+             {u"Ctrl+V"_s, u"Shift+Insert"_s, u"Pegar"_s, u"soltar"_s, u"clic central"_s})
             QTest::addRow("%s, %s", qPrintable(contenido), qPrintable(camino))
                 << contenido << camino;
     }
 }
 
-// Pasting into a memo and a line edit of an open report, by the keys and by the main window's
-// Pegar: text replaces the selection; anything else leaves the field as it was, and the
-// program runs on.
+// Pasting into a memo and a line edit of an open report, by the keys, by the main window's
+// Pegar, by a drop and by the middle click that pastes the mouse selection: text comes in;
+// anything else, a list of files with its text twin included, leaves the field as it was, and
+// the program runs on.
 void TstGestorVentanas::pegarSinTexto()
 {
     QFETCH(QString, contenido);
     QFETCH(QString, camino);
+    if (camino == u"clic central" && !QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("no mouse selection on this platform (run under X)");
     TFPrincipal *p = m_principal.get();
     QVERIFY(prueba::escribirInforme(solicitudes() + u"Caso.qlm"_s));
     p->show();
@@ -542,22 +552,44 @@ void TstGestorVentanas::pegarSinTexto()
     QVERIFY(memo && linea);
 
     const auto pegar = [&](QWidget *campo) {
-        QGuiApplication::clipboard()->setMimeData(portapapeles(contenido));
-        if (camino == u"Ctrl+V")
-            QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
-        else if (camino == u"Shift+Insert")
-            QTest::keyClick(campo, Qt::Key_Insert, Qt::ShiftModifier);
-        else
-            p->Accion(u"EditPaste1"_s)->trigger();
+        QWidget *raton = campo == memo ? memo->viewport() : campo;
+        if (camino == u"soltar") {
+            const std::unique_ptr<QMimeData> datos(portapapeles(contenido));
+            prueba::soltar(raton, datos.get());
+        } else if (camino == u"clic central") {
+            QGuiApplication::clipboard()->setMimeData(portapapeles(contenido),
+                                                      QClipboard::Selection);
+            QTest::mouseClick(raton, Qt::MiddleButton, Qt::NoModifier, QPoint(4, 4));
+        } else {
+            QGuiApplication::clipboard()->setMimeData(portapapeles(contenido));
+            if (camino == u"Ctrl+V")
+                QTest::keyClick(campo, Qt::Key_V, Qt::ControlModifier);
+            else if (camino == u"Shift+Insert")
+                QTest::keyClick(campo, Qt::Key_Insert, Qt::ShiftModifier);
+            else
+                p->Accion(u"EditPaste1"_s)->trigger();
+        }
     };
-    const QString queda = contenido == u"texto" ? u"Pegado"_s : QString();
+    // Text replaces the selection when pasted, lands where the mouse is when dropped or
+    // middle-clicked.
+    const bool conTexto = contenido == u"texto";
+    const bool enSeleccion = camino != u"soltar" && camino != u"clic central";
+    const auto comprobar = [&](const QString &queda, const QString &antes) {
+        if (!conTexto)
+            QCOMPARE(queda, antes);
+        else if (enSeleccion)
+            QCOMPARE(queda, u"Pegado"_s);
+        else
+            QVERIFY2(queda.contains(u"Pegado"_s) && queda.size() == antes.size() + 6,
+                     qPrintable(queda));
+    };
 
     memo->setFocus();
     QTRY_VERIFY(memo->hasFocus());
     teclear(memo, u"Cayó de la escalera"_s);
     memo->selectAll();
     pegar(memo);
-    QCOMPARE(memo->toPlainText(), queda.isNull() ? u"Cayó de la escalera"_s : queda);
+    comprobar(memo->toPlainText(), u"Cayó de la escalera"_s);
 
     // A field entered by the keyboard has its whole text selected.
     linea->setFocus();
@@ -565,10 +597,10 @@ void TstGestorVentanas::pegarSinTexto()
     QTest::keyClicks(linea, u"Ana"_s);
     linea->selectAll();
     pegar(linea);
-    QCOMPARE(linea->text(), queda.isNull() ? u"Ana"_s : queda);
+    comprobar(linea->text(), u"Ana"_s);
 
     // Its context menu offers no Paste either.
-    if (contenido == u"ficheros" && camino == u"Pegar") {
+    if (contenido.startsWith(u"ficheros") && camino == u"Pegar") {
         QGuiApplication::clipboard()->setMimeData(portapapeles(contenido));
         QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2),
                                linea->mapToGlobal(QPoint(2, 2)));

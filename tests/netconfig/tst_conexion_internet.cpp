@@ -499,7 +499,8 @@ void TstConexionInternet::pegarSinTexto_data()
     filasSinTexto();
 }
 
-// Whatever the host guards, a paste with no text leaves the window's fields as they were.
+// Whatever the host guards, a paste, a drop or a middle click of data with no text of its own
+// (a list of files with its text twin included) leaves the window's fields as they were.
 void TstConexionInternet::pegarSinTexto()
 {
     QFETCH(QString, contenido);
@@ -512,6 +513,14 @@ void TstConexionInternet::pegarSinTexto()
     QTest::keyClick(servidor, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(servidor, Qt::Key_Insert, Qt::ShiftModifier);
     QCOMPARE(servidor->text(), u"proxy.local"_s);
+    const std::unique_ptr<QMimeData> arrastrados(datosSinTexto(contenido));
+    soltar(servidor, arrastrados.get());
+    QCOMPARE(servidor->text(), u"proxy.local"_s);
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        QGuiApplication::clipboard()->setMimeData(datosSinTexto(contenido), QClipboard::Selection);
+        QTest::mouseClick(servidor, Qt::MiddleButton, Qt::NoModifier, QPoint(4, 4));
+        QCOMPARE(servidor->text(), u"proxy.local"_s);
+    }
     pulsarAccion(v.get(), "Action2");
 }
 

@@ -38,6 +38,7 @@
 #include <QTimer>
 
 using namespace qlm;
+using namespace Qt::StringLiterals;
 using prueba::control;
 using prueba::escribir;
 
@@ -84,6 +85,8 @@ private Q_SLOTS:
     void erroresEnOrden_data();
     void erroresEnOrden();
     void adjuntoYNoProceden();
+    void fueraDelCodigo_data();
+    void fueraDelCodigo();
     void cnae_data();
     void cnae();
     void presentadaBloqueada();
@@ -351,6 +354,66 @@ void TstPaginasInforme::adjuntoYNoProceden()
     QCOMPARE(v->informe().estado(), QString());
     QVERIFY(!m_principal->envio);
     QVERIFY(!m_principal->errores.mostrada);
+}
+
+void TstPaginasInforme::fueraDelCodigo_data()
+{
+    QTest::addColumn<int>("idioma");
+    QTest::newRow("Spanish") << 0;
+    QTest::newRow("Valencian") << 1;
+}
+
+// A report that holds characters the submission and the PDF form cannot carry (written before
+// the fields kept them out, or by another program) opens as it is, and Validar names each
+// field, memo and table that holds one, with the character: nothing reaches the agency as "?"
+// unseen.
+void TstPaginasInforme::fueraDelCodigo()
+{
+    QFETCH(int, idioma);
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    rellenar(v);
+    auto *nombre = control<TPBEditEx>(v->Frame_pag11, QStringLiteral("nombreac"));
+    auto *memo = control<TMemoEx>(v->Frame_pag31, QStringLiteral("mem3"));
+    QVERIFY(nombre && memo && !nombre->NombreCampo().isEmpty());
+    const QString etiquetaNombre = nombre->NombreCampo();
+    const QString etiquetaMemo =
+        memo->NombreCampo().isEmpty() ? memo->objectName() : memo->NombreCampo();
+    nombre->setText(QStringLiteral("Ștefan"));
+    memo->setPlainText(memo->toPlainText() + QStringLiteral(" Łukasz"));
+    QTableWidget *causas = v->frame_pag21->Tabla();
+    ponerCelda(causas, 1, 1, textoCelda(causas, 1, 1) + QStringLiteral(" \u2192"));
+    QVERIFY(v->Guardar());
+    QCOMPARE(v->informe().estado(), QString());
+    v->close();
+
+    m_principal->idioma = idioma;
+    TFSolProgramas *w = abrir(QStringLiteral("R1"));
+    QCOMPARE(control<QLineEdit>(w->Frame_pag11, QStringLiteral("nombreac"))->text(),
+             QStringLiteral("Ștefan"));
+    m_principal->errores.Limpiar();
+    w->Validar();
+    const auto mensaje = [idioma](const QString &campo, const QString &caracter) -> QString {
+        return idioma == 0
+                   ? u"El campo \""_s + campo + u"\" contiene \""_s + caracter +
+                         u"\", un carácter que no se puede enviar al KORVENAT ni imprimir en el "
+                         "formulario: cámbielo por otro."_s
+                   : u"El camp \""_s + campo + u"\" conté \""_s + caracter +
+                         u"\", un caràcter que no es pot enviar a KORVENAT ni imprimir en el "
+                         "formulari: canvie'l per un altre."_s;
+    };
+    const QList<Esperado> hallados = errores();
+    QCOMPARE(hallados.size(), 3);
+    QCOMPARE(hallados.at(0).campo, QStringLiteral("nombreac"));
+    QCOMPARE(hallados.at(0).mensaje, mensaje(etiquetaNombre, u"Ș"_s));
+    QCOMPARE(hallados.at(1).campo, QStringLiteral("mem2_2"));
+    QCOMPARE(
+        hallados.at(1).mensaje,
+        mensaje(idioma == 0 ? u"Causas del accidente"_s : u"Causes de l'accident"_s, u"\u2192"_s));
+    QCOMPARE(hallados.at(2).campo, QStringLiteral("mem3"));
+    QCOMPARE(hallados.at(2).mensaje, mensaje(etiquetaMemo, u"Ł"_s));
+    QVERIFY(w->Guardar());
+    QCOMPARE(w->informe().estado(), QString());
+    QVERIFY(!m_principal->envio);
 }
 
 void TstPaginasInforme::cnae_data()

@@ -229,7 +229,9 @@ private Q_SLOTS:
             };
             clic(filaDe(*c, u"1101"_s));
             clic(filaDe(*c, u"1199"_s));
-            QTest::keyClicks(c->cajaOtro(), u"Cable suelto"_s);
+            // The cause goes to the agency and the list of new causes in Windows-1252: a
+            // letter it has no byte for is not taken.
+            prueba::teclear(c->cajaOtro(), u"Cable suelto\u0141"_s);
             QTest::mouseClick(c->botonAceptarOtro(), Qt::LeftButton);
             QTest::mouseClick(c->botonAceptar(), Qt::LeftButton);
         });

@@ -9,8 +9,10 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace qlm;
 using namespace Qt::StringLiterals;
@@ -36,6 +38,8 @@ private Q_SLOTS:
     void caracteresQueNoCabenEnXml();
     void memoSinTexto_data();
     void memoSinTexto();
+    void codigoDeEnvio_data();
+    void codigoDeEnvio();
 
 private:
     QWidget *m_ventana = nullptr;
@@ -150,6 +154,9 @@ void TstReportControles::letraForzada_data()
     QTest::newRow("lower") << int(tcMinusculas) << QStringLiteral("ÑANDÚ")
                            << QStringLiteral("ñandú");
     QTest::newRow("normal") << int(tcNormal) << QStringLiteral("Añú") << QStringLiteral("Añú");
+    // Its capital (Greek mu) has no byte in the code page the report is sent in.
+    QTest::newRow("upper, micro sign kept")
+        << int(tcMayusculas) << QStringLiteral("µgÿ") << QStringLiteral("µGŸ");
 }
 
 void TstReportControles::letraForzada()
@@ -289,7 +296,8 @@ void TstReportControles::caracteresQueNoCabenEnXml_data()
     const QString buenos = u"abcd"_s;
     const QString acentos = u"Caída \u00E0 l'\u00E9s"_s + QChar(0xD83D) + QChar(0xDE00);
     QTest::newRow("edit, control characters") << false << malos << buenos;
-    QTest::newRow("edit, accents and a pair kept") << false << acentos << acentos;
+    QTest::newRow("edit, accents kept, a pair shown as one ?")
+        << false << acentos << acentos.left(acentos.size() - 2) + u"?"_s;
     QTest::newRow("memo, control characters") << true << malos << buenos;
     QTest::newRow("memo, tab and line breaks kept") << true << u"a\tb\nc"_s << u"a\tb\r\nc"_s;
     // One line reaches the PDF and the submission: a break or a tab is a blank there.
@@ -341,6 +349,78 @@ void TstReportControles::memoSinTexto()
         QTest::keyClick(memo, tecla, modificador);
         QCOMPARE(memo->Texto(), u"Cayó"_s);
     }
+    const std::unique_ptr<QMimeData> arrastrados(prueba::datosSinTexto(contenido));
+    prueba::soltar(memo->viewport(), arrastrados.get());
+    QCOMPARE(memo->Texto(), u"Cayó"_s);
+    if (QGuiApplication::clipboard()->supportsSelection()) {
+        QGuiApplication::clipboard()->setMimeData(prueba::datosSinTexto(contenido),
+                                                  QClipboard::Selection);
+        QTest::mouseClick(memo->viewport(), Qt::MiddleButton, Qt::NoModifier, QPoint(4, 4));
+        QCOMPARE(memo->Texto(), u"Cayó"_s);
+    }
+}
+
+void TstReportControles::codigoDeEnvio_data()
+{
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<QString>("camino");
+    QTest::addColumn<QString>("queda");
+    const QString tecleado = u"tefan ukasz, año 2€ "_s;
+    const QString pegado = u"?tefan ?ukasz, año 2€ ?"_s;
+    for (const bool memo : {false, true}) {
+        const char *clase = memo ? "memo" : "edit";
+        QTest::addRow("%s, typed", clase) << memo << u"teclear"_s << tecleado;
+        QTest::addRow("%s, input method", clase) << memo << u"metodo"_s << tecleado;
+        QTest::addRow("%s, pasted", clase) << memo << u"pegar"_s << pegado;
+        QTest::addRow("%s, dropped", clase) << memo << u"soltar"_s << pegado;
+    }
+}
+
+// The submission and the PDF form carry the fields in Windows-1252: a field holds nothing
+// else. A typed character outside it is refused; pasted or dropped text comes in with "?"
+// in its place, as the agency would receive it, so that what the user sees is what is sent.
+void TstReportControles::codigoDeEnvio()
+{
+    QFETCH(bool, memo);
+    QFETCH(QString, camino);
+    QFETCH(QString, queda);
+    const QString texto = u"Ștefan Łukasz, año 2€ "_s + QChar(0xD83D) + QChar(0xDE00);
+    QWidget *campo = memo ? static_cast<QWidget *>(new TMemoEx(m_ventana))
+                          : static_cast<QWidget *>(new TPBEditEx(m_ventana));
+    campo->setGeometry(10, 10, 300, 100);
+    campo->show();
+    campo->setFocus();
+    QTRY_VERIFY(campo->hasFocus());
+    QToolTip::hideText();
+    QTRY_VERIFY(QToolTip::text().isEmpty());
+    if (camino == u"teclear") {
+        // A pair of UTF-16 units is one key.
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            const qsizetype n = texto.at(i).isHighSurrogate() ? 2 : 1;
+            QTest::sendKeyEvent(QTest::Click, campo, Qt::Key_unknown, texto.mid(i, n),
+                                Qt::NoModifier);
+            i += n - 1;
+        }
+    } else if (camino == u"metodo") {
+        for (const QString &trozo : {u"Ștefan "_s, u"Łukasz, año 2€ "_s, texto.right(2)}) {
+            QInputMethodEvent composicion;
+            composicion.setCommitString(trozo);
+            QCoreApplication::sendEvent(campo, &composicion);
+        }
+    } else if (camino == u"pegar") {
+        QGuiApplication::clipboard()->setText(texto);
+        QTest::keySequence(campo, QKeySequence::Paste);
+    } else {
+        QMimeData datos;
+        datos.setText(texto);
+        prueba::soltar(memo ? static_cast<TMemoEx *>(campo)->viewport() : campo, &datos);
+    }
+    QCOMPARE(valorCampo(campo), queda);
+    // A refused character is named at the field, the latest one in sight.
+    if (camino == u"teclear" || camino == u"metodo")
+        QCOMPARE(QToolTip::text(), u"El carácter \""_s + texto.right(2) +
+                                       u"\" no se puede enviar al KORVENAT ni imprimir en el "
+                                       "formulario."_s);
 }
 
 QTEST_MAIN(TstReportControles)

@@ -38,9 +38,9 @@ QString puertoActualizaciones()
     QFile log(g_raiz + QStringLiteral("/../servidores.log"));
     if (!log.open(QIODevice::ReadOnly))
         return {};
-    const auto m = QRegularExpression(QStringLiteral("^PUERTO (\\d+)$"),
-                                      QRegularExpression::MultilineOption)
-                       .match(QString::fromUtf8(log.readAll()));
+    const auto m =
+        QRegularExpression(QStringLiteral("^PUERTO (\\d+)$"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(log.readAll()));
     return m.captured(1);
 }
 

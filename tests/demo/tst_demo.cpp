@@ -64,14 +64,16 @@ public:
     BuildDemo()
     {
         const QString b = build();
-        m_valida = QDir().mkpath(b + QStringLiteral("/bin")) &&
-                   QDir().mkpath(raiz() + QStringLiteral("/QUELM07")) &&
-                   enlazar(QStringLiteral(SERVIDOR_KORVENAT), b + QStringLiteral("/bin/servidor-korvenat")) &&
-                   enlazar(QStringLiteral(SERVIDOR_ACTUALIZACIONES),
-                           b + QStringLiteral("/bin/servidor-actualizaciones")) &&
-                   enlazar(QStringLiteral(DEMO_CATALOGO), b + QStringLiteral("/demo/actualizaciones")) &&
-                   QFile::copy(qEnvironmentVariable("QLM_PASSPHRASE_FILE"),
-                               raiz() + QStringLiteral("/sistema.key"));
+        m_valida =
+            QDir().mkpath(b + QStringLiteral("/bin")) &&
+            QDir().mkpath(raiz() + QStringLiteral("/QUELM07")) &&
+            enlazar(QStringLiteral(SERVIDOR_KORVENAT),
+                    b + QStringLiteral("/bin/servidor-korvenat")) &&
+            enlazar(QStringLiteral(SERVIDOR_ACTUALIZACIONES),
+                    b + QStringLiteral("/bin/servidor-actualizaciones")) &&
+            enlazar(QStringLiteral(DEMO_CATALOGO), b + QStringLiteral("/demo/actualizaciones")) &&
+            QFile::copy(qEnvironmentVariable("QLM_PASSPHRASE_FILE"),
+                        raiz() + QStringLiteral("/sistema.key"));
         for (const char *p : {"Rivido", "Montador", "QUELM07/QUELM07"})
             m_valida = m_valida && copiarEjecutable(QStringLiteral(PROGRAMA_DEMO),
                                                     raiz() + u'/' + QLatin1String(p));
@@ -81,9 +83,9 @@ public:
         m_valida = m_valida && cmake.open(QIODevice::WriteOnly) &&
                    cmake.write("#!/bin/sh\necho 'cmake run' >&2\nexit 1\n") > 0;
         cmake.close();
-        m_valida = m_valida && QFile::setPermissions(cmake.fileName(), QFile::ReadOwner |
-                                                                           QFile::WriteOwner |
-                                                                           QFile::ExeOwner);
+        m_valida = m_valida &&
+                   QFile::setPermissions(cmake.fileName(),
+                                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     bool valida() const { return m_valida && m_dir.isValid(); }
     QString build() const { return m_dir.filePath(QStringLiteral("build")); }

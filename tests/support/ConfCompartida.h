@@ -9,9 +9,8 @@
 
 namespace prueba {
 
-inline QByteArray confCompartida(const QString &activo, const QString &server,
-                                 const QString &pport, const QString &user, const QString &pwd,
-                                 const QString &idioma)
+inline QByteArray confCompartida(const QString &activo, const QString &server, const QString &pport,
+                                 const QString &user, const QString &pwd, const QString &idioma)
 {
     using namespace Qt::StringLiterals;
     return (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><ini><proxy><activo>"_s + activo +

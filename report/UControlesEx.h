@@ -38,7 +38,7 @@ private:
     bool m_dentro = false;
 };
 
-// A line edit with a text alignment of its own: the base of the field edit.
+// The platform edit with text alignment that the field edit is built on.
 class TPBEdit : public QLineEdit
 {
     Q_OBJECT

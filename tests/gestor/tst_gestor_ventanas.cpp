@@ -800,6 +800,7 @@ void TstGestorVentanas::ayudaPorElEscritorio()
     m_principal->Accion(u"Contenidos"_s)->trigger();
     QTRY_COMPARE(escritorio.abiertos(), QList<QUrl>{direccion});
     QVERIFY(prueba::AbridorFalso::esperarFin());
+    QVERIFY(escritorio.callado());
     const auto mostrados = dialogos::mostrados();
     if (navegador) {
         QVERIFY(mostrados.isEmpty());

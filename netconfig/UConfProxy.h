@@ -15,9 +15,9 @@ struct ProxyEncontrado
     bool operator==(const ProxyEncontrado &) const = default;
 };
 
-// The system's proxy list, or the empty text when no proxy is set. On this platform the
-// list is made from the proxy variables of the environment and, for the schemes they leave
-// out, from what Qt reports as the system's proxy (the desktop's settings).
+// The system's proxy list, or the empty text when no proxy is set: made from the proxy
+// variables of the environment and, for the schemes they leave out, from what Qt reports as
+// the system's proxy (the desktop's settings).
 QString ObtenerProxySistema();
 
 // Host and port of `esquema` in the system's proxy list.

@@ -257,7 +257,7 @@ QString TPBEditEx::TextoMostrado() const
 }
 
 // A disabled field keeps its own background and shows its text in TextDisabled (black by
-// default), not in the greyed style of the platform: the printed form stays readable.
+// default), not greyed out: a field the user cannot change is still read as on the form.
 void TPBEditEx::paintEvent(QPaintEvent *event)
 {
     if (isEnabled()) {

@@ -329,7 +329,7 @@ void TFSolicitud::ValidarObligatorios(const QList<QWidget *> &controles)
                              falta.foco);
 }
 
-// The tab order of the platform is its focus chain: every widget of the window in the order
+// The window's controls in tab order: its focus chain, every widget of the window in the order
 // the focus visits them.
 QList<QWidget *> TFSolicitud::ControlesEnOrden(QWidget *contenedor)
 {

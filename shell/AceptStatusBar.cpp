@@ -12,7 +12,7 @@ TAceptStatusBar::TAceptStatusBar(const QList<int> &anchos, QWidget *parent) : QS
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        // The last panel takes the rest of the bar, as on the platform.
+        // The last panel takes the rest of the bar, so the bar is filled at any width.
         const bool ultimo = i == anchos.size() - 1;
         if (ultimo)
             panel->setMinimumWidth(anchos[i]);

@@ -318,7 +318,8 @@ void TDockHandler::Flotar(QDockWidget *ventana, const QRect &donde)
     ventana->setGeometry(donde);
 }
 
-// The first of the list named so, names compared as the platform's components compare them.
+// The first of the list named so, names compared without regard to case: a layout text may
+// spell a window's name in any case.
 template <class T> T *porNombre(const QList<T *> &lista, const QString &nombre)
 {
     for (T *o : lista) {
@@ -1004,7 +1005,7 @@ void TPageControlHost::LoadLayout(const QString &texto)
             m_paginas->setCurrentIndex(i);
     }
     const int posicion = disposicion::Entero(pares, QStringLiteral("TabPos"), 0);
-    // The platform numbers the edges top, bottom, left, right.
+    // The layout text numbers the tab edges 0 top, 1 bottom, 2 left, 3 right.
     static const QTabWidget::TabPosition kPosiciones[] = {QTabWidget::North, QTabWidget::South,
                                                           QTabWidget::West, QTabWidget::East};
     if (posicion >= 0 && posicion < 4)

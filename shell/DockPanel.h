@@ -21,8 +21,8 @@ class TDockPanel;
 class TDockableForm;
 class TPageControlHost;
 
-// The layout text: every level is a comma text of name=value pairs, as the platform's string
-// lists write it (an item holding a blank, a comma or a quote is quoted, quotes doubled).
+// The layout text: every level is a comma-separated list of name=value pairs; an item holding
+// a blank, a comma or a quote is quoted, its quotes doubled, so a whole level can be a value.
 namespace disposicion {
 using Pares = QList<std::pair<QString, QString>>;
 QString Escribir(const Pares &pares);
@@ -48,9 +48,6 @@ public:
 
     QMainWindow *HostForm() const { return m_host; }
 
-    // Grip bars on tabs; the main window switches them off. Kept for the tab drawing of
-    // hosts that draw their own tabs; the toolkit's tabs have none.
-    bool Grips = true;
     int TabStyle() const { return m_tabStyle; }
     void SetTabStyle(int estilo);
 

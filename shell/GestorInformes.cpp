@@ -139,8 +139,8 @@ bool pasaBusqueda(const QByteArray &texto, const Busqueda &busqueda)
     return false;
 }
 
-// The names of the folder's files, hidden ones included, by name without regard to case as
-// the reports' platform walks a folder.
+// The names of the folder's files, hidden ones included, by name without regard to case
+// (names equal so are ordered by their exact text, so the order never depends on the walk).
 QStringList ficherosDe(const QString &carpeta)
 {
     const QStringList nombres = nombresEn(carpeta, TipoEntrada::Fichero);

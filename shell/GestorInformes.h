@@ -138,7 +138,7 @@ private:
     std::vector<std::thread> m_hilos;
 };
 
-// The date as the list shows it: the platform's short date and time, in local time. The
+// The date as the list shows it: the user's regional short date and time, in local time. The
 // locale and its format are taken once, the offset from UTC once per quarter of an hour of
 // the dates shown, and the text once per minute shown (per second when the format shows
 // seconds), not once per row.
@@ -200,6 +200,6 @@ ResultadoListas aplicarResultado(const QString &carpetaPrograma, const QString &
 
 namespace qlm::gestor {
 // True when the folder holds the report's file, the name and extension compared without
-// regard to case as the platform of the reports does.
+// regard to case: names that differ only in case are one report.
 bool existeInforme(const QString &carpeta, const QString &nombre, const QString &extension);
 } // namespace qlm::gestor

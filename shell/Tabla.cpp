@@ -999,8 +999,9 @@ void TUPanel::BuscarExecute()
 
 void TUPanel::bnliquidacionClick()
 {
-    const QColor activo(0xFE, 0xF3, 0xCD);   // 13497598 as the platform writes colours
-    const QColor inactivo(0xD9, 0xD9, 0xDA); // 14342361
+    // The search edit in use has the colour of a field to fill, the other one a grey.
+    const QColor activo(0xFE, 0xF4, 0xCD);   // colour number 13497598 (low byte red)
+    const QColor inactivo(0xD9, 0xD8, 0xDA); // colour number 14342361
     auto poner = [](QLineEdit *e, bool activa, const QColor &color) {
         if (!activa || e->palette().color(QPalette::Base) != color)
             e->clear();

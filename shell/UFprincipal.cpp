@@ -142,7 +142,6 @@ bool TFPrincipal::FormCreate()
     // that report windows can fill it before it is first shown.
     TDockHandler *handler = DockHandler(this);
     connect(handler, &TDockHandler::OnChange, this, &TFPrincipal::ActualizarVista);
-    handler->Grips = false;
     handler->SetTabStyle(1);
     m_errores = new TFErrores(this);
     // Only the bottom site remembers the list's height; docked at a side it would take the

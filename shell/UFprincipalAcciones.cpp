@@ -206,8 +206,8 @@ void TFPrincipal::VistaExecute()
 
 bool TFPrincipal::eventFilter(QObject *objeto, QEvent *evento)
 {
-    // A text field takes Ctrl+A for itself (select all); inside the main window the keys of
-    // the main window's actions win over the field, as on the platform the program came from.
+    // The main window's shortcuts act wherever the focus is in it (Ctrl+A validates the
+    // report), also in a text field that would take the key for itself (Ctrl+A, select all).
     if (evento->type() == QEvent::KeyPress && objeto->isWidgetType() &&
         static_cast<QWidget *>(objeto)->window() == this) {
         const auto *tecla = static_cast<QKeyEvent *>(evento);

@@ -101,7 +101,7 @@ bool TGraphicHintWindow::eventFilter(QObject *watched, QEvent *event)
             return false;
         const auto *ayuda = static_cast<QHelpEvent *>(event);
         m_origen = w;
-        // Below the cursor, as the platform places its hints.
+        // Below the cursor, so the hint never covers the point the user is on.
         const QPoint punto = ayuda->globalPos() + QPoint(0, 20);
         ActivateHint(CalcHintRect(punto, w->toolTip()), w->toolTip());
         return true;

@@ -15,7 +15,8 @@
 namespace qlm {
 namespace {
 
-// The platform's cream: red 255, green 251, blue 240.
+// Cream (red 255, green 251, blue 240) for the even rows, the first included, white for the
+// odd ones: a long list reads row by row.
 const QColor kCrema(255, 251, 240);
 
 QTableWidgetItem *celda(QTableWidget *grid, int fila, int columna)

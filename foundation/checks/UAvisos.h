@@ -4,7 +4,7 @@
 
 namespace qlm {
 
-// Message-library file names on this platform; their texts appear in the fixed answers.
+// The message libraries' file names; their texts appear in the fixed answers.
 inline constexpr char kLibreriaAvisosEs[] = "libAvisos_sp.so";
 inline constexpr char kLibreriaAvisosCat[] = "libAvisos_ca.so";
 

@@ -31,7 +31,7 @@ QString NormalizarImporte(QStringView texto);
 // Only a-z change: the stored form of tax codes must not depend on the user's locale.
 QString MayusculasAscii(QStringView texto);
 
-// The platform's word wrap, which the grids' row heights are measured with: lines of at most
+// The word wrap that the grids' row heights are measured with: lines of at most
 // `maxColumnas` characters, broken after a blank, a comma, a hyphen or a full stop; blanks
 // after a break do not start the next line; a stretch with no place to break stays whole
 // even when it is longer; existing line breaks are kept.

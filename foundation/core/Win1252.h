@@ -8,8 +8,8 @@ namespace qlm {
 // The programs hold their texts in the Windows ANSI code page (Windows-1252): passphrases,
 // digest inputs, message-library texts. Qt 6 has no such codec of its own, so this is ours.
 //
-// Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character in the code page; like Windows
-// itself they decode to the C1 control of the same value, so every byte survives a round trip.
+// Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character in the code page; they decode to
+// the C1 control of the same value, so every byte survives a round trip.
 // Characters outside the code page encode as '?'.
 QString fromWin1252(const QByteArray &bytes);
 QByteArray toWin1252(QStringView text);

@@ -36,7 +36,10 @@ void abrir(QWidget *padre, const QUrl &destino)
     // Owned by the application, not by the window: the window may close while the reader is
     // still open, and the opener's result must still be heard.
     auto *opener = new QProcess(QCoreApplication::instance());
-    opener->setProcessChannelMode(QProcess::ForwardedChannels);
+    // Openers and readers talk a lot (a score of lines for one PDF on some desktops); the
+    // exit code alone says whether something shows the file.
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(opener, &QProcess::finished, opener,
                      [opener, avisar](int codigo, QProcess::ExitStatus salida) {
                          opener->deleteLater();

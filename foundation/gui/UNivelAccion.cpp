@@ -52,8 +52,7 @@ namespace {
 
 void rectanguloRedondeado(QPainter &p, const QPoint &a, const QPoint &b, int esquina)
 {
-    // The platform's rounded rectangle takes the corner's full width; the toolkit takes
-    // its radius.
+    // `esquina` is the width of a whole rounded corner; the painter takes its radius.
     p.drawRoundedRect(QRectF(a, b), esquina / 2.0, esquina / 2.0);
 }
 

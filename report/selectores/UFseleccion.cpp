@@ -212,7 +212,8 @@ bool TFseleccion::esListaMunicipios(const QString &ruta)
     const QString carpeta = selectores::EntornoPrincipal().carpetaListas;
     if (carpeta.isEmpty())
         return false;
-    // File names are compared as the platform's file system compares them: without case.
+    // File names are compared without regard to case: the towns list is the towns list
+    // however its name is spelt in the configuration.
     return QFileInfo(ruta).absoluteFilePath().compare(
                QFileInfo(carpeta + QStringLiteral("Municipios.xml")).absoluteFilePath(),
                Qt::CaseInsensitive) == 0;

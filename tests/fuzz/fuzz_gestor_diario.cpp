@@ -2,7 +2,7 @@
 // report file is lost, changed or added, no report's attachments are lost or given to
 // another report, no document is copied, and nothing outside the reports folder is touched
 // (links into the outside included), folders being told apart without regard to case as the
-// platform's file system does. A journal as the manager writes it is settled: the folder of
+// manager tells reports apart. A journal as the manager writes it is settled: the folder of
 // a rename cut short goes with the report file, an unfinished copy's folder goes. The journal
 // is gone afterwards.
 #include "shell/OperacionesInforme.h"
@@ -51,7 +51,7 @@ QMap<QString, QByteArray> contenido(const QString &carpeta)
 }
 
 // The files a report's name reaches: those of every folder named like it in any case (one
-// folder on the platform's file system), by their paths inside it, in order. A second
+// folder for the manager), by their paths inside it, in order. A second
 // folder of the name in another case adds its files, so a report given another's folder
 // beside its own does not go unseen.
 QList<QPair<QString, QByteArray>> documentos(const QMap<QString, QByteArray> &todo,

@@ -8,6 +8,7 @@
 #include "tests/support/TextoPintado.h"
 
 #include "gui/Dialogos.h"
+#include "report/AyudasCampo.h"
 #include "report/UFrame_base.h"
 #include "report/paginas/Uframe_entidadespag5.h"
 #include "report/solprogramas/UFSolProgramas.h"
@@ -32,6 +33,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -171,6 +173,7 @@ private Q_SLOTS:
     void comandosALaVista_data();
     void comandosALaVista();
     void listaEnTramos();
+    void edicionesDeBusqueda();
     void textosDelGestor();
     void enlacesNoSeSiguen_data();
     void enlacesNoSeSiguen();
@@ -829,6 +832,7 @@ void TstGestorVentanas::ayudaPorElEscritorio()
     m_principal->Accion(u"Contenidos"_s)->trigger();
     QTRY_COMPARE(escritorio.abiertos(), QList<QUrl>{direccion});
     QVERIFY(prueba::AbridorFalso::esperarFin());
+    QVERIFY(escritorio.callado());
     const auto mostrados = dialogos::mostrados();
     if (navegador) {
         QVERIFY(mostrados.isEmpty());
@@ -993,6 +997,31 @@ void TstGestorVentanas::listaEnTramos()
     QCOMPARE(panel.Lista().size(), kTotal);
     QCOMPARE(panel.Lista().first().nombre, u"Modelo"_s);
     QCOMPARE(panel.cuadro->topLevelItem(kTotal - 1)->text(0), u"I001"_s);
+}
+
+// The search edit in use has the colour of a field to fill on the pages; the other one is
+// grey, disabled and emptied. What the edit in use holds stays when its button is picked again.
+void TstGestorVentanas::edicionesDeBusqueda()
+{
+    TUPanel panel(m_principal.get());
+    const auto fondo = [](const QLineEdit *e) { return e->palette().color(QPalette::Base); };
+    const QColor gris = colorDesdeNumero(14342361);
+    panel.bspasivo->click();
+    QVERIFY(panel.tspasivo->isEnabled());
+    QCOMPARE(fondo(panel.tspasivo), colorActivo());
+    QVERIFY(!panel.Tnliquidacion->isEnabled());
+    QCOMPARE(fondo(panel.Tnliquidacion), gris);
+    panel.tspasivo->setText(u"PEREZ"_s);
+
+    panel.bnliquidacion->click();
+    QVERIFY(panel.Tnliquidacion->isEnabled());
+    QCOMPARE(fondo(panel.Tnliquidacion), colorActivo());
+    QVERIFY(!panel.tspasivo->isEnabled());
+    QCOMPARE(fondo(panel.tspasivo), gris);
+    QCOMPARE(panel.tspasivo->text(), QString());
+    panel.Tnliquidacion->setText(u"0007"_s);
+    panel.bnliquidacion->click();
+    QCOMPARE(panel.Tnliquidacion->text(), u"0007"_s);
 }
 
 // The developer's dump of the manager's texts is an interface-text file: read back as the

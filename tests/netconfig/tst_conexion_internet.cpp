@@ -2,6 +2,7 @@
 #include "gui/Dialogos.h"
 #include "netconfig/UFConfiguracion.h"
 #include "tests/netconfig/ManejoVentana.h"
+#include "tests/support/ConfCompartida.h"
 #include "tests/support/PortapapelesSinTexto.h"
 
 #include <QAction>
@@ -36,28 +37,6 @@ QStringList g_registro;
 void registrar(QtMsgType, const QMessageLogContext &, const QString &texto)
 {
     g_registro << texto;
-}
-
-// A shared configuration as the installation lays it out, with the values that no window
-// may touch.
-QByteArray configuracion(const QString &activo, const QString &server, const QString &pport,
-                         const QString &user, const QString &pwd, const QString &idioma)
-{
-    return (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><ini><proxy><activo>"_s + activo +
-            u"</activo><server>"_s + server + u"</server><pport>"_s + pport +
-            u"</pport><autentificacion>basica</autentificacion><user>"_s + user +
-            u"</user><pwd>"_s + pwd +
-            u"</pwd></proxy><Configuracion><color>3</color><menu>menu</menu>"
-            "<nejecutables>1</nejecutables><ejecutables>QUELM07</ejecutables>"
-            "<dllconfN></dllconfN><dllconfF></dllconfF><rutaBase>SOFTWARE\\KORVENAT</rutaBase>"
-            "<idioma>"_s +
-            idioma +
-            u"</idioma><Anyo>2007</Anyo></Configuracion><update><servidor>http://u</servidor>"
-            "<puerto>1</puerto><url>/u</url><p_comprobar>/c</p_comprobar><p_descarga>/d"
-            "</p_descarga></update><servlet><registrar>r</registrar><modo>False</modo>"
-            "</servlet><acrobat><valor>acro</valor></acrobat><java><valor>java.exe</valor>"
-            "</java></ini>"_s)
-        .toUtf8();
 }
 
 } // namespace
@@ -179,7 +158,7 @@ void TstConexionInternet::abrir()
     QFETCH(QString, titulo);
     QFETCH(QString, textoPuerto);
 
-    guardar(configuracion(activo, u"px"_s, u"3128"_s, u"ana"_s, kClave, idioma));
+    guardar(confCompartida(activo, u"px"_s, u"3128"_s, u"ana"_s, kClave, idioma));
     const QByteArray antes = QFile(m_conf).open(QIODevice::ReadOnly) ? plano() : QByteArray();
     auto v = abrirVentana(lista);
     QCOMPARE(dialogos::mostrados().size(), 0);
@@ -278,7 +257,7 @@ void TstConexionInternet::aceptar()
     QFETCH(QString, mensaje);
     QFETCH(QString, foco);
 
-    guardar(configuracion(u"si"_s, u"viejo"_s, u"1"_s, u"viejo"_s, u"viejo"_s, idioma));
+    guardar(confCompartida(u"si"_s, u"viejo"_s, u"1"_s, u"viejo"_s, u"viejo"_s, idioma));
     const QByteArray antes = plano();
     auto v = abrirVentana();
     // Fields first: they can be typed only while the proxy group is enabled.
@@ -303,7 +282,7 @@ void TstConexionInternet::aceptar()
     QVERIFY(!v->isVisible());
     QCOMPARE(v->result(), int(QDialog::Accepted));
     QByteArray esperado =
-        configuracion(directo ? u"no"_s : u"si"_s, servidor, puerto, usuario, clave, idioma);
+        confCompartida(directo ? u"no"_s : u"si"_s, servidor, puerto, usuario, clave, idioma);
     QCOMPARE(QString::fromUtf8(plano()), QString::fromUtf8(esperado));
     // The unpadded form: header and a cipher text as long as the document.
     QCOMPARE(QFileInfo(m_conf).size(), TCrypto::kHeaderSize + esperado.size());
@@ -320,7 +299,7 @@ void TstConexionInternet::configuracionIlegible_data()
         << QByteArray(200, 'x') << false << QString();
     QTest::newRow("another document")
         << QByteArray("<solicitud/>") << true << u"Interface not supported"_s;
-    QTest::newRow("cut short") << configuracion(u"si"_s, {}, {}, {}, {}, u"es"_s).left(60) << true
+    QTest::newRow("cut short") << confCompartida(u"si"_s, {}, {}, {}, {}, u"es"_s).left(60) << true
                                << QString();
 }
 
@@ -371,7 +350,7 @@ void TstConexionInternet::configuracionIlegible()
 void TstConexionInternet::idioma()
 {
     const QByteArray inicial =
-        configuracion(u"no"_s, QString(), QString(), QString(), QString(), u"val"_s);
+        confCompartida(u"no"_s, QString(), QString(), QString(), QString(), u"val"_s);
     guardar(inicial);
     auto v = abrirVentana();
     auto *es = hijo<QRadioButton>(v.get(), "es");
@@ -422,7 +401,7 @@ void TstConexionInternet::obtenerDelSistema()
     QFETCH(QString, servidor);
     QFETCH(QString, puerto);
 
-    guardar(configuracion(proxy ? u"no"_s : u"si"_s, u"px"_s, u"3128"_s, {}, {}, u"es"_s));
+    guardar(confCompartida(proxy ? u"no"_s : u"si"_s, u"px"_s, u"3128"_s, {}, {}, u"es"_s));
     const QByteArray antes = plano();
     auto v = abrirVentana(lista);
     QTest::mouseClick(hijo<QPushButton>(v.get(), "Btobtenir"), Qt::LeftButton);
@@ -435,7 +414,7 @@ void TstConexionInternet::obtenerDelSistema()
 
 void TstConexionInternet::teclasYCancelar()
 {
-    guardar(configuracion(u"si"_s, u"px"_s, u"1"_s, {}, {}, u"es"_s));
+    guardar(confCompartida(u"si"_s, u"px"_s, u"1"_s, {}, {}, u"es"_s));
     const QByteArray antes = plano();
     auto v = abrirVentana();
     auto *puerto = hijo<QLineEdit>(v.get(), "Edit2");
@@ -471,7 +450,7 @@ void TstConexionInternet::textosDeQt()
 {
     QFETCH(QString, idioma);
     QFETCH(QString, boton);
-    guardar(configuracion(u"si"_s, u"proxy.local"_s, QString(), QString(), QString(), idioma));
+    guardar(confCompartida(u"si"_s, u"proxy.local"_s, QString(), QString(), QString(), idioma));
     dialogos::setModoPrueba(false);
     const auto volver = qScopeGuard([] { dialogos::setModoPrueba(true); });
     QStringList botones;
@@ -504,7 +483,7 @@ void TstConexionInternet::pegarSinTexto_data()
 void TstConexionInternet::pegarSinTexto()
 {
     QFETCH(QString, contenido);
-    guardar(configuracion(u"si"_s, u"proxy.local"_s, u"8080"_s, QString(), QString(), u"es"_s));
+    guardar(confCompartida(u"si"_s, u"proxy.local"_s, u"8080"_s, QString(), QString(), u"es"_s));
     auto v = abrirVentana();
     auto *servidor = hijo<QLineEdit>(v.get(), "Edit1");
     servidor->setFocus();

@@ -5,6 +5,7 @@
 
 #include "core/TCrypto.h"
 #include "tests/netconfig/ManejoVentana.h"
+#include "tests/support/ConfCompartida.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,25 +32,6 @@ namespace {
 using Procedimiento = void (*)();
 
 const QString kClave = u"Cl4ve-Secreta"_s;
-
-QByteArray configuracion(const QString &idioma, const QString &activo, const QString &server,
-                         const QString &pport, const QString &user, const QString &pwd)
-{
-    return (u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><ini><proxy><activo>"_s + activo +
-            u"</activo><server>"_s + server + u"</server><pport>"_s + pport +
-            u"</pport><autentificacion>basica</autentificacion><user>"_s + user +
-            u"</user><pwd>"_s + pwd +
-            u"</pwd></proxy><Configuracion><color>0</color><menu>menu</menu><nejecutables>0"
-            "</nejecutables><ejecutables></ejecutables><dllconfN>libEnlazador.so</dllconfN>"
-            "<dllconfF>abrirConfigurador</dllconfF><rutaBase>SOFTWARE\\KORVENAT</rutaBase>"
-            "<idioma>"_s +
-            idioma +
-            u"</idioma><Anyo>2007</Anyo></Configuracion><install><servidor>http://127.0.0.1"
-            "</servidor><puerto>1</puerto><url>/i</url><p_comprobar>/c</p_comprobar>"
-            "<p_descarga>/d</p_descarga></install><servlet><modo>False</modo></servlet>"
-            "<acrobat><valor></valor></acrobat><java><valor>java.exe</valor></java></ini>"_s)
-        .toUtf8();
-}
 
 #define EXIGIR(condicion, texto)                                                                   \
     do {                                                                                           \
@@ -161,7 +143,7 @@ QString TstEnlazadorAnfitrion::abrir(const std::function<QString(QWidget *)> &co
 
 void TstEnlazadorAnfitrion::cambiaTodoYVuelve()
 {
-    QVERIFY(qlm::TCrypto().escribirCifrado(m_conf, configuracion(u"es"_s, u"no"_s, {}, {}, {}, {}),
+    QVERIFY(qlm::TCrypto().escribirCifrado(m_conf, confCompartida(u"no"_s, {}, {}, {}, {}, u"es"_s),
                                            false));
     QStringList cajas;
 
@@ -196,8 +178,8 @@ void TstEnlazadorAnfitrion::cambiaTodoYVuelve()
     });
     QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
     QCOMPARE(cajas.size(), 2);
-    QCOMPARE(plano(), configuracion(u"val"_s, u"si"_s, u"proxy.empresa.local"_s, u"3128"_s,
-                                    u"ana"_s, kClave));
+    QCOMPARE(plano(), confCompartida(u"si"_s, u"proxy.empresa.local"_s, u"3128"_s, u"ana"_s, kClave,
+                                     u"val"_s));
 
     // Opened again, the window speaks Valencian and shows what was stored; back to Spanish
     // and a direct connection, accepted with Enter.
@@ -220,13 +202,13 @@ void TstEnlazadorAnfitrion::cambiaTodoYVuelve()
         return QString();
     });
     QVERIFY2(fallo.isEmpty(), qPrintable(fallo));
-    QCOMPARE(plano(), configuracion(u"es"_s, u"no"_s, u"proxy.empresa.local"_s, u"3128"_s, u"ana"_s,
-                                    kClave));
+    QCOMPARE(plano(), confCompartida(u"no"_s, u"proxy.empresa.local"_s, u"3128"_s, u"ana"_s, kClave,
+                                     u"es"_s));
 }
 
 void TstEnlazadorAnfitrion::cancelarNoEscribe()
 {
-    const QByteArray inicial = configuracion(u"val"_s, u"si"_s, u"p"_s, u"80"_s, {}, {});
+    const QByteArray inicial = confCompartida(u"si"_s, u"p"_s, u"80"_s, {}, {}, u"val"_s);
     QVERIFY(qlm::TCrypto().escribirCifrado(m_conf, inicial, false));
     QFile f(m_conf);
     QVERIFY(f.open(QIODevice::ReadOnly));

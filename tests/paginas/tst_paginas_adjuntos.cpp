@@ -546,6 +546,7 @@ void TstPaginasAdjuntos::abrirAdjunto()
     QTRY_COMPARE(m_abridor.abiertos(),
                  QList<QUrl>{QUrl::fromLocalFile(carpetaInforme() + QStringLiteral("/plano.pdf"))});
     QVERIFY(prueba::AbridorFalso::esperarFin());
+    QVERIFY(m_abridor.callado());
 
     // Removed by hand: the warning names the report's folder; nothing is opened.
     QFile::remove(carpetaInforme() + QStringLiteral("/plano.pdf"));

@@ -208,6 +208,8 @@ void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
     QVERIFY(esperarPdf(borrador));
     QTRY_COMPARE(m_abridor.abiertos(), QList<QUrl>{QUrl::fromLocalFile(borrador)});
     QVERIFY(prueba::AbridorFalso::esperarFin());
+    // The opener's and the reader's chatter stays off the terminal the program runs in.
+    QVERIFY(m_abridor.callado());
     QVERIFY2(dialogos::mostrados().isEmpty(), qPrintable(dialogos::mostrados().value(0).texto));
     QVERIFY(!v->findChild<QWidget *>(QStringLiteral("Fbarra")));
     const QString texto = textoPdf(borrador);

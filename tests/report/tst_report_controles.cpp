@@ -218,7 +218,7 @@ void TstReportControles::pinturaDeshabilitada()
                 primera = std::min(primera, x);
                 ultima = std::max(ultima, x);
             } else if (c != colorActivo() && c.red() == c.green() && c.green() == c.blue()) {
-                ++gris; // the platform's greyed text would show here
+                ++gris; // greyed-out text would show here
             }
         }
     }

@@ -159,10 +159,10 @@ bool replaceFileAtomically(const QString &fileName, const QByteArray &content, Q
     }
     if (::fchmod(file.handle(), mode) != 0)
         return failed(systemReason());
-    if (!escribirEn(file, [&content](QIODevice &destino) {
-            return destino.write(content) == content.size();
-        }) ||
-        !file.flush())
+    const auto todo = [&content](QIODevice &destino) {
+        return destino.write(content) == content.size();
+    };
+    if (!escribirEn(file, todo) || !file.flush())
         return failed(file.errorString());
     int synced;
     do

@@ -38,8 +38,7 @@ int main(int argc, char **argv)
     if (a[1] == u"informe") {
         const QString ruta = carpeta.filePath(QStringLiteral("Informe.qlm"));
         auto doc = qlm::informe::cargarInforme(ruta, crypto);
-        qlm::FicheroDatos::Getsolicitud(doc).Get_cabecera().Set_estado(
-            QStringLiteral("Validada"));
+        qlm::FicheroDatos::Getsolicitud(doc).Get_cabecera().Set_estado(QStringLiteral("Validada"));
         hecho = qlm::informe::guardarInforme(ruta, doc, crypto);
     } else if (a[1] == u"configuracion") {
         hecho = qlm::configuracion::modificar(

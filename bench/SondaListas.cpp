@@ -6,12 +6,14 @@
 //
 //     <window's object name>: <rows> filas
 //
-// When QLM_SONDA_FILAS names a row count and a view reaches it, the probe then reads the first
-// column of every row and logs how many distinct non-empty texts it found:
+// The rows themselves are read only when the benchmark asks, by writing a line to the
+// program's standard input once it has timed what it needed: the reading never delays a
+// paint or its way to the screen. Every list view that holds rows then logs each of its rows,
+// the texts of all its columns (hidden ones too) after a tab each, and last how many rows it
+// logged:
 //
-//     <window's object name>: <n> nombres
-//
-// The second line comes after the first, so the reading never delays the time it stamps.
+//     <window's object name>: fila<TAB><column 0><TAB><column 1>...
+//     <window's object name>: <rows> leidas
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
@@ -20,7 +22,11 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLoggingCategory>
-#include <QSet>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -29,9 +35,19 @@ Q_LOGGING_CATEGORY(lcSonda, "qlm.sonda")
 class Sonda : public QObject
 {
 public:
-    Sonda() : m_esperadas(qEnvironmentVariableIntValue("QLM_SONDA_FILAS"))
+    Sonda()
     {
         QCoreApplication::instance()->installEventFilter(this);
+        auto *entrada = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
+        connect(entrada, &QSocketNotifier::activated, this, [this, entrada] {
+            char bytes[256];
+            const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+            // The benchmark closed its end, or there is none: nothing more will be asked.
+            if (n <= 0)
+                entrada->setEnabled(false);
+            else if (std::memchr(bytes, '\n', size_t(n)))
+                leerFilas();
+        });
     }
 
 protected:
@@ -44,33 +60,44 @@ protected:
         if (!vista || vista->viewport() != objeto || !vista->model() ||
             qobject_cast<QHeaderView *>(vista))
             return false;
-        const QAbstractItemModel *modelo = vista->model();
-        const int filas = modelo->rowCount(vista->rootIndex());
-        auto visto = m_vistas.find(vista);
-        if (visto != m_vistas.end() && *visto == filas)
+        const int filas = vista->model()->rowCount(vista->rootIndex());
+        auto visto = m_cuentas.find(vista);
+        if (visto != m_cuentas.end() && *visto == filas)
             return false;
-        m_vistas.insert(vista, filas);
+        if (!m_vistas.contains(vista))
+            m_vistas.append(vista);
+        m_cuentas.insert(vista, filas);
         const QByteArray ventana = vista->window()->objectName().toUtf8();
         qCInfo(lcSonda, "%s: %d filas", ventana.constData(), filas);
-        if (filas > 0 && filas == m_esperadas) {
-            QSet<QString> nombres;
-            nombres.reserve(filas);
-            for (int i = 0; i < filas; ++i) {
-                const QString texto = modelo->index(i, 0, vista->rootIndex()).data().toString();
-                if (!texto.isEmpty())
-                    nombres.insert(texto);
-            }
-            qCInfo(lcSonda, "%s: %lld nombres", ventana.constData(),
-                   static_cast<long long>(nombres.size()));
-        }
         return false;
     }
 
 private:
-    const int m_esperadas;
-    // Views are only compared, never reached through this table: a view that is gone and
+    void leerFilas()
+    {
+        for (const QPointer<QAbstractItemView> &vista : std::as_const(m_vistas)) {
+            if (!vista || !vista->model())
+                continue;
+            const QAbstractItemModel *modelo = vista->model();
+            const int filas = modelo->rowCount(vista->rootIndex());
+            if (filas == 0)
+                continue;
+            const QByteArray ventana = vista->window()->objectName().toUtf8();
+            const int columnas = modelo->columnCount(vista->rootIndex());
+            for (int i = 0; i < filas; ++i) {
+                QString texto;
+                for (int c = 0; c < columnas; ++c)
+                    texto += u'\t' + modelo->index(i, c, vista->rootIndex()).data().toString();
+                qCInfo(lcSonda, "%s: fila%s", ventana.constData(), qUtf8Printable(texto));
+            }
+            qCInfo(lcSonda, "%s: %d leidas", ventana.constData(), filas);
+        }
+    }
+
+    // Counts are only compared, never reached through this table: a view that is gone and
     // whose address is reused merely logs its count once more.
-    QHash<const QObject *, int> m_vistas;
+    QHash<const QObject *, int> m_cuentas;
+    QList<QPointer<QAbstractItemView>> m_vistas;
 };
 
 class SondaListas : public QGenericPlugin

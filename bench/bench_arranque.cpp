@@ -1,28 +1,31 @@
 // The start as the user feels it, whole processes side by side: QUELM07 on a copy of the demo
 // installation holding N reports, a bare Qt program with one empty main window, and a minimal
 // lister that reads, deciphers and shows the same reports (lista_minima), started in turn
-// round after round. Prints the medians of the times from starting the process to the first
-// paint of the main window, to the first paint of the report manager and to the manager's list
-// complete, and their ratios to the bare program's first paint (goals: the list complete
-// <= 2.5 x bare with 1,000 reports and <= 3 x bare with 10,000) and to the minimal lister's
-// list complete (goal: <= 1.5 x at both sizes). A run whose list never holds every report, or
-// whose rows do not name every report, counts as failed.
+// round after round. Every program is timed to the same moment: its last picture on the
+// screen, once it shows what it must (for the listers, every report) and has drawn nothing
+// more for a while. Prints the medians of those times, with QUELM07's first paints of its main
+// window and of the report manager beside them, and the ratios of QUELM07's last picture, its
+// list complete, to the bare program's (goals: <= 2.5 x with 1,000 reports and <= 3 x with
+// 10,000) and to the minimal lister's (goal: <= 1.5 x at both sizes). A run whose list does
+// not hold every report the benchmark wrote, each once and with the state it was written
+// with, counts as failed: only a lister that deciphered the reports shows their states.
 //
-// The paints are taken from Qt's own log of the widgets' flushes to the screen. The lists are
-// read from outside the programs' code: a probe (the generic plugin "sondalistas") that Qt
-// loads into each program logs the rows a list view holds whenever it paints with a new count,
-// and once every report is there, how many distinct names its rows show. All lines are
-// stamped with the monotonic clock the processes share. Runs on the X display when there is
-// one and QT_QPA_PLATFORM does not say otherwise (the manager opens on the main window's first
-// activation, which needs a window manager), offscreen elsewhere. Its ratios mean something
-// only in a plain build, pinned to two cores with the other load of the machine kept off
-// them:
+// The pictures are taken from Qt's own log of the widgets' flushes to the screen. The lists
+// are read from outside the programs' code: a probe (the generic plugin "sondalistas") that
+// Qt loads into each program logs the rows a list view holds whenever it paints with a new
+// count, and, once the benchmark has its time and asks through the program's standard input,
+// the texts of every row. All lines are stamped with the monotonic clock the processes share.
+// Runs on the X display when there is one and QT_QPA_PLATFORM does not say otherwise (the
+// manager opens on the main window's first activation, which needs a window manager),
+// offscreen elsewhere. Its ratios mean something only in a plain build, pinned to two cores
+// with the other load of the machine kept off them:
 //
 //     taskset -c 2,3 bench_arranque [--otra DEMO] [N ...]        default: 1000 10000
 //
 // With --otra, the demo installation of another build (its KORVENAT folder) is laid out the
 // same way and its QUELM07 runs in the same rounds, so that two builds compare side by side.
 
+#include "bench/FilasEscritas.h"
 #include "bench/LineasProceso.h"
 #include "core/SystemPassphrase.h"
 #include "core/TCrypto.h"
@@ -38,10 +41,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 namespace {
 
 constexpr int kRondas = 7;
+// How long a program must draw nothing more for its last picture to count as the last one.
+// The time is not added to any figure: the picture's own stamp is.
+constexpr qint64 kQuietudMs = 400;
 
 // One program of the rounds and what it must show.
 struct Programa
@@ -49,10 +57,13 @@ struct Programa
     QString nombre; // as the figures name it
     QString ruta;
     QStringList argumentos;
-    QString ventana;  // object name of the main window whose first paint is timed
+    QString ventana;  // object name of the main window whose first paint is noted
     QString gestor;   // of the report manager's window, when there is one
     QString lista;    // of the window whose list view is watched, when there is one
     qint64 filas = 0; // the rows that list must hold
+    int escritos = 0; // of them, the reports the benchmark wrote
+    // A row's report name and state, from the texts of its columns.
+    std::function<std::pair<QString, QString>(const QStringList &)> nombreYEstado;
 };
 
 struct Pintados
@@ -60,8 +71,9 @@ struct Pintados
     qint64 principal = -1; // ms from the start to the main window's first paint
     qint64 gestor = -1;    // to the report manager's
     qint64 lista = -1;     // to the first paint of the list holding every report
+    qint64 pantalla = -1;  // to the last picture on the screen once all was shown
     qint64 filas = -1;     // the most rows the list was seen holding
-    qint64 nombres = -1;   // the distinct names its rows then showed
+    QString filasMal;      // what is wrong with the rows the list showed
 };
 
 quint32 ahoraMs()
@@ -70,53 +82,73 @@ quint32 ahoraMs()
     return quint32(QDeadlineTimer::current().deadline());
 }
 
-// Starts the program and waits for the paints it needs, or for 30 s; the process is then
-// ended.
-Pintados lanzar(const Programa &programa, QProcessEnvironment entorno)
+// Starts the program and waits for the paints it needs and then for the screen to stay
+// unchanged, or for 30 s; asks the probe for the rows of its list, and ends the process.
+Pintados lanzar(const Programa &programa, const QProcessEnvironment &entorno)
 {
     static const QRegularExpression pintado(QStringLiteral(
         R"re(^\s*(\d+)\.(\d{3})\|qt\.widgets\.painting\|Flushing .* of .*name="(\w+)"\)$)re"));
-    static const QRegularExpression sonda(
-        QStringLiteral(R"re(^\s*(\d+)\.(\d{3})\|qlm\.sonda\|(\w*): (\d+) (filas|nombres)$)re"));
-    entorno.insert(QStringLiteral("QLM_SONDA_FILAS"), QString::number(programa.filas));
+    static const QRegularExpression sonda(QStringLiteral(
+        R"re(^\s*(\d+)\.(\d{3})\|qlm\.sonda\|(\w*): (?:(\d+) (filas|leidas)|fila\t(.*))$)re"));
     QProcess proceso;
     proceso.setProcessEnvironment(entorno);
     proceso.setReadChannel(QProcess::StandardError);
     proceso.setStandardOutputFile(QProcess::nullDevice());
     Pintados p;
+    qint64 ultimo = -1; // the boot clock's ms of the last flush seen
+    QList<QStringList> filas;
+    bool leidas = false;
     const quint32 inicio = ahoraMs();
     proceso.start(programa.ruta, programa.argumentos);
-    auto listo = [&] {
+    auto visto = [&] {
         return p.principal >= 0 && (programa.gestor.isEmpty() || p.gestor >= 0) &&
-               (programa.lista.isEmpty() || p.nombres >= 0);
+               (programa.lista.isEmpty() || p.lista >= 0);
     };
-    auto ms = [&](const QRegularExpressionMatch &m) {
-        return qint64(m.captured(1).toLongLong() * 1000 + m.captured(2).toLongLong()) -
-               qint64(inicio);
+    auto quieto = [&] { return visto() && qint64(ahoraMs()) - ultimo >= kQuietudMs; };
+    auto stamp = [](const QRegularExpressionMatch &m) {
+        return m.captured(1).toLongLong() * 1000 + m.captured(2).toLongLong();
     };
-    bench::leerLineas(proceso, 30000, listo, [&](const QString &texto) {
+    auto linea = [&](const QString &texto) {
         if (const auto m = sonda.match(texto); m.hasMatch()) {
             if (m.captured(3) != programa.lista)
                 return;
-            const qint64 cuenta = m.captured(4).toLongLong();
-            if (m.captured(5) == u"nombres") {
-                p.nombres = cuenta;
-                return;
+            if (m.captured(5) == u"leidas") {
+                leidas = true;
+            } else if (m.captured(5) == u"filas") {
+                const qint64 cuenta = m.captured(4).toLongLong();
+                p.filas = std::max(p.filas, cuenta);
+                if (cuenta == programa.filas && p.lista < 0)
+                    p.lista = stamp(m) - qint64(inicio);
+            } else {
+                filas.append(m.captured(6).split(u'\t'));
             }
-            p.filas = std::max(p.filas, cuenta);
-            if (cuenta == programa.filas && p.lista < 0)
-                p.lista = ms(m);
             return;
         }
         const auto m = pintado.match(texto);
         if (!m.hasMatch())
             return;
+        // Once the probe is asked, the program has shown what it must: what it draws after
+        // that is no longer part of the time.
+        if (!leidas && filas.isEmpty())
+            ultimo = stamp(m);
         const QString nombre = m.captured(3);
         if (nombre == programa.ventana && p.principal < 0)
-            p.principal = ms(m);
+            p.principal = ultimo - qint64(inicio);
         else if (nombre == programa.gestor && p.gestor < 0)
-            p.gestor = ms(m);
-    });
+            p.gestor = ultimo - qint64(inicio);
+    };
+    QByteArray resto = bench::leerLineas(proceso, 30000, quieto, linea);
+    if (quieto()) {
+        p.pantalla = ultimo - qint64(inicio);
+        if (!programa.lista.isEmpty()) {
+            proceso.write("leer\n");
+            bench::leerLineas(
+                proceso, 30000, [&] { return leidas; }, linea, resto);
+            p.filasMal =
+                leidas ? bench::comprobarFilas(filas, programa.escritos, programa.nombreYEstado)
+                       : QStringLiteral("the probe never gave the rows");
+        }
+    }
     proceso.kill();
     proceso.waitForFinished(5000);
     return p;
@@ -131,18 +163,15 @@ QString falta(const Programa &programa, const Pintados &p)
         return QStringLiteral("%1's report manager was not seen (no window manager to "
                               "activate the window?)")
             .arg(programa.nombre);
-    if (programa.lista.isEmpty())
-        return QString();
-    if (p.lista < 0)
+    if (!programa.lista.isEmpty() && p.lista < 0)
         return QStringLiteral("%1's list held at most %2 of %3 reports")
             .arg(programa.nombre)
             .arg(p.filas)
             .arg(programa.filas);
-    if (p.nombres != programa.filas)
-        return QStringLiteral("%1's %2 rows named %3 distinct reports")
-            .arg(programa.nombre)
-            .arg(programa.filas)
-            .arg(p.nombres);
+    if (p.pantalla < 0)
+        return QStringLiteral("%1 never stopped drawing").arg(programa.nombre);
+    if (!p.filasMal.isEmpty())
+        return QStringLiteral("%1's list: %2").arg(programa.nombre, p.filasMal);
     return QString();
 }
 
@@ -153,8 +182,9 @@ qint64 mediana(QList<qint64> v)
 }
 
 // A copy of the demo installation with `n` reports more in its reports folder, enciphered
-// with the installation's own passphrase; `total` is then the number of reports it holds,
-// `qlm` the number of them in ".qlm" files.
+// with the installation's own passphrase, each with the state `bench::estadoEscrito` gives
+// its number; `total` is then the number of reports it holds, `qlm` the number of them in
+// ".qlm" files.
 bool preparar(const QString &demo, const QString &destino, int n, int *total, int *qlm)
 {
     if (QProcess::execute(QStringLiteral("cp"),
@@ -175,8 +205,8 @@ bool preparar(const QString &demo, const QString &destino, int n, int *total, in
     *total = *qlm + int(carpeta.entryList({QStringLiteral("*.bd")}, QDir::Files).size());
     for (int i = 0; i < n; ++i) {
         // Written plainly: the program's synced writes would make 10,000 files take minutes.
-        QFile f(carpeta.filePath(QStringLiteral("Informe%1.qlm").arg(i, 5, 10, QChar(u'0'))));
-        const QByteArray cifrado = crypto.cifrar(texto, true);
+        QFile f(carpeta.filePath(bench::nombreEscrito(i) + QStringLiteral(".qlm")));
+        const QByteArray cifrado = crypto.cifrar(bench::conEstadoEscrito(texto, i), true);
         if (!f.open(QIODevice::WriteOnly) || f.write(cifrado) != cifrado.size())
             return false;
     }
@@ -235,7 +265,9 @@ int main(int argc, char *argv[])
                           QStringLiteral("Desnuda"),
                           {},
                           {},
-                          0});
+                          0,
+                          0,
+                          {}});
         for (qsizetype d = 0; d < demos.size(); ++d) {
             const QString instalacion = raiz.filePath(QStringLiteral("%1/KORVENAT").arg(d));
             int total = 0, qlm = 0;
@@ -252,14 +284,29 @@ int main(int argc, char *argv[])
                                   QStringLiteral("ListaMinima"),
                                   {},
                                   QStringLiteral("ListaMinima"),
-                                  qlm});
+                                  qlm,
+                                  n,
+                                  // "name  state"
+                                  [](const QStringList &fila) {
+                                      const QString texto = fila.value(0);
+                                      const qsizetype corte = texto.indexOf(u"  ");
+                                      return std::pair(texto.left(corte),
+                                                       corte < 0 ? QString()
+                                                                 : texto.mid(corte + 2));
+                                  }});
             programas.append({d == 0 ? QStringLiteral("QUELM07") : QStringLiteral("other QUELM07"),
                               instalacion + QStringLiteral("/QUELM07/QUELM07"),
                               {},
                               QStringLiteral("FPrincipal"),
                               QStringLiteral("UPanel"),
                               QStringLiteral("UPanel"),
-                              total});
+                              total,
+                              n,
+                              // The name, then the date and the state's word, hidden: "t"
+                              // and the state, or nothing.
+                              [](const QStringList &fila) {
+                                  return std::pair(fila.value(0), fila.value(2).mid(1));
+                              }});
         }
         // One of each first, so that all find the libraries and fonts in the page cache; a
         // program that does not show what it must stops the benchmark here.
@@ -289,24 +336,31 @@ int main(int argc, char *argv[])
                 v.append(p.*campo);
             return mediana(v);
         };
-        const double base = double(medianaDe(0, &Pintados::principal));
-        const double minima = double(medianaDe(1, &Pintados::lista));
-        std::printf("%5d reports: bare window %.0f ms; minimal lister, list complete %.0f ms\n", n,
-                    base, minima);
+        // Every program is timed to its last picture on the screen.
+        const double base = double(medianaDe(0, &Pintados::pantalla));
+        const double minima = double(medianaDe(1, &Pintados::pantalla));
+        std::printf("%5d reports: bare window %.0f ms (first paint %lld ms); minimal lister, "
+                    "list complete %.0f ms (first paint of every row %lld ms)\n",
+                    n, base, static_cast<long long>(medianaDe(0, &Pintados::principal)), minima,
+                    static_cast<long long>(medianaDe(1, &Pintados::lista)));
         for (qsizetype q = 2; q < programas.size(); ++q) {
             const QByteArray nombre = programas[q].nombre.toUtf8();
             const char *cual = nombre.constData();
             const qint64 principal = medianaDe(q, &Pintados::principal);
             const qint64 gestor = medianaDe(q, &Pintados::gestor);
-            const qint64 lista = medianaDe(q, &Pintados::lista);
-            std::printf("%5d reports: %s main window %lld ms (%.2f x bare), report manager %lld "
-                        "ms (%.2f x bare)\n",
-                        n, cual, static_cast<long long>(principal), double(principal) / base,
-                        static_cast<long long>(gestor), double(gestor) / base);
-            std::printf("%5d reports: %s list complete %lld ms (%.2f x bare, goal <= %s; %.2f x "
-                        "the minimal lister, goal <= 1.5)\n",
-                        n, cual, static_cast<long long>(lista), double(lista) / base,
-                        n <= 1000 ? "2.5" : "3", double(lista) / minima);
+            const qint64 lista = medianaDe(q, &Pintados::pantalla);
+            std::printf("%5d reports: %s first paints: main window %lld ms, report manager %lld "
+                        "ms, every row %lld ms\n",
+                        n, cual, static_cast<long long>(principal), static_cast<long long>(gestor),
+                        static_cast<long long>(medianaDe(q, &Pintados::lista)));
+            const double aBase = double(lista) / base;
+            const double aMinima = double(lista) / minima;
+            const double meta = n <= 1000 ? 2.5 : 3;
+            std::printf("%5d reports: %s list complete %lld ms (%.2f x bare, goal <= %.1f: %s; "
+                        "%.2f x the minimal lister, goal <= 1.5: %s)\n",
+                        n, cual, static_cast<long long>(lista), aBase, meta,
+                        aBase <= meta ? "met" : "NOT MET", aMinima,
+                        aMinima <= 1.5 ? "met" : "NOT MET");
         }
     }
     return 0;

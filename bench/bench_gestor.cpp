@@ -1,22 +1,25 @@
 // The report manager where the user waits, in one process (offscreen unless told otherwise):
 // - listing 1,000 reports against the bare reading and decryption of the same files, both
-//   through the project's cipher and through OpenSSL alone (goal <= 1.3), and the time per
+//   through the project's cipher and through OpenSSL alone, and the processor time per
 //   report at 100 and at 10,000 (the listing grows linearly). The listing reads on several
-//   threads, the bare decryption on one: the processor time the listing takes, all threads
-//   together, is printed beside its wait;
+//   threads, the bare decryption on one: the goal (<= 1.3) is judged on the processor time,
+//   all threads together, and the time waited is printed beside it;
 // - the manager's first opening over 10,000 reports in the real program, started as a process
 //   on the platform given (offscreen unless told otherwise; the manager opens on the main
 //   window's activation): the longest pass of the program's event loop from the request to the
 //   list complete, median and maximum over 15 runs (goal: none over 50 ms), with every report
-//   listed;
+//   listed with the state it was written with, as a probe loaded into the program reads the
+//   rows (bench/SondaListas.cpp);
 // - duplicating k of 1,000 reports through the command, list refreshed (goal: 40 copies at
 //   most 10 times one copy).
 // Times are medians over several rounds, the compared ones taken alternately; nothing fails
-// on time, but a listing with the wrong rows or states, or copies that are not there, fails
-// the run.
+// on time, but a listing with the wrong rows or states (the reports are written in three
+// states: only a listing that deciphered them shows them), or copies that are not there,
+// fails the run.
 
 #include "tests/support/SoporteInforme.h"
 
+#include "bench/FilasEscritas.h"
 #include "bench/LineasProceso.h"
 #include "core/SystemPassphrase.h"
 #include "core/TCrypto.h"
@@ -67,11 +70,7 @@ QByteArray muestra(int i)
         QFile f(QStringLiteral(QLM_MUESTRA));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    QByteArray texto = base;
-    const char *estados[] = {"", "Validada", "Presentada"};
-    texto.replace("<estado>Validada</estado>",
-                  QByteArray(QByteArray("<estado>") + estados[i % 3] + "</estado>"));
-    return texto;
+    return bench::conEstadoEscrito(base, i);
 }
 
 // Written plainly: the atomic, synced write of the program would make laying out 10,000
@@ -80,7 +79,7 @@ bool llenar(const QString &carpeta, int n, const qlm::TCrypto &crypto)
 {
     QDir().mkpath(carpeta);
     for (int i = 0; i < n; ++i) {
-        QFile f(QDir(carpeta).filePath(QStringLiteral("Informe%1.qlm").arg(i, 5, 10, QChar(u'0'))));
+        QFile f(QDir(carpeta).filePath(bench::nombreEscrito(i) + QStringLiteral(".qlm")));
         const QByteArray cifrado = crypto.cifrar(muestra(i), true);
         if (!f.open(QIODevice::WriteOnly) || f.write(cifrado) != cifrado.size())
             return false;
@@ -187,44 +186,53 @@ QStringList rutasDe(const QString &carpeta)
     return rutas;
 }
 
-// What the listing of `n` reports written by `llenar` must show: every report, each with the
-// state it was written with.
+// What the listing of `n` reports written by `llenar` must show: every report once, each with
+// the state it was written with.
 bool listadoCompleto(const QList<qlm::gestor::Entrada> &lista, int n)
 {
-    if (lista.size() != n)
-        return false;
-    int estados[3] = {};
-    for (const auto &e : lista) {
-        const int i = e.nombre.mid(7).toInt();
-        const qlm::gestor::Estado esperado = i % 3 == 0   ? qlm::gestor::Estado::Ninguno
-                                             : i % 3 == 1 ? qlm::gestor::Estado::Validada
-                                                          : qlm::gestor::Estado::Presentada;
-        if (e.estado != esperado)
-            return false;
-        ++estados[i % 3];
-    }
-    return estados[0] + estados[1] + estados[2] == n;
+    QList<QStringList> filas;
+    for (const auto &e : lista)
+        filas.append({e.nombre, qlm::gestor::textoEstado(e.estado)});
+    const QString mal = bench::comprobarFilas(filas, n, [](const QStringList &f) {
+        return std::pair(f[0], f[1].mid(1)); // "t" and the state, or nothing
+    });
+    if (!mal.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(mal));
+    return lista.size() == n && mal.isEmpty();
 }
+
+// The medians of a measure: the time waited and the processor time of the whole process.
+struct Tiempos
+{
+    qint64 pared = 0;
+    qint64 cpu = 0;
+};
 
 // Medians of several measures taken in turn, round after round, so that a change of the
 // machine's load falls on all of them alike.
-QList<qint64> alternas(const QList<std::function<void()>> &trabajos, int rondas = kRondas)
+QList<Tiempos> alternas(const QList<std::function<void()>> &trabajos, int rondas = kRondas)
 {
-    QList<QList<qint64>> tiempos(trabajos.size());
+    QList<QList<qint64>> paredes(trabajos.size());
+    QList<QList<qint64>> cpus(trabajos.size());
     for (int r = 0; r < rondas; ++r) {
         for (int k = 0; k < trabajos.size(); ++k) {
             const int i = (k + r) % int(trabajos.size());
-            tiempos[i].append(cronometrar(trabajos[i]));
+            const qint64 antes = cpuNs();
+            paredes[i].append(cronometrar(trabajos[i]));
+            cpus[i].append(cpuNs() - antes);
         }
     }
-    QList<qint64> medianas;
-    for (auto &t : tiempos) {
-        std::sort(t.begin(), t.end());
-        medianas.append(t[t.size() / 2]);
+    QList<Tiempos> medianas;
+    for (int i = 0; i < trabajos.size(); ++i) {
+        std::sort(paredes[i].begin(), paredes[i].end());
+        std::sort(cpus[i].begin(), cpus[i].end());
+        medianas.append({paredes[i][rondas / 2], cpus[i][rondas / 2]});
     }
     return medianas;
 }
 
+// The listing reads on several threads, the bare decryption on one: the goal is judged on
+// the processor time, all threads together, and the time waited is printed beside it.
 void listado(const qlm::TCrypto &crypto, const QString &raiz)
 {
     const QString mil = raiz + QStringLiteral("/mil");
@@ -234,31 +242,27 @@ void listado(const qlm::TCrypto &crypto, const QString &raiz)
     bool completo = true;
     qint64 descifrados = 0;
     qint64 planos = 0;
-    QList<qint64> cpu;
-    const QList<qint64> t = alternas({
-        [&] {
-            const qint64 antes = cpuNs();
-            completo = listadoCompleto(qlm::gestor::listar(mil, crypto), 1000) && completo;
-            cpu.append(cpuNs() - antes);
-        },
+    const QList<Tiempos> t = alternas({
+        [&] { completo = listadoCompleto(qlm::gestor::listar(mil, crypto), 1000) && completo; },
         [&] { descifrados = descifrarTodo(rutas, crypto); },
         [&] { planos = descifrarOpenSsl(rutas); },
     });
-    std::sort(cpu.begin(), cpu.end());
     if (!completo)
         fallo("listing 1,000 reports: rows or states wrong");
     if (descifrados != planos || descifrados == 0)
         fallo("the two decryptions disagree");
-    std::printf("listing 1,000 reports: %.1f ms; bare decryption %.1f ms (project's cipher), "
-                "%.1f ms (OpenSSL alone)\n",
-                ms(t[0]), ms(t[1]), ms(t[2]));
-    std::printf("ratio listing/decryption: %.2f (project's cipher), %.2f (OpenSSL alone) "
-                "(goal <= 1.3)\n",
-                double(t[0]) / double(t[1]), double(t[0]) / double(t[2]));
-    std::printf("processor time of the listing, all threads: %.1f ms (%.2f x the project's "
-                "cipher, %.2f x OpenSSL alone)\n",
-                ms(cpu[cpu.size() / 2]), double(cpu[cpu.size() / 2]) / double(t[1]),
-                double(cpu[cpu.size() / 2]) / double(t[2]));
+    std::printf("listing 1,000 reports: waited %.1f ms, processor %.1f ms (%d reading threads "
+                "beside the caller); "
+                "bare decryption %.1f ms (project's cipher), %.1f ms (OpenSSL alone), "
+                "processor %.1f and %.1f ms\n",
+                ms(t[0].pared), ms(t[0].cpu), qlm::gestor::hilosLectura(), ms(t[1].pared),
+                ms(t[2].pared), ms(t[1].cpu), ms(t[2].cpu));
+    const double cpuPropio = double(t[0].cpu) / double(t[1].cpu);
+    const double cpuOpenSsl = double(t[0].cpu) / double(t[2].cpu);
+    std::printf("ratio listing/decryption, processor time: %.2f (project's cipher), %.2f "
+                "(OpenSSL alone) (goal <= 1.3: %s); time waited: %.2f, %.2f\n",
+                cpuPropio, cpuOpenSsl, std::max(cpuPropio, cpuOpenSsl) <= 1.3 ? "met" : "NOT MET",
+                double(t[0].pared) / double(t[1].pared), double(t[0].pared) / double(t[2].pared));
 
     // From 100 to 10,000: the time per report should stay the same, as the decryption's does.
     double porInforme[2] = {};
@@ -268,19 +272,19 @@ void listado(const qlm::TCrypto &crypto, const QString &raiz)
         if (!llenar(carpeta, tamanos[i], crypto))
             return fallo("laying out the reports");
         const QStringList estas = rutasDe(carpeta);
-        const QList<qint64> m = alternas(
+        const QList<Tiempos> m = alternas(
             {[&] { completo = listadoCompleto(qlm::gestor::listar(carpeta, crypto), tamanos[i]); },
              [&] { descifrarOpenSsl(estas); }},
             tamanos[i] > 1000 ? 3 : kRondas);
         if (!completo)
             fallo("listing: rows or states wrong");
-        porInforme[i] = double(m[0]) / 1e3 / tamanos[i];
-        std::printf("listing %5d reports: %8.1f ms, %6.1f us per report (OpenSSL alone %6.1f "
-                    "us, ratio %.2f)\n",
-                    tamanos[i], ms(m[0]), porInforme[i], double(m[1]) / 1e3 / tamanos[i],
-                    double(m[0]) / double(m[1]));
+        porInforme[i] = double(m[0].cpu) / 1e3 / tamanos[i];
+        std::printf("listing %5d reports: %8.1f ms waited, %6.1f us of processor per report "
+                    "(OpenSSL alone %6.1f us, ratio %.2f)\n",
+                    tamanos[i], ms(m[0].pared), porInforme[i], double(m[1].cpu) / 1e3 / tamanos[i],
+                    double(m[0].cpu) / double(m[1].cpu));
     }
-    std::printf("ratio per report 10,000/100: %.2f (goal: about 1, linear)\n",
+    std::printf("ratio of processor time per report 10,000/100: %.2f (goal: about 1, linear)\n",
                 porInforme[1] / porInforme[0]);
 }
 
@@ -295,10 +299,11 @@ struct Apertura
     qint64 esperaUs = -1; // the longest pass of the loop, in microseconds
     qint64 llenaMs = -1;  // from the request to the list complete
     qint64 filas = -1;
-    QString detalle; // the longest passes, each "length@start" in ms from the request
+    QString detalle;  // the longest passes, each "length@start" in ms from the request
+    QString filasMal; // what is wrong with the rows the list showed
 };
 
-Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entorno)
+Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entorno, int escritos)
 {
     static const QRegularExpression linea(
         QStringLiteral(R"re(^\s*(\d+)\.(\d{3})\|([\w.]+)\|(.*)$)re"));
@@ -339,10 +344,37 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
     // The pass that logged the list complete ends later: its own line comes once it is over.
     proceso.waitForReadyRead(200);
     resto += proceso.readAllStandardError();
-    for (const QByteArray &l : resto.split('\n')) {
+    const qsizetype finLineas = resto.lastIndexOf('\n') + 1;
+    for (const QByteArray &l : resto.left(finLineas).split('\n')) {
         const auto m = linea.match(QString::fromUtf8(l));
         if (m.hasMatch() && m.captured(3) == u"qlm.espera")
             espera(m.captured(4));
+    }
+    // Then the rows the list shows, read by the probe in the program once asked: the passes
+    // that reading takes are no longer looked at.
+    if (hastaUs >= 0) {
+        static const QRegularExpression fila(QStringLiteral("^UPanel: fila\t(.*)$"));
+        QList<QStringList> filas;
+        bool leidas = false;
+        proceso.write("leer\n");
+        bench::leerLineas(
+            proceso, 60000, [&] { return leidas; },
+            [&](const QString &texto) {
+                const auto m = linea.match(texto);
+                if (!m.hasMatch() || m.captured(3) != u"qlm.sonda")
+                    return;
+                if (const auto f = fila.match(m.captured(4)); f.hasMatch())
+                    filas.append(f.captured(1).split(u'\t'));
+                else if (m.captured(4).startsWith(u"UPanel: ") &&
+                         m.captured(4).endsWith(u" leidas"))
+                    leidas = true;
+            },
+            resto.mid(finLineas));
+        // The name, then the date and the state's word, hidden: "t" and the state, or nothing.
+        a.filasMal = !leidas ? QStringLiteral("the probe never gave the rows")
+                             : bench::comprobarFilas(filas, escritos, [](const QStringList &f) {
+                                   return std::pair(f.value(0), f.value(2).mid(1));
+                               });
     }
     proceso.kill();
     proceso.waitForFinished(5000);
@@ -393,22 +425,34 @@ void gestorEnPrograma(const QString &demo, const QString &raiz, int n, int ronda
         return fallo("laying out the installation");
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.remove(QStringLiteral("QLM_PASSPHRASE_FILE"));
-    entorno.insert(QStringLiteral("QT_LOGGING_RULES"),
-                   QStringLiteral("qlm.gestor.info=true;qlm.espera.debug=true;qt.qpa.*=false"));
+    entorno.insert(
+        QStringLiteral("QT_LOGGING_RULES"),
+        QStringLiteral(
+            "qlm.gestor.info=true;qlm.espera.debug=true;qlm.sonda.info=true;qt.qpa.*=false"));
+    // The probe that reads the list's rows from outside the program's code.
+    const QString rutas = entorno.value(QStringLiteral("QT_PLUGIN_PATH"));
+    entorno.insert(QStringLiteral("QT_PLUGIN_PATH"),
+                   QStringLiteral(QLM_SONDAS) +
+                       (rutas.isEmpty() ? QString() : QStringLiteral(":") + rutas));
+    entorno.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("sondalistas"));
     entorno.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
                    QStringLiteral("%{time boot}|%{category}|%{message}"));
     const QString programa = instalacion + QStringLiteral("/QUELM07/QUELM07");
     // Once first, so that the libraries, fonts and files are in the page cache.
-    abrirPrograma(programa, entorno);
+    abrirPrograma(programa, entorno, n);
     QList<qint64> esperas;
     QList<qint64> llenas;
     for (int r = 0; r < rondas; ++r) {
-        const Apertura a = abrirPrograma(programa, entorno);
+        const Apertura a = abrirPrograma(programa, entorno, n);
         if (a.esperaUs < 0)
             return fallo("the manager's opening was not seen in the program (no window manager "
                          "to activate its window?)");
         if (a.filas != total)
             return fallo("the manager's list in the program lacks reports");
+        if (!a.filasMal.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(a.filasMal));
+            return fallo("the manager's list in the program shows wrong rows");
+        }
         esperas.append(a.esperaUs);
         llenas.append(a.llenaMs);
         if (detalle)
@@ -456,8 +500,25 @@ void duplicar(const QString &carpetaPrograma, const qlm::TCrypto &crypto)
                     panel.TerminarRelleno();
                 });
                 int vistas = 0;
-                for (const auto &e : panel.Lista())
+                for (const auto &e : panel.Lista()) {
                     vistas += copias.contains(e.nombre) ? 1 : 0;
+                    // A copy starts without a state.
+                    if (copias.contains(e.nombre) && e.estado != qlm::gestor::Estado::Ninguno)
+                        fallo("a copy kept its report's state");
+                }
+                // The rows the user sees: the originals still with their states.
+                QList<QStringList> filas;
+                for (int f = 0; f < panel.cuadro->topLevelItemCount(); ++f) {
+                    const QTreeWidgetItem *item = panel.cuadro->topLevelItem(f);
+                    filas.append({item->text(0), item->text(2)});
+                }
+                if (const QString mal = bench::comprobarFilas(
+                        filas, 1000,
+                        [](const QStringList &f) { return std::pair(f[0], f[1].mid(1)); });
+                    !mal.isEmpty()) {
+                    std::fprintf(stderr, "%s\n", qPrintable(mal));
+                    fallo("the list after duplicating shows wrong rows");
+                }
                 for (const QString &c : std::as_const(copias)) {
                     if (!QFileInfo(QDir(carpeta).filePath(c + QStringLiteral(".qlm"))).isFile())
                         fallo("a copy is not in the folder");

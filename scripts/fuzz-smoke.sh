@@ -32,9 +32,15 @@ for corpus in tests/fuzz/corpus/*/; do
     # The seeds go in as one list in the order of their names: the engine sorts them by size
     # only, so inputs of one size would otherwise run in the order the folder lists them,
     # which differs from one checkout to another.
+    # The list ends without a line break: the engine would take one as part of the last name
+    # and skip that file without a word.
     seeds=$(mktemp)
     find "$corpus" $([ -d "$regressions" ] && echo "$regressions") -type f | LC_ALL=C sort |
-        paste -sd, - >"$seeds"
+        paste -sd, - | tr -d '\n' >"$seeds"
+    # The engine counts the files it could read and that hold something (it runs the empty
+    # input on its own anyway): fewer than this means some never ran.
+    listed=$(find "$corpus" $([ -d "$regressions" ] && echo "$regressions") -type f -size +0c |
+        wc -l)
     # New inputs go to a scratch folder: the committed seeds stay as they are. One worker
     # and -seed keep the run the same from one time to the next; -reload=0 keeps the clock
     # out of it (the engine would otherwise read its folder again every second, so a slow
@@ -66,5 +72,11 @@ for corpus in tests/fuzz/corpus/*/; do
         tail -n 40 "$build/$target.log"
         echo "$target failed; see $build/$target.log and $build/artifacts/" >&2
         exit "$status"
+    fi
+    read=$(sed -n 's/^INFO: seed corpus: files: \([0-9]*\) .*/\1/p' "$build/$target.log" | head -n 1)
+    echo "seed files read: ${read:-0} of $listed"
+    if [ "${read:-0}" -ne "$listed" ]; then
+        echo "$target read ${read:-0} of its $listed seed files and kept findings" >&2
+        exit 1
     fi
 done

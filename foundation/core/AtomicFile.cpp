@@ -46,7 +46,61 @@ QString systemReason()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
+std::function<bool()> &mitadDeEscritura()
+{
+    static std::function<bool()> mitad;
+    return mitad;
+}
+
+// Hands the writer's bytes on to the file. With the tests' stop set, the first piece stops
+// halfway, its first half already in the file, so that a kill or a failure there lands inside
+// the write itself.
+class EscrituraConParada : public QIODevice
+{
+public:
+    explicit EscrituraConParada(QFileDevice &fichero) : m_fichero(fichero)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *datos, qint64 largo) override
+    {
+        if (m_parado || largo <= 0)
+            return m_fichero.write(datos, largo);
+        m_parado = true;
+        const qint64 mitad = (largo + 1) / 2;
+        if (m_fichero.write(datos, mitad) != mitad || !m_fichero.flush())
+            return -1;
+        if (!mitadDeEscritura()()) {
+            setErrorString(QStringLiteral("write stopped halfway"));
+            return -1;
+        }
+        const qint64 resto = m_fichero.write(datos + mitad, largo - mitad);
+        return resto < 0 ? -1 : mitad + resto;
+    }
+
+private:
+    QFileDevice &m_fichero;
+    bool m_parado = false;
+};
+
+// The writer's bytes reach the file straight, or through the stop when a test has set one.
+bool escribirEn(QFileDevice &fichero, const std::function<bool(QIODevice &)> &write)
+{
+    if (!mitadDeEscritura())
+        return write(fichero);
+    EscrituraConParada parada(fichero);
+    return write(parada);
+}
+
 } // namespace
+
+void setMitadDeEscritura(std::function<bool()> mitad)
+{
+    mitadDeEscritura() = std::move(mitad);
+}
 
 bool writeFileAtomically(const QString &fileName, const QByteArray &content, QString *error)
 {
@@ -69,7 +123,7 @@ bool writeFileAtomically(const QString &fileName, const std::function<bool(QIODe
     };
     if (!file.open(QIODevice::WriteOnly))
         return failed();
-    if (!write(file)) {
+    if (!escribirEn(file, write)) {
         failed();
         file.cancelWriting();
         return false;
@@ -113,7 +167,7 @@ bool replaceFileAtomically(const QString &fileName, const std::function<bool(QIO
     }
     if (::fchmod(file.handle(), mode) != 0)
         return failed(systemReason());
-    if (!write(file))
+    if (!escribirEn(file, write))
         return failed(file.error() != QFileDevice::NoError ? file.errorString()
                                                            : QStringLiteral("write failed"));
     if (!file.flush())

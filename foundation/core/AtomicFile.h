@@ -31,4 +31,9 @@ bool replaceFileAtomically(const QString &fileName, const QByteArray &content,
 bool replaceFileAtomically(const QString &fileName, const std::function<bool(QIODevice &)> &write,
                            QString *error = nullptr);
 
+// For tests: called once in the middle of each write of the functions above, when half of
+// the content's first piece is in the file. A test kills the process there to see what an
+// interruption inside a write leaves; false makes the write fail there. Empty: no stop.
+void setMitadDeEscritura(std::function<bool()> mitad);
+
 } // namespace qlm

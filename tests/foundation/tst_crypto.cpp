@@ -201,6 +201,10 @@ void TstCrypto::padRemoval_data()
     QTest::newRow("full pad block") << QByteArray(16, 16) << QByteArray();
     QTest::newRow("last byte zero") << QByteArray("abc\0", 4) << QByteArray("abc\0", 4);
     QTest::newRow("last byte above 16") << QByteArray("abc\x11") << QByteArray("abc\x11");
+    // Longer than the byte's value: only the value's range keeps these whole.
+    QTest::newRow("17 on 40 bytes") << QByteArray(39, 17) + '\x11' << QByteArray(39, 17) + '\x11';
+    QTest::newRow("'A' on 200 bytes") << QByteArray(199, 'x') + 'A' << QByteArray(199, 'x') + 'A';
+    QTest::newRow("255 on 300 bytes") << QByteArray(300, '\xff') << QByteArray(300, '\xff');
     // Only the last byte counts: the other pad bytes are not examined.
     QTest::newRow("lenient") << QByteArray("abcXY\x03") << QByteArray("abc");
 }
@@ -217,6 +221,28 @@ void TstCrypto::paddedReadAsUnpadded()
     TCrypto crypto(kPass);
     const QByteArray enc = crypto.cifrar("hello", true);
     QCOMPARE(*crypto.descifrar(enc, false), QByteArray("hello") + QByteArray(11, 11));
+
+    // The other way round, a text whose last byte is no pad count stays whole on every road
+    // of the padded reading: in memory, from a stream and from a file.
+    const QByteArray texto = QByteArray(199, 'x') + 'A';
+    const QByteArray sinRelleno = crypto.cifrar(texto, false);
+    QCOMPARE(*crypto.descifrar(sinRelleno, true), texto);
+    QBuffer entrada;
+    entrada.setData(sinRelleno);
+    QVERIFY(entrada.open(QIODevice::ReadOnly));
+    QCOMPARE(*crypto.DescifrarStreamRelleno(entrada), texto);
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("texto.bd"));
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(sinRelleno);
+    f.close();
+    QCOMPARE(*crypto.DescifrarFicheroRellenoAStream(ruta), texto);
+    const QString claro = dir.filePath(QStringLiteral("texto.txt"));
+    QVERIFY(crypto.DescifrarFicheroRelleno(ruta, claro));
+    QFile g(claro);
+    QVERIFY(g.open(QIODevice::ReadOnly));
+    QCOMPARE(g.readAll(), texto);
 }
 
 void TstCrypto::freshSaltAndIv()

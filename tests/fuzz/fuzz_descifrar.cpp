@@ -20,9 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray salt = input.left(qlm::TCrypto::kSaltSize);
     const QByteArray iv = input.mid(qlm::TCrypto::kSaltSize, qlm::TCrypto::kIvSize);
     FUZZ_CHECK(crypto.cifrarCon(*plain, false, salt, iv) == input);
-    // The padded form only drops a tail, and what it gives survives its own round trip.
+    // The padded form drops as many bytes as the last one says when it says 1 to 16 and the
+    // text is that long, and nothing otherwise; what it gives survives its own round trip.
     const auto padded = crypto.descifrar(input, true);
-    FUZZ_CHECK(padded && plain->startsWith(*padded));
+    const int ultimo = plain->isEmpty() ? 0 : static_cast<unsigned char>(plain->back());
+    const qsizetype esperado = ultimo >= 1 && ultimo <= 16 && ultimo <= plain->size()
+                                   ? plain->size() - ultimo
+                                   : plain->size();
+    FUZZ_CHECK(padded && *padded == plain->left(esperado));
     FUZZ_CHECK(crypto.descifrar(crypto.cifrarCon(*padded, true, salt, iv), true) == padded);
     return 0;
 }

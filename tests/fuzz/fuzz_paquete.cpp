@@ -99,11 +99,9 @@ QByteArray escapado(const QByteArray &texto)
     return QString::fromUtf8(texto).toHtmlEscaped().toUtf8();
 }
 
-QByteArray construirPaquete(const QByteArray &descripcion, QString *nombre, QString *version)
+QByteArray construirPaquete(const QByteArray &descripcion)
 {
     const QList<QByteArray> lineas = descripcion.split('\n');
-    *nombre = QString::fromUtf8(lineas.value(0));
-    *version = QString::fromUtf8(lineas.value(1));
     QList<Entrada> programa, updates;
     QList<Entrada> *actual = &programa;
     for (qsizetype i = 2; i < lineas.size() && i < 66; ++i) {
@@ -161,10 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ::symlink("../fuera",
                   QFile::encodeName(r.filePath(QStringLiteral("prog/enlace"))).constData()) == 0);
 
-    QString nombre = QStringLiteral("QUELM07");
-    QString version = QStringLiteral("2.0");
-    const QByteArray ins =
-        entrada.startsWith("PK") ? entrada : construirPaquete(entrada, &nombre, &version);
+    const QByteArray ins = entrada.startsWith("PK") ? entrada : construirPaquete(entrada);
     const QString fichero = QDir(fuzz::carpeta()).filePath(QStringLiteral("paquete.ins"));
     {
         QFile f(fichero);
@@ -177,8 +172,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     limites.maxArchivo = 1 << 20;
     limites.maxTotal = 4 << 20;
     limites.maxEntradas = 200;
+    // The installation holds QUELM07 1.0: a package of another program installs nothing.
     const paquete::Informe informe = paquete::Instalar(
-        fichero, {{nombre, QStringLiteral("1.0"), r.filePath(QStringLiteral("prog"))}},
+        fichero,
+        {{QStringLiteral("QUELM07"), QStringLiteral("1.0"), r.filePath(QStringLiteral("prog"))}},
         {r.filePath(QStringLiteral("updates")), r.filePath(QStringLiteral("montador"))}, limites);
     const auto despues = prueba::fotoCarpeta(raiz);
 

@@ -47,6 +47,8 @@ private Q_SLOTS:
     void renombrarJuntosONada();
     void interrupciones_data();
     void interrupciones();
+    void escriturasCortadas_data();
+    void escriturasCortadas();
     void listasDePresentados();
 
 private:
@@ -696,6 +698,57 @@ void TstGestorFicheros::interrupciones()
     }
     // Both outcomes were seen: the kills landed before and after the operation took effect.
     QCOMPARE(estados.size(), 2);
+}
+
+void TstGestorFicheros::escriturasCortadas_data()
+{
+    QTest::addColumn<QString>("escritura");
+    QTest::addColumn<QString>("corte");
+    for (const char *escritura : {"informe", "configuracion", "diario"}) {
+        for (const char *corte : {"matar", "fallar"})
+            QTest::addRow("%s, %s", escritura, corte)
+                << QString::fromLatin1(escritura) << QString::fromLatin1(corte);
+    }
+}
+
+// A helper process stops a write halfway, its first half in the file, and is killed there or
+// sees the write fail: saving a report over the one there, changing the configuration, and
+// the journal a rename writes first. The files that were there stay whole, and once the
+// recovery has run the folder holds nothing else.
+void TstGestorFicheros::escriturasCortadas()
+{
+    QFETCH(QString, escritura);
+    QFETCH(QString, corte);
+    const QString dir = m_dir->path();
+    QVERIFY(prueba::escribirInforme(ruta(u"Informe.qlm"_s), {u"Presentada"_s, u"77"_s}));
+    QVERIFY(QDir().mkpath(ruta(u"Informe/anexos"_s)));
+    QVERIFY(prueba::escribirBytes(ruta(u"Informe/anexos/acta.odt"_s), "acta"));
+    QVERIFY(m_crypto.escribirCifrado(ruta(u"conf.bd"_s),
+                                     "<ini><java><valor>java</valor></java></ini>", false));
+    const QMap<QString, QByteArray> antes = documentos(dir);
+
+    QProcess proceso;
+    proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    proceso.start(QStringLiteral(QLM_CORTE_ESCRITURA), {escritura, dir, corte});
+    QVERIFY(proceso.waitForFinished(60000));
+    if (corte == u"matar") {
+        QCOMPARE(proceso.exitStatus(), QProcess::CrashExit);
+    } else {
+        QCOMPARE(proceso.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(proceso.exitCode(), 3); // failed at the stop, and said so
+    }
+    // Only the journal may stand beside the old files, and only whole.
+    const QString diario = ruta(u".operacion-en-curso"_s);
+    QMap<QString, QByteArray> despues = documentos(dir);
+    if (QFileInfo::exists(diario)) {
+        QCOMPARE(prueba::bytesDe(diario), QByteArray("renombrar\nInforme\nNuevo\n"));
+        despues.remove(u".operacion-en-curso"_s);
+    }
+    QCOMPARE(despues, antes);
+    gestor::recuperar(dir, u".qlm"_s);
+    QCOMPARE(documentos(dir), antes);
+    auto informe = prueba::leerInforme(ruta(u"Informe.qlm"_s));
+    QCOMPARE(FicheroDatos::Getsolicitud(informe).Get_cabecera().Get_estado(), u"Presentada"_s);
 }
 
 void TstGestorFicheros::listasDePresentados()

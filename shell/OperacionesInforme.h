@@ -69,8 +69,9 @@ bool copiarCarpeta(const QString &origen, const QString &destino);
 // Finishes or undoes the operation that an interruption left in the folder. Run before the
 // manager lists the reports. Whatever the journal holds, it only moves or removes an
 // attachment folder that no report's name bears, inside the folder, and never follows a link.
-// Only a journal that is a plain file is read: anything else of its name (a pipe, a folder, a
-// link) is left as it is, and nothing waits on it.
+// Only a journal that is a plain file of a journal's few lines is read: anything else of its
+// name (a pipe, a folder, a link, a longer file) is left as it is, and nothing waits on it;
+// an operation then fails rather than write its journal over it.
 void recuperar(const QString &carpeta, const QString &extension);
 
 // Called between the file steps of the operations above: a helper process of the tests stops

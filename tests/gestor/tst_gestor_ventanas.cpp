@@ -1176,20 +1176,31 @@ void TstGestorVentanas::diarioQueNoEsFichero_data()
     QTest::addColumn<QString>("tipo");
     QTest::newRow("pipe") << u"fifo"_s;
     QTest::newRow("folder") << u"carpeta"_s;
+    QTest::newRow("file too long for a journal") << u"largo"_s;
 }
 
-// Something not a file under the name of the manager's journal: the manager opens with its
-// list, and leaves the entry as it found it.
+// Something that is no journal under the name of the manager's journal: the manager opens
+// with its list, a rename that would need the journal fails and changes nothing, and the
+// entry stays as it was found.
 void TstGestorVentanas::diarioQueNoEsFichero()
 {
     QFETCH(QString, tipo);
     QVERIFY(prueba::escribirInforme(solicitudes() + u"Obra.qlm"_s));
+    QVERIFY(QDir().mkpath(solicitudes() + u"Obra"_s));
+    QVERIFY(prueba::escribirBytes(solicitudes() + u"Obra/foto.jpg"_s, "foto"));
     const QString diario = solicitudes() + u".operacion-en-curso"_s;
     const QByteArray ruta = QFile::encodeName(diario);
-    if (tipo == u"fifo")
+    // A large file whose first lines read as a journal: only its length says it is none.
+    const qint64 largo = qint64(2) << 30;
+    if (tipo == u"fifo") {
         QVERIFY(::mkfifo(ruta.constData(), 0600) == 0);
-    else
+    } else if (tipo == u"largo") {
+        QVERIFY(prueba::escribirBytes(diario, "renombrar\nObra\nOtra\n"));
+        QFile f(diario);
+        QVERIFY(f.resize(largo));
+    } else {
         QVERIFY(QDir().mkpath(diario + u"/dentro"_s));
+    }
 
     // Should the opening wait on the pipe, a writer releases it so that the test can tell.
     std::atomic<bool> fin{false};
@@ -1210,8 +1221,30 @@ void TstGestorVentanas::diarioQueNoEsFichero()
     liberar.join();
     QVERIFY2(!esperaba, "the manager's opening waited on the pipe");
     QCOMPARE(vistas, QStringList{u"Obra"_s});
-    QCOMPARE(gestor::claseDe(diario),
-             tipo == u"fifo" ? gestor::Clase::Otra : gestor::Clase::Carpeta);
+
+    cuandoAparezca<TFRenombre>([](TFRenombre *d) {
+        QTest::keyClicks(d->nombre(), u"Nueva"_s);
+        QTest::keyClick(d->nombre(), Qt::Key_Return);
+    });
+    enGestor([](TUPanel *panel) {
+        seleccionar(panel, {u"Obra"_s});
+        panel->Accion(u"Renombrar"_s)->trigger();
+        QCOMPARE(filas(panel), QStringList{u"Obra"_s});
+    });
+    QVERIFY(textos().last().startsWith(u"No se ha podido renombrar el fichero."_s));
+    QCOMPARE(prueba::bytesDe(solicitudes() + u"Obra/foto.jpg"_s), QByteArray("foto"));
+    QCOMPARE(gestor::claseDe(solicitudes() + u"Nueva"_s), gestor::Clase::Ninguna);
+
+    const gestor::Clase clase = tipo == u"fifo"      ? gestor::Clase::Otra
+                                : tipo == u"carpeta" ? gestor::Clase::Carpeta
+                                                     : gestor::Clase::Fichero;
+    QCOMPARE(gestor::claseDe(diario), clase);
+    if (tipo == u"largo") {
+        QCOMPARE(QFileInfo(diario).size(), largo);
+        QFile f(diario);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(20), QByteArray("renombrar\nObra\nOtra\n"));
+    }
 }
 
 void TstGestorVentanas::marcaDanado_data()

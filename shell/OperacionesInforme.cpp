@@ -207,6 +207,13 @@ bool nombreOcupado(const QString &carpeta, const QString &nombre, const QString 
     return o.fichero || o.carpeta;
 }
 
+Motivo motivoOcupado(const QString &carpeta, const QString &nombre, const QString &extension)
+{
+    const Ocupado o = ocupado(carpeta, nombre, extension);
+    return o.fichero ? Motivo::NombreOcupado
+                     : (o.carpeta ? Motivo::CarpetaOcupada : Motivo::Ninguno);
+}
+
 namespace {
 
 // The report files of an operation from report `viejo` to the name `nuevo`, which must be
@@ -221,11 +228,8 @@ Motivo comprobar(const QString &carpeta, const QString &viejo, const QString &nu
         return Motivo::NombreNoValido;
     if (!QFileInfo(*desde).isFile())
         return Motivo::NoExiste;
-    const Ocupado o = ocupado(carpeta, nuevo, extension);
-    if (o.fichero)
-        return Motivo::NombreOcupado;
-    if (o.carpeta)
-        return Motivo::CarpetaOcupada;
+    if (const Motivo m = motivoOcupado(carpeta, nuevo, extension); m != Motivo::Ninguno)
+        return m;
     *origen = *desde;
     *destino = *hacia;
     return Motivo::Ninguno;

@@ -36,6 +36,10 @@ bool nombreAbrible(const QString &nombre);
 // True when the folder holds a report file or an attachment folder of that name, compared
 // without regard to case: both make the name taken for a new report.
 bool nombreOcupado(const QString &carpeta, const QString &nombre, const QString &extension);
+// Why a new report cannot take the name, as a rename to it would say: `NombreOcupado` when
+// anything stands under the report file's name (a link too, even a broken one),
+// `CarpetaOcupada` when only the attachment folder's name is taken, `Ninguno` when it is free.
+Motivo motivoOcupado(const QString &carpeta, const QString &nombre, const QString &extension);
 
 // The path of the report file whose name equals `nombre` without regard to case, or empty.
 QString ficheroExistente(const QString &carpeta, const QString &nombre, const QString &extension);

@@ -333,12 +333,9 @@ QString TUPanel::OtroNombre()
 
 void TUPanel::AvisoCarpetaOcupada(const QString &nombre, bool renombrando)
 {
-    Aviso(QStringLiteral("Ya existe una carpeta de documentos adjuntos con el nombre '") + nombre +
-              (renombrando ? QStringLiteral("'. El informe no se ha renombrado.")
-                           : QStringLiteral("'. Introduzca otro nombre.")),
-          QStringLiteral("Ja existeix una carpeta de documents adjunts amb el nom '") + nombre +
-              (renombrando ? QStringLiteral("'. L'informe no s'ha renomenat.")
-                           : QStringLiteral("'. Introduïsca un altre nom.")));
+    dialogos::mensaje(this, TFPrincipal::Titulo(),
+                      textoCarpetaOcupada(Idioma(), nombre, renombrando),
+                      dialogos::Icono::Informacion, QMessageBox::Ok);
 }
 
 QString TUPanel::Extension() const
@@ -795,14 +792,22 @@ void TUPanel::ImportarExecute()
                 continue;
             }
             const QString existente = gestor::ficheroExistente(Carpeta(), nombre, ext);
-            if (existente.isEmpty() && !gestor::nombreOcupado(Carpeta(), nombre, ext)) {
+            const gestor::Motivo motivo = existente.isEmpty()
+                                              ? gestor::motivoOcupado(Carpeta(), nombre, ext)
+                                              : gestor::Motivo::NombreOcupado;
+            if (motivo == gestor::Motivo::Ninguno) {
                 objetivo = QDir(Carpeta()).filePath(nombre + ext);
                 break;
             }
             if (existente.isEmpty()) {
-                // A folder of documents without its report: a new report of that name would
-                // take them as its own.
-                AvisoCarpetaOcupada(nombre, false);
+                // Something that is no report under the report's name (a link, even a broken
+                // one) cannot be replaced; a folder of documents without its report would be
+                // taken by a new report of that name as its own.
+                if (motivo == gestor::Motivo::NombreOcupado)
+                    Aviso(QStringLiteral("Existe un informe con este nombre."),
+                          QStringLiteral("Existeix un informe amb aquest nom."));
+                else
+                    AvisoCarpetaOcupada(nombre, false);
                 nombre = OtroNombre();
                 continue;
             }

@@ -41,6 +41,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <type_traits>
@@ -174,6 +175,8 @@ private Q_SLOTS:
     void enlacesNoSeSiguen();
     void diarioQueNoEsFichero_data();
     void diarioQueNoEsFichero();
+    void motivoDeNombreOcupado_data();
+    void motivoDeNombreOcupado();
     void marcaDanado_data();
     void marcaDanado();
 
@@ -1245,6 +1248,78 @@ void TstGestorVentanas::diarioQueNoEsFichero()
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.read(20), QByteArray("renombrar\nObra\nOtra\n"));
     }
+}
+
+void TstGestorVentanas::motivoDeNombreOcupado_data()
+{
+    QTest::addColumn<QString>("camino");
+    QTest::addColumn<QString>("ocupante");
+    QTest::addColumn<QString>("aviso");
+    const QString informe = u"Existe un informe con este nombre."_s;
+    const QString carpeta =
+        u"Ya existe una carpeta de documentos adjuntos con el nombre 'Obra'. Introduzca otro nombre."_s;
+    for (const char *camino : {"Nueva", "Nova", "Importar"}) {
+        const QString c = QString::fromLatin1(camino);
+        QTest::addRow("%s, broken link as folder", camino) << c << u"enlace-carpeta"_s << carpeta;
+        QTest::addRow("%s, folder", camino) << c << u"carpeta"_s << carpeta;
+        QTest::addRow("%s, broken link as report", camino) << c << u"enlace-informe"_s << informe;
+    }
+}
+
+// A name taken by what is no report is refused with the reason a rename to it gives: the
+// folder of documents, or the entry under the report's own name, by every road that makes a
+// report of a name (the main window's Nueva, the manager's Nova, Importar).
+void TstGestorVentanas::motivoDeNombreOcupado()
+{
+    QFETCH(QString, camino);
+    QFETCH(QString, ocupante);
+    QFETCH(QString, aviso);
+    const QString obra = solicitudes() + u"Obra"_s;
+    if (ocupante == u"enlace-carpeta")
+        QVERIFY(enlazar(u"../nada"_s, obra));
+    else if (ocupante == u"enlace-informe")
+        QVERIFY(enlazar(u"../nada.qlm"_s, obra + u".qlm"_s));
+    else
+        QVERIFY(QDir().mkpath(obra));
+    const gestor::Clase antes = gestor::claseDe(obra);
+
+    // Read inside the modal loop, compared once it has ended: a failed check leaves no window
+    // open behind it.
+    std::optional<QString> visto;
+    bool abierto = false;
+    if (camino == u"Importar") {
+        const QString fuera = m_inst->raiz() + u"fuera/"_s;
+        QVERIFY(QDir().mkpath(fuera));
+        QVERIFY(prueba::escribirInforme(fuera + u"Obra.qlm"_s));
+        dialogos::responderFichero(fuera + u"Obra.qlm"_s);
+        // Another name is asked for, and the file goes there.
+        cuandoAparezca<TForm4>([&](TForm4 *d) {
+            visto = textos().value(textos().size() - 1);
+            QTest::keyClicks(d->Edit1, u"Otra"_s);
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+        });
+        enGestor([](TUPanel *panel) { panel->Accion(u"Importar"_s)->trigger(); });
+        QCOMPARE(prueba::bytesDe(solicitudes() + u"Otra.qlm"_s),
+                 prueba::bytesDe(fuera + u"Obra.qlm"_s));
+    } else {
+        // The dialog says why and stays open for another name.
+        cuandoAparezca<TNsolicitud>([&](TNsolicitud *d) {
+            QTest::keyClicks(d->Edit1, u"Obra"_s);
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            abierto = d->isVisible();
+            visto = textos().value(textos().size() - 1);
+            d->cancelar2->trigger();
+        });
+        if (camino == u"Nova")
+            enGestor([](TUPanel *panel) { panel->Accion(u"Nova"_s)->trigger(); });
+        else
+            m_principal->Accion(u"Nueva"_s)->trigger();
+        QVERIFY(abierto);
+    }
+    QCOMPARE(visto, std::optional<QString>(aviso));
+    QCOMPARE(gestor::claseDe(obra), antes);
+    QCOMPARE(gestor::claseDe(obra + u".qlm"_s),
+             ocupante == u"enlace-informe" ? gestor::Clase::Enlace : gestor::Clase::Ninguna);
 }
 
 void TstGestorVentanas::marcaDanado_data()

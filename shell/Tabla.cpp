@@ -763,12 +763,15 @@ void TUPanel::ImportarExecute()
         const QFileInfo info(fichero);
         int version = -1;
         if (info.fileName().endsWith(ext, Qt::CaseInsensitive)) {
+            // A file that cannot be read is an error of the import, not a file of another
+            // program: the import ends there, with what it copied before kept.
             try {
                 version = gestor::ComprobarVersionFichero(
                     fichero, crypto, m_principal ? m_principal->GetAplicacion() : QString(),
                     m_principal ? m_principal->GetFechaVersion() : QString());
             } catch (const xml::XmlError &) {
-                version = -1;
+                error = true;
+                break;
             }
         }
         if (version == -1) {

@@ -160,6 +160,8 @@ private Q_SLOTS:
     void pegarSinTexto();
     void importarNombres_data();
     void importarNombres();
+    void importarRechazos_data();
+    void importarRechazos();
     void documentosSiguenAlInforme();
     void ayudaSoloWeb_data();
     void ayudaSoloWeb();
@@ -615,6 +617,51 @@ void TstGestorVentanas::importarNombres_data()
         << u"ejemplo.qlm"_s << false << QString()
         << u"Ya hay un informe con el nombre 'ejemplo'. ¿Desea sobreescribirlo?"_s
         << QStringList{ejemplo} << ejemplo;
+}
+
+void TstGestorVentanas::importarRechazos_data()
+{
+    QTest::addColumn<QString>("fichero"); // the second of three files chosen
+    QTest::addColumn<QByteArray>("bytes"); // its content; empty: a report of another program
+    QTest::addColumn<QString>("mensaje");
+    const QString error = u"Ha ocurrido un error importando los documentos."_s;
+    const QString ajeno = u"El fichero no pertenece al programa."_s;
+    QTest::newRow("unreadable report") << u"Dos.qlm"_s << QByteArray("no es un informe") << error;
+    QTest::newRow("empty report file") << u"Dos.qlm"_s << QByteArray("") << error;
+    QTest::newRow("report of another program") << u"Dos.qlm"_s << QByteArray() << ajeno;
+    QTest::newRow("other extension") << u"Dos.txt"_s << QByteArray("x") << ajeno;
+}
+
+// Three files chosen, the second refused: what stops the import is told for what it is (a
+// file that cannot be read is an error, one of another program is not the program's), the
+// first stays imported and the third is not.
+void TstGestorVentanas::importarRechazos()
+{
+    QFETCH(QString, fichero);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, mensaje);
+    QVERIFY(prueba::escribirInforme(m_fuera.filePath(u"Uno.qlm"_s)));
+    QVERIFY(prueba::escribirInforme(m_fuera.filePath(u"Tres.qlm"_s)));
+    if (bytes.isNull()) {
+        prueba::Cabecera otro;
+        otro.versionform = u"OTRO01"_s;
+        QVERIFY(prueba::escribirInforme(m_fuera.filePath(fichero), otro));
+    } else {
+        QVERIFY(prueba::escribirBytes(m_fuera.filePath(fichero), bytes));
+    }
+    enGestor([&](TUPanel *panel) {
+        dialogos::responderFichero(QStringList{m_fuera.filePath(u"Uno.qlm"_s),
+                                               m_fuera.filePath(fichero),
+                                               m_fuera.filePath(u"Tres.qlm"_s)}
+                                       .join(u'\n'));
+        panel->Accion(u"Importar"_s)->trigger();
+    });
+    const QStringList dichos = textos();
+    QCOMPARE(dichos.last(), mensaje);
+    QCOMPARE(dichos.count(u"Ha ocurrido un error importando los documentos."_s) +
+                 dichos.count(u"El fichero no pertenece al programa."_s),
+             1);
+    QCOMPARE(QDir(solicitudes()).entryList(QDir::Files), QStringList{u"Uno.qlm"_s});
 }
 
 // An imported report gets a name the manager can open, is never split from another report by

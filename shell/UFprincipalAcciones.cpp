@@ -198,9 +198,8 @@ void TFPrincipal::ActualizarExecute()
 
 void TFPrincipal::VistaExecute()
 {
-    // The tick follows what is showing; the action itself shows or hides the tree.
-    if (m_navegacion)
-        m_navegacion->Mostrar(!m_navegacion->EstaVisible());
+    // Run, it changes nothing: its tick only tells whether the section tree is showing, and a
+    // checkable action's own toggle is put back at once.
     ActualizarVista();
 }
 

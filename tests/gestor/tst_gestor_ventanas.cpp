@@ -28,6 +28,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -866,11 +867,22 @@ void TstGestorVentanas::arbolDeApartados()
     TFSolProgramas *v = ventanaActiva();
     QVERIFY(v);
 
+    // No menu offers the tree's action, and run it changes nothing: its tick only says
+    // whether the tree is showing, which here only code decides.
+    QAction *vista = p->Accion(u"Vista"_s);
+    for (QAction *menu : p->menuBar()->actions())
+        QVERIFY2(!menu->menu()->actions().contains(vista), qPrintable(menu->text()));
     TFNavegacion *nav = p->Navegacion();
     QVERIFY(!nav->EstaVisible());
-    p->Accion(u"Vista"_s)->trigger();
+    vista->trigger();
+    QVERIFY(!nav->EstaVisible());
+    QVERIFY(!vista->isChecked());
+    nav->Mostrar(true);
     QVERIFY(nav->EstaVisible());
-    QVERIFY(p->Accion(u"Vista"_s)->isChecked());
+    QVERIFY(vista->isChecked());
+    vista->trigger();
+    QVERIFY(nav->EstaVisible());
+    QVERIFY(vista->isChecked());
     QCOMPARE(nav->TipoArbol(0), u"TFSolProgramas"_s);
     QTreeWidget *arbol = nav->Arbol(0);
     QVERIFY(arbol->topLevelItemCount() > 0);
@@ -905,9 +917,9 @@ void TstGestorVentanas::arbolDeApartados()
     QTRY_VERIFY(memo->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), memo);
 
-    p->Accion(u"Vista"_s)->trigger();
+    nav->Mostrar(false);
     QVERIFY(!nav->EstaVisible());
-    QVERIFY(!p->Accion(u"Vista"_s)->isChecked());
+    QVERIFY(!vista->isChecked());
 }
 
 void TstGestorVentanas::primeraActivacion()

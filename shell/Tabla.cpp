@@ -6,6 +6,7 @@
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "core/XmlChars.h"
+#include "gui/BotonesBarra.h"
 #include "gui/Dialogos.h"
 #include "gui/UAyuda00.h"
 #include "report/GeneracionPDF.h"
@@ -274,8 +275,15 @@ void TUPanel::Conectar()
         {"Duplicar", &TUPanel::DuplicarExecute}, {"Renombrar", &TUPanel::RenombrarExecute},
         {"Buscar", &TUPanel::BuscarExecute},
     };
-    for (const auto &[nombre, comando] : comandos)
-        connect(Accion(QString::fromLatin1(nombre)), &QAction::triggered, this, comando);
+    // Each command first gives its button its plain look: no button stays lit behind the
+    // command's modal windows and messages.
+    for (const auto &[nombre, comando] : comandos) {
+        QAction *accion = Accion(QString::fromLatin1(nombre));
+        connect(accion, &QAction::triggered, this, [this, accion, comando = comando] {
+            soltarBotones(accion);
+            (this->*comando)();
+        });
+    }
     connect(cuadro, &QTreeWidget::itemDoubleClicked, this, &TUPanel::ObrirExecute);
     connect(cuadro->header(), &QHeaderView::sectionClicked, this, &TUPanel::cuadroColumnClick);
     connect(bnliquidacion, &QRadioButton::clicked, this, &TUPanel::bnliquidacionClick);

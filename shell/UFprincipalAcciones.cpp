@@ -3,6 +3,7 @@
 #include "shell/UFprincipal.h"
 
 #include "core/UutilsRegistre.h"
+#include "gui/BotonesBarra.h"
 #include "gui/Dialogos.h"
 #include "gui/UAyuda00.h"
 #include "registry/RegistryStore.h"
@@ -18,8 +19,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 
 namespace qlm {
@@ -49,11 +48,7 @@ TFSolicitud *TFPrincipal::VentanaActiva() const
 
 void TFPrincipal::SoltarBoton(const QString &accion)
 {
-    QAction *a = Accion(accion);
-    for (QToolBar *barra : std::as_const(m_barras)) {
-        if (auto *boton = qobject_cast<QToolButton *>(barra->widgetForAction(a)))
-            boton->setDown(false);
-    }
+    soltarBotones(Accion(accion));
 }
 
 void TFPrincipal::NuevaExecute()

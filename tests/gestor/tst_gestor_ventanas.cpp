@@ -36,6 +36,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -172,6 +173,8 @@ private Q_SLOTS:
     void primeraActivacion();
     void comandosALaVista_data();
     void comandosALaVista();
+    void botonesSinResaltar_data();
+    void botonesSinResaltar();
     void listaEnTramos();
     void textosDelGestor();
     void enlacesNoSeSiguen_data();
@@ -942,6 +945,71 @@ void TstGestorVentanas::primeraActivacion()
     QCoreApplication::sendEvent(p, &activar);
     QTest::qWait(30);
     QCOMPARE(veces, 1);
+}
+
+void TstGestorVentanas::botonesSinResaltar_data()
+{
+    QTest::addColumn<bool>("gestor");
+    QTest::addColumn<QString>("accion");
+    for (const char *a : {"Nueva", "Panel", "Guardar", "Borrador", "Validar", "Imprimir", "Enviar"})
+        QTest::addRow("main window, %s", a) << false << QString::fromLatin1(a);
+    for (const char *a : {"Nova", "Obrir", "Eliminar", "Importar", "Exportar", "Duplicar",
+                          "Renombrar", "Salir"})
+        QTest::addRow("manager, %s", a) << true << QString::fromLatin1(a);
+}
+
+// A tool-bar command run from its button gives the button its plain look before anything
+// else, so that no button stays pressed or lit behind a modal window or message: seen while
+// the first window or message is up, or once the command has ended when it shows none.
+void TstGestorVentanas::botonesSinResaltar()
+{
+    QFETCH(bool, gestor);
+    QFETCH(QString, accion);
+    TFPrincipal *p = m_principal.get();
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    p->HabilitarEnvio(true);
+
+    std::optional<bool> iluminado;
+    QToolButton *boton = nullptr;
+    auto mirar = [&] {
+        if (!iluminado && boton)
+            iluminado = boton->isDown() || boton->testAttribute(Qt::WA_UnderMouse);
+    };
+    dialogos::alMostrar([&](const dialogos::Mostrado &) {
+        mirar();
+        return QMessageBox::No;
+    });
+    // The commands that open a window of their own (a watch left for another would outlive
+    // the test).
+    if (accion == u"Nueva" || accion == u"Nova")
+        cuandoAparezca<TNsolicitud>([&](TNsolicitud *d) {
+            mirar();
+            d->cancelar2->trigger();
+        });
+    if (accion == u"Panel")
+        cuandoAparezca<TUPanel>([&](TUPanel *panel) {
+            mirar();
+            panel->reject();
+        });
+    // Pressed under the pointer, as a click leaves it until the pointer moves.
+    auto pulsar = [&](QAction *a) {
+        for (QObject *o : a->associatedObjects()) {
+            if (auto *b = qobject_cast<QToolButton *>(o); b && b->isVisible())
+                boton = b;
+        }
+        QVERIFY2(boton, qPrintable(accion));
+        boton->setDown(true);
+        boton->setAttribute(Qt::WA_UnderMouse, true);
+        a->trigger();
+        mirar();
+    };
+    if (gestor)
+        enGestor([&](TUPanel *panel) { pulsar(panel->Accion(accion)); });
+    else
+        pulsar(p->Accion(accion));
+    dialogos::alMostrar(nullptr);
+    QCOMPARE(iluminado, std::optional<bool>(false));
 }
 
 void TstGestorVentanas::comandosALaVista_data()

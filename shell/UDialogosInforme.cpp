@@ -169,7 +169,8 @@ void TNsolicitud::Aceptar()
     if (motivo != gestor::Motivo::Ninguno) {
         dialogos::mensaje(this, titulo(),
                           motivo == gestor::Motivo::NombreOcupado
-                              ? porIdioma(idioma(), QStringLiteral("Existe un informe con este nombre."),
+                              ? porIdioma(idioma(),
+                                          QStringLiteral("Existe un informe con este nombre."),
                                           QStringLiteral("Existeix un informe amb aquest nom."))
                               : textoCarpetaOcupada(idioma(), nombre, false),
                           dialogos::Icono::Informacion, QMessageBox::Ok);

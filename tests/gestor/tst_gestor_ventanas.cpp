@@ -625,7 +625,7 @@ void TstGestorVentanas::importarNombres_data()
 
 void TstGestorVentanas::importarRechazos_data()
 {
-    QTest::addColumn<QString>("fichero"); // the second of three files chosen
+    QTest::addColumn<QString>("fichero");  // the second of three files chosen
     QTest::addColumn<QByteArray>("bytes"); // its content; empty: a report of another program
     QTest::addColumn<QString>("mensaje");
     const QString error = u"Ha ocurrido un error importando los documentos."_s;
@@ -953,8 +953,8 @@ void TstGestorVentanas::botonesSinResaltar_data()
     QTest::addColumn<QString>("accion");
     for (const char *a : {"Nueva", "Panel", "Guardar", "Borrador", "Validar", "Imprimir", "Enviar"})
         QTest::addRow("main window, %s", a) << false << QString::fromLatin1(a);
-    for (const char *a : {"Nova", "Obrir", "Eliminar", "Importar", "Exportar", "Duplicar",
-                          "Renombrar", "Salir"})
+    for (const char *a :
+         {"Nova", "Obrir", "Eliminar", "Importar", "Exportar", "Duplicar", "Renombrar", "Salir"})
         QTest::addRow("manager, %s", a) << true << QString::fromLatin1(a);
 }
 

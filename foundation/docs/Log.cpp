@@ -12,9 +12,9 @@ namespace qlm {
 
 namespace {
 
-// The long time format without its time zone: the zone ("t", alone or in brackets) is no part
-// of a desk's long time, and the log's reader compares entries by the local time they show.
-// Quoted text is kept as it is.
+// The long time format without its time zone: a desk's long time is hours, minutes and
+// seconds, and the zone ("t", alone or in brackets) that the locale data adds would make every
+// entry longer for nothing. Quoted text is kept as it is.
 QString horaLarga(const QLocale &regional)
 {
     const QString formato = regional.timeFormat(QLocale::LongFormat);

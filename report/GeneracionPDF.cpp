@@ -426,11 +426,14 @@ void TGeneracionPDF::alTerminarConversor()
     QFile ficheroErrores(m_ficheros.errores);
     if (ficheroErrores.exists()) {
         // The converter's own account of its failure: the user is told, and the PDF it may
-        // have begun is not kept (a final report would otherwise be reused as it is).
-        QString contenido;
+        // have begun is not kept (a final report would otherwise be reused as it is). An
+        // account that cannot be read is told by its file's name.
         if (ficheroErrores.open(QIODevice::ReadOnly))
-            contenido = QString::fromUtf8(ficheroErrores.readAll());
-        error = QStringLiteral("Archivo de errores: ") + contenido;
+            error = QStringLiteral("Archivo de errores: ") +
+                    QString::fromUtf8(ficheroErrores.readAll());
+        else
+            error = QStringLiteral("Error leyendo archivo: ") +
+                    QDir::toNativeSeparators(m_ficheros.errores);
     } else if (!normal || !QFileInfo(m_ficheros.salida).isFile()) {
         error = porIdioma(m_idioma,
                           QStringLiteral("El conversor de documentos terminó sin generar el "
@@ -480,9 +483,11 @@ void TGeneracionPDF::abrir()
     if (!lector.endsWith(u'/'))
         lector += u'/';
     lector += QStringLiteral("Reader/AcroRd32.exe");
-    // A reader that cannot be started is told as any program the system fails to run.
+    // A reader that cannot be started is told as the desktop's opener tells a PDF nothing
+    // could show: the PDF is made and stays, and the user learns where it is.
     if (!esEjecutable(lector) || !QProcess::startDetached(lector, {pdf}))
-        throw ErrorGeneracion{QStringLiteral("Error ejecutando comando.")};
+        avisar(m_ventana, escritorio::textoSinAbrir(QUrl::fromLocalFile(pdf)),
+               dialogos::Icono::Error);
 }
 
 void TGeneracionPDF::limpiar()

@@ -23,6 +23,8 @@ const QString kDiario = QStringLiteral(".operacion-en-curso");
 const QString kPreparando = QStringLiteral(".carpeta-en-curso");
 const QString kRenombrar = QStringLiteral("renombrar");
 const QString kDuplicar = QStringLiteral("duplicar");
+// Two names and the operation's: far below this, whatever the names.
+constexpr qsizetype kMaxDiario = 4096;
 
 std::function<void()> &gancho()
 {
@@ -57,11 +59,16 @@ QString carpetaExistente(const QString &carpeta, const QString &nombre)
     return entradaExistente(carpeta, nombre, QDir::Dirs);
 }
 
+// Recovery has run before any operation writes its journal: whatever still stands under the
+// journal's name is not ours, and the operation fails rather than replace it.
 bool escribirDiario(const QString &carpeta, const QString &operacion, const QString &a,
                     const QString &b)
 {
+    const QString ruta = QDir(carpeta).filePath(kDiario);
+    if (claseDe(ruta) != Clase::Ninguna)
+        return false;
     const QString texto = operacion + u'\n' + a + u'\n' + b + u'\n';
-    return replaceFileAtomically(QDir(carpeta).filePath(kDiario), texto.toUtf8());
+    return replaceFileAtomically(ruta, texto.toUtf8());
 }
 
 void borrarDiario(const QString &carpeta)
@@ -138,6 +145,13 @@ bool nombreOcupado(const QString &carpeta, const QString &nombre, const QString 
     return o.fichero || o.carpeta;
 }
 
+Motivo motivoOcupado(const QString &carpeta, const QString &nombre, const QString &extension)
+{
+    const Ocupado o = ocupado(carpeta, nombre, extension);
+    return o.fichero ? Motivo::NombreOcupado
+                     : (o.carpeta ? Motivo::CarpetaOcupada : Motivo::Ninguno);
+}
+
 namespace {
 
 // The report files of an operation from report `viejo` to the name `nuevo`, which must be
@@ -152,11 +166,8 @@ Motivo comprobar(const QString &carpeta, const QString &viejo, const QString &nu
         return Motivo::NombreNoValido;
     if (!QFileInfo(*desde).isFile())
         return Motivo::NoExiste;
-    const Ocupado o = ocupado(carpeta, nuevo, extension);
-    if (o.fichero)
-        return Motivo::NombreOcupado;
-    if (o.carpeta)
-        return Motivo::CarpetaOcupada;
+    if (const Motivo m = motivoOcupado(carpeta, nuevo, extension); m != Motivo::Ninguno)
+        return m;
     *origen = *desde;
     *destino = *hacia;
     return Motivo::Ninguno;
@@ -279,9 +290,10 @@ std::optional<QByteArray> leerDiario(const QString &ruta)
         return std::nullopt;
     struct stat st = {};
     std::optional<QByteArray> texto;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        // A journal is a few short lines; anything longer is no journal of ours.
-        QByteArray datos(4096, Qt::Uninitialized);
+    // A journal is a few short lines; anything longer is no journal of ours, and is left
+    // as it is.
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxDiario) {
+        QByteArray datos(kMaxDiario, Qt::Uninitialized);
         ssize_t n;
         do
             n = ::read(fd, datos.data(), size_t(datos.size()));

@@ -38,6 +38,10 @@ bool nombreAbrible(const QString &nombre);
 // True when the folder holds a report file or an attachment folder of that name, compared
 // without regard to case: both make the name taken for a new report.
 bool nombreOcupado(const QString &carpeta, const QString &nombre, const QString &extension);
+// Why a new report cannot take the name, as a rename to it would say: `NombreOcupado` when
+// anything stands under the report file's name (a link too, even a broken one),
+// `CarpetaOcupada` when only the attachment folder's name is taken, `Ninguno` when it is free.
+Motivo motivoOcupado(const QString &carpeta, const QString &nombre, const QString &extension);
 
 // The path of the report file whose name equals `nombre` without regard to case, or empty.
 QString ficheroExistente(const QString &carpeta, const QString &nombre, const QString &extension);
@@ -66,8 +70,9 @@ bool copiarCarpeta(const QString &origen, const QString &destino);
 // Finishes or undoes the operation that an interruption left in the folder. Run before the
 // manager lists the reports. Whatever the journal holds, it only moves or removes an
 // attachment folder that no report's name bears, inside the folder, and never follows a link.
-// Only a journal that is a plain file is read: anything else of its name (a pipe, a folder, a
-// link) is left as it is, and nothing waits on it.
+// Only a journal that is a plain file of a journal's few lines is read: anything else of its
+// name (a pipe, a folder, a link, a longer file) is left as it is, and nothing waits on it;
+// an operation then fails rather than write its journal over it.
 void recuperar(const QString &carpeta, const QString &extension);
 
 // Called between the file steps of the operations above: a helper process of the tests stops

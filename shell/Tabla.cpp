@@ -6,6 +6,7 @@
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "core/XmlChars.h"
+#include "gui/BotonesBarra.h"
 #include "gui/Dialogos.h"
 #include "gui/UAyuda00.h"
 #include "report/GeneracionPDF.h"
@@ -274,8 +275,15 @@ void TUPanel::Conectar()
         {"Duplicar", &TUPanel::DuplicarExecute}, {"Renombrar", &TUPanel::RenombrarExecute},
         {"Buscar", &TUPanel::BuscarExecute},
     };
-    for (const auto &[nombre, comando] : comandos)
-        connect(Accion(QString::fromLatin1(nombre)), &QAction::triggered, this, comando);
+    // Each command first gives its button its plain look: no button stays lit behind the
+    // command's modal windows and messages.
+    for (const auto &[nombre, comando] : comandos) {
+        QAction *accion = Accion(QString::fromLatin1(nombre));
+        connect(accion, &QAction::triggered, this, [this, accion, comando = comando] {
+            soltarBotones(accion);
+            (this->*comando)();
+        });
+    }
     connect(cuadro, &QTreeWidget::itemDoubleClicked, this, &TUPanel::ObrirExecute);
     connect(cuadro->header(), &QHeaderView::sectionClicked, this, &TUPanel::cuadroColumnClick);
     connect(bnliquidacion, &QRadioButton::clicked, this, &TUPanel::bnliquidacionClick);
@@ -333,12 +341,9 @@ QString TUPanel::OtroNombre()
 
 void TUPanel::AvisoCarpetaOcupada(const QString &nombre, bool renombrando)
 {
-    Aviso(QStringLiteral("Ya existe una carpeta de documentos adjuntos con el nombre '") + nombre +
-              (renombrando ? QStringLiteral("'. El informe no se ha renombrado.")
-                           : QStringLiteral("'. Introduzca otro nombre.")),
-          QStringLiteral("Ja existeix una carpeta de documents adjunts amb el nom '") + nombre +
-              (renombrando ? QStringLiteral("'. L'informe no s'ha renomenat.")
-                           : QStringLiteral("'. Introduïsca un altre nom.")));
+    dialogos::mensaje(this, TFPrincipal::Titulo(),
+                      textoCarpetaOcupada(Idioma(), nombre, renombrando),
+                      dialogos::Icono::Informacion, QMessageBox::Ok);
 }
 
 QString TUPanel::Extension() const
@@ -766,12 +771,15 @@ void TUPanel::ImportarExecute()
         const QFileInfo info(fichero);
         int version = -1;
         if (info.fileName().endsWith(ext, Qt::CaseInsensitive)) {
+            // A file that cannot be read is an error of the import, not a file of another
+            // program: the import ends there, with what it copied before kept.
             try {
                 version = gestor::ComprobarVersionFichero(
                     fichero, crypto, m_principal ? m_principal->GetAplicacion() : QString(),
                     m_principal ? m_principal->GetFechaVersion() : QString());
             } catch (const xml::XmlError &) {
-                version = -1;
+                error = true;
+                break;
             }
         }
         if (version == -1) {
@@ -795,14 +803,22 @@ void TUPanel::ImportarExecute()
                 continue;
             }
             const QString existente = gestor::ficheroExistente(Carpeta(), nombre, ext);
-            if (existente.isEmpty() && !gestor::nombreOcupado(Carpeta(), nombre, ext)) {
+            const gestor::Motivo motivo = existente.isEmpty()
+                                              ? gestor::motivoOcupado(Carpeta(), nombre, ext)
+                                              : gestor::Motivo::NombreOcupado;
+            if (motivo == gestor::Motivo::Ninguno) {
                 objetivo = QDir(Carpeta()).filePath(nombre + ext);
                 break;
             }
             if (existente.isEmpty()) {
-                // A folder of documents without its report: a new report of that name would
-                // take them as its own.
-                AvisoCarpetaOcupada(nombre, false);
+                // Something that is no report under the report's name (a link, even a broken
+                // one) cannot be replaced; a folder of documents without its report would be
+                // taken by a new report of that name as its own.
+                if (motivo == gestor::Motivo::NombreOcupado)
+                    Aviso(QStringLiteral("Existe un informe con este nombre."),
+                          QStringLiteral("Existeix un informe amb aquest nom."));
+                else
+                    AvisoCarpetaOcupada(nombre, false);
                 nombre = OtroNombre();
                 continue;
             }

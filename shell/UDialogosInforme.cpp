@@ -23,6 +23,18 @@ namespace qlm {
 
 using textos::porIdioma;
 
+QString textoCarpetaOcupada(int idioma, const QString &nombre, bool renombrando)
+{
+    return porIdioma(
+        idioma,
+        QStringLiteral("Ya existe una carpeta de documentos adjuntos con el nombre '") + nombre +
+            (renombrando ? QStringLiteral("'. El informe no se ha renombrado.")
+                         : QStringLiteral("'. Introduzca otro nombre.")),
+        QStringLiteral("Ja existeix una carpeta de documents adjunts amb el nom '") + nombre +
+            (renombrando ? QStringLiteral("'. L'informe no s'ha renomenat.")
+                         : QStringLiteral("'. Introduïsca un altre nom.")));
+}
+
 namespace {
 
 int idiomaActual()
@@ -151,11 +163,16 @@ void TNsolicitud::Aceptar()
     QString error;
     const auto ruta = informe::rutaInforme(carpeta, nombre, extension(), &error);
     // A folder of documents left without its report takes the name too: the new report would
-    // otherwise find them as its own.
-    if (ruta && gestor::nombreOcupado(carpeta, nombre, extension())) {
+    // otherwise find them as its own. Each is told as the rename tells it.
+    const gestor::Motivo motivo =
+        ruta ? gestor::motivoOcupado(carpeta, nombre, extension()) : gestor::Motivo::Ninguno;
+    if (motivo != gestor::Motivo::Ninguno) {
         dialogos::mensaje(this, titulo(),
-                          porIdioma(idioma(), QStringLiteral("Existe un informe con este nombre."),
-                                    QStringLiteral("Existeix un informe amb aquest nom.")),
+                          motivo == gestor::Motivo::NombreOcupado
+                              ? porIdioma(idioma(),
+                                          QStringLiteral("Existe un informe con este nombre."),
+                                          QStringLiteral("Existeix un informe amb aquest nom."))
+                              : textoCarpetaOcupada(idioma(), nombre, false),
                           dialogos::Icono::Informacion, QMessageBox::Ok);
         return;
     }

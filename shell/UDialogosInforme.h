@@ -15,6 +15,10 @@ namespace qlm {
 // Report names are typed of letters A to Z and a to z, digits and "_" only, up to a length;
 // anything else (space, dot, accented letters, signs) never reaches the field, typed or
 // pasted.
+// The reason a name is refused when only an attachment folder, or something in its place,
+// bears it: said alike by the new-report dialog, the manager's import and its rename.
+QString textoCarpetaOcupada(int idioma, const QString &nombre, bool renombrando);
+
 class ValidadorNombre : public QValidator
 {
     Q_OBJECT

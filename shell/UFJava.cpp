@@ -1,8 +1,10 @@
 #include "shell/UFJava.h"
 
 #include "core/Configuracion.h"
+#include "core/UutilsRegistre.h"
 #include "gui/Dialogos.h"
 #include "gui/Escritorio.h"
+#include "registry/RegistryStore.h"
 #include "shell/BuscarJava.h"
 #include "textos/TextosInterfaz.h"
 
@@ -16,9 +18,47 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <optional>
+
 namespace qlm {
 
 using textos::porIdioma;
+
+namespace {
+
+// A download server of the installation's settings, or the vendor's own when none is set.
+QString ajusteServidor(const QString &nombre, const QString &porDefecto)
+{
+    QString valor;
+    try {
+        valor = UutilsRegistre::texto(UutilsRegistre::LeerValorRegistro(
+            UutilsRegistre::HKEY::LOCAL_MACHINE, QStringLiteral("\\SOFTWARE\\KORVENAT\\QUELM07\\"),
+            nombre));
+    } catch (const platform::RegistryStore::Error &) {
+        valor.clear();
+    }
+    valor = valor.trimmed();
+    return valor.isEmpty() ? porDefecto : valor;
+}
+
+// The page at `ruta` of a server named by a host name or by the address of a web server alone;
+// nothing for any other setting: a setting must never open a file, start a program or lead
+// to a page other than the fixed one.
+std::optional<QUrl> direccionDescarga(const QString &servidor, const QString &ruta)
+{
+    const QString texto =
+        servidor.contains(QStringLiteral("://")) ? servidor : QStringLiteral("https://") + servidor;
+    QUrl url(texto, QUrl::StrictMode);
+    const QString esquema = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (esquema != u"http" && esquema != u"https") ||
+        !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment() ||
+        (!url.path().isEmpty() && url.path() != u"/"))
+        return std::nullopt;
+    url.setPath(ruta);
+    return url;
+}
+
+} // namespace
 
 TFJava::TFJava(const QString &carpetaPrograma, int idioma, QWidget *parent)
     : QDialog(parent), m_conf(carpetaPrograma + QStringLiteral("conf.bd")), m_idioma(idioma)
@@ -97,6 +137,11 @@ TFJava::TFJava(const QString &carpetaPrograma, int idioma, QWidget *parent)
     connect(Badobe, &QPushButton::clicked, this, &TFJava::BadobeClick);
     connect(BJava, &QPushButton::clicked, this, &TFJava::BJavaClick);
 
+    ServidorAdobe =
+        ajusteServidor(QStringLiteral("ServidorAdobe"), QStringLiteral("ardownload.adobe.com"));
+    ServidorJava =
+        ajusteServidor(QStringLiteral("ServidorJava"), QStringLiteral("javadl.oracle.com"));
+
     if (QFileInfo::exists(m_conf))
         Edit1->setText(configuracion::leerValor(
             m_conf, [](const Uxmlini::TXMLIniType &ini) { return ini.Get_java().Get_valor(); }));
@@ -142,19 +187,35 @@ void TFJava::BitBtn2Click()
     reject();
 }
 
+void TFJava::Descargar(const QString &servidor, const QString &ruta, const QString &consulta)
+{
+    auto direccion = direccionDescarga(servidor, ruta);
+    if (!direccion) {
+        dialogos::mensaje(
+            this, windowTitle(),
+            porIdioma(m_idioma,
+                      QStringLiteral("La dirección del servidor de descarga no es válida: "),
+                      QStringLiteral("L'adreça del servidor de descàrrega no és vàlida: ")) +
+                servidor,
+            dialogos::Icono::Aviso, QMessageBox::Ok);
+        return;
+    }
+    if (!consulta.isEmpty())
+        direccion->setQuery(consulta);
+    escritorio::abrir(this, *direccion);
+}
+
 void TFJava::BadobeClick()
 {
-    escritorio::abrir(this, QUrl(ServidorAdobe + QStringLiteral("/pub/adobe/reader/win/8.x/8.0/esp/"
-                                                                "sgc10_rdr80_DLM_es_ES.exe")));
+    Descargar(ServidorAdobe,
+              QStringLiteral("/pub/adobe/reader/win/8.x/8.0/esp/sgc10_rdr80_DLM_es_ES.exe"));
 }
 
 void TFJava::BJavaClick()
 {
-    QUrl direccion(ServidorJava + QStringLiteral("/webapps/download/AutoDL"));
     QUrlQuery consulta;
     consulta.addQueryItem(QStringLiteral("BundleId"), QStringLiteral("11290"));
-    direccion.setQuery(consulta);
-    escritorio::abrir(this, direccion);
+    Descargar(ServidorJava, QStringLiteral("/webapps/download/AutoDL"), consulta.query());
 }
 
 void AvisarSinJava(QWidget *padre, const QString &titulo, int idioma)

@@ -20,9 +20,12 @@ public:
     // any other value Valencian.
     TFJava(const QString &carpetaPrograma, int idioma, QWidget *parent = nullptr);
 
-    // The download servers are settings of the installation; only their paths are fixed.
-    QString ServidorAdobe = QStringLiteral("https://ardownload.adobe.com");
-    QString ServidorJava = QStringLiteral("https://javadl.oracle.com");
+    // The download servers are settings of the installation (the values "ServidorAdobe" and
+    // "ServidorJava" of the program's key, beside its help address), read when the dialog is
+    // made: a host name, or an http or https address of a server alone. Only their paths are
+    // fixed. Without a setting, the vendors' own servers.
+    QString ServidorAdobe;
+    QString ServidorJava;
 
     // The buttons' handlers, also run without showing the dialog by the main window's start.
     void BbuscarClick();
@@ -42,6 +45,9 @@ public:
     QPushButton *BitBtn2;
 
 private:
+    // Hands the page to the desktop's opener, or tells the user the setting is no server.
+    void Descargar(const QString &servidor, const QString &ruta, const QString &consulta = {});
+
     QString m_conf;
     int m_idioma;
 };

@@ -231,6 +231,7 @@ bool tieneNumero(const TFSolicitud *ventana)
 
 void TFPrincipal::BorradorExecute()
 {
+    SoltarBoton(QStringLiteral("Borrador"));
     TFSolicitud *ventana = InformeActivo();
     if (!ventana)
         return;
@@ -252,6 +253,7 @@ void TFPrincipal::BorradorExecute()
 
 void TFPrincipal::ImprimirExecute()
 {
+    SoltarBoton(QStringLiteral("Imprimir"));
     TFSolicitud *ventana = InformeActivo();
     if (!ventana)
         return;

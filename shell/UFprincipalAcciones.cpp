@@ -3,6 +3,7 @@
 #include "shell/UFprincipal.h"
 
 #include "core/UutilsRegistre.h"
+#include "gui/BotonesBarra.h"
 #include "gui/Dialogos.h"
 #include "gui/UAyuda00.h"
 #include "registry/RegistryStore.h"
@@ -18,8 +19,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QToolBar>
-#include <QToolButton>
 #include <QUrl>
 
 namespace qlm {
@@ -49,11 +48,7 @@ TFSolicitud *TFPrincipal::VentanaActiva() const
 
 void TFPrincipal::SoltarBoton(const QString &accion)
 {
-    QAction *a = Accion(accion);
-    for (QToolBar *barra : std::as_const(m_barras)) {
-        if (auto *boton = qobject_cast<QToolButton *>(barra->widgetForAction(a)))
-            boton->setDown(false);
-    }
+    soltarBotones(Accion(accion));
 }
 
 void TFPrincipal::NuevaExecute()
@@ -198,9 +193,8 @@ void TFPrincipal::ActualizarExecute()
 
 void TFPrincipal::VistaExecute()
 {
-    // The tick follows what is showing; the action itself shows or hides the tree.
-    if (m_navegacion)
-        m_navegacion->Mostrar(!m_navegacion->EstaVisible());
+    // Run, it changes nothing: its tick only tells whether the section tree is showing, and a
+    // checkable action's own toggle is put back at once.
     ActualizarVista();
 }
 

@@ -236,9 +236,6 @@ void TFPrincipal::CrearMenus()
             m->addAction(Accion(nombre));
         m_menus.append(m);
     }
-    // The section tree is shown and hidden from the window menu.
-    m_menus.last()->addSeparator();
-    m_menus.last()->addAction(Accion(QStringLiteral("Vista")));
 }
 
 void TFPrincipal::CrearBarras()

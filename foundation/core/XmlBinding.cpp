@@ -9,7 +9,9 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace qlm::xml {
 namespace {
@@ -264,24 +266,36 @@ private:
     {
         out += u'<';
         verbatim(e.tagName());
-        const QDomNamedNodeMap attrs = e.attributes();
-        QStringList names;
-        for (int i = 0; i < attrs.count(); ++i)
-            names << attrs.item(i).nodeName();
-        names.sort();
         // The reader lets controls and lone surrogates through in attribute names: such a
         // name is written without them, and left out when what remains would not be read
         // back (an attribute holds no value of the report) or is taken by another attribute.
-        QStringList written;
-        for (const QString &name : std::as_const(names)) {
-            const QString stored = storableName(name, NameKind::Attribute);
-            if (stored.isEmpty() || written.contains(stored))
+        // Order and duplicates are decided by the written names, so that the document read
+        // back from these bytes writes the very same bytes; among attributes written alike
+        // the one whose own name sorts first is kept.
+        struct Attribute
+        {
+            QString written;
+            QString name;
+        };
+        const QDomNamedNodeMap attrs = e.attributes();
+        std::vector<Attribute> list;
+        list.reserve(size_t(attrs.count()));
+        for (int i = 0; i < attrs.count(); ++i) {
+            const QString name = attrs.item(i).nodeName();
+            QString stored = storableName(name, NameKind::Attribute);
+            if (!stored.isEmpty())
+                list.push_back({std::move(stored), name});
+        }
+        std::sort(list.begin(), list.end(), [](const Attribute &a, const Attribute &b) {
+            return a.written != b.written ? a.written < b.written : a.name < b.name;
+        });
+        for (size_t i = 0; i < list.size(); ++i) {
+            if (i > 0 && list[i].written == list[i - 1].written)
                 continue;
-            written << stored;
             out += u' ';
-            verbatim(stored);
+            verbatim(list[i].written);
             out += QStringLiteral("=\"");
-            escaped(e.attribute(name), true);
+            escaped(e.attribute(list[i].name), true);
             out += u'"';
         }
         out += u'>';

@@ -10,14 +10,44 @@
 
 namespace qlm {
 
-QString FechaHoraLog(const QDateTime &momento)
+namespace {
+
+// The long time format without its time zone: a desk's long time is hours, minutes and
+// seconds, and the zone ("t", alone or in brackets) that the locale data adds would make every
+// entry longer for nothing. Quoted text is kept as it is.
+QString horaLarga(const QLocale &regional)
 {
-    // Fixed form on every system: the regional format would make entries depend on the
-    // user's settings.
-    const QDate d = momento.date();
-    const QTime t = momento.time();
-    return QString::asprintf("%02d/%02d/%04d %02d:%02d:%02d", d.day(), d.month(), d.year(),
-                             t.hour(), t.minute(), t.second());
+    const QString formato = regional.timeFormat(QLocale::LongFormat);
+    QString sin;
+    bool citado = false;
+    for (qsizetype i = 0; i < formato.size(); ++i) {
+        const QChar c = formato.at(i);
+        if (c == u'\'') {
+            citado = !citado;
+            sin += c;
+            continue;
+        }
+        if (citado || c != u't') {
+            sin += c;
+            continue;
+        }
+        while (i + 1 < formato.size() && formato.at(i + 1) == u't')
+            ++i;
+        // The zone's own brackets go with it.
+        if (sin.endsWith(u'(') && i + 1 < formato.size() && formato.at(i + 1) == u')') {
+            sin.chop(1);
+            ++i;
+        }
+    }
+    return sin.simplified();
+}
+
+} // namespace
+
+QString FechaHoraLog(const QDateTime &momento, const QLocale &regional)
+{
+    return regional.toString(momento.date(), regional.dateFormat(QLocale::ShortFormat)) + u' ' +
+           regional.toString(momento.time(), horaLarga(regional));
 }
 
 bool EscribirLog(const QString &mensaje, const QString &fichero)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 namespace qlm {
@@ -8,8 +9,10 @@ namespace qlm {
 // Plain text of the log beyond which it is thrown away and started again (0x40300).
 inline constexpr qsizetype kLogTamanyoMaximo = 262912;
 
-// "dd/mm/yyyy hh:mm:ss", the stamp in front of every log entry.
-QString FechaHoraLog(const QDateTime &momento);
+// The stamp in front of every log entry: the date in the user's regional short form and the
+// time in the long one (hours, minutes and seconds, without the time zone), a blank between,
+// as "14/12/2007 10:05:31" on a Spanish desk.
+QString FechaHoraLog(const QDateTime &momento, const QLocale &regional = QLocale::system());
 
 // Appends "<stamp>: <message>" to the encrypted log `fichero` in the program's folder
 // (entries separated by CR LF, Windows-1252 text, unpadded cipher form). The plain text

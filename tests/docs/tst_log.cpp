@@ -70,36 +70,45 @@ void TstLog::clock()
 
 void TstLog::stampFormat_data()
 {
+    QTest::addColumn<QString>("regional");
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<QString>("text");
-    QTest::newRow("padded") << QDateTime(QDate(2008, 1, 2), QTime(3, 4, 5))
-                            << u"02/01/2008 03:04:05"_s;
-    QTest::newRow("wide") << QDateTime(QDate(2007, 12, 31), QTime(23, 59, 59))
-                          << u"31/12/2007 23:59:59"_s;
-    QTest::newRow("midnight") << QDateTime(QDate(2010, 10, 10), QTime(0, 0, 0))
-                              << u"10/10/2010 00:00:00"_s;
+    const QDateTime early(QDate(2008, 1, 2), QTime(3, 4, 5));
+    const QDateTime late(QDate(2007, 12, 31), QTime(23, 59, 59));
+    // The short date and the long time of each desk, the time zone left out wherever the
+    // long time carries it (after, in brackets, before).
+    QTest::newRow("Spanish") << u"es_ES"_s << early << u"2/1/08 3:04:05"_s;
+    QTest::newRow("Spanish, late") << u"es_ES"_s << late << u"31/12/07 23:59:59"_s;
+    QTest::newRow("Valencian") << u"ca_ES"_s << late << u"31/12/07 23:59:59"_s;
+    QTest::newRow("German") << u"de_DE"_s << early << u"02.01.08 03:04:05"_s;
+    QTest::newRow("British") << u"en_GB"_s << early << u"02/01/2008 03:04:05"_s;
+    QTest::newRow("American") << u"en_US"_s << late << u"12/31/07 11:59:59 PM"_s;
+    QTest::newRow("Chinese") << u"zh_CN"_s << early << u"2008/1/2 03:04:05"_s;
 }
 
 void TstLog::stampFormat()
 {
+    QFETCH(QString, regional);
     QFETCH(QDateTime, when);
     QFETCH(QString, text);
-    QCOMPARE(qlm::FechaHoraLog(when), text);
+    QCOMPARE(qlm::FechaHoraLog(when, QLocale(regional)), text);
 }
 
+// The test runs with German regional settings for dates and times (its CTest environment):
+// the entries carry the desk's format, not one of the program's own.
 void TstLog::entries()
 {
     QVERIFY(qlm::EscribirLog(u"Solicitud de número"_s, kLog, m_dir.path()));
-    QCOMPARE(plainOf(m_path), QByteArray("14/12/2007 10:05:31: Solicitud de n\xfamero"));
+    QCOMPARE(plainOf(m_path), QByteArray("14.12.07 10:05:31: Solicitud de n\xfamero"));
 
     qlm::Clock::setOverride(QDateTime(QDate(2007, 12, 14), QTime(10, 5, 40)));
     QVERIFY(qlm::EscribirLog(u"campo=valor & € ok"_s, kLog, m_dir.path()));
     qlm::Clock::setOverride(QDateTime(QDate(2007, 12, 15), QTime(8, 0, 0)));
     QVERIFY(qlm::EscribirLog(QString(), kLog, m_dir.path()));
 
-    const QByteArray expected = "14/12/2007 10:05:31: Solicitud de n\xfamero\r\n"
-                                "14/12/2007 10:05:40: campo=valor & \x80 ok\r\n"
-                                "15/12/2007 08:00:00: ";
+    const QByteArray expected = "14.12.07 10:05:31: Solicitud de n\xfamero\r\n"
+                                "14.12.07 10:05:40: campo=valor & \x80 ok\r\n"
+                                "15.12.07 08:00:00: ";
     QCOMPARE(plainOf(m_path), expected);
 }
 
@@ -120,7 +129,7 @@ void TstLog::sizeRule()
     const QByteArray old(oldSize, 'x');
     QVERIFY(qlm::TCrypto().escribirCifrado(m_path, old, false));
     QVERIFY(qlm::EscribirLog(u"nuevo"_s, kLog, m_dir.path()));
-    const QByteArray entry = "14/12/2007 10:05:31: nuevo";
+    const QByteArray entry = "14.12.07 10:05:31: nuevo";
     QCOMPARE(plainOf(m_path), kept ? old + "\r\n" + entry : entry);
 }
 
@@ -130,7 +139,7 @@ void TstLog::noPlainCopy()
         QVERIFY(qlm::EscribirLog(u"SECRETO-%1"_s.arg(i), kLog, m_dir.path()));
     const QByteArray raw = rawOf(m_path);
     QVERIFY(!raw.contains("SECRETO"));
-    QVERIFY(!raw.contains("14/12/2007"));
+    QVERIFY(!raw.contains("14.12.07"));
     // Unpadded form: header plus exactly as many bytes as the plain text.
     QCOMPARE(raw.size(), qlm::TCrypto::kHeaderSize + plainOf(m_path).size());
     QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),

@@ -4,7 +4,8 @@
 // (links into the outside included), folders being told apart without regard to case as the
 // manager tells reports apart. A journal as the manager writes it is settled: the folder of
 // a rename cut short goes with the report file, an unfinished copy's folder goes. The journal
-// is gone afterwards.
+// is gone afterwards; a file too long to be one (over 4096 bytes) is no journal: it is read
+// for nothing and stays as it was.
 #include "shell/OperacionesInforme.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/fuzz/FuzzSoporte.h"
@@ -107,7 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QMap<QString, QByteArray> despues = contenido(carpeta);
 
     FUZZ_CHECK(contenido(fuera) == antesFuera);
-    FUZZ_CHECK(!QFileInfo::exists(s.filePath(QStringLiteral(".operacion-en-curso"))));
+    if (size <= 4096)
+        FUZZ_CHECK(!QFileInfo::exists(s.filePath(QStringLiteral(".operacion-en-curso"))));
+    else
+        FUZZ_CHECK(despues.value(QStringLiteral(".operacion-en-curso")) == fuzz::bytes(data, size));
     for (auto it = despues.cbegin(); it != despues.cend(); ++it) {
         // Nothing new but a place for a folder that was moved, and no document copied.
         const bool informe = !it.key().contains(u'/') && !it.value().startsWith("->") &&

@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -38,6 +39,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -45,6 +47,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <type_traits>
@@ -163,6 +166,8 @@ private Q_SLOTS:
     void pegarSinTexto();
     void importarNombres_data();
     void importarNombres();
+    void importarRechazos_data();
+    void importarRechazos();
     void documentosSiguenAlInforme();
     void ayudaSoloWeb_data();
     void ayudaSoloWeb();
@@ -172,6 +177,8 @@ private Q_SLOTS:
     void primeraActivacion();
     void comandosALaVista_data();
     void comandosALaVista();
+    void botonesSinResaltar_data();
+    void botonesSinResaltar();
     void listaEnTramos();
     void edicionesDeBusqueda();
     void textosDelGestor();
@@ -179,6 +186,8 @@ private Q_SLOTS:
     void enlacesNoSeSiguen();
     void diarioQueNoEsFichero_data();
     void diarioQueNoEsFichero();
+    void motivoDeNombreOcupado_data();
+    void motivoDeNombreOcupado();
     void marcaDanado_data();
     void marcaDanado();
 
@@ -649,6 +658,51 @@ void TstGestorVentanas::importarNombres_data()
         << QStringList{ejemplo} << ejemplo;
 }
 
+void TstGestorVentanas::importarRechazos_data()
+{
+    QTest::addColumn<QString>("fichero");  // the second of three files chosen
+    QTest::addColumn<QByteArray>("bytes"); // its content; empty: a report of another program
+    QTest::addColumn<QString>("mensaje");
+    const QString error = u"Ha ocurrido un error importando los documentos."_s;
+    const QString ajeno = u"El fichero no pertenece al programa."_s;
+    QTest::newRow("unreadable report") << u"Dos.qlm"_s << QByteArray("no es un informe") << error;
+    QTest::newRow("empty report file") << u"Dos.qlm"_s << QByteArray("") << error;
+    QTest::newRow("report of another program") << u"Dos.qlm"_s << QByteArray() << ajeno;
+    QTest::newRow("other extension") << u"Dos.txt"_s << QByteArray("x") << ajeno;
+}
+
+// Three files chosen, the second refused: what stops the import is told for what it is (a
+// file that cannot be read is an error, one of another program is not the program's), the
+// first stays imported and the third is not.
+void TstGestorVentanas::importarRechazos()
+{
+    QFETCH(QString, fichero);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, mensaje);
+    QVERIFY(prueba::escribirInforme(m_fuera.filePath(u"Uno.qlm"_s)));
+    QVERIFY(prueba::escribirInforme(m_fuera.filePath(u"Tres.qlm"_s)));
+    if (bytes.isNull()) {
+        prueba::Cabecera otro;
+        otro.versionform = u"OTRO01"_s;
+        QVERIFY(prueba::escribirInforme(m_fuera.filePath(fichero), otro));
+    } else {
+        QVERIFY(prueba::escribirBytes(m_fuera.filePath(fichero), bytes));
+    }
+    enGestor([&](TUPanel *panel) {
+        dialogos::responderFichero(QStringList{m_fuera.filePath(u"Uno.qlm"_s),
+                                               m_fuera.filePath(fichero),
+                                               m_fuera.filePath(u"Tres.qlm"_s)}
+                                       .join(u'\n'));
+        panel->Accion(u"Importar"_s)->trigger();
+    });
+    const QStringList dichos = textos();
+    QCOMPARE(dichos.last(), mensaje);
+    QCOMPARE(dichos.count(u"Ha ocurrido un error importando los documentos."_s) +
+                 dichos.count(u"El fichero no pertenece al programa."_s),
+             1);
+    QCOMPARE(QDir(solicitudes()).entryList(QDir::Files), QStringList{u"Uno.qlm"_s});
+}
+
 // An imported report gets a name the manager can open, is never split from another report by
 // the case of its name, and never replaces a report behind its window.
 void TstGestorVentanas::importarNombres()
@@ -852,11 +906,22 @@ void TstGestorVentanas::arbolDeApartados()
     TFSolProgramas *v = ventanaActiva();
     QVERIFY(v);
 
+    // No menu offers the tree's action, and run it changes nothing: its tick only says
+    // whether the tree is showing, which here only code decides.
+    QAction *vista = p->Accion(u"Vista"_s);
+    for (QAction *menu : p->menuBar()->actions())
+        QVERIFY2(!menu->menu()->actions().contains(vista), qPrintable(menu->text()));
     TFNavegacion *nav = p->Navegacion();
     QVERIFY(!nav->EstaVisible());
-    p->Accion(u"Vista"_s)->trigger();
+    vista->trigger();
+    QVERIFY(!nav->EstaVisible());
+    QVERIFY(!vista->isChecked());
+    nav->Mostrar(true);
     QVERIFY(nav->EstaVisible());
-    QVERIFY(p->Accion(u"Vista"_s)->isChecked());
+    QVERIFY(vista->isChecked());
+    vista->trigger();
+    QVERIFY(nav->EstaVisible());
+    QVERIFY(vista->isChecked());
     QCOMPARE(nav->TipoArbol(0), u"TFSolProgramas"_s);
     QTreeWidget *arbol = nav->Arbol(0);
     QVERIFY(arbol->topLevelItemCount() > 0);
@@ -891,9 +956,9 @@ void TstGestorVentanas::arbolDeApartados()
     QTRY_VERIFY(memo->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), memo);
 
-    p->Accion(u"Vista"_s)->trigger();
+    nav->Mostrar(false);
     QVERIFY(!nav->EstaVisible());
-    QVERIFY(!p->Accion(u"Vista"_s)->isChecked());
+    QVERIFY(!vista->isChecked());
 }
 
 void TstGestorVentanas::primeraActivacion()
@@ -916,6 +981,71 @@ void TstGestorVentanas::primeraActivacion()
     QCoreApplication::sendEvent(p, &activar);
     QTest::qWait(30);
     QCOMPARE(veces, 1);
+}
+
+void TstGestorVentanas::botonesSinResaltar_data()
+{
+    QTest::addColumn<bool>("gestor");
+    QTest::addColumn<QString>("accion");
+    for (const char *a : {"Nueva", "Panel", "Guardar", "Borrador", "Validar", "Imprimir", "Enviar"})
+        QTest::addRow("main window, %s", a) << false << QString::fromLatin1(a);
+    for (const char *a :
+         {"Nova", "Obrir", "Eliminar", "Importar", "Exportar", "Duplicar", "Renombrar", "Salir"})
+        QTest::addRow("manager, %s", a) << true << QString::fromLatin1(a);
+}
+
+// A tool-bar command run from its button gives the button its plain look before anything
+// else, so that no button stays pressed or lit behind a modal window or message: seen while
+// the first window or message is up, or once the command has ended when it shows none.
+void TstGestorVentanas::botonesSinResaltar()
+{
+    QFETCH(bool, gestor);
+    QFETCH(QString, accion);
+    TFPrincipal *p = m_principal.get();
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    p->HabilitarEnvio(true);
+
+    std::optional<bool> iluminado;
+    QToolButton *boton = nullptr;
+    auto mirar = [&] {
+        if (!iluminado && boton)
+            iluminado = boton->isDown() || boton->testAttribute(Qt::WA_UnderMouse);
+    };
+    dialogos::alMostrar([&](const dialogos::Mostrado &) {
+        mirar();
+        return QMessageBox::No;
+    });
+    // The commands that open a window of their own (a watch left for another would outlive
+    // the test).
+    if (accion == u"Nueva" || accion == u"Nova")
+        cuandoAparezca<TNsolicitud>([&](TNsolicitud *d) {
+            mirar();
+            d->cancelar2->trigger();
+        });
+    if (accion == u"Panel")
+        cuandoAparezca<TUPanel>([&](TUPanel *panel) {
+            mirar();
+            panel->reject();
+        });
+    // Pressed under the pointer, as a click leaves it until the pointer moves.
+    auto pulsar = [&](QAction *a) {
+        for (QObject *o : a->associatedObjects()) {
+            if (auto *b = qobject_cast<QToolButton *>(o); b && b->isVisible())
+                boton = b;
+        }
+        QVERIFY2(boton, qPrintable(accion));
+        boton->setDown(true);
+        boton->setAttribute(Qt::WA_UnderMouse, true);
+        a->trigger();
+        mirar();
+    };
+    if (gestor)
+        enGestor([&](TUPanel *panel) { pulsar(panel->Accion(accion)); });
+    else
+        pulsar(p->Accion(accion));
+    dialogos::alMostrar(nullptr);
+    QCOMPARE(iluminado, std::optional<bool>(false));
 }
 
 void TstGestorVentanas::comandosALaVista_data()
@@ -1237,20 +1367,31 @@ void TstGestorVentanas::diarioQueNoEsFichero_data()
     QTest::addColumn<QString>("tipo");
     QTest::newRow("pipe") << u"fifo"_s;
     QTest::newRow("folder") << u"carpeta"_s;
+    QTest::newRow("file too long for a journal") << u"largo"_s;
 }
 
-// Something not a file under the name of the manager's journal: the manager opens with its
-// list, and leaves the entry as it found it.
+// Something that is no journal under the name of the manager's journal: the manager opens
+// with its list, a rename that would need the journal fails and changes nothing, and the
+// entry stays as it was found.
 void TstGestorVentanas::diarioQueNoEsFichero()
 {
     QFETCH(QString, tipo);
     QVERIFY(prueba::escribirInforme(solicitudes() + u"Obra.qlm"_s));
+    QVERIFY(QDir().mkpath(solicitudes() + u"Obra"_s));
+    QVERIFY(prueba::escribirBytes(solicitudes() + u"Obra/foto.jpg"_s, "foto"));
     const QString diario = solicitudes() + u".operacion-en-curso"_s;
     const QByteArray ruta = QFile::encodeName(diario);
-    if (tipo == u"fifo")
+    // A large file whose first lines read as a journal: only its length says it is none.
+    const qint64 largo = qint64(2) << 30;
+    if (tipo == u"fifo") {
         QVERIFY(::mkfifo(ruta.constData(), 0600) == 0);
-    else
+    } else if (tipo == u"largo") {
+        QVERIFY(prueba::escribirBytes(diario, "renombrar\nObra\nOtra\n"));
+        QFile f(diario);
+        QVERIFY(f.resize(largo));
+    } else {
         QVERIFY(QDir().mkpath(diario + u"/dentro"_s));
+    }
 
     // Should the opening wait on the pipe, a writer releases it so that the test can tell.
     std::atomic<bool> fin{false};
@@ -1271,8 +1412,102 @@ void TstGestorVentanas::diarioQueNoEsFichero()
     liberar.join();
     QVERIFY2(!esperaba, "the manager's opening waited on the pipe");
     QCOMPARE(vistas, QStringList{u"Obra"_s});
-    QCOMPARE(gestor::claseDe(diario),
-             tipo == u"fifo" ? gestor::Clase::Otra : gestor::Clase::Carpeta);
+
+    cuandoAparezca<TFRenombre>([](TFRenombre *d) {
+        QTest::keyClicks(d->nombre(), u"Nueva"_s);
+        QTest::keyClick(d->nombre(), Qt::Key_Return);
+    });
+    enGestor([](TUPanel *panel) {
+        seleccionar(panel, {u"Obra"_s});
+        panel->Accion(u"Renombrar"_s)->trigger();
+        QCOMPARE(filas(panel), QStringList{u"Obra"_s});
+    });
+    QVERIFY(textos().last().startsWith(u"No se ha podido renombrar el fichero."_s));
+    QCOMPARE(prueba::bytesDe(solicitudes() + u"Obra/foto.jpg"_s), QByteArray("foto"));
+    QCOMPARE(gestor::claseDe(solicitudes() + u"Nueva"_s), gestor::Clase::Ninguna);
+
+    const gestor::Clase clase = tipo == u"fifo"      ? gestor::Clase::Otra
+                                : tipo == u"carpeta" ? gestor::Clase::Carpeta
+                                                     : gestor::Clase::Fichero;
+    QCOMPARE(gestor::claseDe(diario), clase);
+    if (tipo == u"largo") {
+        QCOMPARE(QFileInfo(diario).size(), largo);
+        QFile f(diario);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.read(20), QByteArray("renombrar\nObra\nOtra\n"));
+    }
+}
+
+void TstGestorVentanas::motivoDeNombreOcupado_data()
+{
+    QTest::addColumn<QString>("camino");
+    QTest::addColumn<QString>("ocupante");
+    QTest::addColumn<QString>("aviso");
+    const QString informe = u"Existe un informe con este nombre."_s;
+    const QString carpeta =
+        u"Ya existe una carpeta de documentos adjuntos con el nombre 'Obra'. Introduzca otro nombre."_s;
+    for (const char *camino : {"Nueva", "Nova", "Importar"}) {
+        const QString c = QString::fromLatin1(camino);
+        QTest::addRow("%s, broken link as folder", camino) << c << u"enlace-carpeta"_s << carpeta;
+        QTest::addRow("%s, folder", camino) << c << u"carpeta"_s << carpeta;
+        QTest::addRow("%s, broken link as report", camino) << c << u"enlace-informe"_s << informe;
+    }
+}
+
+// A name taken by what is no report is refused with the reason a rename to it gives: the
+// folder of documents, or the entry under the report's own name, by every road that makes a
+// report of a name (the main window's Nueva, the manager's Nova, Importar).
+void TstGestorVentanas::motivoDeNombreOcupado()
+{
+    QFETCH(QString, camino);
+    QFETCH(QString, ocupante);
+    QFETCH(QString, aviso);
+    const QString obra = solicitudes() + u"Obra"_s;
+    if (ocupante == u"enlace-carpeta")
+        QVERIFY(enlazar(u"../nada"_s, obra));
+    else if (ocupante == u"enlace-informe")
+        QVERIFY(enlazar(u"../nada.qlm"_s, obra + u".qlm"_s));
+    else
+        QVERIFY(QDir().mkpath(obra));
+    const gestor::Clase antes = gestor::claseDe(obra);
+
+    // Read inside the modal loop, compared once it has ended: a failed check leaves no window
+    // open behind it.
+    std::optional<QString> visto;
+    bool abierto = false;
+    if (camino == u"Importar") {
+        const QString fuera = m_inst->raiz() + u"fuera/"_s;
+        QVERIFY(QDir().mkpath(fuera));
+        QVERIFY(prueba::escribirInforme(fuera + u"Obra.qlm"_s));
+        dialogos::responderFichero(fuera + u"Obra.qlm"_s);
+        // Another name is asked for, and the file goes there.
+        cuandoAparezca<TForm4>([&](TForm4 *d) {
+            visto = textos().value(textos().size() - 1);
+            QTest::keyClicks(d->Edit1, u"Otra"_s);
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+        });
+        enGestor([](TUPanel *panel) { panel->Accion(u"Importar"_s)->trigger(); });
+        QCOMPARE(prueba::bytesDe(solicitudes() + u"Otra.qlm"_s),
+                 prueba::bytesDe(fuera + u"Obra.qlm"_s));
+    } else {
+        // The dialog says why and stays open for another name.
+        cuandoAparezca<TNsolicitud>([&](TNsolicitud *d) {
+            QTest::keyClicks(d->Edit1, u"Obra"_s);
+            QTest::keyClick(d->Edit1, Qt::Key_Return);
+            abierto = d->isVisible();
+            visto = textos().value(textos().size() - 1);
+            d->cancelar2->trigger();
+        });
+        if (camino == u"Nova")
+            enGestor([](TUPanel *panel) { panel->Accion(u"Nova"_s)->trigger(); });
+        else
+            m_principal->Accion(u"Nueva"_s)->trigger();
+        QVERIFY(abierto);
+    }
+    QCOMPARE(visto, std::optional<QString>(aviso));
+    QCOMPARE(gestor::claseDe(obra), antes);
+    QCOMPARE(gestor::claseDe(obra + u".qlm"_s),
+             ocupante == u"enlace-informe" ? gestor::Clase::Enlace : gestor::Clase::Ninguna);
 }
 
 void TstGestorVentanas::marcaDanado_data()

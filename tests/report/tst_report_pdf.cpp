@@ -96,6 +96,8 @@ private Q_SLOTS:
     void fallos_data();
     void fallos();
     void lectorInstalado();
+    void lectorSinPrograma_data();
+    void lectorSinPrograma();
     void unaGeneracionALaVez();
     void cerrarLaVentanaDetieneElConversor();
     void lectorDelEscritorio_data();
@@ -383,6 +385,9 @@ void TstReportPdf::fallos_data()
     QTest::newRow("conversor sin pdf")
         << "sinPdf" << QStringList{noGenerado + QStringLiteral("El conversor de documentos")}
         << true;
+    QTest::newRow("unreadable error file")
+        << "erroresIlegibles" << QStringList{noGenerado + QStringLiteral("Error leyendo archivo: ")}
+        << true;
 }
 
 void TstReportPdf::fallos()
@@ -410,6 +415,15 @@ void TstReportPdf::fallos()
         ponerPlantillas("<html><body><p>sin cerrar</body></html>", plantillaPrueba(false));
     } else if (caso == u"sinPdf") {
         ponerJava(QStringLiteral("/bin/true"));
+    } else if (caso == u"erroresIlegibles") {
+        // Its error file is there but cannot be read: a folder in its place.
+        const QString conversor = m_tmp.filePath(QStringLiteral("errores-ilegibles.sh"));
+        QFile f(conversor);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nmkdir \"$5.txt\"\nexit 1\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        ponerJava(conversor);
     }
 
     auto *g = TGeneracionPDF::Generar(m_ventana.get(), conversion::Documento::Borrador);
@@ -424,6 +438,11 @@ void TstReportPdf::fallos()
     for (int i = 0; i < mensajes.size(); ++i)
         QVERIFY2(mostrados[i].texto.startsWith(mensajes[i]), qPrintable(mostrados[i].texto));
     QVERIFY(m_abridor.recibidos().isEmpty());
+    if (caso == u"erroresIlegibles") {
+        // Named whole, as the file that could not be read.
+        QCOMPARE(mostrados.first().texto, mensajes.first() + pdf + u".txt"_s);
+        QVERIFY(QDir(pdf + u".txt"_s).removeRecursively());
+    }
     QCOMPARE(temporales(), QStringList());
     if (caso != u"enUso")
         QVERIFY(!QFileInfo::exists(pdf));
@@ -455,16 +474,45 @@ void TstReportPdf::lectorInstalado()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("1\n") + pdf + u'\n');
     QVERIFY(m_abridor.recibidos().isEmpty());
+}
 
-    // A reader folder without its program: the user is told, nothing is left behind.
+void TstReportPdf::lectorSinPrograma_data()
+{
+    QTest::addColumn<QString>("documento");
+    QTest::newRow("draft") << u"borrador"_s;
+    QTest::newRow("final report, made") << u"informe"_s;
+    QTest::newRow("final report, reused") << u"reutilizado"_s;
+}
+
+// A reader folder without its program: the PDF is made and stays, and the user is told, as
+// by the desktop's opener, which PDF could not be shown; nothing else is left behind.
+void TstReportPdf::lectorSinPrograma()
+{
+    QFETCH(QString, documento);
+    const bool final = documento != u"borrador";
+    if (final)
+        numerar(QStringLiteral("QUELM 000321"), QStringLiteral("QLM07-000321"));
+    if (documento == u"reutilizado") {
+        bool hecho = false;
+        QVERIFY(esperar(TGeneracionPDF::Generar(m_ventana.get(), conversion::Documento::Informe),
+                        &hecho));
+        QVERIFY(hecho);
+        QVERIFY(prueba::AbridorFalso::esperarFin());
+    }
+    dialogos::limpiar();
     m_principal->lectorPdf = m_tmp.filePath(QStringLiteral("sin lector"));
-    QVERIFY(esperar(TGeneracionPDF::Generar(m_ventana.get(), conversion::Documento::Borrador),
-                    &generado));
-    QVERIFY(!generado);
-    QCOMPARE(dialogos::mostrados().size(), 1);
-    QCOMPARE(dialogos::mostrados().first().texto,
-             QStringLiteral("Formulario No Generado\rSe ha producido el siguiente error: Error "
-                            "ejecutando comando."));
+    auto *g = TGeneracionPDF::Generar(m_ventana.get(), final ? conversion::Documento::Informe
+                                                             : conversion::Documento::Borrador);
+    QVERIFY(g);
+    const QString pdf = g->Rutas().salida;
+    bool generado = false;
+    QVERIFY(esperar(g, &generado));
+    QVERIFY(generado);
+    QVERIFY(QFileInfo(pdf).isFile());
+    const auto mostrados = dialogos::mostrados();
+    QCOMPARE(mostrados.size(), 1);
+    QCOMPARE(mostrados.first().texto, u"Error ejecutando comando.\r"_s + pdf);
+    QCOMPARE(mostrados.first().icono, dialogos::Icono::Error);
     QCOMPARE(temporales(), QStringList());
 }
 

@@ -1,6 +1,7 @@
 // The configuration dialog that keeps the Java path, the start's search for a runtime, and
 // the draft and print actions.
 
+#include "tests/support/AbridorFalso.h"
 #include "tests/support/InstalacionPrueba.h"
 
 #include "core/Configuracion.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +96,8 @@ private Q_SLOTS:
     void dialogoGuardaLaRuta();
     void dialogoSinConfiguracion();
     void dialogoBuscar();
+    void servidoresDeDescarga_data();
+    void servidoresDeDescarga();
     void arranqueGuardaLaRutaEncontrada();
     void arranqueSinJava();
     void borradorEImprimir();
@@ -173,6 +177,55 @@ void TstShellConfJava::dialogoBuscar()
     QCOMPARE(dialogo.Edit1->text(), u"antes"_s);
     QCOMPARE(qlm::dialogos::mostrados().size(), 1);
     QVERIFY(qlm::dialogos::mostrados().first().texto.startsWith(kSinJava));
+}
+
+void TstShellConfJava::servidoresDeDescarga_data()
+{
+    QTest::addColumn<QString>("ajuste");    // the installation's setting; none when null
+    QTest::addColumn<bool>("java");         // the Java button, or the reader's
+    QTest::addColumn<QString>("direccion"); // what the desktop is given; none: a message
+    const QString lector = u"/pub/adobe/reader/win/8.x/8.0/esp/sgc10_rdr80_DLM_es_ES.exe"_s;
+    const QString java = u"/webapps/download/AutoDL?BundleId=11290"_s;
+    QTest::newRow("reader, vendor's server")
+        << QString() << false << u"https://ardownload.adobe.com"_s + lector;
+    QTest::newRow("Java, vendor's server")
+        << QString() << true << u"https://javadl.oracle.com"_s + java;
+    QTest::newRow("reader, host name")
+        << u"descargas.example"_s << false << u"https://descargas.example"_s + lector;
+    QTest::newRow("Java, server address")
+        << u"http://espejo.example:8080/"_s << true << u"http://espejo.example:8080"_s + java;
+    QTest::newRow("a file") << u"file:///etc"_s << false << QString();
+    QTest::newRow("a page of its own") << u"espejo.example/otra?x=1"_s << true << QString();
+    QTest::newRow("not a host") << u"dos palabras"_s << false << QString();
+}
+
+// The download pages are those of the servers the installation names (beside its help
+// address), at the fixed paths; a setting that names no web server alone opens nothing and
+// says so.
+void TstShellConfJava::servidoresDeDescarga()
+{
+    QFETCH(QString, ajuste);
+    QFETCH(bool, java);
+    QFETCH(QString, direccion);
+    const QString nombre = java ? u"ServidorJava"_s : u"ServidorAdobe"_s;
+    Registro registro(clave(u"SOFTWARE\\KORVENAT\\QUELM07"_s,
+                            ajuste.isNull() ? QString() : texto(nombre, ajuste)));
+    prueba::AbridorFalso escritorio;
+    QVERIFY(escritorio.valido());
+    QTemporaryDir carpeta;
+    qlm::TFJava dialogo(carpeta.path() + u'/', 0);
+    QTest::mouseClick(java ? dialogo.BJava : dialogo.Badobe, Qt::LeftButton, {});
+    QVERIFY(prueba::AbridorFalso::esperarFin());
+    const auto mostrados = qlm::dialogos::mostrados();
+    if (direccion.isEmpty()) {
+        QVERIFY(escritorio.recibidos().isEmpty());
+        QCOMPARE(mostrados.size(), 1);
+        QCOMPARE(mostrados.first().texto,
+                 u"La dirección del servidor de descarga no es válida: "_s + ajuste);
+    } else {
+        QCOMPARE(escritorio.recibidos(), QStringList{direccion});
+        QVERIFY(mostrados.isEmpty());
+    }
 }
 
 void TstShellConfJava::arranqueGuardaLaRutaEncontrada()

@@ -186,6 +186,18 @@ bool esEjecutable(const QString &ruta)
     return info.isFile() && info.isExecutable();
 }
 
+// The reader lives on after the program, and what it prints is no message for the user: only
+// whether it started decides what the user is told.
+bool arrancarCallado(const QString &lector, const QString &pdf)
+{
+    QProcess proceso;
+    proceso.setProgram(lector);
+    proceso.setArguments({pdf});
+    proceso.setStandardOutputFile(QProcess::nullDevice());
+    proceso.setStandardErrorFile(QProcess::nullDevice());
+    return proceso.startDetached();
+}
+
 } // namespace
 
 TGeneracionPDF *TGeneracionPDF::EnCurso()
@@ -485,7 +497,7 @@ void TGeneracionPDF::abrir()
     lector += QStringLiteral("Reader/AcroRd32.exe");
     // A reader that cannot be started is told as the desktop's opener tells a PDF nothing
     // could show: the PDF is made and stays, and the user learns where it is.
-    if (!esEjecutable(lector) || !QProcess::startDetached(lector, {pdf}))
+    if (!esEjecutable(lector) || !arrancarCallado(lector, pdf))
         avisar(m_ventana, escritorio::textoSinAbrir(QUrl::fromLocalFile(pdf)),
                dialogos::Icono::Error);
 }

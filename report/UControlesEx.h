@@ -44,7 +44,7 @@ private:
 // each such character shown as "?" (see campo::Admitido).
 void ReglaDeCampo(QLineEdit *linea);
 
-// The platform edit with text alignment that the field edit is built on; it follows the
+// A line edit with a text alignment of its own: the base of the field edit; it follows the
 // rule of the fields.
 class TPBEdit : public QLineEdit
 {

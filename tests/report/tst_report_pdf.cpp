@@ -458,7 +458,11 @@ void TstReportPdf::lectorInstalado()
     const QString recibido = m_tmp.filePath(QStringLiteral("argumentos"));
     QFile lector(carpeta + QStringLiteral("Reader/AcroRd32.exe"));
     QVERIFY(lector.open(QIODevice::WriteOnly));
-    lector.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + recibido.toUtf8() + "'\n");
+    // It also says where its own output leads: the reader's words are not the user's business.
+    const QString salidas = m_tmp.filePath(QStringLiteral("salidas"));
+    lector.write("#!/bin/sh\nuno=$(readlink /proc/$$/fd/1)\ndos=$(readlink /proc/$$/fd/2)\n"
+                 "printf '%s\\n' \"$uno\" \"$dos\" > '" + salidas.toUtf8() +
+                 "'\nprintf '%s\\n' \"$#\" \"$@\" > '" + recibido.toUtf8() + "'\n");
     lector.close();
     lector.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_principal->lectorPdf = carpeta;
@@ -473,6 +477,9 @@ void TstReportPdf::lectorInstalado()
     QFile f(recibido);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("1\n") + pdf + u'\n');
+    QFile s(salidas);
+    QVERIFY(s.open(QIODevice::ReadOnly));
+    QCOMPARE(s.readAll(), QByteArray("/dev/null\n/dev/null\n"));
     QVERIFY(m_abridor.recibidos().isEmpty());
 }
 

@@ -2,8 +2,14 @@
 
 #include "core/Win1252.h"
 
+#include <QElapsedTimer>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace qlm::montador {
 
@@ -82,7 +88,72 @@ void Preparar(QNetworkRequest &peticion, const OpcionesRed &opciones)
     peticion.setSslConfiguration(tls);
     peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                           QNetworkRequest::ManualRedirectPolicy);
-    peticion.setTransferTimeout(opciones.limiteInactividadMs);
+}
+
+namespace {
+
+constexpr const char *kVencida = "qlm_vencida";
+// What the network layer may hold of a reply that the program has not read yet.
+constexpr qint64 kLecturaAdelantada = 256 * 1024;
+
+// The clock of one transfer: restarted by every progress, but never past the limit plus the
+// time the bytes moved so far take at the slowest pace taken.
+class Plazo : public QObject
+{
+public:
+    Plazo(QNetworkReply *respuesta, const OpcionesRed &opciones)
+        : QObject(respuesta), m_respuesta(respuesta), m_limite(opciones.limiteInactividadMs),
+          m_ritmo(qMax<qint64>(1, opciones.ritmoMinimo))
+    {
+        m_reloj.setSingleShot(true);
+        connect(&m_reloj, &QTimer::timeout, this, [this] {
+            m_respuesta->setProperty(kVencida, true);
+            m_respuesta->abort();
+        });
+        connect(respuesta, &QNetworkReply::downloadProgress, this, [this](qint64 bytes, qint64) {
+            m_bajados = bytes;
+            rearmar();
+        });
+        connect(respuesta, &QNetworkReply::uploadProgress, this, [this](qint64 bytes, qint64) {
+            m_subidos = bytes;
+            rearmar();
+        });
+        connect(respuesta, &QIODevice::readyRead, this, &Plazo::rearmar);
+        connect(respuesta, &QNetworkReply::finished, &m_reloj, &QTimer::stop);
+        m_inicio.start();
+        rearmar();
+    }
+
+private:
+    void rearmar()
+    {
+        if (m_respuesta->isFinished())
+            return;
+        const qint64 plazo = m_limite + (m_bajados + m_subidos) * 1000 / m_ritmo;
+        const qint64 espera = qMin<qint64>(m_limite, plazo - m_inicio.elapsed());
+        m_reloj.start(int(std::clamp<qint64>(espera, 0, std::numeric_limits<int>::max())));
+    }
+
+    QNetworkReply *m_respuesta;
+    qint64 m_limite;
+    qint64 m_ritmo;
+    qint64 m_bajados = 0;
+    qint64 m_subidos = 0;
+    QElapsedTimer m_inicio;
+    QTimer m_reloj;
+};
+
+} // namespace
+
+void Acotar(QNetworkReply *respuesta, const OpcionesRed &opciones)
+{
+    respuesta->setReadBufferSize(kLecturaAdelantada);
+    new Plazo(respuesta, opciones);
+}
+
+bool Vencida(const QNetworkReply *respuesta)
+{
+    return respuesta->property(kVencida).toBool();
 }
 
 } // namespace qlm::montador

@@ -12,8 +12,8 @@
 // answer 500), "firma" (a signature that does not match), "sin-firma" (no signature),
 // "truncada" (setups end half-way), "cortada" (the check's reply ends half-way, a document
 // that does not read), "lenta" (every answer waits --retraso ms),
-// "lenta-descarga" (only downloads wait), "goteo" (every answer is sent one byte every
-// --retraso ms), "goteo-descarga" (only downloads are).
+// "lenta-descarga" (only downloads wait), "goteo" (every answer's body is sent one byte
+// every --retraso ms, after its head), "goteo-descarga" (only downloads are).
 //
 // Prints "PUERTO <n>" once listening on 127.0.0.1 (on port N, or a free one without --puerto) and
 // "PETICION <method> <target>", then "CABECERA <name>: <value>" lines and "CUERPO <body>" for every
@@ -88,28 +88,30 @@ protected:
 
         Respuesta r = responder(peticion);
         QPointer<QTcpSocket> s(socket);
-        const QByteArray salida = "HTTP/1.1 " + QByteArray::number(r.estado) + ' ' + r.razon +
-                                  "\r\nContent-Type: " + r.tipo +
-                                  "\r\nContent-Length: " + QByteArray::number(r.cuerpo.size()) +
-                                  "\r\nConnection: close\r\n\r\n" +
-                                  (r.truncada ? r.cuerpo.left(r.cuerpo.size() / 2) : r.cuerpo);
-        auto enviar = [s, salida] {
+        const QByteArray cabecera = "HTTP/1.1 " + QByteArray::number(r.estado) + ' ' + r.razon +
+                                    "\r\nContent-Type: " + r.tipo + "\r\nContent-Length: " +
+                                    QByteArray::number(r.cuerpo.size()) +
+                                    "\r\nConnection: close\r\n\r\n";
+        const QByteArray cuerpo = r.truncada ? r.cuerpo.left(r.cuerpo.size() / 2) : r.cuerpo;
+        auto enviar = [s, cabecera, cuerpo] {
             if (!s)
                 return;
-            s->write(salida);
+            s->write(cabecera + cuerpo);
             s->disconnectFromHost();
         };
         const bool descarga = peticion.url().path().endsWith(QStringLiteral("/descarga"));
         if (fallo == u"goteo" || (fallo == u"goteo-descarga" && descarga)) {
+            // The head at once, then the body a byte at a time: every byte is progress.
+            socket->write(cabecera);
             auto *gota = new QTimer(socket);
             auto enviados = std::make_shared<qsizetype>(0);
-            connect(gota, &QTimer::timeout, socket, [s, salida, enviados, gota] {
+            connect(gota, &QTimer::timeout, socket, [s, cuerpo, enviados, gota] {
                 if (!s || s->state() != QAbstractSocket::ConnectedState) {
                     gota->stop();
                     return;
                 }
-                s->write(salida.mid((*enviados)++, 1));
-                if (*enviados == salida.size()) {
+                s->write(cuerpo.mid((*enviados)++, 1));
+                if (*enviados >= cuerpo.size()) {
                     gota->stop();
                     s->disconnectFromHost();
                 }

@@ -9,9 +9,9 @@
 // header line, a trailer line, of 15,000 and of 60,000 bytes, near the head's limit; chunk-size
 // lines with extensions of 250 and 1,000 bytes): the cost at four times the line length
 // stays about four times the cost (goal <= 6; a search that starts again from the line's
-// first byte with every piece grows with the square of the length). The work is checked: an accepted body is the
-// one sent, byte for byte in its pattern and size; a refused one ends the request as a reply
-// that cannot be read.
+// first byte with every piece grows with the square of the length). The work is checked: an
+// accepted body is the one sent, byte for byte in its pattern and size; a refused one ends the
+// request as a reply that cannot be read.
 //
 //     bench_http [MiB]    (the body of the larger one-byte-chunk round; 16 unless told)
 
@@ -210,9 +210,8 @@ Medida medir(Servidor &servidor, const Respuesta &r, bool aceptada, const char *
 // as many, one whose 20 one-byte chunks carry size lines with an extension of largo / 60.
 QList<QByteArray> lineasLargas(qsizetype largo)
 {
-    return {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nX-Largo: " +
-                QByteArray(largo, 'h') + "\r\n\r\n" + QByteArray("1\r\nx\r\n").repeated(20) +
-                "0\r\n\r\n",
+    return {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nX-Largo: " + QByteArray(largo, 'h') +
+                "\r\n\r\n" + QByteArray("1\r\nx\r\n").repeated(20) + "0\r\n\r\n",
             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
                 QByteArray("1\r\nx\r\n").repeated(20) + "0\r\nX-Cola: " + QByteArray(largo, 't') +
                 "\r\n\r\n",
@@ -302,8 +301,9 @@ int main(int argc, char *argv[])
     const double lineal = (cuatro.segundos / double(unoAUno(grande).cuerpo)) /
                           (uno.segundos / double(unoAUno(pequeno).cuerpo));
     std::printf("\none-byte chunks, cost per byte at 4x the size: %.2f x (goal <= 1.5)\n", lineal);
-    std::printf("peak memory of the larger body in one-byte chunks: %.2f x the body (goal <= 1.5)\n",
-                cuatro.picoMiB * (1 << 20) / double(unoAUno(grande).cuerpo));
+    std::printf(
+        "peak memory of the larger body in one-byte chunks: %.2f x the body (goal <= 1.5)\n",
+        cuatro.picoMiB * (1 << 20) / double(unoAUno(grande).cuerpo));
     std::printf("long lines 3 bytes at a time, cost at 4x the line length: %.2f x (goal <= 6; "
                 "4 is linear)\n",
                 largas.segundos / cortas.segundos);

@@ -96,8 +96,9 @@ constexpr const char *kVencida = "qlm_vencida";
 // What the network layer may hold of a reply that the program has not read yet.
 constexpr qint64 kLecturaAdelantada = 256 * 1024;
 
-// The clock of one transfer: restarted by every progress, but never past the limit plus the
-// time the bytes moved so far take at the slowest pace taken.
+// The clock of one transfer: restarted by every progress; once the reply has begun, never
+// past the limit plus the time its bytes take at the slowest pace taken, counted from its
+// first byte (the server may think for as long as the limit allows).
 class Plazo : public QObject
 {
 public:
@@ -114,13 +115,9 @@ public:
             m_bajados = bytes;
             rearmar();
         });
-        connect(respuesta, &QNetworkReply::uploadProgress, this, [this](qint64 bytes, qint64) {
-            m_subidos = bytes;
-            rearmar();
-        });
+        connect(respuesta, &QNetworkReply::uploadProgress, this, &Plazo::rearmar);
         connect(respuesta, &QIODevice::readyRead, this, &Plazo::rearmar);
         connect(respuesta, &QNetworkReply::finished, &m_reloj, &QTimer::stop);
-        m_inicio.start();
         rearmar();
     }
 
@@ -129,8 +126,13 @@ private:
     {
         if (m_respuesta->isFinished())
             return;
-        const qint64 plazo = m_limite + (m_bajados + m_subidos) * 1000 / m_ritmo;
-        const qint64 espera = qMin<qint64>(m_limite, plazo - m_inicio.elapsed());
+        qint64 espera = m_limite;
+        if (m_bajados > 0 || m_respuesta->bytesAvailable() > 0) {
+            if (!m_inicio.isValid())
+                m_inicio.start();
+            const qint64 plazo = m_limite + m_bajados * 1000 / m_ritmo;
+            espera = qMin(espera, plazo - m_inicio.elapsed());
+        }
         m_reloj.start(int(std::clamp<qint64>(espera, 0, std::numeric_limits<int>::max())));
     }
 
@@ -138,8 +140,7 @@ private:
     qint64 m_limite;
     qint64 m_ritmo;
     qint64 m_bajados = 0;
-    qint64 m_subidos = 0;
-    QElapsedTimer m_inicio;
+    QElapsedTimer m_inicio; // the reply's first byte
     QTimer m_reloj;
 };
 

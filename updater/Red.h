@@ -21,9 +21,10 @@ struct OpcionesRed
     QList<QSslCertificate> autoridadesExtra;
     // The check waits this long before it asks, so that the window is up first.
     int esperaInicialMs = 1000;
-    // A transfer that moves nothing for this long fails; so does one that is not whole within
-    // this limit plus the time its bytes take at `ritmoMinimo` (bytes per second), so that a
-    // server that trickles bytes cannot keep a check or a download going for ever.
+    // A transfer that moves nothing for this long fails; so does a reply that is not whole
+    // within this limit after its first byte plus the time its bytes take at `ritmoMinimo`
+    // (bytes per second), so that a server that trickles bytes cannot keep a check or a
+    // download going for ever.
     int limiteInactividadMs = 60000;
     qint64 ritmoMinimo = 16 * 1024;
     qint64 maxRespuesta = 4 * 1024 * 1024;

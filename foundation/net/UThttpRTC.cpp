@@ -425,8 +425,9 @@ void ThttpRTC::alLeer()
         terminar();
         return;
     }
-    // A reply may come before the whole request is out: it is waited for from then on.
-    if (m_fase != Fase::Esperando)
+    // The reply's time counts from its first byte (the server may think for as long as the
+    // receive limit allows), also when it comes before the whole request is out.
+    if (m_fase != Fase::Esperando || m_bytesFase == 0)
         fase(Fase::Esperando);
     avance(datos.size());
     const LectorHttp::Estado estado = m_lector.leer(datos);

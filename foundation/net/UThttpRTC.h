@@ -63,9 +63,9 @@ class ThttpRTC : public QObject
     Q_OBJECT
 public:
     // Time limits without progress, for connecting, sending and waiting for the reply. Progress
-    // alone does not keep a request going: the request and its reply must each be whole
-    // within their limit plus the time their bytes take at the slowest pace taken, so a peer
-    // that trickles bytes ends like one that sends nothing.
+    // alone does not keep a request going: the request, and the reply from its first byte,
+    // must each be whole within their limit plus the time their bytes take at the slowest
+    // pace taken, so a peer that trickles bytes ends like one that sends nothing.
     struct Tiempos
     {
         int conexionMs = 20000;

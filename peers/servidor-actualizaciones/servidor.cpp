@@ -89,8 +89,8 @@ protected:
         Respuesta r = responder(peticion);
         QPointer<QTcpSocket> s(socket);
         const QByteArray cabecera = "HTTP/1.1 " + QByteArray::number(r.estado) + ' ' + r.razon +
-                                    "\r\nContent-Type: " + r.tipo + "\r\nContent-Length: " +
-                                    QByteArray::number(r.cuerpo.size()) +
+                                    "\r\nContent-Type: " + r.tipo +
+                                    "\r\nContent-Length: " + QByteArray::number(r.cuerpo.size()) +
                                     "\r\nConnection: close\r\n\r\n";
         const QByteArray cuerpo = r.truncada ? r.cuerpo.left(r.cuerpo.size() / 2) : r.cuerpo;
         auto enviar = [s, cabecera, cuerpo] {

@@ -33,14 +33,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("puerto");
         QTest::addColumn<QByteArray>("goteo"); // a reply the server trickles, a byte every 250 ms
         QTest::addColumn<QString>("codigo");
-        QTest::newRow("server name with a blank") << "servidor korvenat" << "80" << QByteArray()
-                                                  << "10025";
-        QTest::newRow("server name with a line break")
-            << "servidor\nkorvenat" << "80" << QByteArray() << "10025";
-        QTest::newRow("port out of range") << "127.0.0.1" << "70000" << QByteArray() << "10025";
-        QTest::newRow("port not a number") << "127.0.0.1" << "8o" << QByteArray() << "10025";
+        QTest::newRow("server name with a blank") << "servidor korvenat"
+                                                  << "80" << QByteArray() << "10025";
+        QTest::newRow("server name with a line break") << "servidor\nkorvenat"
+                                                       << "80" << QByteArray() << "10025";
+        QTest::newRow("port out of range") << "127.0.0.1"
+                                           << "70000" << QByteArray() << "10025";
+        QTest::newRow("port not a number") << "127.0.0.1"
+                                           << "8o" << QByteArray() << "10025";
         QTest::newRow("head that never ends")
-            << "127.0.0.1" << QString() << QByteArray("HTTP/1.1 200 OK\r\nX-Relleno: ") + QByteArray(4096, 'a')
+            << "127.0.0.1" << QString()
+            << QByteArray("HTTP/1.1 200 OK\r\nX-Relleno: ") + QByteArray(4096, 'a')
             << "Read Timeout";
         QTest::newRow("body that never ends")
             << "127.0.0.1" << QString()

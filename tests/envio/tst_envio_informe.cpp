@@ -161,8 +161,8 @@ class TstEnvioInforme : public QObject
         auto doc = xml::XmlDocument::fromBytes(propia.readAll());
         const auto servlet = Uxmlini::Getini(doc).Get_servlet();
         servlet.Set_servidor(!servidorForzado.isEmpty() ? servidorForzado
-                             : ssl                      ? QStringLiteral("https://") + agencia.host()
-                                                        : agencia.host());
+                             : ssl ? QStringLiteral("https://") + agencia.host()
+                                   : agencia.host());
         servlet.Set_puerto(QString::number(puerto));
         servlet.Set_obtener(agencia.rutaObtener());
         servlet.Set_procesar(agencia.rutaProcesar());

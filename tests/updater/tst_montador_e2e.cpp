@@ -33,8 +33,8 @@
 #include <QSystemTrayIcon>
 #include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -669,9 +669,8 @@ void TestMontadorE2E::failedCheck_data()
         << "oculto" << QStringList{"--fallo", "estado"} << false << false;
     // A byte every 100 ms: each byte is progress, but the reply (about 700 bytes) would take
     // over a minute.
-    QTest::newRow("trickled reply") << "mostrar"
-                                    << QStringList{"--fallo", "goteo", "--retraso", "100"} << false
-                                    << false;
+    QTest::newRow("trickled reply")
+        << "mostrar" << QStringList{"--fallo", "goteo", "--retraso", "100"} << false << false;
     QTest::newRow("hidden: trickled reply, closes")
         << "oculto" << QStringList{"--fallo", "goteo", "--retraso", "100"} << false << false;
 }
@@ -1298,7 +1297,6 @@ void TestMontadorE2E::updateRoadOfTheDemo()
     QVERIFY(servidores.cerrarEntrada());
 }
 
-
 // A setup far larger than any limit, sent as fast as loopback takes it, while the program is
 // busy and reads nothing: what the network layer takes in for it stays small, so the server
 // soon has to wait (it would otherwise fill the memory with the whole download).
@@ -1330,9 +1328,9 @@ void TestMontadorE2E::downloadReadAheadIsBounded()
                 pedido.append(buf, n);
             }
             const bool esFirma = pedido.contains("firma=");
-            QByteArray salida =
-                "HTTP/1.1 200 OK\r\nContent-Length: " +
-                QByteArray::number(esFirma ? firma.size() : (qint64(1) << 31)) + "\r\n\r\n";
+            QByteArray salida = "HTTP/1.1 200 OK\r\nContent-Length: " +
+                                QByteArray::number(esFirma ? firma.size() : (qint64(1) << 31)) +
+                                "\r\n\r\n";
             if (esFirma)
                 salida += firma;
             send(s, salida.constData(), size_t(salida.size()), MSG_NOSIGNAL);

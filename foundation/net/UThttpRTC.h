@@ -73,8 +73,8 @@ public:
         int recepcionMs = 20000;
         // What one second of SetTimeoutRecepcion lasts; tests shorten it.
         int msPorSegundo = 1000;
-        // Bytes per second (of the clock, whatever msPorSegundo says): the slowest average
-        // pace of a transfer once its limit has passed.
+        // Bytes per second of the clock (whatever msPorSegundo says): each byte moved adds
+        // its share of a second at this pace to the time a phase may take beyond its limit.
         qint64 ritmoMinimo = 16 * 1024;
     };
     // The limits every new client starts with (tests set short ones).

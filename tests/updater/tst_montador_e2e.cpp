@@ -1362,7 +1362,8 @@ void TestMontadorE2E::downloadReadAheadIsBounded()
     datos.red.limiteInactividadMs = 60000;
     Instalador instalador(datos);
     instalador.Iniciar();
-    QVERIFY(QTest::qWaitFor([&] { return enviados > (qint64(1) << 20); }, kEspera));
+    // While the program reads, the download goes on.
+    QVERIFY(QTest::qWaitFor([&] { return enviados > (qint64(16) << 20); }, kEspera));
 
     // The program busy for a while: nothing is read. The server stops once the buffers on the
     // way are full; without a bound it goes on until the memory is gone.

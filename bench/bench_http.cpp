@@ -3,9 +3,15 @@
 // beyond it. For each, the processor time of the client's thread and the peak memory of the
 // process while the request runs. Goals: reading stays linear (one-byte chunks cost per byte
 // at four times the size what they cost at one), a reply beyond the limits is refused after
-// work in proportion to what the limits allow, and the memory of a 64 MiB body stays within
-// 1.5 times the body. The work is checked: an accepted body is the one sent, byte for byte
-// in its pattern and size; a refused one ends the request as a reply that cannot be read.
+// work in proportion to what the limits allow, and the memory of a body stays within 1.5
+// times the body (the larger one-byte-chunk body, and 64 MiB in 64 KiB chunks and by its
+// length). Then the reader alone, fed three bytes at a time, on replies with long lines (a
+// header line, a trailer line, of 15,000 and of 60,000 bytes, near the head's limit; chunk-size
+// lines with extensions of 250 and 1,000 bytes): the cost at four times the line length
+// stays about four times the cost (goal <= 6; a search that starts again from the line's
+// first byte with every piece grows with the square of the length). The work is checked: an
+// accepted body is the one sent, byte for byte in its pattern and size; a refused one ends the
+// request as a reply that cannot be read.
 //
 //     bench_http [MiB]    (the body of the larger one-byte-chunk round; 16 unless told)
 
@@ -200,6 +206,49 @@ Medida medir(Servidor &servidor, const Respuesta &r, bool aceptada, const char *
     return m;
 }
 
+// Replies with long lines: one with a header line of `largo` bytes, one with a trailer line of
+// as many, one whose 20 one-byte chunks carry size lines with an extension of largo / 60.
+QList<QByteArray> lineasLargas(qsizetype largo)
+{
+    return {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nX-Largo: " + QByteArray(largo, 'h') +
+                "\r\n\r\n" + QByteArray("1\r\nx\r\n").repeated(20) + "0\r\n\r\n",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                QByteArray("1\r\nx\r\n").repeated(20) + "0\r\nX-Cola: " + QByteArray(largo, 't') +
+                "\r\n\r\n",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                QByteArray("1;ext=" + QByteArray(largo / 60, 'e') + "\r\nx\r\n").repeated(20) +
+                "0\r\n\r\n"};
+}
+
+// The reader alone, given each reply three bytes at a time, many times over per round.
+Medida medirLineas(qsizetype largo)
+{
+    constexpr int kVeces = 100;
+    constexpr qsizetype kPaso = 3;
+    const QList<QByteArray> respuestas = lineasLargas(largo);
+    Medida m;
+    for (int ronda = 0; ronda < kRondas; ++ronda) {
+        const double antes = segundosDelHilo();
+        for (int vez = 0; vez < kVeces; ++vez) {
+            for (const QByteArray &r : respuestas) {
+                LectorHttp lector;
+                LectorHttp::Estado estado = LectorHttp::Estado::Cabecera;
+                for (qsizetype i = 0; i < r.size(); i += kPaso) {
+                    estado = lector.leer(
+                        QByteArray::fromRawData(r.constData() + i, qMin(kPaso, r.size() - i)));
+                    if (estado == LectorHttp::Estado::Completa ||
+                        estado == LectorHttp::Estado::Ilegible)
+                        break;
+                }
+                m.correcta = m.correcta && estado == LectorHttp::Estado::Completa &&
+                             lector.codigo() == 200 && lector.cuerpo() == QByteArray(20, 'x');
+            }
+        }
+        m.segundos = std::min(m.segundos, segundosDelHilo() - antes);
+    }
+    return m;
+}
+
 void linea(const char *nombre, qint64 cuerpo, const Medida &m)
 {
     std::printf("%-44s %8.1f MiB  %8.3f s  %7.1f ns/byte  peak +%6.1f MiB  %s\n", nombre,
@@ -242,16 +291,30 @@ int main(int argc, char *argv[])
     const Medida longitud = medir(servidor, porLongitud(limite), true, nullptr);
     linea("by its length, the largest body", limite, longitud);
 
+    const Medida cortas = medirLineas(15000);
+    std::printf("%-44s %8.3f s  %s\n", "lines of 15,000 bytes, 3 bytes at a time", cortas.segundos,
+                cortas.correcta ? "ok" : "WRONG");
+    const Medida largas = medirLineas(60000);
+    std::printf("%-44s %8.3f s  %s\n", "lines of 60,000 bytes, 3 bytes at a time", largas.segundos,
+                largas.correcta ? "ok" : "WRONG");
+
     const double lineal = (cuatro.segundos / double(unoAUno(grande).cuerpo)) /
                           (uno.segundos / double(unoAUno(pequeno).cuerpo));
     std::printf("\none-byte chunks, cost per byte at 4x the size: %.2f x (goal <= 1.5)\n", lineal);
+    std::printf(
+        "peak memory of the larger body in one-byte chunks: %.2f x the body (goal <= 1.5)\n",
+        cuatro.picoMiB * (1 << 20) / double(unoAUno(grande).cuerpo));
+    std::printf("long lines 3 bytes at a time, cost at 4x the line length: %.2f x (goal <= 6; "
+                "4 is linear)\n",
+                largas.segundos / cortas.segundos);
     std::printf("peak memory of the largest body in 64 KiB chunks: %.2f x the body (goal <= 1.5)\n",
                 trozos.picoMiB * (1 << 20) / double(limite));
     std::printf("peak memory of the largest body by its length: %.2f x the body (goal <= 1.5)\n",
                 longitud.picoMiB * (1 << 20) / double(limite));
 
     const bool todas = uno.correcta && cuatro.correcta && sobre.correcta && trozos.correcta &&
-                       trozosSobre.correcta && longitud.correcta;
+                       trozosSobre.correcta && longitud.correcta && cortas.correcta &&
+                       largas.correcta;
     if (!todas)
         std::fprintf(stderr, "bench_http: a reply was not read as it should be\n");
     return todas ? 0 : 1;

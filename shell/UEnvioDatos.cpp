@@ -210,7 +210,9 @@ bool TEnvioDatos::ObtenerNumero(IInformeEnvio &ventana)
         QString palabra, texto;
         leerRespuesta(conexion, &palabra, &texto);
         Log(QStringLiteral("Cod_res obtener numero:") + palabra);
-        if (!conexion.CodigoError.isEmpty())
+        // A request without a reply failed, whatever code it carries: its reason is told,
+        // never taken for an unknown reply word.
+        if (!conexion.CodigoError.isEmpty() || !conexion.Respuesta)
             return false;
         m_textoUltimoError.clear();
         if (palabra == u"version") {
@@ -311,7 +313,7 @@ void TEnvioDatos::EnviarDatos(IInformeEnvio &ventana)
         QString palabra, texto;
         leerRespuesta(conexion, &palabra, &texto);
         Log(QStringLiteral("Cod_res de envia datos ") + palabra);
-        if (!conexion.CodigoError.isEmpty())
+        if (!conexion.CodigoError.isEmpty() || !conexion.Respuesta)
             return;
         m_textoUltimoError.clear();
         if (palabra == QStringLiteral("versió")) {

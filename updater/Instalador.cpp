@@ -157,6 +157,7 @@ void Instalador::DescargarFichero(Paso paso)
     Preparar(peticion, m_d.red);
     peticion.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Descargando ficheros"));
     m_respuesta = m_red->get(peticion);
+    Acotar(m_respuesta, m_d.red);
     connect(m_respuesta, &QNetworkReply::readyRead, this, &Instalador::alLeer);
     connect(m_respuesta, &QNetworkReply::finished, this, &Instalador::alTerminar);
 }
@@ -205,6 +206,10 @@ void Instalador::alTerminar()
         return; // refused while reading
     m_respuesta = nullptr;
     r->deleteLater();
+    if (Vencida(r)) {
+        descartarActual(enIdioma(textos::kTiempoAgotado));
+        return;
+    }
     if (const QString error = errorHttp(r); !error.isEmpty()) {
         descartarActual(error);
         return;

@@ -2,8 +2,14 @@
 
 #include "core/Win1252.h"
 
+#include <QElapsedTimer>
+#include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
 
 namespace qlm::montador {
 
@@ -82,7 +88,73 @@ void Preparar(QNetworkRequest &peticion, const OpcionesRed &opciones)
     peticion.setSslConfiguration(tls);
     peticion.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                           QNetworkRequest::ManualRedirectPolicy);
-    peticion.setTransferTimeout(opciones.limiteInactividadMs);
+}
+
+namespace {
+
+constexpr const char *kVencida = "qlm_vencida";
+// What the network layer may hold of a reply that the program has not read yet.
+constexpr qint64 kLecturaAdelantada = 256 * 1024;
+
+// The clock of one transfer: restarted by every progress; once the reply has begun, never
+// past the limit plus the time its bytes take at the slowest pace taken, counted from its
+// first byte (the server may think for as long as the limit allows).
+class Plazo : public QObject
+{
+public:
+    Plazo(QNetworkReply *respuesta, const OpcionesRed &opciones)
+        : QObject(respuesta), m_respuesta(respuesta), m_limite(opciones.limiteInactividadMs),
+          m_ritmo(qMax<qint64>(1, opciones.ritmoMinimo))
+    {
+        m_reloj.setSingleShot(true);
+        connect(&m_reloj, &QTimer::timeout, this, [this] {
+            m_respuesta->setProperty(kVencida, true);
+            m_respuesta->abort();
+        });
+        connect(respuesta, &QNetworkReply::downloadProgress, this, [this](qint64 bytes, qint64) {
+            m_bajados = bytes;
+            rearmar();
+        });
+        connect(respuesta, &QNetworkReply::uploadProgress, this, &Plazo::rearmar);
+        connect(respuesta, &QIODevice::readyRead, this, &Plazo::rearmar);
+        connect(respuesta, &QNetworkReply::finished, &m_reloj, &QTimer::stop);
+        rearmar();
+    }
+
+private:
+    void rearmar()
+    {
+        if (m_respuesta->isFinished())
+            return;
+        qint64 espera = m_limite;
+        if (m_bajados > 0 || m_respuesta->bytesAvailable() > 0) {
+            if (!m_inicio.isValid())
+                m_inicio.start();
+            const qint64 plazo = m_limite + m_bajados * 1000 / m_ritmo;
+            espera = qMin(espera, plazo - m_inicio.elapsed());
+        }
+        m_reloj.start(int(std::clamp<qint64>(espera, 0, std::numeric_limits<int>::max())));
+    }
+
+    QNetworkReply *m_respuesta;
+    qint64 m_limite;
+    qint64 m_ritmo;
+    qint64 m_bajados = 0;
+    QElapsedTimer m_inicio; // the reply's first byte
+    QTimer m_reloj;
+};
+
+} // namespace
+
+void Acotar(QNetworkReply *respuesta, const OpcionesRed &opciones)
+{
+    respuesta->setReadBufferSize(kLecturaAdelantada);
+    new Plazo(respuesta, opciones);
+}
+
+bool Vencida(const QNetworkReply *respuesta)
+{
+    return respuesta->property(kVencida).toBool();
 }
 
 } // namespace qlm::montador

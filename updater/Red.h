@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+class QNetworkReply;
 class QNetworkRequest;
 
 // What the version check and the downloads share: the addresses built from the launcher's
@@ -20,8 +21,12 @@ struct OpcionesRed
     QList<QSslCertificate> autoridadesExtra;
     // The check waits this long before it asks, so that the window is up first.
     int esperaInicialMs = 1000;
-    // A transfer that receives nothing for this long fails.
+    // A transfer that moves nothing for this long fails; so does a reply that is not whole
+    // within this limit after its first byte plus the time its bytes take at `ritmoMinimo`
+    // (bytes per second), so that a server that trickles bytes cannot keep a check or a
+    // download going for ever.
     int limiteInactividadMs = 60000;
+    qint64 ritmoMinimo = 16 * 1024;
     qint64 maxRespuesta = 4 * 1024 * 1024;
     qint64 maxSetup = qint64(1) << 30;
     qint64 maxFirma = 4096;
@@ -44,7 +49,14 @@ QNetworkProxy ProxyDe(const ajustes::DatosActualizacion &a);
 // nothing that the file system would read as anything but a plain name.
 bool NombreSeguro(const QString &nombre);
 
-// TLS verification with the extra authorities, no redirects, inactivity limit.
+// TLS verification with the extra authorities, no redirects.
 void Preparar(QNetworkRequest &peticion, const OpcionesRed &opciones);
+
+// Bounds a transfer just started: in time (the limits of `opciones`; past them the reply is
+// aborted and Vencida() tells why) and in memory (the network layer reads ahead of the
+// program by a small buffer, not by whatever the server sends).
+void Acotar(QNetworkReply *respuesta, const OpcionesRed &opciones);
+// The reply was aborted for taking too long.
+bool Vencida(const QNetworkReply *respuesta);
 
 } // namespace qlm::montador

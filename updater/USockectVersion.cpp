@@ -63,6 +63,7 @@ void TSocketVersion::enviar()
     if (m_parado)
         return;
     m_respuesta = m_red->post(peticion, m_cuerpo);
+    Acotar(m_respuesta, m_opciones);
     connect(m_respuesta, &QNetworkReply::readyRead, this, [this] {
         if (!m_respuesta)
             return;
@@ -92,6 +93,10 @@ void TSocketVersion::terminar()
     if (!r || m_parado)
         return;
     r->deleteLater();
+    if (Vencida(r)) {
+        fallar(QStringLiteral("El servidor no ha respondido en el tiempo previsto."));
+        return;
+    }
     if (r->error() != QNetworkReply::NoError) {
         const int codigo = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (codigo != 0)

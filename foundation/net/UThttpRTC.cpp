@@ -10,9 +10,17 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <limits>
+
 namespace qlm {
 
 namespace {
+
+// An address that cannot be used: the connection messages word it as an invalid server.
+const QString kCodigoDireccion = QStringLiteral("10025");
+
+constexpr qint64 kLecturaAdelantada = 256 * 1024;
 
 ThttpRTC::Tiempos &tiemposGlobales()
 {
@@ -195,8 +203,10 @@ bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puert
 {
     const QString prefijo =
         post ? QStringLiteral("Error en Post:") : QStringLiteral("Error en Get:");
+    // Every failure carries a code, also those before any connection: a caller tells success
+    // from failure by it, and words the failure by it.
     if (m_socket) {
-        fallo(QString(), prefijo + QStringLiteral("ya hay una petición en curso"));
+        fallo(QStringLiteral("0"), prefijo + QStringLiteral("ya hay una petición en curso"));
         return false;
     }
     m_hayError = false;
@@ -214,8 +224,8 @@ bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puert
     bool numero = false;
     const int valorPuerto = port.toInt(&numero);
     const auto direccionNoValida = [&] {
-        fallo(QString(), prefijo + QStringLiteral("dirección del servidor no válida (") + m_host +
-                             u':' + port + u')');
+        fallo(kCodigoDireccion, prefijo + QStringLiteral("dirección del servidor no válida (") +
+                                    m_host + u':' + port + u')');
         return false;
     };
     if (m_host.isEmpty() || !numero || valorPuerto <= 0 || valorPuerto > 65535)
@@ -246,7 +256,7 @@ bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puert
     if (!consulta.isEmpty())
         url.setQuery(consulta, QUrl::StrictMode);
     if (!url.isValid()) {
-        fallo(QString(), prefijo + url.errorString());
+        fallo(kCodigoDireccion, prefijo + url.errorString());
         return false;
     }
     m_host = url.host();
@@ -286,6 +296,9 @@ void ThttpRTC::lanzar()
     m_socket = socket;
     // Never the system's proxy: only the one of the program's own settings.
     socket->setProxy(QNetworkProxy::NoProxy);
+    // What the socket takes in ahead of the reader stays small: a server faster than the
+    // reading waits for it, instead of filling the memory with the reply's wire bytes.
+    socket->setReadBufferSize(kLecturaAdelantada);
     if (m_ssl) {
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -386,8 +399,10 @@ void ThttpRTC::alEscribir(qint64 bytes)
     const qint64 delCuerpo = m_escritos - m_cabeceraPeticion;
     if (m_grafico && delCuerpo > 0)
         m_grafico->enviarDatos(qMin<qint64>(delCuerpo, m_cuerpo.size()));
-    // Every piece written is progress: the send limit counts from the latest one.
-    fase(m_escritos >= m_porEscribir ? Fase::Esperando : Fase::Enviando);
+    if (m_escritos >= m_porEscribir)
+        fase(Fase::Esperando);
+    else
+        avance(bytes);
 }
 
 void ThttpRTC::alLeer()
@@ -410,8 +425,11 @@ void ThttpRTC::alLeer()
         terminar();
         return;
     }
-    // Any byte of the reply is progress: the receive limit counts from the latest one.
-    fase(Fase::Esperando);
+    // The reply's time counts from its first byte (the server may think for as long as the
+    // receive limit allows), also when it comes before the whole request is out.
+    if (m_fase != Fase::Esperando || m_bytesFase == 0)
+        fase(Fase::Esperando);
+    avance(datos.size());
     const LectorHttp::Estado estado = m_lector.leer(datos);
     if (estado == LectorHttp::Estado::Cuerpo && m_grafico) {
         const qint64 anunciado = m_lector.longitudAnunciada();
@@ -516,18 +534,32 @@ void ThttpRTC::fallarSinRespuesta(QAbstractSocket::SocketError error)
 void ThttpRTC::fase(Fase f)
 {
     m_fase = f;
-    switch (f) {
-    case Fase::Conectando:
-    case Fase::Tunel:
-        m_reloj->start(m_tiempos.conexionMs);
-        break;
-    case Fase::Enviando:
-        m_reloj->start(m_tiempos.envioMs);
-        break;
-    case Fase::Esperando:
-        m_reloj->start(m_tiempos.recepcionMs);
-        break;
+    m_bytesFase = 0;
+    m_inicioFase.start();
+    rearmar();
+}
+
+// Bytes sent or received in the current phase: the limit without progress counts again from
+// now, but the phase's whole time stays bounded by what it has moved.
+void ThttpRTC::avance(qint64 bytes)
+{
+    m_bytesFase += bytes;
+    rearmar();
+}
+
+void ThttpRTC::rearmar()
+{
+    qint64 limite = m_tiempos.conexionMs;
+    if (m_fase == Fase::Enviando)
+        limite = m_tiempos.envioMs;
+    else if (m_fase == Fase::Esperando)
+        limite = m_tiempos.recepcionMs;
+    qint64 espera = limite;
+    if (m_fase == Fase::Enviando || m_fase == Fase::Esperando) {
+        const qint64 plazo = limite + m_bytesFase * 1000 / qMax<qint64>(1, m_tiempos.ritmoMinimo);
+        espera = qMin(espera, plazo - m_inicioFase.elapsed());
     }
+    m_reloj->start(int(std::clamp<qint64>(espera, 0, std::numeric_limits<int>::max())));
 }
 
 void ThttpRTC::alVencer()

@@ -4,6 +4,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -61,7 +62,10 @@ class ThttpRTC : public QObject
 {
     Q_OBJECT
 public:
-    // Time limits without progress, for connecting, sending and waiting for the reply.
+    // Time limits without progress, for connecting, sending and waiting for the reply. Progress
+    // alone does not keep a request going: the request, and the reply from its first byte,
+    // must each be whole within their limit plus the time their bytes take at the slowest
+    // pace taken, so a peer that trickles bytes ends like one that sends nothing.
     struct Tiempos
     {
         int conexionMs = 20000;
@@ -69,6 +73,9 @@ public:
         int recepcionMs = 20000;
         // What one second of SetTimeoutRecepcion lasts; tests shorten it.
         int msPorSegundo = 1000;
+        // Bytes per second of the clock (whatever msPorSegundo says): each byte moved adds
+        // its share of a second at this pace to the time a phase may take beyond its limit.
+        qint64 ritmoMinimo = 16 * 1024;
     };
     // The limits every new client starts with (tests set short ones).
     static void setTiemposPorDefecto(const Tiempos &tiempos);
@@ -126,6 +133,8 @@ private:
     void alErrorSocket(QAbstractSocket::SocketError error);
     void alVencer();
     void fase(Fase f);
+    void avance(qint64 bytes);
+    void rearmar();
     void fallo(const QString &codigo, const QString &texto);
     void fallarSinRespuesta(QAbstractSocket::SocketError error);
     void falloTunel();
@@ -150,6 +159,8 @@ private:
     QByteArray m_destino;   // request target: path and query, or the whole URL through a proxy
     QByteArray m_autoridad; // host[:port] as the Host header and the tunnel name it
     Fase m_fase = Fase::Conectando;
+    QElapsedTimer m_inicioFase;
+    qint64 m_bytesFase = 0; // sent or received since the phase began
     bool m_reenviado = false;
     QString m_erroresTls;
     LectorHttp m_tunel{true};

@@ -12,7 +12,8 @@
 // answer 500), "firma" (a signature that does not match), "sin-firma" (no signature),
 // "truncada" (setups end half-way), "cortada" (the check's reply ends half-way, a document
 // that does not read), "lenta" (every answer waits --retraso ms),
-// "lenta-descarga" (only downloads wait).
+// "lenta-descarga" (only downloads wait), "goteo" (every answer's body is sent one byte
+// every --retraso ms, after its head), "goteo-descarga" (only downloads are).
 //
 // Prints "PUERTO <n>" once listening on 127.0.0.1 (on port N, or a free one without --puerto) and
 // "PETICION <method> <target>", then "CABECERA <name>: <value>" lines and "CUERPO <body>" for every
@@ -34,6 +35,7 @@
 #include <QUrlQuery>
 
 #include <cstdio>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -86,19 +88,36 @@ protected:
 
         Respuesta r = responder(peticion);
         QPointer<QTcpSocket> s(socket);
-        auto enviar = [s, r] {
+        const QByteArray cabecera = "HTTP/1.1 " + QByteArray::number(r.estado) + ' ' + r.razon +
+                                    "\r\nContent-Type: " + r.tipo +
+                                    "\r\nContent-Length: " + QByteArray::number(r.cuerpo.size()) +
+                                    "\r\nConnection: close\r\n\r\n";
+        const QByteArray cuerpo = r.truncada ? r.cuerpo.left(r.cuerpo.size() / 2) : r.cuerpo;
+        auto enviar = [s, cabecera, cuerpo] {
             if (!s)
                 return;
-            QByteArray cabecera = "HTTP/1.1 " + QByteArray::number(r.estado) + ' ' + r.razon +
-                                  "\r\nContent-Type: " + r.tipo +
-                                  "\r\nContent-Length: " + QByteArray::number(r.cuerpo.size()) +
-                                  "\r\nConnection: close\r\n\r\n";
-            s->write(cabecera);
-            s->write(r.truncada ? r.cuerpo.left(r.cuerpo.size() / 2) : r.cuerpo);
+            s->write(cabecera + cuerpo);
             s->disconnectFromHost();
         };
         const bool descarga = peticion.url().path().endsWith(QStringLiteral("/descarga"));
-        if (fallo == u"lenta" || (fallo == u"lenta-descarga" && descarga))
+        if (fallo == u"goteo" || (fallo == u"goteo-descarga" && descarga)) {
+            // The head at once, then the body a byte at a time: every byte is progress.
+            socket->write(cabecera);
+            auto *gota = new QTimer(socket);
+            auto enviados = std::make_shared<qsizetype>(0);
+            connect(gota, &QTimer::timeout, socket, [s, cuerpo, enviados, gota] {
+                if (!s || s->state() != QAbstractSocket::ConnectedState) {
+                    gota->stop();
+                    return;
+                }
+                s->write(cuerpo.mid((*enviados)++, 1));
+                if (*enviados >= cuerpo.size()) {
+                    gota->stop();
+                    s->disconnectFromHost();
+                }
+            });
+            gota->start(retraso);
+        } else if (fallo == u"lenta" || (fallo == u"lenta-descarga" && descarga))
             QTimer::singleShot(retraso, socket, enviar);
         else
             enviar();

@@ -18,6 +18,7 @@
 #include <QVersionNumber>
 
 #include <algorithm>
+#include <memory>
 
 namespace agencia {
 
@@ -63,14 +64,33 @@ QByteArray razon(int estado)
     }
 }
 
-void responder(QTcpSocket *socket, const Agencia::Respuesta &r)
+// The reply whole, or one byte every `goteoMs` ms as a server that never lets it end would.
+void responder(QTcpSocket *socket, const Agencia::Respuesta &r, int goteoMs = 0)
 {
     QByteArray salida = "HTTP/1.1 " + QByteArray::number(r.estado) + ' ' + razon(r.estado) +
                         "\r\nContent-Type: text/plain; charset=windows-1252\r\nContent-Length: " +
                         QByteArray::number(r.cuerpo.size()) + "\r\nConnection: close\r\n\r\n" +
                         r.cuerpo;
-    socket->write(salida);
-    socket->disconnectFromHost();
+    if (goteoMs <= 0) {
+        socket->write(salida);
+        socket->disconnectFromHost();
+        return;
+    }
+    QPointer<QTcpSocket> s(socket);
+    auto *gota = new QTimer(socket);
+    auto enviados = std::make_shared<qsizetype>(0);
+    QObject::connect(gota, &QTimer::timeout, socket, [s, salida, enviados, gota] {
+        if (!s || s->state() != QAbstractSocket::ConnectedState) {
+            gota->stop();
+            return;
+        }
+        s->write(salida.mid((*enviados)++, 1));
+        if (*enviados == salida.size()) {
+            gota->stop();
+            s->disconnectFromHost();
+        }
+    });
+    gota->start(goteoMs);
 }
 
 } // namespace
@@ -354,6 +374,7 @@ bool Servidor::handleRequest(const QHttpServerRequest &request, QTcpSocket *sock
                 Orden orden;
                 orden.retrasoMs = o.value(QStringLiteral("retraso")).toInt();
                 orden.cortar = o.value(QStringLiteral("cortar")).toBool();
+                orden.goteoMs = o.value(QStringLiteral("goteo")).toInt();
                 if (o.contains(QStringLiteral("estado")))
                     orden.estado = o.value(QStringLiteral("estado")).toInt();
                 if (o.contains(QStringLiteral("respuesta")))
@@ -400,7 +421,7 @@ bool Servidor::handleRequest(const QHttpServerRequest &request, QTcpSocket *sock
             r = {o->estado.value_or(200), texto(*o->respuesta)};
         else if (o && o->estado)
             r = {*o->estado, "Estado forzado " + QByteArray::number(*o->estado)};
-        responder(conexion, r);
+        responder(conexion, r, o ? o->goteoMs : 0);
     };
     QTimer::singleShot(orden ? orden->retrasoMs : 0, socket, accion);
     return true;

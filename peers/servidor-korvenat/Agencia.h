@@ -18,6 +18,7 @@ struct Orden
 {
     int retrasoMs = 0;                // wait before answering (or dropping)
     bool cortar = false;              // drop the connection without a reply
+    int goteoMs = 0;                  // send the reply one byte every so many ms
     std::optional<int> estado;        // answer this HTTP status
     std::optional<QString> respuesta; // answer this text (sent in Windows-1252)
 };

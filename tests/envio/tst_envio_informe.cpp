@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QLabel>
@@ -143,6 +144,7 @@ class TstEnvioInforme : public QObject
     std::unique_ptr<prueba::PrincipalPrueba> principal;
     VentanaMinima *ventana = nullptr;
     std::unique_ptr<prueba::ProxyPrueba> proxy;
+    QString servidorForzado; // the server of the installation's settings, when not the agency
 
     QString programa() const { return raiz->path() + QStringLiteral("/QUELM07/"); }
 
@@ -158,7 +160,9 @@ class TstEnvioInforme : public QObject
             return false;
         auto doc = xml::XmlDocument::fromBytes(propia.readAll());
         const auto servlet = Uxmlini::Getini(doc).Get_servlet();
-        servlet.Set_servidor(ssl ? QStringLiteral("https://") + agencia.host() : agencia.host());
+        servlet.Set_servidor(!servidorForzado.isEmpty() ? servidorForzado
+                             : ssl ? QStringLiteral("https://") + agencia.host()
+                                   : agencia.host());
         servlet.Set_puerto(QString::number(puerto));
         servlet.Set_obtener(agencia.rutaObtener());
         servlet.Set_procesar(agencia.rutaProcesar());
@@ -239,6 +243,7 @@ private Q_SLOTS:
         principal.reset();
         proxy.reset();
         raiz.reset();
+        servidorForzado.clear();
     }
 
     void exito_data()
@@ -406,6 +411,52 @@ private Q_SLOTS:
         QVERIFY(std::any_of(lineas.cbegin(), lineas.cend(), [&palabra](const QString &l) {
             return l.endsWith(QStringLiteral(": Cod_res obtener numero:") + palabra);
         }));
+    }
+
+    // A request that ends without any reply tells why in the notice, never as an unknown reply
+    // word: an address of the installation's settings that cannot be used, or a reply that
+    // the server never lets end.
+    void sinRespuesta_data()
+    {
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<int>("goteo"); // ms between the bytes of the reply
+        QTest::addColumn<QString>("mensaje");
+        QTest::newRow("server address that cannot be used")
+            << QStringLiteral("servidor korvenat") << 0
+            << QStringLiteral("La IP proveída no es valida o el Servidor no existe. (10025)");
+        QTest::newRow("reply trickled")
+            << QString() << 250
+            << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se "
+                              "encuentra conectado a Internet antes de enviar los datos. "
+                              "Descripción del error: Tiempo de respuesta agotado. (Read Timeout)");
+    }
+    void sinRespuesta()
+    {
+        QFETCH(QString, servidor);
+        QFETCH(int, goteo);
+        QFETCH(QString, mensaje);
+        if (goteo > 0 && !control)
+            QSKIP("the server named by QLM_AGENCY_URL cannot be told how to answer");
+        servidorForzado = servidor;
+        QVERIFY(configurar(agencia.puertoHttp() == 0, false));
+        if (goteo > 0)
+            QVERIFY(agencia.ordenes({QJsonObject{{QStringLiteral("goteo"), goteo}}}));
+        const ThttpRTC::Tiempos antes = ThttpRTC::tiemposPorDefecto();
+        auto restaurar = qScopeGuard([antes] { ThttpRTC::setTiemposPorDefecto(antes); });
+        ThttpRTC::Tiempos corto = antes;
+        corto.recepcionMs = 1000;
+        ThttpRTC::setTiemposPorDefecto(corto);
+        QElapsedTimer reloj;
+        reloj.start();
+        InteraccionPrueba ui;
+        enviar(ui);
+        QCOMPARE(ui.presentar, QStringList{mensaje});
+        QVERIFY(ventana->informe().codigo().isEmpty());
+        QCOMPARE(ventana->informe().estado(), QStringLiteral("Validada"));
+        if (control)
+            QCOMPARE(peticiones(agencia.rutaProcesar()), 0);
+        // The trickled reply (about 130 bytes, half a minute) ended by its limit.
+        QVERIFY(reloj.elapsed() < 15000);
     }
 
     // The report request fails: the number stays in the report file but not on the window, and

@@ -305,8 +305,8 @@ private Q_SLOTS:
     }
 
     // A server name the address parser refuses is refused before any connection, directly
-    // and through a proxy (with and without a tunnel), with the message for an invalid
-    // address: no request goes out with an empty host.
+    // and through a proxy (with and without a tunnel), with the code and the message of an
+    // invalid address: no request goes out with an empty host.
     void servidorNoValido_data()
     {
         QTest::addColumn<QString>("servidor");
@@ -337,7 +337,7 @@ private Q_SLOTS:
         QVERIFY(!http.Post(servidor, proxy ? QStringLiteral("19001") : otro.puerto(),
                            {QStringLiteral("a=1")}, QStringLiteral("/korvenat/obtener")));
         QVERIFY(http.HayError());
-        QCOMPARE(http.CodigoError(), QString());
+        QCOMPARE(http.CodigoError(), QStringLiteral("10025"));
         QVERIFY2(http.TextoError().startsWith(
                      QStringLiteral("Error en Post:dirección del servidor no válida (")),
                  qPrintable(http.TextoError()));

@@ -2,6 +2,7 @@
 // the settings exchange over window messages, the check and downloads over HTTP(S), setups
 // that record that they ran, and offline packages.
 #include "updater/AlertaEscritorio.h"
+#include "updater/Instalador.h"
 #include "updater/Textos.h"
 #include "updater/UFUpdate.h"
 
@@ -33,9 +34,16 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <atomic>
 #include <csignal>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace qlm;
 using namespace qlm::montador;
@@ -342,6 +350,7 @@ private Q_SLOTS:
     void hiddenWithoutItsLauncherEnds_data();
     void hiddenWithoutItsLauncherEnds();
     void updateRoadOfTheDemo();
+    void downloadReadAheadIsBounded();
 
 private:
     QTemporaryDir m_ventanas;
@@ -553,6 +562,9 @@ void TestMontadorE2E::setupRefusedInTheUsersLanguage_data()
     fila("signature too large", "firma-grande", "val", textos::kFirmaGrande);
     fila("setup too large", "setup-grande", "val", textos::kSetupGrande);
     fila("bad public key", "clave", "val", textos::kClaveNoValida);
+    // A byte every 100 ms: the signature alone would take most of a minute.
+    fila("trickled download", "goteo", "val", textos::kTiempoAgotado);
+    fila("trickled download, Spanish", "goteo", "es", textos::kTiempoAgotado);
     QTest::newRow("setup fails") << "salida"
                                  << "val" << textos::en("val", textos::kCodigoSalida).arg(3);
 }
@@ -574,10 +586,16 @@ void TestMontadorE2E::setupRefusedInTheUsersLanguage()
         escribir(e.catalogo + "/QUELM07.firma",
                  peers::FirmarSetup(e.claves.privadaPem, "QUELM07", "1.10", setup));
     }
-    QVERIFY(e.arrancarServidor(false,
-                               caso == "firma" ? QStringList{"--fallo", "firma"} : QStringList{}));
+    QStringList extra;
+    if (caso == "firma")
+        extra = QStringList{"--fallo", "firma"};
+    else if (caso == "goteo")
+        extra = QStringList{"--fallo", "goteo-descarga", "--retraso", "100"};
+    QVERIFY(e.arrancarServidor(false, extra));
     QVERIFY(e.arrancarLanzador(e.textoAjustes()));
     Entorno entorno = e.entorno({"mostrar", idioma, "aviso"});
+    if (caso == "goteo")
+        entorno.red.limiteInactividadMs = 1000;
     if (caso == "firma-grande")
         entorno.red.maxFirma = 10;
     else if (caso == "setup-grande")
@@ -649,6 +667,12 @@ void TestMontadorE2E::failedCheck_data()
     QTest::newRow("untrusted certificate") << "mostrar" << QStringList{} << true << false;
     QTest::newRow("hidden: closes silently")
         << "oculto" << QStringList{"--fallo", "estado"} << false << false;
+    // A byte every 100 ms: each byte is progress, but the reply (about 700 bytes) would take
+    // over a minute.
+    QTest::newRow("trickled reply")
+        << "mostrar" << QStringList{"--fallo", "goteo", "--retraso", "100"} << false << false;
+    QTest::newRow("hidden: trickled reply, closes")
+        << "oculto" << QStringList{"--fallo", "goteo", "--retraso", "100"} << false << false;
 }
 
 void TestMontadorE2E::failedCheck()
@@ -1271,6 +1295,90 @@ void TestMontadorE2E::updateRoadOfTheDemo()
     QTRY_VERIFY_WITH_TIMEOUT(winmsg::findWindow(winmsg::kClaseLanzador) == 0, kEspera);
     // The demo's servers end with their input, and the script with them.
     QVERIFY(servidores.cerrarEntrada());
+}
+
+// A setup far larger than any limit, sent as fast as loopback takes it, while the program is
+// busy and reads nothing: what the network layer takes in for it stays small, so the server
+// soon has to wait (it would otherwise fill the memory with the whole download).
+void TestMontadorE2E::downloadReadAheadIsBounded()
+{
+    Escenario e;
+    const QByteArray firma = leer(e.catalogo + "/QUELM07.firma");
+    const int escucha = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in dir{};
+    dir.sin_family = AF_INET;
+    dir.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t largo = sizeof dir;
+    QVERIFY(bind(escucha, reinterpret_cast<sockaddr *>(&dir), largo) == 0 &&
+            listen(escucha, 2) == 0 &&
+            getsockname(escucha, reinterpret_cast<sockaddr *>(&dir), &largo) == 0);
+    std::atomic<qint64> enviados{0};
+    std::thread servidor([&] {
+        // The signature, then the setup: 2 GiB announced, sent until the client goes away.
+        for (int i = 0; i < 2; ++i) {
+            const int s = accept(escucha, nullptr, nullptr);
+            if (s < 0)
+                return;
+            QByteArray pedido;
+            char buf[4096];
+            while (!pedido.contains("\r\n\r\n")) {
+                const ssize_t n = recv(s, buf, sizeof buf, 0);
+                if (n <= 0)
+                    break;
+                pedido.append(buf, n);
+            }
+            const bool esFirma = pedido.contains("firma=");
+            QByteArray salida = "HTTP/1.1 200 OK\r\nContent-Length: " +
+                                QByteArray::number(esFirma ? firma.size() : (qint64(1) << 31)) +
+                                "\r\n\r\n";
+            if (esFirma)
+                salida += firma;
+            send(s, salida.constData(), size_t(salida.size()), MSG_NOSIGNAL);
+            const QByteArray bloque(64 * 1024, 'x');
+            while (!esFirma) {
+                const ssize_t n = send(s, bloque.constData(), size_t(bloque.size()), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                enviados += n;
+            }
+            close(s);
+        }
+    });
+    const auto fin = qScopeGuard([&] {
+        shutdown(escucha, SHUT_RDWR);
+        close(escucha);
+        servidor.join();
+    });
+
+    Instalador::Datos datos;
+    datos.ajustes.servidor = "http://127.0.0.1";
+    datos.ajustes.puerto = QString::number(ntohs(dir.sin_port));
+    datos.ajustes.url = "/instalador";
+    datos.ajustes.p_comprobar = "/comprobar";
+    datos.ajustes.p_descarga = "/descarga";
+    datos.programas = {{"QUELM07", "1.10", {}, {}}};
+    datos.carpetaUpdates = e.montador + "/updates";
+    datos.clavePublica = e.claves.publicaPem;
+    datos.red.limiteInactividadMs = 60000;
+    Instalador instalador(datos);
+    instalador.Iniciar();
+    // While the program reads, the download goes on.
+    QVERIFY(QTest::qWaitFor([&] { return enviados > (qint64(16) << 20); }, kEspera));
+
+    // The program busy for a while: nothing is read. The server stops once the buffers on the
+    // way are full; without a bound it goes on until the memory is gone.
+    const qint64 alParar = enviados;
+    qint64 visto = -1;
+    int quietos = 0;
+    for (int i = 0; i < 100 && quietos < 10 && enviados - alParar < (qint64(512) << 20); ++i) {
+        QThread::msleep(100);
+        quietos = enviados == visto ? quietos + 1 : 0;
+        visto = enviados;
+    }
+    const qint64 adelantados = enviados - alParar;
+    instalador.Cancelar();
+    QVERIFY2(quietos >= 10, qPrintable(QString::number(adelantados >> 20) + " MiB"));
+    QVERIFY2(adelantados < (qint64(64) << 20), qPrintable(QString::number(adelantados >> 20)));
 }
 
 QTEST_MAIN(TestMontadorE2E)

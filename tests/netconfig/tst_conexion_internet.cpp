@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -478,10 +479,12 @@ void TstConexionInternet::textosDeQt()
     QTimer mirar;
     mirar.setInterval(20);
     connect(&mirar, &QTimer::timeout, this, [&botones] {
-        if (auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            for (QAbstractButton *b : caja->buttons())
+        QWidget *caja = QApplication::activeModalWidget();
+        if (caja && caja->objectName() == u"cajaMensaje"_s) {
+            const auto todos = caja->findChild<QDialogButtonBox *>()->buttons();
+            for (QAbstractButton *b : todos)
                 botones << b->text().remove(u'&');
-            caja->accept();
+            todos.first()->click();
         }
     });
     mirar.start();

@@ -33,6 +33,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
+#include <QScreen>
 #include <QTimer>
 
 #include <csignal>
@@ -326,6 +328,8 @@ private Q_SLOTS:
     void unreadableReplyInTheUsersLanguage_data();
     void unreadableReplyInTheUsersLanguage();
     void programTwiceInAReply();
+    void serverTextInAFailureBox_data();
+    void serverTextInAFailureBox();
     void hiddenModeClosesWhenAloneOrEmpty();
     void settingsOnlyFromTheLauncher();
     void unreadableSettingsText();
@@ -616,10 +620,10 @@ void TestMontadorE2E::qtTextsInTheUsersLanguage()
     mirar.setInterval(20);
     connect(&mirar, &QTimer::timeout, this, [&] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (auto *caja = qobject_cast<QMessageBox *>(modal)) {
-            for (QAbstractButton *b : caja->buttons())
+        if (modal && modal->objectName() == u"cajaMensaje") {
+            for (QAbstractButton *b : modal->findChild<QDialogButtonBox *>()->buttons())
                 vistos << b->text().remove('&');
-            caja->accept();
+            modal->findChild<QDialogButtonBox *>()->buttons().first()->click();
         } else if (auto *dialogo = qobject_cast<QFileDialog *>(modal)) {
             vistos << dialogo->findChild<QLabel *>("lookInLabel")->text();
             for (QAbstractButton *b : dialogo->findChild<QDialogButtonBox *>()->buttons())
@@ -825,6 +829,58 @@ void TestMontadorE2E::programTwiceInAReply()
     QVERIFY(!v->w.HayProgramas());
     QCOMPARE(lista(v->w)->count(), 0);
     QCOMPARE(v->w.findChild<QLabel *>("Lencontrado")->text(), texto(textos::kNoEncontrados));
+}
+
+void TestMontadorE2E::serverTextInAFailureBox_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QByteArray>("nombre"); // as the reply writes it
+    QTest::addColumn<QString>("leido");
+    QTest::newRow("markup, hidden")
+        << "oculto" << QByteArray("&lt;img width=2400 height=1800&gt;&lt;h1&gt;QUELM07")
+        << "<img width=2400 height=1800><h1>QUELM07";
+    const QByteArray largo(6000, 'Q');
+    QTest::newRow("6,000 characters, window shown") << "mostrar" << largo << QString(largo);
+}
+
+void TestMontadorE2E::serverTextInAFailureBox()
+{
+    // A reply naming one program twice, under a name no program of ours has: the box that
+    // says so is drawn with the name's characters as they are, whole on the screen, its
+    // button within reach.
+    QFETCH(QString, modo);
+    QFETCH(QByteArray, nombre);
+    QFETCH(QString, leido);
+    Escenario e;
+    e.programas.append({leido, "1.0", "2.0"}); // installed, as the launcher tells
+    const QByteArray app = "<app><nombre>" + nombre + "</nombre><version>2.0</version></app>";
+    escribir(e.catalogo + "/catalogo.xml",
+             leer(e.catalogo + "/catalogo.xml").replace("</apps>", QByteArray(app + app + "</apps>")));
+    QStringList vistos;
+    dialogos::alMostrarCaja([&](QDialog &caja) {
+        // Events as the box's own loop runs them (QTest::qWait would also run the deletions
+        // that the box's caller has left for later).
+        QCoreApplication::processEvents();
+        if (!caja.isVisible())
+            return QMessageBox::NoButton;
+        const QRect zona = caja.screen()->availableGeometry();
+        if (!zona.contains(caja.frameGeometry()))
+            return QMessageBox::NoButton;
+        auto *texto = caja.findChild<QTextEdit *>();
+        auto *aceptar = caja.findChild<QPushButton *>();
+        if (!texto || !aceptar || !aceptar->isVisible() ||
+            !caja.rect().contains(QRect(aceptar->mapTo(&caja, QPoint()), aceptar->size())))
+            return QMessageBox::NoButton;
+        vistos << texto->toPlainText();
+        QTest::mouseClick(aceptar, Qt::LeftButton);
+        return QMessageBox::Ok;
+    });
+    const auto v = e.comprobar({modo, "es", "aviso"});
+    QVERIFY(v);
+    QCOMPARE(textosMostrados().size(), 1);
+    QCOMPARE(vistos, textosMostrados());
+    QVERIFY2(vistos.value(0).contains(u"«" + leido + u"»"), qPrintable(vistos.value(0).left(200)));
+    QVERIFY(!v->w.HayProgramas());
 }
 
 void TestMontadorE2E::settingsOnlyFromTheLauncher()

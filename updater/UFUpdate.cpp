@@ -239,8 +239,13 @@ void TFUpdate::construir()
     JvTrayIcon1->setContextMenu(menuBandeja);
     connect(JvTrayIcon1, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason r) {
-                if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
-                    MostrarBandeja();
+                if (r != QSystemTrayIcon::Trigger && r != QSystemTrayIcon::DoubleClick)
+                    return;
+                // The user has called the window up: from now on it is theirs, and the end
+                // of the alert no longer ends Montador.
+                if (!isVisible())
+                    m_modoOculto = false;
+                MostrarBandeja();
             });
 
     m_alerta = new AlertaEscritorio(nullptr);

@@ -331,6 +331,8 @@ private Q_SLOTS:
     void serverTextInAFailureBox_data();
     void serverTextInAFailureBox();
     void hiddenModeClosesWhenAloneOrEmpty();
+    void trayIconOpensTheWindowForGood_data();
+    void trayIconOpensTheWindowForGood();
     void settingsOnlyFromTheLauncher();
     void unreadableSettingsText();
     void offlinePackage();
@@ -744,6 +746,41 @@ void TestMontadorE2E::hiddenModeClosesWhenAloneOrEmpty()
         QVERIFY(!w.Alerta()->isVisible());
         QCOMPARE(textosMostrados(), QStringList());
     }
+}
+
+void TestMontadorE2E::trayIconOpensTheWindowForGood_data()
+{
+    QTest::addColumn<int>("gesto");
+    QTest::newRow("click") << int(QSystemTrayIcon::Trigger);
+    QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick);
+}
+
+void TestMontadorE2E::trayIconOpensTheWindowForGood()
+{
+    // Hidden mode with its alert up: the user opens the window from the icon and reads it;
+    // the alert's end leaves Montador and its window as they are.
+    QFETCH(int, gesto);
+    Escenario e;
+    QVERIFY(e.arrancarServidor(false));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    Entorno entorno = e.entorno({"oculto", "es", "aviso"});
+    entorno.alertaMs = 300;
+    const auto v = comprobar(entorno);
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
+    QVERIFY(w.Alerta()->isVisible());
+    QVERIFY(!w.isVisible());
+
+    auto *icono = w.findChild<QSystemTrayIcon *>("JvTrayIcon1");
+    QVERIFY(icono);
+    Q_EMIT icono->activated(QSystemTrayIcon::ActivationReason(gesto));
+    QVERIFY(w.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Alerta()->isVisible(), kEspera);
+    QTest::qWait(100);
+    QCOMPARE(cerrado.count(), 0);
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.ModoOculto());
+    QVERIFY(!QFile::exists(e.relanzado));
 }
 
 void TestMontadorE2E::replyWithMarkupInItsValues_data()

@@ -360,12 +360,19 @@ void TFPrincipal::colors(const QString &idioma)
     m_barra->update();
 }
 
-void TFPrincipal::JvBarraSuperiorClose()
+bool TFPrincipal::PuedeCerrar()
 {
     if (m_lanzador->HayProgramasAbiertos()) {
         mensajeDosIdiomas(kAbiertasEs, kAbiertasVal);
-        return;
+        return false;
     }
+    return true;
+}
+
+void TFPrincipal::JvBarraSuperiorClose()
+{
+    if (!PuedeCerrar())
+        return;
     m_cerrarSinPreguntar = true;
     close();
 }
@@ -400,13 +407,15 @@ void TFPrincipal::MostrarRivido()
 
 void TFPrincipal::closeEvent(QCloseEvent *event)
 {
-    // Only the close button (after its check) and the installer's message close the
-    // launcher; the window manager's close goes through the same check.
-    if (!m_cerrarSinPreguntar) {
+    // The window manager's close (the title bar, Alt+F4) asks what the bar's close button
+    // asks, and is answered here: a second close() from inside this event would be dropped as
+    // a close already under way, leaving the launcher running with no window.
+    if (!m_cerrarSinPreguntar && !PuedeCerrar()) {
         event->ignore();
-        JvBarraSuperiorClose();
+        MostrarRivido();
         return;
     }
+    m_cerrarSinPreguntar = true;
     event->accept();
     m_bandeja->hide();
     Q_EMIT cerrado();

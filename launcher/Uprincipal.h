@@ -71,6 +71,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // False, after telling the user, while a program of the family is open.
+    bool PuedeCerrar();
     void construirControles();
     void CargarMenu(const QString &fichero, const QString &idioma);
     void mensaje(const QString &texto);

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace qlm;
 using namespace qlm::lanzador;
@@ -126,6 +127,7 @@ private Q_SLOTS:
     void construccion();
     void entradasDeCadaTipo();
     void modosSeguroYReinicia();
+    void cierre_data();
     void cierre();
     void menuAusente();
     void procedimientoDeArranque_data();
@@ -351,8 +353,18 @@ void TstLanzadorVentana::modosSeguroYReinicia()
     QTRY_COMPARE(ecos().size(), 2);
 }
 
+void TstLanzadorVentana::cierre_data()
+{
+    QTest::addColumn<QString>("camino");
+    QTest::newRow("the bar's close button") << "boton";
+    QTest::newRow("the window manager's close (title bar, Alt+F4)") << "gestor";
+}
+
+// Every way of closing the window asks the same: with a program of the family open the
+// launcher says so and stays in sight; with none it ends.
 void TstLanzadorVentana::cierre()
 {
+    QFETCH(QString, camino);
     prueba::Ajustes a;
     a.idioma = QStringLiteral("val");
     a.nejecutables = QStringLiteral("2");
@@ -361,18 +373,30 @@ void TstLanzadorVentana::cierre()
     QVERIFY(w);
     QCOMPARE(w->lanzador().TitulosProgramasCargados(),
              (QStringList{QStringLiteral("Informe"), QStringLiteral("Consulta")}));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QSignalSpy cerrado(w.get(), &TFPrincipal::cerrado);
+    const auto cerrar = [&] {
+        if (camino == u"boton")
+            w->findChild<QToolButton *>(QStringLiteral("cerrar"))->click();
+        else
+            w->windowHandle()->close();
+    };
     {
         winmsg::MessageWindow consulta;
         QVERIFY(consulta.create(QStringLiteral("OtraClase"), QStringLiteral("Consulta")));
-        w->JvBarraSuperiorClose();
+        cerrar();
         QCOMPARE(textosMostrados(),
                  QStringList{QStringLiteral("Hi ha programes/serveis/missatges del Bru-k KORVENAT "
                                             "obertes. Tanque-les abans de continuar.")});
         QCOMPARE(cerrado.size(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(w->isVisible());
+        QVERIFY(w->windowHandle() && w->windowHandle()->isVisible());
     }
-    w->JvBarraSuperiorClose();
+    cerrar();
     QCOMPARE(cerrado.size(), 1);
+    QCOMPARE(textosMostrados().size(), 1);
 }
 
 void TstLanzadorVentana::menuAusente()

@@ -17,10 +17,13 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -103,6 +106,50 @@ bool desplazarHasta(const QWidget *w, const QWidget *raiz)
         }
     }
     return false;
+}
+
+// The scroll ranges of the bar with page `p` open end at what they scroll: scrolled to the
+// end, the page's last button (or, when the whole bar scrolls, the last title bar) stands at
+// the bottom, with no empty stretch below it. When the whole bar scrolls, the page does not
+// scroll on its own: the wheel over it moves the bar.
+bool rangoJusto(BarraProgramas *barra, int p)
+{
+    auto *columna = barra->findChild<QScrollArea *>(QStringLiteral("columna"));
+    QScrollArea *marco = nullptr;
+    for (QScrollArea *m : barra->findChildren<QScrollArea *>(QStringLiteral("marco")))
+        if (m->isVisible())
+            marco = m;
+    const QToolButton *ultimo = barra->botones(p).last();
+    const auto hueco = [](QScrollArea *area, const QWidget *hasta) {
+        QScrollBar *s = area->verticalScrollBar();
+        s->setValue(s->maximum());
+        const int abajo = hasta->mapTo(area->viewport(), QPoint(0, hasta->height())).y();
+        return area->viewport()->height() - abajo;
+    };
+    const bool todaLaBarra = columna->verticalScrollBar()->maximum() > 0;
+    if (!todaLaBarra) {
+        const int h = hueco(marco, ultimo);
+        return marco->verticalScrollBar()->maximum() == 0 || (h >= 0 && h <= 4);
+    }
+    const QWidget *fondo = barra->cabecera(barra->cuentaPaginas() - 1);
+    if (fondo->y() < marco->y())
+        fondo = ultimo;
+    const int h = hueco(columna, fondo);
+    if (marco->verticalScrollBar()->maximum() != 0 || h < 0 || h > 4)
+        return false;
+    QScrollBar *s = columna->verticalScrollBar();
+    s->setValue(0);
+    // Over the page's first button, where the wheel's event lands first.
+    QWidget *bajo = barra->botones(p).first();
+    const QPoint sobre = bajo->rect().center();
+    QWheelEvent rueda(sobre, bajo->mapToGlobal(sobre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // As the window delivers a real wheel (sendEvent would mark it as the program's own):
+    // only such an event goes on to the parents when the widget under the pointer does not
+    // take it.
+    QSpontaneKeyEvent::setSpontaneous(&rueda);
+    qApp->notify(bajo, &rueda);
+    return s->value() > 0 && marco->verticalScrollBar()->value() == 0;
 }
 
 // The caption a button or title bar paints, read whole inside its own rectangle.
@@ -812,6 +859,7 @@ void TstLanzadorVentana::barraQueNoCabe()
             if (b > 0)
                 QVERIFY(programa->y() >= lista.at(b - 1)->geometry().bottom() + 1);
         }
+        QVERIFY2(rangoJusto(barra, p), qPrintable(pagina.arg(p + 1)));
     }
 }
 

@@ -77,6 +77,7 @@ private:
     void CargarMenu(const QString &fichero, const QString &idioma);
     void mensaje(const QString &texto);
     void mensajeDosIdiomas(const QString &espanol, const QString &valenciano);
+    void avisoEn(const QString &texto, bool valenciano);
 
     QString m_carpeta;
     Lanzador *m_lanzador = nullptr;

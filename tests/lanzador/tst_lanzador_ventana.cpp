@@ -5,9 +5,13 @@
 #include "launcher/BarraProgramas.h"
 #include "launcher/Lanzador.h"
 #include "launcher/Uprincipal.h"
+#include "textos/TraduccionQt.h"
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
+#include <QDialogButtonBox>
+#include <QApplication>
+#include <QTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
@@ -181,6 +185,8 @@ private Q_SLOTS:
     void procedimientoDeArranque();
     void configuracionIlegible();
     void idioma();
+    void idiomaDeLosBotones_data();
+    void idiomaDeLosBotones();
     void peticionesQueNoSeAtienden();
     void rechazoNoRetieneActualizadores();
     void carpetaConCaracterAjeno();
@@ -517,6 +523,46 @@ void TstLanzadorVentana::idioma()
         textosMostrados().last(),
         QStringLiteral("Debe parar e iniciar la aplicación para que sus cambios tengan efecto."));
     QCOMPARE(w->lanzador().llegirPropietat(), QStringLiteral("es"));
+}
+
+void TstLanzadorVentana::idiomaDeLosBotones_data()
+{
+    QTest::addColumn<QString>("inicial");
+    QTest::addColumn<QString>("elegido");
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("Spanish, Valencian chosen") << "es" << "val" << "D'acord";
+    QTest::newRow("Valencian, Spanish chosen") << "val" << "es" << "Aceptar";
+}
+
+// The notice of a change of language, a real box: its button in the language of its text,
+// the new one, not in the one the launcher started with.
+void TstLanzadorVentana::idiomaDeLosBotones()
+{
+    QFETCH(QString, inicial);
+    QFETCH(QString, elegido);
+    QFETCH(QString, boton);
+    prueba::Ajustes a;
+    a.idioma = inicial;
+    auto w = abrir(a);
+    QVERIFY(w);
+    const TraduccionQt deRivido(inicial == u"val"); // as the launcher's start puts it
+    dialogos::setModoPrueba(false);
+    const auto volver = qScopeGuard([] { dialogos::setModoPrueba(true); });
+    QStringList botones;
+    QTimer mirar;
+    mirar.setInterval(20);
+    connect(&mirar, &QTimer::timeout, this, [&] {
+        QWidget *caja = QApplication::activeModalWidget();
+        if (caja && caja->objectName() == u"cajaMensaje") {
+            const auto todos = caja->findChild<QDialogButtonBox *>()->buttons();
+            for (QAbstractButton *b : todos)
+                botones << b->text().remove(u'&');
+            todos.first()->click();
+        }
+    });
+    mirar.start();
+    w->colors(elegido);
+    QCOMPARE(botones, QStringList{boton});
 }
 
 void TstLanzadorVentana::peticionesQueNoSeAtienden()

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QMessageBox>
+#include <QTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -461,26 +462,38 @@ void TstConexionInternet::teclasYCancelar()
 void TstConexionInternet::textosDeQt_data()
 {
     QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("elegido"); // the language the user picks, or none
+    QTest::addColumn<QString>("aviso");
     QTest::addColumn<QString>("boton");
-    QTest::newRow("Spanish") << u"es"_s << u"Aceptar"_s;
-    QTest::newRow("Valencian") << u"val"_s << u"D'acord"_s;
+    QTest::newRow("Spanish") << u"es"_s << QString() << QString() << u"Aceptar"_s;
+    QTest::newRow("Valencian") << u"val"_s << QString() << QString() << u"D'acord"_s;
+    // The notice after a change of language is in the new language, and so is its button.
+    QTest::newRow("Spanish window, Valencian chosen")
+        << u"es"_s << u"val"_s << u"Perquè tinguen efecte"_s << u"D'acord"_s;
+    QTest::newRow("Valencian window, Spanish chosen")
+        << u"val"_s << u"es"_s << u"Debe parar e iniciar"_s << u"Aceptar"_s;
 }
 
-// A real message box of the window has Qt's button in the window's language, whatever the
-// host's; once the window is gone the host's texts are back.
+// A real message box of the window has Qt's button in the language of its text (the window's,
+// or the one just chosen), whatever the host's; once the window is gone the host's texts are
+// back.
 void TstConexionInternet::textosDeQt()
 {
     QFETCH(QString, idioma);
+    QFETCH(QString, elegido);
+    QFETCH(QString, aviso);
     QFETCH(QString, boton);
     guardar(configuracion(u"si"_s, u"proxy.local"_s, QString(), QString(), QString(), idioma));
     dialogos::setModoPrueba(false);
     const auto volver = qScopeGuard([] { dialogos::setModoPrueba(true); });
     QStringList botones;
+    QStringList textos;
     QTimer mirar;
     mirar.setInterval(20);
-    connect(&mirar, &QTimer::timeout, this, [&botones] {
+    connect(&mirar, &QTimer::timeout, this, [&] {
         QWidget *caja = QApplication::activeModalWidget();
         if (caja && caja->objectName() == u"cajaMensaje"_s) {
+            textos << caja->findChild<QTextEdit *>(u"textoMensaje"_s)->toPlainText();
             const auto todos = caja->findChild<QDialogButtonBox *>()->buttons();
             for (QAbstractButton *b : todos)
                 botones << b->text().remove(u'&');
@@ -490,8 +503,14 @@ void TstConexionInternet::textosDeQt()
     mirar.start();
     {
         auto v = abrirVentana();
-        // Proxy without a port: the window says so in a message box.
-        pulsarAccion(v.get(), "Action1");
+        if (elegido.isEmpty()) {
+            // Proxy without a port: the window says so in a message box.
+            pulsarAccion(v.get(), "Action1");
+        } else {
+            v->findChild<QRadioButton *>(elegido)->click();
+            QCOMPARE(textos.size(), 1);
+            QVERIFY2(textos[0].startsWith(aviso), qPrintable(textos[0]));
+        }
         QCOMPARE(botones, QStringList{boton});
     }
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), u"OK"_s);

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,6 +88,13 @@ qreal disponer(QTextLayout &disposicion, int ancho)
     }
     disposicion.endLayout();
     return alto;
+}
+
+// A tooltip takes text that looks like markup as markup; the menu file's titles are shown
+// as the characters they are.
+QString pistaPlana(const QString &texto)
+{
+    return Qt::convertFromPlainText(texto, Qt::WhiteSpaceNormal);
 }
 
 QString conSaltos(QString texto)
@@ -261,7 +269,7 @@ int BarraProgramas::anadirPagina(const QString &titulo)
     Pagina p;
     p.cabecera = new CabeceraPagina(titulo, m_interior);
     p.cabecera->setObjectName(QStringLiteral("cabecera"));
-    p.cabecera->setToolTip(titulo);
+    p.cabecera->setToolTip(pistaPlana(titulo));
     p.cabecera->setCheckable(true);
     p.cabecera->show();
     p.marco = new QScrollArea(m_interior);
@@ -293,7 +301,7 @@ QToolButton *BarraProgramas::anadirBoton(int pagina, const QString &titulo)
     Pagina &p = m_paginas[pagina];
     auto *b = new BotonPrograma(titulo, p.contenido);
     b->setObjectName(QStringLiteral("boton"));
-    b->setToolTip(titulo.trimmed());
+    b->setToolTip(pistaPlana(titulo.trimmed()));
     // A disabled button's picture must look disabled: the style's own form keeps the dark
     // square dark.
     b->setIcon(IconoBoton(iconoBoton()));

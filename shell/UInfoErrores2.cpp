@@ -44,6 +44,8 @@ THintConFont::THintConFont(QWidget *parent)
     setPalette(paleta);
     setMargin(2);
     setFrameShape(QFrame::Box);
+    // The hint quotes what the user typed.
+    setTextFormat(Qt::PlainText);
     m_temporizador->setSingleShot(true);
     connect(m_temporizador, &QTimer::timeout, this, &QWidget::hide);
 }

@@ -65,6 +65,8 @@ QLabel *etiqueta(QWidget *padre, const QString &nombre, bool negrita = false)
 {
     auto *l = new QLabel(padre);
     l->setObjectName(nombre);
+    // Results and errors carry the server's program names and paths: never markup.
+    l->setTextFormat(Qt::PlainText);
     // The window has a fixed width: a text longer than a line goes on to the next.
     l->setWordWrap(true);
     if (negrita) {

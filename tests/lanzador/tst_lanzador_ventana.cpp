@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -29,6 +30,8 @@
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <QToolButton>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -194,6 +197,7 @@ private Q_SLOTS:
     void titulosEnteros_data();
     void titulosEnteros();
     void botonDesactivado();
+    void pistasSinMarcas();
     void barraQueNoCabe_data();
     void barraQueNoCabe();
 
@@ -824,6 +828,42 @@ void TstLanzadorVentana::botonDesactivado()
     };
     QVERIFY(masOscuro(activo) < 100);
     QVERIFY2(masOscuro(inactivo) >= 150, qPrintable(QString::number(masOscuro(inactivo))));
+}
+
+// The menu file's titles in the tooltips of the title bars and buttons are shown as their
+// characters, never as markup.
+void TstLanzadorVentana::pistasSinMarcas()
+{
+    QWidget ventana;
+    ventana.setFixedSize(TFPrincipal::kAncho, 287);
+    auto *barra = new BarraProgramas(&ventana);
+    barra->setGeometry(0, 0, TFPrincipal::kAncho, 287);
+    const QString pagina = QStringLiteral("<h1>Programas</h1>");
+    const QString boton = QStringLiteral("<b>Eco</b>");
+    const int indice = barra->anadirPagina(pagina);
+    QWidget *programa = barra->anadirBoton(indice, QStringLiteral("  ") + boton);
+    barra->activar(indice);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    for (const auto &[w, titulo] : {std::pair<QWidget *, QString>{barra->cabecera(indice), pagina},
+                                    std::pair<QWidget *, QString>{programa, boton}}) {
+        const QPoint centro = w->rect().center();
+        QHelpEvent ayuda(QEvent::ToolTip, centro, w->mapToGlobal(centro));
+        QCoreApplication::sendEvent(w, &ayuda);
+        const auto abierta = [] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->objectName() == u"qtooltip_label" && t->isVisible())
+                    return t;
+            return static_cast<QWidget *>(nullptr);
+        };
+        QTRY_VERIFY(abierta());
+        QPointer<QWidget> pista = abierta();
+        const auto leido =
+            prueba::textoLeido(prueba::lineasPintadas(prueba::textoPintado(pista)));
+        QCOMPARE(prueba::sinBlancos(leido), prueba::sinBlancos(titulo));
+        QToolTip::hideText();
+        QTRY_VERIFY(!pista || !pista->isVisible());
+    }
 }
 
 void TstLanzadorVentana::barraQueNoCabe_data()

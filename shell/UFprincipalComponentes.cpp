@@ -86,7 +86,6 @@ void TFPrincipal::CrearComponentes()
     setStatusBar(m_barra);
     m_label1 = new QLabel(m_barra);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setTextFormat(Qt::PlainText);
     QFont letra(QStringLiteral("Arial"), 8);
     letra.setBold(true);
     m_label1->setFont(letra);

@@ -44,8 +44,6 @@ THintConFont::THintConFont(QWidget *parent)
     setPalette(paleta);
     setMargin(2);
     setFrameShape(QFrame::Box);
-    // The hint quotes what the user typed.
-    setTextFormat(Qt::PlainText);
     m_temporizador->setSingleShot(true);
     connect(m_temporizador, &QTimer::timeout, this, &QWidget::hide);
 }

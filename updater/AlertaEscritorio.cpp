@@ -141,8 +141,8 @@ void AlertaEscritorio::ajustarAltura()
     ensurePolished();
     const QMargins marco = layout()->contentsMargins();
     const int resto = marco.top() + marco.bottom() + kAltoCabecera;
-    int alto = std::max(kAltoMinimo, resto + m_mensaje->altoPara(width() - marco.left() -
-                                                                  marco.right()));
+    int alto =
+        std::max(kAltoMinimo, resto + m_mensaje->altoPara(width() - marco.left() - marco.right()));
     int abajo = geometry().bottom();
     if (const QScreen *pantalla = screen()) {
         const QRect zona = pantalla->availableGeometry();

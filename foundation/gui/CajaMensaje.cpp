@@ -78,7 +78,8 @@ CajaMensaje::CajaMensaje(QWidget *padre, const QString &titulo, const QString &t
         primero = m_botones->button(QDialogButtonBox::StandardButton(int(porDefecto)));
     for (QAbstractButton *b : todos) {
         const auto papel = m_botones->buttonRole(b);
-        if (!primero && (papel == QDialogButtonBox::AcceptRole || papel == QDialogButtonBox::YesRole))
+        if (!primero &&
+            (papel == QDialogButtonBox::AcceptRole || papel == QDialogButtonBox::YesRole))
             primero = qobject_cast<QPushButton *>(b);
     }
     if (!primero && !todos.isEmpty())
@@ -127,8 +128,7 @@ void CajaMensaje::ajustar()
 {
     const QScreen *pantalla = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect zona = pantalla ? pantalla->availableGeometry() : QRect(0, 0, 1024, 768);
-    const int anchoMaximo =
-        std::max(kAnchoMinimo, std::min(kAnchoCorriente, zona.width() / 2));
+    const int anchoMaximo = std::max(kAnchoMinimo, std::min(kAnchoCorriente, zona.width() / 2));
     const int ancho = std::clamp(m_texto->anchoNatural(), kAnchoMinimo, anchoMaximo);
 
     // What the box takes besides its text: buttons, margins, spacing.

@@ -77,9 +77,9 @@ void TstCajaMensaje::respuestas()
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : caja,
                             gesto == u"Return" ? Qt::Key_Return : Qt::Key_Escape);
     });
-    const auto r = dialogos::mensaje(nullptr, QStringLiteral("Título"), QStringLiteral("¿Seguro?"),
-                                     dialogos::Icono::Pregunta, QMessageBox::StandardButtons(botones),
-                                     QMessageBox::StandardButton(porDefecto));
+    const auto r = dialogos::mensaje(
+        nullptr, QStringLiteral("Título"), QStringLiteral("¿Seguro?"), dialogos::Icono::Pregunta,
+        QMessageBox::StandardButtons(botones), QMessageBox::StandardButton(porDefecto));
     QCOMPARE(int(r), esperado);
 }
 

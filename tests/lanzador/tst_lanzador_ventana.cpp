@@ -9,10 +9,10 @@
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
-#include <QDialogButtonBox>
 #include <QApplication>
-#include <QTimer>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,19 +21,19 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtTest/qtestspontaneevent.h>
+#include <QTimer>
 #include <QToolButton>
-#include <QHelpEvent>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace qlm;
 using namespace qlm::lanzador;
@@ -534,8 +534,12 @@ void TstLanzadorVentana::idiomaDeLosBotones_data()
     QTest::addColumn<QString>("inicial");
     QTest::addColumn<QString>("elegido");
     QTest::addColumn<QString>("boton");
-    QTest::newRow("Spanish, Valencian chosen") << "es" << "val" << "D'acord";
-    QTest::newRow("Valencian, Spanish chosen") << "val" << "es" << "Aceptar";
+    QTest::newRow("Spanish, Valencian chosen") << "es"
+                                               << "val"
+                                               << "D'acord";
+    QTest::newRow("Valencian, Spanish chosen") << "val"
+                                               << "es"
+                                               << "Aceptar";
 }
 
 // The notice of a change of language, a real box: its button in the language of its text,
@@ -858,8 +862,7 @@ void TstLanzadorVentana::pistasSinMarcas()
         };
         QTRY_VERIFY(abierta());
         QPointer<QWidget> pista = abierta();
-        const auto leido =
-            prueba::textoLeido(prueba::lineasPintadas(prueba::textoPintado(pista)));
+        const auto leido = prueba::textoLeido(prueba::lineasPintadas(prueba::textoPintado(pista)));
         QCOMPARE(prueba::sinBlancos(leido), prueba::sinBlancos(titulo));
         QToolTip::hideText();
         QTRY_VERIFY(!pista || !pista->isVisible());

@@ -128,12 +128,11 @@ void TestMontadorAlerta::avisoDeFuera()
 
     // The whole alert on the screen, as wide as ever.
     const QRect zona = alerta.screen()->availableGeometry();
-    QVERIFY2(zona.contains(alerta.frameGeometry()),
-             qPrintable(QStringLiteral("%1,%2 %3x%4")
-                            .arg(alerta.x())
-                            .arg(alerta.y())
-                            .arg(alerta.width())
-                            .arg(alerta.height())));
+    QVERIFY2(zona.contains(alerta.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(alerta.x())
+                                                                   .arg(alerta.y())
+                                                                   .arg(alerta.width())
+                                                                   .arg(alerta.height())));
     QCOMPARE(alerta.width(), 410);
 
     // The header painted at the top, the notice's characters as they are.

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QStandardPaths>
@@ -34,7 +35,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QScreen>
 #include <QTimer>
 
 #include <csignal>
@@ -891,8 +891,9 @@ void TestMontadorE2E::serverTextInAFailureBox()
     Escenario e;
     e.programas.append({leido, "1.0", "2.0"}); // installed, as the launcher tells
     const QByteArray app = "<app><nombre>" + nombre + "</nombre><version>2.0</version></app>";
-    escribir(e.catalogo + "/catalogo.xml",
-             leer(e.catalogo + "/catalogo.xml").replace("</apps>", QByteArray(app + app + "</apps>")));
+    escribir(
+        e.catalogo + "/catalogo.xml",
+        leer(e.catalogo + "/catalogo.xml").replace("</apps>", QByteArray(app + app + "</apps>")));
     QStringList vistos;
     dialogos::alMostrarCaja([&](QDialog &caja) {
         // Events as the box's own loop runs them (QTest::qWait would also run the deletions

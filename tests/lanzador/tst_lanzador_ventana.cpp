@@ -1,4 +1,5 @@
 #include "tests/lanzador/InstalacionPrueba.h"
+#include "tests/support/CajasReales.h"
 #include "tests/support/TextoPintado.h"
 
 #include "gui/Dialogos.h"
@@ -556,21 +557,9 @@ void TstLanzadorVentana::idiomaDeLosBotones()
     const TraduccionQt deRivido(inicial == u"val"); // as the launcher's start puts it
     dialogos::setModoPrueba(false);
     const auto volver = qScopeGuard([] { dialogos::setModoPrueba(true); });
-    QStringList botones;
-    QTimer mirar;
-    mirar.setInterval(20);
-    connect(&mirar, &QTimer::timeout, this, [&] {
-        QWidget *caja = QApplication::activeModalWidget();
-        if (caja && caja->objectName() == u"cajaMensaje") {
-            const auto todos = caja->findChild<QDialogButtonBox *>()->buttons();
-            for (QAbstractButton *b : todos)
-                botones << b->text().remove(u'&');
-            todos.first()->click();
-        }
-    });
-    mirar.start();
+    prueba::CajasReales cajas;
     w->colors(elegido);
-    QCOMPARE(botones, QStringList{boton});
+    QCOMPARE(cajas.botones, QStringList{boton});
 }
 
 void TstLanzadorVentana::peticionesQueNoSeAtienden()

@@ -2,6 +2,7 @@
 #include "gui/Dialogos.h"
 #include "netconfig/UFConfiguracion.h"
 #include "tests/netconfig/ManejoVentana.h"
+#include "tests/support/CajasReales.h"
 #include "tests/support/PortapapelesSinTexto.h"
 
 #include <QAction>
@@ -486,21 +487,7 @@ void TstConexionInternet::textosDeQt()
     guardar(configuracion(u"si"_s, u"proxy.local"_s, QString(), QString(), QString(), idioma));
     dialogos::setModoPrueba(false);
     const auto volver = qScopeGuard([] { dialogos::setModoPrueba(true); });
-    QStringList botones;
-    QStringList textos;
-    QTimer mirar;
-    mirar.setInterval(20);
-    connect(&mirar, &QTimer::timeout, this, [&] {
-        QWidget *caja = QApplication::activeModalWidget();
-        if (caja && caja->objectName() == u"cajaMensaje"_s) {
-            textos << caja->findChild<QTextEdit *>(u"textoMensaje"_s)->toPlainText();
-            const auto todos = caja->findChild<QDialogButtonBox *>()->buttons();
-            for (QAbstractButton *b : todos)
-                botones << b->text().remove(u'&');
-            todos.first()->click();
-        }
-    });
-    mirar.start();
+    prueba::CajasReales cajas;
     {
         auto v = abrirVentana();
         if (elegido.isEmpty()) {
@@ -508,10 +495,10 @@ void TstConexionInternet::textosDeQt()
             pulsarAccion(v.get(), "Action1");
         } else {
             v->findChild<QRadioButton *>(elegido)->click();
-            QCOMPARE(textos.size(), 1);
-            QVERIFY2(textos[0].startsWith(aviso), qPrintable(textos[0]));
+            QCOMPARE(cajas.textos.size(), 1);
+            QVERIFY2(cajas.textos[0].startsWith(aviso), qPrintable(cajas.textos[0]));
         }
-        QCOMPARE(botones, QStringList{boton});
+        QCOMPARE(cajas.botones, QStringList{boton});
     }
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), u"OK"_s);
 }

@@ -12,6 +12,8 @@
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
+#include "tests/support/CajasReales.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -622,11 +624,9 @@ void TestMontadorE2E::qtTextsInTheUsersLanguage()
     mirar.setInterval(20);
     connect(&mirar, &QTimer::timeout, this, [&] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == u"cajaMensaje") {
-            for (QAbstractButton *b : modal->findChild<QDialogButtonBox *>()->buttons())
-                vistos << b->text().remove('&');
-            modal->findChild<QDialogButtonBox *>()->buttons().first()->click();
-        } else if (auto *dialogo = qobject_cast<QFileDialog *>(modal)) {
+        if (prueba::responderCaja(modal, nullptr, &vistos))
+            return;
+        if (auto *dialogo = qobject_cast<QFileDialog *>(modal)) {
             vistos << dialogo->findChild<QLabel *>("lookInLabel")->text();
             for (QAbstractButton *b : dialogo->findChild<QDialogButtonBox *>()->buttons())
                 vistos << b->text().remove('&');

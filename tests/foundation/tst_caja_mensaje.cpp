@@ -29,6 +29,8 @@ void cuandoAbierta(std::function<void(QWidget *)> paso, int intentos = 500)
             paso(w);
         else if (intentos > 0)
             cuandoAbierta(paso, intentos - 1);
+        else if (w)
+            w->close(); // some other modal window: the test fails rather than waits
     });
 }
 

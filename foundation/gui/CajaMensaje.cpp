@@ -91,11 +91,6 @@ CajaMensaje::CajaMensaje(QWidget *padre, const QString &titulo, const QString &t
     ajustar();
 }
 
-QAbstractButton *CajaMensaje::boton(QMessageBox::StandardButton cual) const
-{
-    return m_botones->button(QDialogButtonBox::StandardButton(int(cual)));
-}
-
 void CajaMensaje::reject()
 {
     if (m_escape == QMessageBox::NoButton)

@@ -21,8 +21,6 @@ public:
                 QMessageBox::StandardButton porDefecto = QMessageBox::NoButton);
 
     QMessageBox::StandardButton pulsado() const { return m_pulsado; }
-    QAbstractButton *boton(QMessageBox::StandardButton cual) const;
-    TextoLargo *texto() const { return m_texto; }
 
     void reject() override;
 

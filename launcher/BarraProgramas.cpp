@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,6 +88,13 @@ qreal disponer(QTextLayout &disposicion, int ancho)
     }
     disposicion.endLayout();
     return alto;
+}
+
+// A tooltip takes text that looks like markup as markup; the menu file's titles are shown
+// as the characters they are.
+QString pistaPlana(const QString &texto)
+{
+    return Qt::convertFromPlainText(texto, Qt::WhiteSpaceNormal);
 }
 
 QString conSaltos(QString texto)
@@ -261,14 +269,16 @@ int BarraProgramas::anadirPagina(const QString &titulo)
     Pagina p;
     p.cabecera = new CabeceraPagina(titulo, m_interior);
     p.cabecera->setObjectName(QStringLiteral("cabecera"));
-    p.cabecera->setToolTip(titulo);
+    p.cabecera->setToolTip(pistaPlana(titulo));
     p.cabecera->setCheckable(true);
     p.cabecera->show();
     p.marco = new QScrollArea(m_interior);
     p.marco->setObjectName(QStringLiteral("marco"));
     p.marco->setFrameShape(QFrame::NoFrame);
     p.marco->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    p.marco->setWidgetResizable(true);
+    // The page's height is decided by the bar from its buttons (see recolocar()): the scroll
+    // range then ends at the last button.
+    p.marco->setWidgetResizable(false);
     p.contenido = new QWidget;
     p.contenido->setObjectName(QStringLiteral("contenido"));
     p.contenido->setAttribute(Qt::WA_StyledBackground);
@@ -291,7 +301,7 @@ QToolButton *BarraProgramas::anadirBoton(int pagina, const QString &titulo)
     Pagina &p = m_paginas[pagina];
     auto *b = new BotonPrograma(titulo, p.contenido);
     b->setObjectName(QStringLiteral("boton"));
-    b->setToolTip(titulo.trimmed());
+    b->setToolTip(pistaPlana(titulo.trimmed()));
     // A disabled button's picture must look disabled: the style's own form keeps the dark
     // square dark.
     b->setIcon(IconoBoton(iconoBoton()));
@@ -405,10 +415,21 @@ void BarraProgramas::recolocar()
         y += h;
         if (i == m_activa) {
             // When the whole bar scrolls the page is as tall as its buttons: a scroll bar of
-            // its own would only narrow them.
+            // its own would only narrow them, and it does not scroll on its own (the wheel
+            // over it moves the bar).
             p.marco->setVerticalScrollBarPolicy(fijas ? Qt::ScrollBarAsNeeded
                                                       : Qt::ScrollBarAlwaysOff);
             p.marco->setGeometry(0, y, util, altoPagina);
+            // The page's buttons laid out for the width they get, beside the page's scroll bar
+            // when they do not fit: what is scrolled is exactly their height. The buttons'
+            // own size hints, taken at whatever width they had before, count for nothing.
+            int anchoBotones = util;
+            int altoBotones = p.contenido->heightForWidth(anchoBotones);
+            if (fijas && altoBotones > altoPagina) {
+                anchoBotones = std::max(1, util - p.marco->verticalScrollBar()->sizeHint().width());
+                altoBotones = p.contenido->heightForWidth(anchoBotones);
+            }
+            p.contenido->resize(anchoBotones, std::max(altoBotones, fijas ? altoPagina : 0));
             y += altoPagina;
         }
         p.marco->setVisible(i == m_activa);

@@ -5,6 +5,7 @@
 #include "launcher/Entradas.h"
 #include "launcher/Lanzador.h"
 #include "launcher/UCargaMenu.h"
+#include "textos/TraduccionQt.h"
 #include "winmsg/WindowMessages.h"
 
 #include <QApplication>
@@ -90,7 +91,7 @@ TFPrincipal::TFPrincipal(const QString &carpeta, const QString &ejecutable, QWid
         close();
     });
     connect(m_lanzador, &Lanzador::aviso, this, [this](const QString &texto) {
-        dialogos::mensaje(this, kTitulo, texto, dialogos::Icono::Informacion);
+        avisoEn(texto, MensajesEnValenciano(m_lanzador->llegirPropietat()));
     });
 }
 
@@ -352,20 +353,25 @@ void TFPrincipal::cambiaridioma(const QString &nombre)
 void TFPrincipal::colors(const QString &idioma)
 {
     const QString guardado = m_lanzador->llegirPropietat();
-    if (guardado != idioma) {
-        dialogos::mensaje(this, kTitulo, guardado != u"es" ? kReiniciarEs : kReiniciarVal,
-                          dialogos::Icono::Informacion);
-    }
+    if (guardado != idioma)
+        avisoEn(guardado != u"es" ? kReiniciarEs : kReiniciarVal, guardado == u"es");
     m_lanzador->canviaIdioma(idioma);
     m_barra->update();
 }
 
-void TFPrincipal::JvBarraSuperiorClose()
+bool TFPrincipal::PuedeCerrar()
 {
     if (m_lanzador->HayProgramasAbiertos()) {
         mensajeDosIdiomas(kAbiertasEs, kAbiertasVal);
-        return;
+        return false;
     }
+    return true;
+}
+
+void TFPrincipal::JvBarraSuperiorClose()
+{
+    if (!PuedeCerrar())
+        return;
     m_cerrarSinPreguntar = true;
     close();
 }
@@ -400,13 +406,15 @@ void TFPrincipal::MostrarRivido()
 
 void TFPrincipal::closeEvent(QCloseEvent *event)
 {
-    // Only the close button (after its check) and the installer's message close the
-    // launcher; the window manager's close goes through the same check.
-    if (!m_cerrarSinPreguntar) {
+    // The window manager's close (the title bar, Alt+F4) asks what the bar's close button
+    // asks, and is answered here: a second close() from inside this event would be dropped as
+    // a close already under way, leaving the launcher running with no window.
+    if (!m_cerrarSinPreguntar && !PuedeCerrar()) {
         event->ignore();
-        JvBarraSuperiorClose();
+        MostrarRivido();
         return;
     }
+    m_cerrarSinPreguntar = true;
     event->accept();
     m_bandeja->hide();
     Q_EMIT cerrado();
@@ -426,9 +434,16 @@ void TFPrincipal::mensaje(const QString &texto)
 
 void TFPrincipal::mensajeDosIdiomas(const QString &espanol, const QString &valenciano)
 {
-    dialogos::mensaje(this, kTitulo,
-                      MensajesEnValenciano(m_lanzador->llegirPropietat()) ? valenciano : espanol,
-                      dialogos::Icono::Informacion);
+    const bool enValenciano = MensajesEnValenciano(m_lanzador->llegirPropietat());
+    avisoEn(enValenciano ? valenciano : espanol, enValenciano);
+}
+
+void TFPrincipal::avisoEn(const QString &texto, bool valenciano)
+{
+    // Qt's texts were put in the language the launcher started with; the language may have
+    // changed since, and the box's buttons speak the language of its text.
+    const TraduccionQt delAviso(valenciano);
+    dialogos::mensaje(this, kTitulo, texto, dialogos::Icono::Informacion);
 }
 
 } // namespace qlm::lanzador

@@ -71,10 +71,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    // False, after telling the user, while a program of the family is open.
+    bool PuedeCerrar();
     void construirControles();
     void CargarMenu(const QString &fichero, const QString &idioma);
     void mensaje(const QString &texto);
     void mensajeDosIdiomas(const QString &espanol, const QString &valenciano);
+    void avisoEn(const QString &texto, bool valenciano);
 
     QString m_carpeta;
     Lanzador *m_lanzador = nullptr;

@@ -315,6 +315,9 @@ bool TFConexionInternet::canviaIdioma(const QString &nombre, const QString &valo
 
 void TFConexionInternet::avisar(const QString &texto, bool espanol)
 {
+    // The box's buttons speak the language of its text, which after a change of language is
+    // the new one, not the window's.
+    const TraduccionQt delAviso(!espanol);
     dialogos::mensaje(this, espanol ? kCaptionEs : kCaptionVal, texto);
 }
 

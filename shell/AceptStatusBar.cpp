@@ -10,6 +10,8 @@ TAceptStatusBar::TAceptStatusBar(const QList<int> &anchos, QWidget *parent) : QS
     for (qsizetype i = 0; i < anchos.size(); ++i) {
         auto *panel = new QLabel(this);
         panel->setObjectName(QStringLiteral("Panel%1").arg(i));
+        // Report names and paths are shown here as they are.
+        panel->setTextFormat(Qt::PlainText);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
         // The last panel takes the rest of the bar, so the bar is filled at any width.

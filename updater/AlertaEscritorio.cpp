@@ -1,5 +1,7 @@
 #include "updater/AlertaEscritorio.h"
 
+#include "gui/TextoLargo.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -67,7 +69,7 @@ AlertaEscritorio::Colores AlertaEscritorio::coloresDelLanzador()
 
 AlertaEscritorio::AlertaEscritorio(QWidget *parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      m_cabecera(new QLabel(this)), m_mensaje(new QLabel(this)), m_tiempo(new QTimer(this)),
+      m_cabecera(new QLabel(this)), m_mensaje(new TextoLargo(this)), m_tiempo(new QTimer(this)),
       m_colores(coloresPropios())
 {
     setObjectName(QStringLiteral("JvDesktopAlert1"));
@@ -78,13 +80,20 @@ AlertaEscritorio::AlertaEscritorio(QWidget *parent)
     m_cabecera->setObjectName(QStringLiteral("cabeceraAlerta"));
     m_cabecera->setFont(negrita);
     m_cabecera->setFixedHeight(kAltoCabecera);
+    m_cabecera->setTextFormat(Qt::PlainText);
     m_mensaje->setObjectName(QStringLiteral("mensajeAlerta"));
-    m_mensaje->setWordWrap(true);
-    // Margins rather than a style sheet's padding: the height a text needs counts them.
-    m_mensaje->setContentsMargins(4, 4, 4, 4);
-    m_mensaje->setCursor(Qt::PointingHandCursor);
+    // A margin of the text itself rather than a style sheet's padding: the height a text
+    // needs counts it.
+    m_mensaje->document()->setDocumentMargin(4);
+    // The whole notice is one link: a click anywhere on it, no selecting, no focus taken from
+    // the user's window.
+    m_mensaje->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_mensaje->setFocusPolicy(Qt::NoFocus);
+    // The alert decides its height from the notice; the text area takes what is left.
+    m_mensaje->setMinimumSize(1, 1);
+    m_mensaje->viewport()->setCursor(Qt::PointingHandCursor);
     aplicarTintas();
-    m_mensaje->installEventFilter(this);
+    m_mensaje->viewport()->installEventFilter(this);
     auto *cerrar = new QToolButton(this);
     cerrar->setObjectName(QStringLiteral("cerrarAlerta"));
     cerrar->setText(QStringLiteral("×"));
@@ -120,20 +129,26 @@ void AlertaEscritorio::setCabecera(const QString &texto)
 
 void AlertaEscritorio::setMensaje(const QString &texto)
 {
-    m_mensaje->setText(texto);
+    m_mensaje->setTexto(texto);
     ajustarAltura();
 }
 
 // A notice longer than the box holds makes the alert taller, upwards from its lower edge, so
-// that it stays in its corner and is read whole; never taller than the screen.
+// that it stays in its corner; past half the screen the notice scrolls instead, and the
+// header never leaves the screen.
 void AlertaEscritorio::ajustarAltura()
 {
     ensurePolished();
-    m_mensaje->ensurePolished();
-    int alto = std::max(kAltoMinimo, layout()->totalHeightForWidth(width()));
-    if (const QScreen *pantalla = screen())
-        alto = std::min(alto, pantalla->availableGeometry().height());
-    const int abajo = geometry().bottom();
+    const QMargins marco = layout()->contentsMargins();
+    const int resto = marco.top() + marco.bottom() + kAltoCabecera;
+    int alto =
+        std::max(kAltoMinimo, resto + m_mensaje->altoPara(width() - marco.left() - marco.right()));
+    int abajo = geometry().bottom();
+    if (const QScreen *pantalla = screen()) {
+        const QRect zona = pantalla->availableGeometry();
+        abajo = std::min(abajo, zona.bottom());
+        alto = std::min({alto, std::max(kAltoMinimo, zona.height() / 2), abajo - zona.top() + 1});
+    }
     setGeometry(x(), abajo - alto + 1, width(), alto);
 }
 
@@ -150,7 +165,9 @@ void AlertaEscritorio::aplicarTintas()
     m_tintaMensaje = tintaLegible(m_colores.ventanaDesde, m_colores.ventanaHasta);
     m_cabecera->setStyleSheet(
         QStringLiteral("color: %1; padding-left: 4px;").arg(m_tintaCabecera.name()));
-    m_mensaje->setStyleSheet(QStringLiteral("color: %1;").arg(m_tintaMensaje.name()));
+    QPalette tinta = m_mensaje->palette();
+    tinta.setColor(QPalette::Text, m_tintaMensaje);
+    m_mensaje->setPalette(tinta);
 }
 
 void AlertaEscritorio::setDuracion(int ms)
@@ -165,7 +182,7 @@ QString AlertaEscritorio::cabecera() const
 
 QString AlertaEscritorio::mensaje() const
 {
-    return m_mensaje->text();
+    return m_mensaje->texto();
 }
 
 void AlertaEscritorio::Mostrar()
@@ -208,7 +225,7 @@ void AlertaEscritorio::mouseMoveEvent(QMouseEvent *event)
 
 bool AlertaEscritorio::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_mensaje && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == m_mensaje->viewport() && event->type() == QEvent::MouseButtonRelease) {
         pulsarMensaje();
         return true;
     }

@@ -7,6 +7,10 @@
 class QLabel;
 class QTimer;
 
+namespace qlm {
+class TextoLargo;
+}
+
 namespace qlm::montador {
 
 // The small notice in the lower right corner of the screen that hidden mode shows when new
@@ -30,7 +34,9 @@ public:
     explicit AlertaEscritorio(QWidget *parent = nullptr);
 
     void setCabecera(const QString &texto);
-    // The alert grows upwards to show a long notice whole.
+    // The notice comes from the update server or the launcher: it is shown as plain text. The
+    // alert grows upwards to show a long notice, up to half the screen; beyond that the notice
+    // scrolls inside it.
     void setMensaje(const QString &texto);
     void setColores(const Colores &colores);
     void setDuracion(int ms);
@@ -62,7 +68,7 @@ private:
     void ajustarAltura();
 
     QLabel *m_cabecera;
-    QLabel *m_mensaje;
+    TextoLargo *m_mensaje;
     QTimer *m_tiempo;
     QColor m_tintaCabecera;
     QColor m_tintaMensaje;

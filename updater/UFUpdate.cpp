@@ -65,6 +65,8 @@ QLabel *etiqueta(QWidget *padre, const QString &nombre, bool negrita = false)
 {
     auto *l = new QLabel(padre);
     l->setObjectName(nombre);
+    // Results and errors carry the server's program names and paths: never markup.
+    l->setTextFormat(Qt::PlainText);
     // The window has a fixed width: a text longer than a line goes on to the next.
     l->setWordWrap(true);
     if (negrita) {
@@ -239,8 +241,13 @@ void TFUpdate::construir()
     JvTrayIcon1->setContextMenu(menuBandeja);
     connect(JvTrayIcon1, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason r) {
-                if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick)
-                    MostrarBandeja();
+                if (r != QSystemTrayIcon::Trigger && r != QSystemTrayIcon::DoubleClick)
+                    return;
+                // The user has called the window up: from now on it is theirs, and the end
+                // of the alert no longer ends Montador.
+                if (!isVisible())
+                    m_modoOculto = false;
+                MostrarBandeja();
             });
 
     m_alerta = new AlertaEscritorio(nullptr);

@@ -1,5 +1,7 @@
 #include "gui/Dialogos.h"
 
+#include "gui/CajaMensaje.h"
+
 #include <QFileDialog>
 #include <QQueue>
 
@@ -13,6 +15,7 @@ struct Estado
     QQueue<QString> ficheros;
     QList<Mostrado> mostrados;
     std::function<QMessageBox::StandardButton(const Mostrado &)> alMostrar;
+    std::function<QMessageBox::StandardButton(QDialog &)> alMostrarCaja;
 };
 
 Estado &estado()
@@ -63,6 +66,11 @@ QMessageBox::StandardButton mensaje(QWidget *padre, const QString &titulo, const
     auto &e = estado();
     if (e.modoPrueba) {
         e.mostrados.append({titulo, texto, icono});
+        if (const auto responder = e.alMostrarCaja) {
+            CajaMensaje caja(padre, titulo, texto, iconoQt(icono), botones, porDefecto);
+            caja.show();
+            return responder(caja);
+        }
         // A copy: the test's function may replace itself while it waits.
         if (const auto responder = e.alMostrar)
             return responder(Mostrado{titulo, texto, icono});
@@ -70,10 +78,9 @@ QMessageBox::StandardButton mensaje(QWidget *padre, const QString &titulo, const
             return e.respuestas.dequeue();
         return porDefecto != QMessageBox::NoButton ? porDefecto : primerBoton(botones);
     }
-    QMessageBox box(iconoQt(icono), titulo, texto, botones, padre);
-    if (porDefecto != QMessageBox::NoButton)
-        box.setDefaultButton(porDefecto);
-    return QMessageBox::StandardButton(box.exec());
+    CajaMensaje caja(padre, titulo, texto, iconoQt(icono), botones, porDefecto);
+    caja.exec();
+    return caja.pulsado();
 }
 
 QString abrirFichero(QWidget *padre, const QString &titulo, const QString &carpeta,
@@ -137,10 +144,16 @@ void alMostrar(std::function<QMessageBox::StandardButton(const Mostrado &)> resp
     estado().alMostrar = std::move(respuesta);
 }
 
+void alMostrarCaja(std::function<QMessageBox::StandardButton(QDialog &)> caja)
+{
+    estado().alMostrarCaja = std::move(caja);
+}
+
 void limpiar()
 {
     auto &e = estado();
     e.alMostrar = nullptr;
+    e.alMostrarCaja = nullptr;
     e.respuestas.clear();
     e.ficheros.clear();
     e.mostrados.clear();

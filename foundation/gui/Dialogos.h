@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QDialog;
 class QWidget;
 
 // Every message box and file dialog of the programs goes through here, so that a test can
@@ -52,6 +53,10 @@ QList<Mostrado> mostrados();
 // a box waits for the user; waiting there, it processes events as the box's own loop would.
 // limpiar() removes it.
 void alMostrar(std::function<QMessageBox::StandardButton(const Mostrado &)> respuesta);
+// Test mode: every message box is built as the user sees it and shown, and `caja` answers it
+// while it is open (before alMostrar and the queued answers; the box is still recorded).
+// limpiar() removes it.
+void alMostrarCaja(std::function<QMessageBox::StandardButton(QDialog &caja)> caja);
 void limpiar();
 
 } // namespace qlm::dialogos

@@ -1,28 +1,40 @@
 #include "tests/lanzador/InstalacionPrueba.h"
+#include "tests/support/CajasReales.h"
 #include "tests/support/TextoPintado.h"
 
 #include "gui/Dialogos.h"
 #include "launcher/BarraProgramas.h"
 #include "launcher/Lanzador.h"
 #include "launcher/Uprincipal.h"
+#include "textos/TraduccionQt.h"
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 
 using namespace qlm;
 using namespace qlm::lanzador;
@@ -104,6 +116,50 @@ bool desplazarHasta(const QWidget *w, const QWidget *raiz)
     return false;
 }
 
+// The scroll ranges of the bar with page `p` open end at what they scroll: scrolled to the
+// end, the page's last button (or, when the whole bar scrolls, the last title bar) stands at
+// the bottom, with no empty stretch below it. When the whole bar scrolls, the page does not
+// scroll on its own: the wheel over it moves the bar.
+bool rangoJusto(BarraProgramas *barra, int p)
+{
+    auto *columna = barra->findChild<QScrollArea *>(QStringLiteral("columna"));
+    QScrollArea *marco = nullptr;
+    for (QScrollArea *m : barra->findChildren<QScrollArea *>(QStringLiteral("marco")))
+        if (m->isVisible())
+            marco = m;
+    const QToolButton *ultimo = barra->botones(p).last();
+    const auto hueco = [](QScrollArea *area, const QWidget *hasta) {
+        QScrollBar *s = area->verticalScrollBar();
+        s->setValue(s->maximum());
+        const int abajo = hasta->mapTo(area->viewport(), QPoint(0, hasta->height())).y();
+        return area->viewport()->height() - abajo;
+    };
+    const bool todaLaBarra = columna->verticalScrollBar()->maximum() > 0;
+    if (!todaLaBarra) {
+        const int h = hueco(marco, ultimo);
+        return marco->verticalScrollBar()->maximum() == 0 || (h >= 0 && h <= 4);
+    }
+    const QWidget *fondo = barra->cabecera(barra->cuentaPaginas() - 1);
+    if (fondo->y() < marco->y())
+        fondo = ultimo;
+    const int h = hueco(columna, fondo);
+    if (marco->verticalScrollBar()->maximum() != 0 || h < 0 || h > 4)
+        return false;
+    QScrollBar *s = columna->verticalScrollBar();
+    s->setValue(0);
+    // Over the page's first button, where the wheel's event lands first.
+    QWidget *bajo = barra->botones(p).first();
+    const QPoint sobre = bajo->rect().center();
+    QWheelEvent rueda(sobre, bajo->mapToGlobal(sobre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    // As the window delivers a real wheel (sendEvent would mark it as the program's own):
+    // only such an event goes on to the parents when the widget under the pointer does not
+    // take it.
+    QSpontaneKeyEvent::setSpontaneous(&rueda);
+    qApp->notify(bajo, &rueda);
+    return s->value() > 0 && marco->verticalScrollBar()->value() == 0;
+}
+
 // The caption a button or title bar paints, read whole inside its own rectangle.
 bool rotuloEntero(QWidget *w, const QString &titulo, int margenIzquierdo)
 {
@@ -126,12 +182,15 @@ private Q_SLOTS:
     void construccion();
     void entradasDeCadaTipo();
     void modosSeguroYReinicia();
+    void cierre_data();
     void cierre();
     void menuAusente();
     void procedimientoDeArranque_data();
     void procedimientoDeArranque();
     void configuracionIlegible();
     void idioma();
+    void idiomaDeLosBotones_data();
+    void idiomaDeLosBotones();
     void peticionesQueNoSeAtienden();
     void rechazoNoRetieneActualizadores();
     void carpetaConCaracterAjeno();
@@ -139,6 +198,7 @@ private Q_SLOTS:
     void titulosEnteros_data();
     void titulosEnteros();
     void botonDesactivado();
+    void pistasSinMarcas();
     void barraQueNoCabe_data();
     void barraQueNoCabe();
 
@@ -351,8 +411,18 @@ void TstLanzadorVentana::modosSeguroYReinicia()
     QTRY_COMPARE(ecos().size(), 2);
 }
 
+void TstLanzadorVentana::cierre_data()
+{
+    QTest::addColumn<QString>("camino");
+    QTest::newRow("the bar's close button") << "boton";
+    QTest::newRow("the window manager's close (title bar, Alt+F4)") << "gestor";
+}
+
+// Every way of closing the window asks the same: with a program of the family open the
+// launcher says so and stays in sight; with none it ends.
 void TstLanzadorVentana::cierre()
 {
+    QFETCH(QString, camino);
     prueba::Ajustes a;
     a.idioma = QStringLiteral("val");
     a.nejecutables = QStringLiteral("2");
@@ -361,18 +431,30 @@ void TstLanzadorVentana::cierre()
     QVERIFY(w);
     QCOMPARE(w->lanzador().TitulosProgramasCargados(),
              (QStringList{QStringLiteral("Informe"), QStringLiteral("Consulta")}));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     QSignalSpy cerrado(w.get(), &TFPrincipal::cerrado);
+    const auto cerrar = [&] {
+        if (camino == u"boton")
+            w->findChild<QToolButton *>(QStringLiteral("cerrar"))->click();
+        else
+            w->windowHandle()->close();
+    };
     {
         winmsg::MessageWindow consulta;
         QVERIFY(consulta.create(QStringLiteral("OtraClase"), QStringLiteral("Consulta")));
-        w->JvBarraSuperiorClose();
+        cerrar();
         QCOMPARE(textosMostrados(),
                  QStringList{QStringLiteral("Hi ha programes/serveis/missatges del Bru-k KORVENAT "
                                             "obertes. Tanque-les abans de continuar.")});
         QCOMPARE(cerrado.size(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(w->isVisible());
+        QVERIFY(w->windowHandle() && w->windowHandle()->isVisible());
     }
-    w->JvBarraSuperiorClose();
+    cerrar();
     QCOMPARE(cerrado.size(), 1);
+    QCOMPARE(textosMostrados().size(), 1);
 }
 
 void TstLanzadorVentana::menuAusente()
@@ -446,6 +528,38 @@ void TstLanzadorVentana::idioma()
         textosMostrados().last(),
         QStringLiteral("Debe parar e iniciar la aplicación para que sus cambios tengan efecto."));
     QCOMPARE(w->lanzador().llegirPropietat(), QStringLiteral("es"));
+}
+
+void TstLanzadorVentana::idiomaDeLosBotones_data()
+{
+    QTest::addColumn<QString>("inicial");
+    QTest::addColumn<QString>("elegido");
+    QTest::addColumn<QString>("boton");
+    QTest::newRow("Spanish, Valencian chosen") << "es"
+                                               << "val"
+                                               << "D'acord";
+    QTest::newRow("Valencian, Spanish chosen") << "val"
+                                               << "es"
+                                               << "Aceptar";
+}
+
+// The notice of a change of language, a real box: its button in the language of its text,
+// the new one, not in the one the launcher started with.
+void TstLanzadorVentana::idiomaDeLosBotones()
+{
+    QFETCH(QString, inicial);
+    QFETCH(QString, elegido);
+    QFETCH(QString, boton);
+    prueba::Ajustes a;
+    a.idioma = inicial;
+    auto w = abrir(a);
+    QVERIFY(w);
+    const TraduccionQt deRivido(inicial == u"val"); // as the launcher's start puts it
+    dialogos::setModoPrueba(false);
+    const auto volver = qScopeGuard([] { dialogos::setModoPrueba(true); });
+    prueba::CajasReales cajas;
+    w->colors(elegido);
+    QCOMPARE(cajas.botones, QStringList{boton});
 }
 
 void TstLanzadorVentana::peticionesQueNoSeAtienden()
@@ -709,6 +823,41 @@ void TstLanzadorVentana::botonDesactivado()
     QVERIFY2(masOscuro(inactivo) >= 150, qPrintable(QString::number(masOscuro(inactivo))));
 }
 
+// The menu file's titles in the tooltips of the title bars and buttons are shown as their
+// characters, never as markup.
+void TstLanzadorVentana::pistasSinMarcas()
+{
+    QWidget ventana;
+    ventana.setFixedSize(TFPrincipal::kAncho, 287);
+    auto *barra = new BarraProgramas(&ventana);
+    barra->setGeometry(0, 0, TFPrincipal::kAncho, 287);
+    const QString pagina = QStringLiteral("<h1>Programas</h1>");
+    const QString boton = QStringLiteral("<b>Eco</b>");
+    const int indice = barra->anadirPagina(pagina);
+    QWidget *programa = barra->anadirBoton(indice, QStringLiteral("  ") + boton);
+    barra->activar(indice);
+    ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+    for (const auto &[w, titulo] : {std::pair<QWidget *, QString>{barra->cabecera(indice), pagina},
+                                    std::pair<QWidget *, QString>{programa, boton}}) {
+        const QPoint centro = w->rect().center();
+        QHelpEvent ayuda(QEvent::ToolTip, centro, w->mapToGlobal(centro));
+        QCoreApplication::sendEvent(w, &ayuda);
+        const auto abierta = [] {
+            for (QWidget *t : QApplication::topLevelWidgets())
+                if (t->objectName() == u"qtooltip_label" && t->isVisible())
+                    return t;
+            return static_cast<QWidget *>(nullptr);
+        };
+        QTRY_VERIFY(abierta());
+        QPointer<QWidget> pista = abierta();
+        const auto leido = prueba::textoLeido(prueba::lineasPintadas(prueba::textoPintado(pista)));
+        QCOMPARE(prueba::sinBlancos(leido), prueba::sinBlancos(titulo));
+        QToolTip::hideText();
+        QTRY_VERIFY(!pista || !pista->isVisible());
+    }
+}
+
 void TstLanzadorVentana::barraQueNoCabe_data()
 {
     QTest::addColumn<int>("paginas");
@@ -788,6 +937,7 @@ void TstLanzadorVentana::barraQueNoCabe()
             if (b > 0)
                 QVERIFY(programa->y() >= lista.at(b - 1)->geometry().bottom() + 1);
         }
+        QVERIFY2(rangoJusto(barra, p), qPrintable(pagina.arg(p + 1)));
     }
 }
 

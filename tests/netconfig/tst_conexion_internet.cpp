@@ -2,12 +2,14 @@
 #include "gui/Dialogos.h"
 #include "netconfig/UFConfiguracion.h"
 #include "tests/netconfig/ManejoVentana.h"
+#include "tests/support/CajasReales.h"
 #include "tests/support/ConfCompartida.h"
 #include "tests/support/PortapapelesSinTexto.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 
@@ -439,36 +442,42 @@ void TstConexionInternet::teclasYCancelar()
 void TstConexionInternet::textosDeQt_data()
 {
     QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("elegido"); // the language the user picks, or none
+    QTest::addColumn<QString>("aviso");
     QTest::addColumn<QString>("boton");
-    QTest::newRow("Spanish") << u"es"_s << u"Aceptar"_s;
-    QTest::newRow("Valencian") << u"val"_s << u"D'acord"_s;
+    QTest::newRow("Spanish") << u"es"_s << QString() << QString() << u"Aceptar"_s;
+    QTest::newRow("Valencian") << u"val"_s << QString() << QString() << u"D'acord"_s;
+    // The notice after a change of language is in the new language, and so is its button.
+    QTest::newRow("Spanish window, Valencian chosen")
+        << u"es"_s << u"val"_s << u"Perquè tinguen efecte"_s << u"D'acord"_s;
+    QTest::newRow("Valencian window, Spanish chosen")
+        << u"val"_s << u"es"_s << u"Debe parar e iniciar"_s << u"Aceptar"_s;
 }
 
-// A real message box of the window has Qt's button in the window's language, whatever the
-// host's; once the window is gone the host's texts are back.
+// A real message box of the window has Qt's button in the language of its text (the window's,
+// or the one just chosen), whatever the host's; once the window is gone the host's texts are
+// back.
 void TstConexionInternet::textosDeQt()
 {
     QFETCH(QString, idioma);
+    QFETCH(QString, elegido);
+    QFETCH(QString, aviso);
     QFETCH(QString, boton);
     guardar(confCompartida(u"si"_s, u"proxy.local"_s, QString(), QString(), QString(), idioma));
     dialogos::setModoPrueba(false);
     const auto volver = qScopeGuard([] { dialogos::setModoPrueba(true); });
-    QStringList botones;
-    QTimer mirar;
-    mirar.setInterval(20);
-    connect(&mirar, &QTimer::timeout, this, [&botones] {
-        if (auto *caja = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            for (QAbstractButton *b : caja->buttons())
-                botones << b->text().remove(u'&');
-            caja->accept();
-        }
-    });
-    mirar.start();
+    prueba::CajasReales cajas;
     {
         auto v = abrirVentana();
-        // Proxy without a port: the window says so in a message box.
-        pulsarAccion(v.get(), "Action1");
-        QCOMPARE(botones, QStringList{boton});
+        if (elegido.isEmpty()) {
+            // Proxy without a port: the window says so in a message box.
+            pulsarAccion(v.get(), "Action1");
+        } else {
+            v->findChild<QRadioButton *>(elegido)->click();
+            QCOMPARE(cajas.textos.size(), 1);
+            QVERIFY2(cajas.textos[0].startsWith(aviso), qPrintable(cajas.textos[0]));
+        }
+        QCOMPARE(cajas.botones, QStringList{boton});
     }
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), u"OK"_s);
 }

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 
@@ -67,11 +69,10 @@ void cuandoModal(std::function<bool(QWidget *)> es, std::function<void(QWidget *
 // Answers the next message box with OK, keeping its text.
 void responderCaja(QStringList *textos)
 {
-    cuandoModal([](QWidget *w) { return qobject_cast<QMessageBox *>(w) != nullptr; },
+    cuandoModal([](QWidget *w) { return w->objectName() == u"cajaMensaje"_s; },
                 [textos](QWidget *w) {
-                    auto *caja = static_cast<QMessageBox *>(w);
-                    *textos << caja->text();
-                    caja->button(QMessageBox::Ok)->click();
+                    *textos << w->findChild<QTextEdit *>(u"textoMensaje"_s)->toPlainText();
+                    w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
                 });
 }
 

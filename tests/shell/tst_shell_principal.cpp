@@ -1,5 +1,6 @@
 #include "tests/support/InstalacionPrueba.h"
 #include "tests/support/SoporteInforme.h"
+#include "tests/support/TextoPintado.h"
 #include "tests/support/VentanaFalsa.h"
 
 #include "core/InformeFichero.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void cambioIdioma();
     void idiomaSinForzarNoRecarga();
     void textosDelFichero();
+    void textoDelFicheroSinMarcas();
     void textosIlegibles();
     void listaErrores();
     void listaSinTaparOrdenes();
@@ -304,6 +307,23 @@ void TstShellPrincipal::textosDelFichero()
     QCOMPARE(p->barra()->Panel(1), u"Versión: 7.0.1"_s);
     QCOMPARE(p->barra()->Panel(2), u"Z"_s);
     QCOMPARE(qlm::textos::Texto(p->TextosInterfaz(), u"Principal"_s, u"Nueva_Caption"_s), u"dos"_s);
+}
+
+// A text of the interface file that looks like markup is shown as its characters: the
+// status bar's panel does not turn it into a heading.
+void TstShellPrincipal::textoDelFicheroSinMarcas()
+{
+    m_inst->cifrar(m_inst->programa() + u"nombre_es.bd"_s,
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><xml><Principal>"
+                   "<barra_Panels2>&lt;h1&gt;Z&lt;/h1&gt;</barra_Panels2></Principal></xml>");
+    m_inst->ponerIdioma(u"es"_s);
+    auto p = arrancar();
+    QVERIFY(p);
+    QCOMPARE(p->barra()->Panel(2), u"<h1>Z</h1>"_s);
+    auto *panel = p->barra()->findChild<QLabel *>(u"Panel2"_s);
+    QVERIFY(panel);
+    const auto pintado = prueba::textoLeido(prueba::lineasPintadas(prueba::textoPintado(panel)));
+    QCOMPARE(pintado, u"<h1>Z</h1>"_s);
 }
 
 void TstShellPrincipal::textosIlegibles()

@@ -5,10 +5,12 @@
 
 #include "tests/support/TextoPintado.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace qlm::montador;
@@ -20,6 +22,8 @@ class TestMontadorAlerta : public QObject
 private Q_SLOTS:
     void avisoEntero_data();
     void avisoEntero();
+    void avisoDeFuera_data();
+    void avisoDeFuera();
 };
 
 void TestMontadorAlerta::avisoEntero_data()
@@ -69,7 +73,7 @@ void TestMontadorAlerta::avisoEntero()
         QCOMPARE(alerta.height(), 80); // its own size while the notice fits
     QVERIFY(alerta.height() <= alerta.screen()->availableGeometry().height());
 
-    const auto *mensaje = alerta.findChild<QLabel *>(QStringLiteral("mensajeAlerta"));
+    const auto *mensaje = alerta.findChild<QWidget *>(QStringLiteral("mensajeAlerta"));
     QVERIFY(mensaje);
     const QRectF zona(mensaje->mapTo(&alerta, QPoint()), mensaje->size());
     QVERIFY(QRectF(alerta.rect()).contains(zona));
@@ -83,6 +87,74 @@ void TestMontadorAlerta::avisoEntero()
     QVERIFY2(dentro(delAviso, zona), qPrintable(textoLeido(lineas)));
     for (qsizetype i = 1; i < lineas.size(); ++i)
         QVERIFY(lineas[i].first().caja.top() >= lineas[i - 1].first().caja.bottom() - 1);
+}
+
+namespace {
+// What the alert paints inside its message's visible area, as read.
+QString avisoLeido(AlertaEscritorio &alerta, QAbstractScrollArea *mensaje)
+{
+    const QRectF zona(mensaje->viewport()->mapTo(&alerta, QPoint()), mensaje->viewport()->size());
+    QList<TrozoTexto> vistos;
+    for (const TrozoTexto &t : textoPintado(&alerta)) {
+        if (zona.contains(t.caja.center()))
+            vistos.append(t);
+    }
+    return sinBlancos(textoLeido(lineasPintadas(vistos)));
+}
+} // namespace
+
+void TestMontadorAlerta::avisoDeFuera_data()
+{
+    // The notice is the update server's: markup, a text longer than any screen, a run
+    // without blanks.
+    QTest::addColumn<QString>("aviso");
+    QTest::newRow("picture and heading markup")
+        << QStringLiteral("<img width=2400 height=1800><h1>Nueva versión</h1>");
+    QString largo;
+    for (int i = 0; largo.size() < 20000; ++i)
+        largo += QStringLiteral("palabra%1 ").arg(i);
+    QTest::newRow("20,000 characters") << largo.trimmed();
+    QTest::newRow("3,000 characters without a blank") << QString(3000, u'W');
+}
+
+void TestMontadorAlerta::avisoDeFuera()
+{
+    QFETCH(QString, aviso);
+    AlertaEscritorio alerta;
+    alerta.setCabecera(textos::en("es", textos::kCabeceraAlerta));
+    alerta.setMensaje(aviso);
+    alerta.Mostrar();
+    QVERIFY(QTest::qWaitForWindowExposed(&alerta));
+
+    // The whole alert on the screen, as wide as ever.
+    const QRect zona = alerta.screen()->availableGeometry();
+    QVERIFY2(zona.contains(alerta.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(alerta.x())
+                                                                   .arg(alerta.y())
+                                                                   .arg(alerta.width())
+                                                                   .arg(alerta.height())));
+    QCOMPARE(alerta.width(), 410);
+
+    // The header painted at the top, the notice's characters as they are.
+    const auto *cabecera = alerta.findChild<QLabel *>(QStringLiteral("cabeceraAlerta"));
+    QVERIFY(cabecera);
+    QCOMPARE(cabecera->mapTo(&alerta, QPoint()).y(), 1);
+    auto *mensaje = alerta.findChild<QAbstractScrollArea *>(QStringLiteral("mensajeAlerta"));
+    QVERIFY(mensaje);
+    QCOMPARE(alerta.mensaje(), aviso);
+    const QString todo = sinBlancos(aviso);
+    const QString principio = avisoLeido(alerta, mensaje);
+    QVERIFY2(principio.size() >= 20, qPrintable(principio));
+    QVERIFY2(todo.startsWith(principio), qPrintable(principio));
+    if (principio == todo)
+        return;
+
+    // What does not fit scrolls inside: its end can be read.
+    QScrollBar *barra = mensaje->verticalScrollBar();
+    QVERIFY(barra->isVisible());
+    barra->setValue(barra->maximum());
+    const QString final = avisoLeido(alerta, mensaje);
+    QVERIFY2(final.size() >= 20 && todo.endsWith(final), qPrintable(final));
 }
 
 QTEST_MAIN(TestMontadorAlerta)

@@ -13,6 +13,8 @@
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
+#include "tests/support/CajasReales.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QStandardPaths>
@@ -34,6 +37,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 
@@ -334,7 +338,11 @@ private Q_SLOTS:
     void unreadableReplyInTheUsersLanguage_data();
     void unreadableReplyInTheUsersLanguage();
     void programTwiceInAReply();
+    void serverTextInAFailureBox_data();
+    void serverTextInAFailureBox();
     void hiddenModeClosesWhenAloneOrEmpty();
+    void trayIconOpensTheWindowForGood_data();
+    void trayIconOpensTheWindowForGood();
     void settingsOnlyFromTheLauncher();
     void unreadableSettingsText();
     void offlinePackage();
@@ -634,11 +642,9 @@ void TestMontadorE2E::qtTextsInTheUsersLanguage()
     mirar.setInterval(20);
     connect(&mirar, &QTimer::timeout, this, [&] {
         QWidget *modal = QApplication::activeModalWidget();
-        if (auto *caja = qobject_cast<QMessageBox *>(modal)) {
-            for (QAbstractButton *b : caja->buttons())
-                vistos << b->text().remove('&');
-            caja->accept();
-        } else if (auto *dialogo = qobject_cast<QFileDialog *>(modal)) {
+        if (prueba::responderCaja(modal, nullptr, &vistos))
+            return;
+        if (auto *dialogo = qobject_cast<QFileDialog *>(modal)) {
             vistos << dialogo->findChild<QLabel *>("lookInLabel")->text();
             for (QAbstractButton *b : dialogo->findChild<QDialogButtonBox *>()->buttons())
                 vistos << b->text().remove('&');
@@ -766,6 +772,41 @@ void TestMontadorE2E::hiddenModeClosesWhenAloneOrEmpty()
     }
 }
 
+void TestMontadorE2E::trayIconOpensTheWindowForGood_data()
+{
+    QTest::addColumn<int>("gesto");
+    QTest::newRow("click") << int(QSystemTrayIcon::Trigger);
+    QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick);
+}
+
+void TestMontadorE2E::trayIconOpensTheWindowForGood()
+{
+    // Hidden mode with its alert up: the user opens the window from the icon and reads it;
+    // the alert's end leaves Montador and its window as they are.
+    QFETCH(int, gesto);
+    Escenario e;
+    QVERIFY(e.arrancarServidor(false));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    Entorno entorno = e.entorno({"oculto", "es", "aviso"});
+    entorno.alertaMs = 300;
+    const auto v = comprobar(entorno);
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
+    QVERIFY(w.Alerta()->isVisible());
+    QVERIFY(!w.isVisible());
+
+    auto *icono = w.findChild<QSystemTrayIcon *>("JvTrayIcon1");
+    QVERIFY(icono);
+    Q_EMIT icono->activated(QSystemTrayIcon::ActivationReason(gesto));
+    QVERIFY(w.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!w.Alerta()->isVisible(), kEspera);
+    QTest::qWait(100);
+    QCOMPARE(cerrado.count(), 0);
+    QVERIFY(w.isVisible());
+    QVERIFY(!w.ModoOculto());
+    QVERIFY(!QFile::exists(e.relanzado));
+}
+
 void TestMontadorE2E::replyWithMarkupInItsValues_data()
 {
     QTest::addColumn<QString>("modo");
@@ -849,6 +890,59 @@ void TestMontadorE2E::programTwiceInAReply()
     QVERIFY(!v->w.HayProgramas());
     QCOMPARE(lista(v->w)->count(), 0);
     QCOMPARE(v->w.findChild<QLabel *>("Lencontrado")->text(), texto(textos::kNoEncontrados));
+}
+
+void TestMontadorE2E::serverTextInAFailureBox_data()
+{
+    QTest::addColumn<QString>("modo");
+    QTest::addColumn<QByteArray>("nombre"); // as the reply writes it
+    QTest::addColumn<QString>("leido");
+    QTest::newRow("markup, hidden")
+        << "oculto" << QByteArray("&lt;img width=2400 height=1800&gt;&lt;h1&gt;QUELM07")
+        << "<img width=2400 height=1800><h1>QUELM07";
+    const QByteArray largo(6000, 'Q');
+    QTest::newRow("6,000 characters, window shown") << "mostrar" << largo << QString(largo);
+}
+
+void TestMontadorE2E::serverTextInAFailureBox()
+{
+    // A reply naming one program twice, under a name no program of ours has: the box that
+    // says so is drawn with the name's characters as they are, whole on the screen, its
+    // button within reach.
+    QFETCH(QString, modo);
+    QFETCH(QByteArray, nombre);
+    QFETCH(QString, leido);
+    Escenario e;
+    e.programas.append({leido, "1.0", "2.0"}); // installed, as the launcher tells
+    const QByteArray app = "<app><nombre>" + nombre + "</nombre><version>2.0</version></app>";
+    escribir(
+        e.catalogo + "/catalogo.xml",
+        leer(e.catalogo + "/catalogo.xml").replace("</apps>", QByteArray(app + app + "</apps>")));
+    QStringList vistos;
+    dialogos::alMostrarCaja([&](QDialog &caja) {
+        // Events as the box's own loop runs them (QTest::qWait would also run the deletions
+        // that the box's caller has left for later).
+        QCoreApplication::processEvents();
+        if (!caja.isVisible())
+            return QMessageBox::NoButton;
+        const QRect zona = caja.screen()->availableGeometry();
+        if (!zona.contains(caja.frameGeometry()))
+            return QMessageBox::NoButton;
+        auto *texto = caja.findChild<QTextEdit *>();
+        auto *aceptar = caja.findChild<QPushButton *>();
+        if (!texto || !aceptar || !aceptar->isVisible() ||
+            !caja.rect().contains(QRect(aceptar->mapTo(&caja, QPoint()), aceptar->size())))
+            return QMessageBox::NoButton;
+        vistos << texto->toPlainText();
+        QTest::mouseClick(aceptar, Qt::LeftButton);
+        return QMessageBox::Ok;
+    });
+    const auto v = e.comprobar({modo, "es", "aviso"});
+    QVERIFY(v);
+    QCOMPARE(textosMostrados().size(), 1);
+    QCOMPARE(vistos, textosMostrados());
+    QVERIFY2(vistos.value(0).contains(u"«" + leido + u"»"), qPrintable(vistos.value(0).left(200)));
+    QVERIFY(!v->w.HayProgramas());
 }
 
 void TestMontadorE2E::settingsOnlyFromTheLauncher()

@@ -206,6 +206,22 @@ private:
         m_principal->Accion(u"Panel"_s)->trigger();
         QVERIFY(hecho);
     }
+
+    // Renames a report in the manager, answering the dialog with the new name, and checks the
+    // rows left.
+    void renombrarEnGestor(const QString &nombre, const QString &nuevo, const QStringList &quedan)
+    {
+        cuandoAparezca<TFRenombre>([nuevo](TFRenombre *d) {
+            QTest::keyClicks(d->nombre(), nuevo);
+            QTest::keyClick(d->nombre(), Qt::Key_Return);
+        });
+        enGestor([&](TUPanel *panel) {
+            seleccionar(panel, {nombre});
+            panel->Accion(u"Renombrar"_s)->trigger();
+            QCOMPARE(filas(panel), quedan);
+        });
+    }
+
     TFSolProgramas *ventanaActiva() const
     {
         return qobject_cast<TFSolProgramas *>(m_principal->VentanaActiva());
@@ -1281,15 +1297,7 @@ void TstGestorVentanas::enlacesNoSeSiguen()
         for (const QString &t : textos())
             QVERIFY2(!t.startsWith(u"Unable"_s), qPrintable(t));
     } else if (operacion == u"renombrar") {
-        cuandoAparezca<TFRenombre>([](TFRenombre *d) {
-            QTest::keyClicks(d->nombre(), u"Nueva"_s);
-            QTest::keyClick(d->nombre(), Qt::Key_Return);
-        });
-        enGestor([](TUPanel *panel) {
-            seleccionar(panel, {u"Obra"_s});
-            panel->Accion(u"Renombrar"_s)->trigger();
-            QCOMPARE(filas(panel), QStringList{u"Nueva"_s});
-        });
+        renombrarEnGestor(u"Obra"_s, u"Nueva"_s, {u"Nueva"_s});
         QCOMPARE(prueba::bytesDe(solicitudes() + u"Nueva.qlm"_s), informe);
         if (caso == u"dentro")
             QCOMPARE(prueba::bytesDe(solicitudes() + u"Nueva/foto.jpg"_s), QByteArray("foto"));
@@ -1413,15 +1421,7 @@ void TstGestorVentanas::diarioQueNoEsFichero()
     QVERIFY2(!esperaba, "the manager's opening waited on the pipe");
     QCOMPARE(vistas, QStringList{u"Obra"_s});
 
-    cuandoAparezca<TFRenombre>([](TFRenombre *d) {
-        QTest::keyClicks(d->nombre(), u"Nueva"_s);
-        QTest::keyClick(d->nombre(), Qt::Key_Return);
-    });
-    enGestor([](TUPanel *panel) {
-        seleccionar(panel, {u"Obra"_s});
-        panel->Accion(u"Renombrar"_s)->trigger();
-        QCOMPARE(filas(panel), QStringList{u"Obra"_s});
-    });
+    renombrarEnGestor(u"Obra"_s, u"Nueva"_s, {u"Obra"_s});
     QVERIFY(textos().last().startsWith(u"No se ha podido renombrar el fichero."_s));
     QCOMPARE(prueba::bytesDe(solicitudes() + u"Obra/foto.jpg"_s), QByteArray("foto"));
     QCOMPARE(gestor::claseDe(solicitudes() + u"Nueva"_s), gestor::Clase::Ninguna);

@@ -149,6 +149,21 @@ class TstPaginasTablas : public QObject
 
     // The causes list of the tests. Texts with slashes and long words: places where a word
     // processor would break a line and the grids' count does not.
+    // Every cause of the list picked in the picker, as the user does.
+    static void elegirCausas(Tframe_entidadespag2 *pagina)
+    {
+        prueba::cuandoModal([](QDialog *d) {
+            auto *c = qobject_cast<TFcausas *>(d);
+            QVERIFY(c);
+            for (int f = 0; f < c->Filas().size(); ++f) {
+                if (c->Filas().at(f).codigo.size() == 4)
+                    c->Marcar(f);
+            }
+            QTest::mouseClick(c->botonAceptar(), Qt::LeftButton);
+        });
+        QTest::mouseClick(prueba::control<QPushButton>(pagina, u"Bcausa1"_s), Qt::LeftButton);
+    }
+
     void escribirCausas()
     {
         prueba::escribirLista(
@@ -257,16 +272,7 @@ private Q_SLOTS:
                                    u"11\tLugar de trabajo"_s, u"1101\t"_s + causa});
             m_ventana->PCPrincipal->setCurrentIndex(2);
             Tframe_entidadespag2 *pagina = m_ventana->frame_pag21;
-            prueba::cuandoModal([](QDialog *d) {
-                auto *c = qobject_cast<TFcausas *>(d);
-                QVERIFY(c);
-                for (int f = 0; f < c->Filas().size(); ++f) {
-                    if (c->Filas().at(f).codigo.size() == 4)
-                        c->Marcar(f);
-                }
-                QTest::mouseClick(c->botonAceptar(), Qt::LeftButton);
-            });
-            QTest::mouseClick(prueba::control<QPushButton>(pagina, u"Bcausa1"_s), Qt::LeftButton);
+            elegirCausas(pagina);
             escribirCausas(); // the shared list back for the other tests
             t = pagina->Tabla();
             columna = 2;
@@ -327,16 +333,7 @@ private Q_SLOTS:
     {
         m_ventana->PCPrincipal->setCurrentIndex(2);
         Tframe_entidadespag2 *pagina = m_ventana->frame_pag21;
-        prueba::cuandoModal([](QDialog *d) {
-            auto *c = qobject_cast<TFcausas *>(d);
-            QVERIFY(c);
-            for (int f = 0; f < c->Filas().size(); ++f) {
-                if (c->Filas().at(f).codigo.size() == 4)
-                    c->Marcar(f);
-            }
-            QTest::mouseClick(c->botonAceptar(), Qt::LeftButton);
-        });
-        QTest::mouseClick(prueba::control<QPushButton>(pagina, u"Bcausa1"_s), Qt::LeftButton);
+        elegirCausas(pagina);
         QTableWidget *tabla = pagina->Tabla();
         QCOMPARE(tabla->rowCount(), 4);
         QCOMPARE(textoCelda(tabla, 1, 2),

@@ -42,6 +42,17 @@ private Q_SLOTS:
     void codigoDeEnvio();
 
 private:
+    // A memo or a one-line field, shown in the window and given the focus.
+    QWidget *campoConFoco(bool memo)
+    {
+        QWidget *campo = memo ? static_cast<QWidget *>(new TMemoEx(m_ventana))
+                              : static_cast<QWidget *>(new TPBEditEx(m_ventana));
+        campo->setGeometry(10, 10, 300, 100);
+        campo->show();
+        campo->setFocus();
+        return campo;
+    }
+
     QWidget *m_ventana = nullptr;
     TPBEditEx *m_otro = nullptr;
 };
@@ -312,11 +323,7 @@ void TstReportControles::caracteresQueNoCabenEnXml()
     QFETCH(bool, memo);
     QFETCH(QString, pegado);
     QFETCH(QString, queda);
-    QWidget *campo = memo ? static_cast<QWidget *>(new TMemoEx(m_ventana))
-                          : static_cast<QWidget *>(new TPBEditEx(m_ventana));
-    campo->setGeometry(10, 10, 300, 100);
-    campo->show();
-    campo->setFocus();
+    QWidget *campo = campoConFoco(memo);
     QTRY_VERIFY(campo->hasFocus());
     QGuiApplication::clipboard()->setText(pegado);
     QTest::keySequence(campo, QKeySequence::Paste);
@@ -385,11 +392,7 @@ void TstReportControles::codigoDeEnvio()
     QFETCH(QString, camino);
     QFETCH(QString, queda);
     const QString texto = u"Ștefan Łukasz, año 2€ "_s + QChar(0xD83D) + QChar(0xDE00);
-    QWidget *campo = memo ? static_cast<QWidget *>(new TMemoEx(m_ventana))
-                          : static_cast<QWidget *>(new TPBEditEx(m_ventana));
-    campo->setGeometry(10, 10, 300, 100);
-    campo->show();
-    campo->setFocus();
+    QWidget *campo = campoConFoco(memo);
     QTRY_VERIFY(campo->hasFocus());
     QToolTip::hideText();
     QTRY_VERIFY(QToolTip::text().isEmpty());

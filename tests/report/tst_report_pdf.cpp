@@ -112,6 +112,9 @@ private:
     void numerar(const QString &numero, const QString &codigo);
     void rellenar();
     bool esperar(TGeneracionPDF *generacion, bool *generado = nullptr);
+    // Makes the draft or the final report and waits for its end: the PDF's path when it was
+    // made, else nothing.
+    QString generarHastaElFin(bool final);
     // Files that must not outlive a generation.
     QStringList temporales() const;
 
@@ -231,6 +234,17 @@ void TstReportPdf::rellenar()
     m_ventana->pag3->memo->setPlainText(QStringLiteral("Barandilla en el muelle"));
     auto *numero = new TPBEditEx(p->caja->widget());
     numero->setObjectName(QStringLiteral("num_codi_1"));
+}
+
+QString TstReportPdf::generarHastaElFin(bool final)
+{
+    auto *g = TGeneracionPDF::Generar(m_ventana.get(), final ? conversion::Documento::Informe
+                                                             : conversion::Documento::Borrador);
+    if (!g)
+        return {};
+    const QString pdf = g->Rutas().salida;
+    bool generado = false;
+    return esperar(g, &generado) && generado ? pdf : QString();
 }
 
 bool TstReportPdf::esperar(TGeneracionPDF *generacion, bool *generado)
@@ -461,8 +475,9 @@ void TstReportPdf::lectorInstalado()
     // It also says where its own output leads: the reader's words are not the user's business.
     const QString salidas = m_tmp.filePath(QStringLiteral("salidas"));
     lector.write("#!/bin/sh\nuno=$(readlink /proc/$$/fd/1)\ndos=$(readlink /proc/$$/fd/2)\n"
-                 "printf '%s\\n' \"$uno\" \"$dos\" > '" + salidas.toUtf8() +
-                 "'\nprintf '%s\\n' \"$#\" \"$@\" > '" + recibido.toUtf8() + "'\n");
+                 "printf '%s\\n' \"$uno\" \"$dos\" > '" +
+                 salidas.toUtf8() + "'\nprintf '%s\\n' \"$#\" \"$@\" > '" + recibido.toUtf8() +
+                 "'\n");
     lector.close();
     lector.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_principal->lectorPdf = carpeta;
@@ -508,13 +523,8 @@ void TstReportPdf::lectorSinPrograma()
     }
     dialogos::limpiar();
     m_principal->lectorPdf = m_tmp.filePath(QStringLiteral("sin lector"));
-    auto *g = TGeneracionPDF::Generar(m_ventana.get(), final ? conversion::Documento::Informe
-                                                             : conversion::Documento::Borrador);
-    QVERIFY(g);
-    const QString pdf = g->Rutas().salida;
-    bool generado = false;
-    QVERIFY(esperar(g, &generado));
-    QVERIFY(generado);
+    const QString pdf = generarHastaElFin(final);
+    QVERIFY(!pdf.isEmpty());
     QVERIFY(QFileInfo(pdf).isFile());
     const auto mostrados = dialogos::mostrados();
     QCOMPARE(mostrados.size(), 1);
@@ -579,13 +589,8 @@ void TstReportPdf::lectorDelEscritorio()
     else if (opener == u"ninguno")
         escritorio->quitar();
 
-    auto *g = TGeneracionPDF::Generar(m_ventana.get(), final ? conversion::Documento::Informe
-                                                             : conversion::Documento::Borrador);
-    QVERIFY(g);
-    const QString pdf = g->Rutas().salida;
-    bool generado = false;
-    QVERIFY(esperar(g, &generado));
-    QVERIFY(generado);
+    const QString pdf = generarHastaElFin(final);
+    QVERIFY(!pdf.isEmpty());
     QVERIFY(prueba::AbridorFalso::esperarFin());
     QCOMPARE(escritorio->recibidos(), opener == u"ninguno" ? QStringList() : QStringList{pdf});
     escritorio.reset();

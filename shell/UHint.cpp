@@ -1,5 +1,7 @@
 #include "shell/UHint.h"
 
+#include "gui/TextoPlano.h"
+
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
@@ -99,11 +101,13 @@ bool TGraphicHintWindow::eventFilter(QObject *watched, QEvent *event)
         auto *w = qobject_cast<QWidget *>(watched);
         if (!w || w->toolTip().isEmpty())
             return false;
+        // Tips that hold outside text come escaped as markup; the hint draws what they read.
+        const QString texto = textoDePista(w->toolTip());
         const auto *ayuda = static_cast<QHelpEvent *>(event);
         m_origen = w;
         // Below the cursor, so the hint never covers the point the user is on.
         const QPoint punto = ayuda->globalPos() + QPoint(0, 20);
-        ActivateHint(CalcHintRect(punto, w->toolTip()), w->toolTip());
+        ActivateHint(CalcHintRect(punto, texto), texto);
         return true;
     }
     case QEvent::Leave:

@@ -2,7 +2,6 @@
 
 #include "core/TextoCampo.h"
 #include "gui/Pegado.h"
-#include "gui/TextoPlano.h"
 #include "report/AyudasCampo.h"
 #include "report/Principal.h"
 
@@ -72,8 +71,7 @@ void decirRechazo(QWidget *campoTexto, const QString &caracter)
             : QStringLiteral("El carácter \"") + caracter +
                   QStringLiteral("\" no se puede enviar al KORVENAT ni imprimir en el "
                                  "formulario.");
-    QToolTip::showText(campoTexto->mapToGlobal(QPoint(0, campoTexto->height())), pistaPlana(aviso),
-                       campoTexto);
+    QToolTip::showText(campoTexto->mapToGlobal(QPoint(0, campoTexto->height())), aviso, campoTexto);
 }
 
 // The key is refused when it brings such a character. True when it was.

@@ -14,6 +14,7 @@
 #include "report/UFrame_base.h"
 #include "report/paginas/UFc2_ctf.h"
 #include "report/paginas/Uframe_entidadespag5.h"
+#include "report/selectores/UCnae.h"
 #include "report/solprogramas/UFSolProgramas.h"
 #include "shell/OperacionesInforme.h"
 #include "shell/Tabla.h"
@@ -1576,6 +1577,7 @@ void TstGestorVentanas::textoDeFueraSinMarcas_data()
     // is installed).
     QTest::addColumn<bool>("ventanaDePistas");
     QTest::newRow("manager label") << u"etiqueta del gestor"_s << true;
+    QTest::newRow("activity picker label") << u"etiqueta del selector"_s << true;
     for (const bool propia : {true, false}) {
         const char *como = propia ? " (hint window)" : " (toolkit tip)";
         for (const char *donde : {"pista del gestor", "título como pista", "pista principal",
@@ -1587,8 +1589,8 @@ void TstGestorVentanas::textoDeFueraSinMarcas_data()
 
 // Text from the interface texts file (edited by hand at an installation) and a file's path
 // picked by the user are shown as the characters they hold, never as markup: the manager's
-// labels, the tips of the manager, the main window and a report page, and the path of an
-// attached file.
+// labels and a picker's, the tips of the manager, the main window and a report page, and the
+// path of an attached file.
 void TstGestorVentanas::textoDeFueraSinMarcas()
 {
     QFETCH(QString, donde);
@@ -1605,7 +1607,8 @@ void TstGestorVentanas::textoDeFueraSinMarcas()
                                           {u"Obrir_Caption"_s, escapado},
                                           {u"Obrir_Hint"_s, QString()},
                                           {u"Panel_Hint"_s, escapado},
-                                          {u"bt_fechaan_hint"_s, escapado}}) {
+                                          {u"bt_fechaan_hint"_s, escapado},
+                                          {u"Cnae_label1"_s, escapado}}) {
         const QRegularExpression patron(u"<%1>[^<]*</%1>"_s.arg(elemento));
         QCOMPARE(textos.count(patron), 1);
         textos.replace(patron, u"<%1>%2</%1>"_s.arg(elemento, valor));
@@ -1643,6 +1646,12 @@ void TstGestorVentanas::textoDeFueraSinMarcas()
             QVERIFY(b);
             visto = prueba::pistaMostrada(b);
         });
+    } else if (donde == u"etiqueta del selector") {
+        TFCnae selector(p);
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        visto =
+            prueba::textoLeido(prueba::lineasPintadas(prueba::textoPintado(selector.etiqueta())));
     } else if (donde == u"pista principal") {
         p->show();
         QVERIFY(QTest::qWaitForWindowExposed(p));

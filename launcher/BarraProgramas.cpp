@@ -3,6 +3,7 @@
 #include "launcher/Entradas.h"
 
 #include "gui/IconoBoton.h"
+#include "gui/TextoPlano.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,7 +13,6 @@
 #include <QScrollBar>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
-#include <QTextDocument>
 #include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -88,13 +88,6 @@ qreal disponer(QTextLayout &disposicion, int ancho)
     }
     disposicion.endLayout();
     return alto;
-}
-
-// A tooltip takes text that looks like markup as markup; the menu file's titles are shown
-// as the characters they are.
-QString pistaPlana(const QString &texto)
-{
-    return Qt::convertFromPlainText(texto, Qt::WhiteSpaceNormal);
 }
 
 QString conSaltos(QString texto)

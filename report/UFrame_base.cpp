@@ -3,6 +3,7 @@
 #include "barcode/PDF32.h"
 #include "checks/UConversiones.h"
 #include "gui/Dialogos.h"
+#include "gui/TextoPlano.h"
 #include "pdfform/DocumentoPDF.h"
 #include "pdfform/UtilPDF.h"
 #include "report/AyudasCampo.h"
@@ -134,7 +135,7 @@ void VolcarComponente(QTextStream &salida, QObject *componente, bool conAcciones
         if (!conAcciones)
             return;
         linea(salida, nombre, QStringLiteral("_Caption"), accion->text());
-        linea(salida, nombre, QStringLiteral("_Hint"), accion->toolTip());
+        linea(salida, nombre, QStringLiteral("_Hint"), textoDePista(accion->toolTip()));
         linea(salida, nombre, QStringLiteral("_Seccion"),
               accion->property(textos::kPropiedadCategoria).toString());
     } else if (auto *marco = qobject_cast<TFrame_base *>(componente)) {

@@ -3,6 +3,7 @@
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "gui/Dialogos.h"
+#include "gui/TextoPlano.h"
 #include "report/Componentes.h"
 #include "report/CustomTabla.h"
 #include "report/Obligatorios.h"
@@ -445,7 +446,7 @@ void TFSolicitud::CargarIdioma(const QString &codigo)
         const QString nombre = o->objectName();
         if (auto *accion = qobject_cast<QAction *>(o)) {
             accion->setText(obTextoElemento(nombre + QStringLiteral("_Caption"), seccionTextos));
-            accion->setToolTip(obTextoElemento(nombre + QStringLiteral("_Hint"), seccionTextos));
+            ponerPista(accion, obTextoElemento(nombre + QStringLiteral("_Hint"), seccionTextos));
         } else if (auto *marco = qobject_cast<TFrame_base *>(o)) {
             marco->CargarIdioma(codigo, seccionTextos);
         } else if (o->isWidgetType()) {

@@ -8,6 +8,7 @@
 #include "core/XmlChars.h"
 #include "gui/BotonesBarra.h"
 #include "gui/Dialogos.h"
+#include "gui/TextoPlano.h"
 #include "gui/UAyuda00.h"
 #include "report/GeneracionPDF.h"
 #include "report/USolicitud.h"
@@ -378,15 +379,18 @@ void TUPanel::CargarTextos()
         // Kept as read: an action without a hint shows its caption as its tip.
         const QString pista = texto(a->objectName() + QStringLiteral("_Hint"));
         m_pistas.insert(a->objectName(), pista);
-        a->setToolTip(pista);
+        ponerPista(a, pista);
     }
     QStringList columnas;
     for (int i = 0; i < 3; ++i)
         columnas.append(texto(QStringLiteral("cuadro_Columns") + QString::number(i)));
     cuadro->setHeaderLabels(columnas);
     for (QLabel *l : findChildren<QLabel *>()) {
-        if (l != Ltotales && !l->objectName().isEmpty())
+        if (l != Ltotales && !l->objectName().isEmpty()) {
+            // The texts file is the installation's, edited by hand: its captions are text.
+            l->setTextFormat(Qt::PlainText);
             l->setText(texto(l->objectName() + QStringLiteral("_Caption")));
+        }
     }
     for (QGroupBox *g : findChildren<QGroupBox *>())
         g->setTitle(texto(g->objectName() + QStringLiteral("_Caption")));

@@ -2,6 +2,7 @@
 
 #include "gui/IconoBoton.h"
 #include "gui/Pegado.h"
+#include "gui/TextoPlano.h"
 #include "shell/UFprincipal.h"
 
 #include "textos/TextosInterfaz.h"
@@ -174,7 +175,7 @@ void TFPrincipal::CrearAcciones()
 
     for (QAction *a : std::as_const(m_acciones)) {
         if (a->property("Hint").isValid())
-            a->setToolTip(a->property("Hint").toString());
+            ponerPista(a, a->property("Hint").toString());
     }
 
     // The submission is disabled at start, until a report is validated or opened validated.

@@ -3,6 +3,7 @@
 #include "shell/UFprincipal.h"
 
 #include "checks/UConversiones.h"
+#include "gui/TextoPlano.h"
 #include "instalacion/IdiomaCompartido.h"
 #include "report/USolicitud.h"
 #include "report/VentanaInforme.h"
@@ -55,9 +56,7 @@ void TFPrincipal::CargarTextos()
         for (QAction *accion : std::as_const(m_acciones)) {
             const QString nombre = accion->objectName();
             accion->setText(obTextoElemento(nombre + QStringLiteral("_Caption"), seccion));
-            const QString hint = obTextoElemento(nombre + QStringLiteral("_Hint"), seccion);
-            accion->setToolTip(hint);
-            accion->setProperty("Hint", hint);
+            ponerPista(accion, obTextoElemento(nombre + QStringLiteral("_Hint"), seccion));
         }
         for (int i = 0; i < m_barra->Panels(); ++i)
             m_barra->SetPanel(

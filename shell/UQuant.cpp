@@ -1,6 +1,7 @@
 #include "shell/UQuant.h"
 
 #include "gui/AceptarConIntro.h"
+#include "gui/TextoPlano.h"
 
 #include "report/Principal.h"
 #include "textos/TextosInterfaz.h"
@@ -76,7 +77,7 @@ void TFQuant::showEvent(QShowEvent *event)
         const QString seccion = QStringLiteral("Acercade");
         setWindowTitle(textos::Texto(textos, seccion, QStringLiteral("Quant_caption")));
         m_action1->setText(textos::Texto(textos, seccion, QStringLiteral("aceptar_caption")));
-        m_action1->setToolTip(textos::Texto(textos, seccion, QStringLiteral("aceptar_hint")));
+        ponerPista(m_action1, textos::Texto(textos, seccion, QStringLiteral("aceptar_hint")));
         m_memo->clear();
         m_memo->setPlainText(textos::Texto(textos, seccion, QStringLiteral("memo")));
     }

@@ -1,6 +1,7 @@
 #include "report/paginas/PaginaInforme.h"
 
 #include "gui/Dialogos.h"
+#include "gui/TextoPlano.h"
 #include "report/Principal.h"
 #include "report/UComportamientos.h"
 #include "report/UControlesEx.h"
@@ -85,7 +86,7 @@ void TPaginaInforme::CargarIdioma(const QString &codigo, const QDomElement &elem
         const QString caption = texto(nombre, "_caption");
         const QString hint = texto(nombre, "_hint");
         if (!hint.isEmpty())
-            w->setToolTip(hint);
+            w->setToolTip(pistaPlana(hint));
         if (caption.isEmpty())
             continue;
         if (auto *etiqueta = qobject_cast<QLabel *>(w)) {

@@ -2,6 +2,7 @@
 
 #include "gui/Dialogos.h"
 #include "gui/IconoBoton.h"
+#include "gui/TextoPlano.h"
 #include "report/Componentes.h"
 #include "report/Principal.h"
 #include "report/SeccionesInforme.h"
@@ -95,8 +96,9 @@ TFc2_ctf::TFc2_ctf(QWidget *propietario, TFrame_entidadespag5 *pagina)
     ruta->SetObligado(true);
     // A long path shows its file name; the whole path is in the hint.
     ruta->SetMostrarFinal(true);
-    connect(ruta, &QLineEdit::textChanged, ruta,
-            [this](const QString &texto) { ruta->setToolTip(QDir::toNativeSeparators(texto)); });
+    connect(ruta, &QLineEdit::textChanged, ruta, [this](const QString &texto) {
+        ruta->setToolTip(pistaPlana(QDir::toNativeSeparators(texto)));
+    });
     bt_ruta = new QPushButton(IconoBoton(QStyle::SP_DirOpenIcon, style()), QString(), GroupBox2);
     bt_ruta->setObjectName(QStringLiteral("bt_ruta"));
     bt_ruta->setCursor(Qt::PointingHandCursor);

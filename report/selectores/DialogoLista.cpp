@@ -90,6 +90,8 @@ DialogoLista::DialogoLista(QWidget *parent)
     busqueda->addWidget(m_a1);
     busqueda->addWidget(m_a2);
     busqueda->addStretch();
+    // A list's caption may come from the texts file, edited by hand: it is text.
+    m_etiqueta->setTextFormat(Qt::PlainText);
     m_etiqueta->setBuddy(m_busqueda);
     m_a1->setChecked(true);
     m_busqueda->setObjectName(QStringLiteral("abuscar"));

@@ -15,6 +15,7 @@ VentanaEspera::VentanaEspera(QWidget *parent)
     setObjectName(QStringLiteral("FEspera"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_etiqueta->setObjectName(QStringLiteral("etiqueta"));
+    m_etiqueta->setTextFormat(Qt::PlainText);
     QFont fuente(QStringLiteral("Tahoma"));
     fuente.setPointSize(10);
     fuente.setBold(true);

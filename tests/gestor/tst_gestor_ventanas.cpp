@@ -4,18 +4,23 @@
 #include "tests/gestor/InformesPrueba.h"
 #include "tests/support/AbridorFalso.h"
 #include "tests/support/InstalacionPrueba.h"
+#include "tests/support/PistaMostrada.h"
 #include "tests/support/PortapapelesSinTexto.h"
 #include "tests/support/TextoPintado.h"
 
 #include "gui/Dialogos.h"
 #include "report/AyudasCampo.h"
+#include "report/UControlesEx.h"
 #include "report/UFrame_base.h"
+#include "report/paginas/UFc2_ctf.h"
 #include "report/paginas/Uframe_entidadespag5.h"
+#include "report/selectores/UCnae.h"
 #include "report/solprogramas/UFSolProgramas.h"
 #include "shell/OperacionesInforme.h"
 #include "shell/Tabla.h"
 #include "shell/UDialogosInforme.h"
 #include "shell/UFprincipal.h"
+#include "shell/UHint.h"
 #include "shell/UInfoErrores2.h"
 #include "shell/UNavegacion.h"
 
@@ -34,7 +39,10 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -190,6 +198,8 @@ private Q_SLOTS:
     void motivoDeNombreOcupado();
     void marcaDanado_data();
     void marcaDanado();
+    void textoDeFueraSinMarcas_data();
+    void textoDeFueraSinMarcas();
 
 private:
     QString solicitudes() const { return m_inst->programa() + u"Solicitudes/"_s; }
@@ -1559,3 +1569,120 @@ void TstGestorVentanas::marcaDanado()
 
 QTEST_MAIN(TstGestorVentanas)
 #include "tst_gestor_ventanas.moc"
+
+void TstGestorVentanas::textoDeFueraSinMarcas_data()
+{
+    QTest::addColumn<QString>("donde");
+    // The tip drawn by the program's own hint window, or by the toolkit (where no hint window
+    // is installed).
+    QTest::addColumn<bool>("ventanaDePistas");
+    QTest::newRow("manager label") << u"etiqueta del gestor"_s << true;
+    QTest::newRow("activity picker label") << u"etiqueta del selector"_s << true;
+    for (const bool propia : {true, false}) {
+        const char *como = propia ? " (hint window)" : " (toolkit tip)";
+        for (const char *donde : {"pista del gestor", "título como pista", "pista principal",
+                                  "pista de la página", "ruta del adjunto"})
+            QTest::newRow(qPrintable(QString::fromUtf8(donde) + QLatin1String(como)))
+                << QString::fromUtf8(donde) << propia;
+    }
+}
+
+// Text from the interface texts file (edited by hand at an installation) and a file's path
+// picked by the user are shown as the characters they hold, never as markup: the manager's
+// labels and a picker's, the tips of the manager, the main window and a report page, and the
+// path of an attached file.
+void TstGestorVentanas::textoDeFueraSinMarcas()
+{
+    QFETCH(QString, donde);
+    QFETCH(bool, ventanaDePistas);
+    const QString marcas =
+        uR"(<b>Informe</b> <img src="x.png" width=2400 height=1800><h1>nuevo</h1>)"_s;
+
+    QFile fuente(InstalacionPrueba::datosPrograma() + u"/nombre_es.bd.xml"_s);
+    QVERIFY(fuente.open(QIODevice::ReadOnly));
+    QString textos = QString::fromUtf8(fuente.readAll());
+    const QString escapado = marcas.toHtmlEscaped();
+    for (const auto &[elemento, valor] : {std::pair{u"Label2_Caption"_s, escapado},
+                                          {u"Nova_Hint"_s, escapado},
+                                          {u"Obrir_Caption"_s, escapado},
+                                          {u"Obrir_Hint"_s, QString()},
+                                          {u"Panel_Hint"_s, escapado},
+                                          {u"bt_fechaan_hint"_s, escapado},
+                                          {u"Cnae_label1"_s, escapado}}) {
+        const QRegularExpression patron(u"<%1>[^<]*</%1>"_s.arg(elemento));
+        QCOMPARE(textos.count(patron), 1);
+        textos.replace(patron, u"<%1>%2</%1>"_s.arg(elemento, valor));
+    }
+    m_inst->cifrar(m_inst->programa() + u"nombre_es.bd"_s, textos.toUtf8());
+    TFPrincipal *p = m_principal.get();
+    p->CargarTextos();
+
+    TGraphicHintWindow *pistas = TGraphicHintWindow::Instalada();
+    QVERIFY(pistas);
+    if (!ventanaDePistas)
+        qApp->removeEventFilter(pistas);
+    const auto devolver = qScopeGuard([&] { qApp->installEventFilter(pistas); });
+
+    const auto boton = [](QWidget *ventana, QAction *a) -> QWidget * {
+        for (QToolBar *barra : ventana->findChildren<QToolBar *>()) {
+            if (QWidget *b = barra->widgetForAction(a); b && b->isVisible())
+                return b;
+        }
+        return nullptr;
+    };
+    QString visto;
+    if (donde == u"etiqueta del gestor" || donde == u"pista del gestor" ||
+        donde == u"título como pista") {
+        enGestor([&](TUPanel *panel) {
+            QVERIFY(QTest::qWaitForWindowExposed(panel));
+            if (donde == u"etiqueta del gestor") {
+                auto *etiqueta = panel->findChild<QLabel *>(u"Label2"_s);
+                QVERIFY(etiqueta);
+                visto = prueba::textoLeido(prueba::lineasPintadas(prueba::textoPintado(etiqueta)));
+                return;
+            }
+            QWidget *b =
+                boton(panel, panel->Accion(donde == u"pista del gestor" ? u"Nova"_s : u"Obrir"_s));
+            QVERIFY(b);
+            visto = prueba::pistaMostrada(b);
+        });
+    } else if (donde == u"etiqueta del selector") {
+        TFCnae selector(p);
+        selector.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&selector));
+        visto =
+            prueba::textoLeido(prueba::lineasPintadas(prueba::textoPintado(selector.etiqueta())));
+    } else if (donde == u"pista principal") {
+        p->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p));
+        QWidget *b = boton(p, p->Accion(u"Panel"_s));
+        QVERIFY(b);
+        visto = prueba::pistaMostrada(b);
+    } else {
+        QVERIFY(prueba::escribirInforme(solicitudes() + u"Caso.qlm"_s));
+        p->show();
+        QVERIFY(p->CrearVentanaInforme(u"Caso"_s));
+        TFSolProgramas *v = ventanaActiva();
+        QVERIFY(v);
+        QVERIFY(QTest::qWaitForWindowExposed(v));
+        if (donde == u"pista de la página") {
+            v->PCPrincipal->setCurrentIndex(0);
+            auto *b = v->findChild<QPushButton *>(u"bt_fechaan"_s);
+            QVERIFY(b);
+            QTRY_VERIFY(b->isVisible());
+            visto = prueba::pistaMostrada(b);
+        } else {
+            // A file's name may hold anything but a slash.
+            const QString ruta =
+                solicitudes() + uR"(Caso/<img src="x.png" width=2400 height=1800><h1>Parte.pdf)"_s;
+            TFc2_ctf dialogo(v->Frame_pag51);
+            dialogo.ruta->setText(ruta);
+            dialogo.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+            visto = prueba::pistaMostrada(dialogo.ruta);
+            QCOMPARE(prueba::sinBlancos(visto), prueba::sinBlancos(QDir::toNativeSeparators(ruta)));
+            return;
+        }
+    }
+    QCOMPARE(prueba::sinBlancos(visto), prueba::sinBlancos(marcas));
+}

@@ -1,5 +1,6 @@
 #include "tests/lanzador/InstalacionPrueba.h"
 #include "tests/support/CajasReales.h"
+#include "tests/support/PistaMostrada.h"
 #include "tests/support/TextoPintado.h"
 
 #include "gui/Dialogos.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
-#include <QHelpEvent>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -30,7 +30,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QWindow>
@@ -840,21 +839,7 @@ void TstLanzadorVentana::pistasSinMarcas()
     QVERIFY(QTest::qWaitForWindowExposed(&ventana));
     for (const auto &[w, titulo] : {std::pair<QWidget *, QString>{barra->cabecera(indice), pagina},
                                     std::pair<QWidget *, QString>{programa, boton}}) {
-        const QPoint centro = w->rect().center();
-        QHelpEvent ayuda(QEvent::ToolTip, centro, w->mapToGlobal(centro));
-        QCoreApplication::sendEvent(w, &ayuda);
-        const auto abierta = [] {
-            for (QWidget *t : QApplication::topLevelWidgets())
-                if (t->objectName() == u"qtooltip_label" && t->isVisible())
-                    return t;
-            return static_cast<QWidget *>(nullptr);
-        };
-        QTRY_VERIFY(abierta());
-        QPointer<QWidget> pista = abierta();
-        const auto leido = prueba::textoLeido(prueba::lineasPintadas(prueba::textoPintado(pista)));
-        QCOMPARE(prueba::sinBlancos(leido), prueba::sinBlancos(titulo));
-        QToolTip::hideText();
-        QTRY_VERIFY(!pista || !pista->isVisible());
+        QCOMPARE(prueba::sinBlancos(prueba::pistaMostrada(w)), prueba::sinBlancos(titulo));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "tests/paginas/InformePrueba.h"
 #include "tests/selectores/ModalPrueba.h"
 #include "tests/support/AbridorFalso.h"
+#include "tests/support/PistaMostrada.h"
 
 #include "gui/Dialogos.h"
 #include "listas/ModeloLista.h"
@@ -283,7 +284,9 @@ void TstPaginasAdjuntos::alAbrir()
         QVERIFY2(mostrado.endsWith(nombre), qPrintable(mostrado));
         QVERIFY(mostrado.startsWith(u'…'));
         QVERIFY(QFontMetrics(d->ruta->font()).horizontalAdvance(mostrado) <= d->ruta->width());
-        QCOMPARE(d->ruta->toolTip(), QDir::toNativeSeparators(ruta));
+        // The whole path is in the tip, as its characters.
+        QCOMPARE(prueba::sinBlancos(prueba::pistaMostrada(d->ruta)),
+                 prueba::sinBlancos(QDir::toNativeSeparators(ruta)));
     });
 }
 

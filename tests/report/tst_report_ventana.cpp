@@ -6,6 +6,7 @@
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "gui/Dialogos.h"
+#include "gui/TextoPlano.h"
 #include "report/Componentes.h"
 #include "report/Informe.h"
 #include "report/SeccionesInforme.h"
@@ -612,7 +613,7 @@ void TstReportVentana::textosDeLaVentana()
     QCOMPARE(v->CodigoIdioma, QStringLiteral("es"));
     QCOMPARE(IdiomaValidacion(), QStringLiteral("es"));
     QCOMPARE(accion->text(), QStringLiteral("Guardar"));
-    QCOMPARE(accion->toolTip(), QStringLiteral("Guarda el informe"));
+    QCOMPARE(textoDePista(accion->toolTip()), QStringLiteral("Guarda el informe"));
     QCOMPARE(v->PCPrincipal->tabText(0), QStringLiteral("Accidente"));
     QCOMPARE(v->PCPrincipal->tabText(1), QStringLiteral("Anexos"));
     QCOMPARE(v->PCPrincipal->tabText(2), QStringLiteral("oculta"));

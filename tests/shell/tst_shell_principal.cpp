@@ -5,6 +5,7 @@
 
 #include "core/InformeFichero.h"
 #include "gui/Dialogos.h"
+#include "gui/TextoPlano.h"
 #include "gui/UAyuda00.h"
 #include "shell/AceptStatusBar.h"
 #include "shell/UFprincipal.h"
@@ -251,7 +252,7 @@ void TstShellPrincipal::cambioIdioma()
     p->Accion(u"Valenciano"_s)->trigger();
     QCOMPARE(p->Idioma(), 1);
     QCOMPARE(p->Accion(u"Salir"_s)->text(), u"&Eixir"_s);
-    QCOMPARE(p->Accion(u"Salir"_s)->toolTip(), u"Eixir de l'aplicació"_s);
+    QCOMPARE(qlm::textoDePista(p->Accion(u"Salir"_s)->toolTip()), u"Eixir de l'aplicació"_s);
     QCOMPARE(p->Menus().first()->title(), u"Fitxer"_s);
     QCOMPARE(p->barra()->Panel(1), u"Versió: 7.0.1"_s);
     QCOMPARE(m_inst->idiomaGuardado(), u"val"_s);
@@ -604,7 +605,7 @@ void TstShellPrincipal::acercaDe()
     quant.show();
     QCOMPARE(quant.windowTitle(), u"Quant a ..."_s);
     QCOMPARE(quant.Action1()->text(), u"&Acceptar"_s);
-    QCOMPARE(quant.Action1()->toolTip(), u"Tancar aquesta finestra"_s);
+    QCOMPARE(qlm::textoDePista(quant.Action1()->toolTip()), u"Tancar aquesta finestra"_s);
     QVERIFY(quant.Memo()->toPlainText().startsWith(u"QUELM - Investigació"_s));
     QTest::keyClick(quant.Memo(), Qt::Key_Enter);
     QVERIFY(!quant.isVisible());

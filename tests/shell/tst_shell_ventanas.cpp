@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QMainWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void rectanguloHint_data();
     void rectanguloHint();
     void ventanaHint();
+    void hintQueNoCabe_data();
+    void hintQueNoCabe();
     void confirmacion_data();
     void confirmacion();
     void acoplarYPlegar();
@@ -316,6 +319,58 @@ void TstShellVentanas::ventanaHint()
     const QImage imagen = hint->grab().toImage();
     QCOMPARE(imagen.pixelColor(5, imagen.height() / 2), hint->palette().color(QPalette::Button));
     QCOMPARE(imagen.pixelColor(imagen.width() - 2, 1), QColor(Qt::white));
+    QTest::mouseClick(&w, Qt::LeftButton);
+    QVERIFY(!hint->isVisible());
+}
+
+void TstShellVentanas::hintQueNoCabe_data()
+{
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("entero"); // whether the whole text fits on the desktop
+    QString ruta;
+    while (ruta.size() < 3000)
+        ruta += u"/Carpeta_de_informes_"_s + QString::number(ruta.size());
+    QTest::newRow("a long path without blanks") << ruta + u"/parte.pdf"_s << true;
+    QString frase;
+    while (frase.size() < 2000)
+        frase += u"Consultar la ayuda del informe "_s + QString::number(frase.size()) + u' ';
+    QTest::newRow("long text with blanks") << frase << true;
+    QTest::newRow("20,000 characters") << QString(20000, u'x') << false;
+}
+
+// A hint wider than the desktop wraps to its width, breaking a run without blanks where the
+// width ends; one taller than the desktop is cut at its bottom edge. The window stays on the
+// desktop either way.
+void TstShellVentanas::hintQueNoCabe()
+{
+    QFETCH(QString, texto);
+    QFETCH(bool, entero);
+    qlm::TGraphicHintWindow *hint = qlm::TGraphicHintWindow::Instalar();
+    QWidget w;
+    w.setToolTip(texto);
+    w.resize(100, 50);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QHelpEvent ayuda(QEvent::ToolTip, QPoint(5, 5), w.mapToGlobal(QPoint(5, 5)));
+    QCoreApplication::sendEvent(&w, &ayuda);
+    QVERIFY(hint->isVisible());
+    const QRect escritorio = w.screen()->virtualGeometry();
+    QVERIFY2(
+        escritorio.contains(hint->geometry()),
+        qPrintable(
+            u"%1,%2 %3x%4"_s.arg(hint->x()).arg(hint->y()).arg(hint->width()).arg(hint->height())));
+    const auto trozos = prueba::textoPintado(hint);
+    if (entero) {
+        QCOMPARE(prueba::sinBlancos(prueba::textoLeido(prueba::lineasPintadas(trozos))),
+                 prueba::sinBlancos(texto));
+        QVERIFY(prueba::dentro(trozos, hint->rect()));
+    } else {
+        // Its beginning is what shows.
+        const auto lineas = prueba::lineasPintadas(trozos);
+        QVERIFY(!lineas.isEmpty());
+        QVERIFY(lineas.first().first().caja.top() >= 0);
+        QVERIFY(lineas.first().first().caja.right() <= hint->width() + 1);
+    }
     QTest::mouseClick(&w, Qt::LeftButton);
     QVERIFY(!hint->isVisible());
 }

@@ -139,6 +139,25 @@ bool pasaBusqueda(const QByteArray &texto, const Busqueda &busqueda)
     return false;
 }
 
+// A name folded for comparing without regard to case. Names in ASCII, nearly all, fold by
+// their capitals alone, as the full folding folds them, at a fraction of its cost.
+QString plegado(const QString &nombre)
+{
+    const auto *const inicio = reinterpret_cast<const char16_t *>(nombre.utf16());
+    const char16_t *const fin = inicio + nombre.size();
+    if (std::any_of(inicio, fin, [](char16_t c) { return c >= 0x80; }))
+        return nombre.toCaseFolded();
+    const char16_t *const mayuscula =
+        std::find_if(inicio, fin, [](char16_t c) { return c >= u'A' && c <= u'Z'; });
+    if (mayuscula == fin)
+        return nombre;
+    QString r(nombre.size(), Qt::Uninitialized);
+    std::transform(inicio, fin, reinterpret_cast<char16_t *>(r.data()), [](char16_t c) {
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    });
+    return r;
+}
+
 // The names of the folder's files, hidden ones included, by name without regard to case
 // (names equal so are ordered by their exact text, so the order never depends on the walk).
 QStringList ficherosDe(const QString &carpeta)
@@ -148,7 +167,7 @@ QStringList ficherosDe(const QString &carpeta)
     std::vector<std::pair<QString, qsizetype>> claves;
     claves.reserve(size_t(nombres.size()));
     for (qsizetype i = 0; i < nombres.size(); ++i)
-        claves.emplace_back(nombres[i].toCaseFolded(), i);
+        claves.emplace_back(plegado(nombres[i]), i);
     std::sort(claves.begin(), claves.end(), [&nombres](const auto &a, const auto &b) {
         return a.first != b.first ? a.first < b.first : nombres[a.second] < nombres[b.second];
     });

@@ -286,6 +286,9 @@ constexpr int kEstado = 3;
 constexpr std::string_view kCampo = "<campo><nombre>";
 constexpr std::string_view kCampoValor = "</nombre><valor>";
 constexpr std::string_view kCampoFin = "</valor></campo>";
+// A table's cell.
+constexpr std::string_view kColumna = "<columna>";
+constexpr std::string_view kColumnaFin = "</columna>";
 
 bool empieza(const Byte *p, const Byte *fin, std::string_view v)
 {
@@ -348,8 +351,9 @@ std::optional<Estado> estadoSinDocumento(const QByteArray &texto)
             continue;
         }
 
-        // A field, the element most of a report is made of, in one step: its two texts
-        // are checked as any other, and its tags need no stack (nor touch the header's).
+        // A field, the element most of a report is made of, and a table's cell, each in one
+        // step: their texts are checked as any other, and their tags need no stack (nor
+        // touch the header's).
         if (prof >= 1 && campo < 0 && prof + 2 <= kProfundidad && empieza(p, fin, kCampo)) {
             const Byte *const nombre = finDeDatos(p + kCampo.size(), fin, nullptr);
             if (!nombre)
@@ -362,6 +366,15 @@ std::optional<Estado> estadoSinDocumento(const QByteArray &texto)
                     p = valor + kCampoFin.size();
                     continue;
                 }
+            }
+        }
+        if (prof >= 1 && campo < 0 && prof + 1 <= kProfundidad && empieza(p, fin, kColumna)) {
+            const Byte *const cierre = finDeDatos(p + kColumna.size(), fin, nullptr);
+            if (!cierre)
+                return std::nullopt;
+            if (empieza(cierre, fin, kColumnaFin)) {
+                p = cierre + kColumnaFin.size();
+                continue;
             }
         }
 

@@ -431,6 +431,18 @@ void TstGestorFicheros::estadoComoAlAbrir_data()
         << E::Danado;
     QTest::newRow("field as the root")
         << QByteArray("<campo><nombre>a</nombre><valor>b</valor></campo>") << E::Danado;
+    const auto conCeldas = [&](const QByteArray &celdas) -> QByteArray {
+        return informe("<estado>Validada</estado>")
+            .replace("</datos>", QByteArray(QByteArray("<tablas><tabla><filas><fila>") + celdas +
+                                            "</fila></filas></tabla></tablas></datos>"));
+    };
+    QTest::newRow("cells") << conCeldas("<columna>a &amp; b</columna><columna></columna>")
+                           << E::Validada;
+    QTest::newRow("control in a cell") << conCeldas("<columna>\x7f\x1f</columna>") << E::Danado;
+    QTest::newRow("cell closed as another")
+        << conCeldas("<columna>a</columnas>") << E::Danado;
+    QTest::newRow("cell in the state")
+        << informe("<estado><columna>Validada</columna></estado>") << E::Danado;
 }
 
 // The list shows the state the report opens with, and a report that does not open is listed

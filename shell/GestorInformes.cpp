@@ -273,11 +273,15 @@ QString FormatoFecha::texto(const QDateTime &fecha)
 
 // One file of the listing: free, taken by a thread, or read; a file only the caller's thread
 // may check further is marked so.
-struct Listado::Lectura
+// Each on lines of its own, and without the name and path, which the caller's thread sets:
+// files next to each other are read on different threads, which would otherwise pass the
+// lines, and the counts of the caller's texts, to and fro for every file.
+struct alignas(64) Listado::Lectura
 {
     enum Fase { Libre, Tomada, Leida };
     std::atomic<int> fase{Libre};
     Entrada entrada;
+    bool gemelo = false;    // a ".bd" file's ".qlm" twin was read in its place
     bool pasa = true;       // it passes the search, when there is one
     bool comprobar = false; // its state needs the format check
 };
@@ -385,11 +389,11 @@ bool Listado::leerSiLibre(qsizetype i)
 void Listado::leer(const Candidato &c, Lectura &l) const
 {
     Entrada &e = l.entrada;
-    e.nombre = c.nombre;
-    e.ruta = c.bd() && QFileInfo::exists(c.gemelo) ? c.gemelo : c.ruta;
-    auto cifrado = leerConFecha(e.ruta, &e.fecha);
+    l.gemelo = c.bd() && QFileInfo::exists(c.gemelo);
+    const QString &ruta = l.gemelo ? c.gemelo : c.ruta;
+    auto cifrado = leerConFecha(ruta, &e.fecha);
     if (!cifrado) {
-        e.fecha = QFileInfo(e.ruta).lastModified().toUTC();
+        e.fecha = QFileInfo(ruta).lastModified().toUTC();
         e.estado = Estado::Danado;
         l.pasa = !m_busqueda;
         return;
@@ -441,6 +445,8 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
             m_esperada.store(-1);
         }
         Entrada e = std::move(l.entrada);
+        e.nombre = c.nombre;
+        e.ruta = l.gemelo ? c.gemelo : c.ruta;
         if (l.comprobar) {
             QByteArray texto;
             e.estado = estadoTrasComprobar(e.ruta, m_crypto, &texto);

@@ -88,8 +88,7 @@ bool encryptBlock(const Key &key, const unsigned char *in, unsigned char *out)
 {
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     int len = 0;
-    return ctx &&
-           EVP_EncryptInit_ex(ctx.get(), aesEcb(), nullptr, key.data(), nullptr) == 1 &&
+    return ctx && EVP_EncryptInit_ex(ctx.get(), aesEcb(), nullptr, key.data(), nullptr) == 1 &&
            EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1 &&
            EVP_EncryptUpdate(ctx.get(), out, &len, in, 16) == 1 && len == 16;
 }

@@ -415,7 +415,9 @@ void TstGestorFicheros::estadoComoAlAbrir_data()
     QTest::newRow("empty field") << conValor("") << E::Presentada;
     QTest::newRow("blank between a field's tags")
         << conCampos("<campo><nombre>b</nombre> <valor>2</valor></campo>") << E::Presentada;
-    QTest::newRow("control in a field") << conValor("a\x01" "b") << E::Danado;
+    QTest::newRow("control in a field") << conValor("a\x01"
+                                                    "b")
+                                        << E::Danado;
     QTest::newRow("control in a field's name")
         << conCampos("<campo><nombre>\x02</nombre><valor>2</valor></campo>") << E::Danado;
     QTest::newRow("end of a section in a field") << conValor("a]]>b") << E::Danado;
@@ -439,8 +441,7 @@ void TstGestorFicheros::estadoComoAlAbrir_data()
     QTest::newRow("cells") << conCeldas("<columna>a &amp; b</columna><columna></columna>")
                            << E::Validada;
     QTest::newRow("control in a cell") << conCeldas("<columna>\x7f\x1f</columna>") << E::Danado;
-    QTest::newRow("cell closed as another")
-        << conCeldas("<columna>a</columnas>") << E::Danado;
+    QTest::newRow("cell closed as another") << conCeldas("<columna>a</columnas>") << E::Danado;
     QTest::newRow("cell in the state")
         << informe("<estado><columna>Validada</columna></estado>") << E::Danado;
 }

@@ -415,9 +415,7 @@ void TstGestorFicheros::estadoComoAlAbrir_data()
     QTest::newRow("empty field") << conValor("") << E::Presentada;
     QTest::newRow("blank between a field's tags")
         << conCampos("<campo><nombre>b</nombre> <valor>2</valor></campo>") << E::Presentada;
-    QTest::newRow("control in a field") << conValor("a\x01"
-                                                    "b")
-                                        << E::Danado;
+    QTest::newRow("control in a field") << conValor("a\001b") << E::Danado;
     QTest::newRow("control in a field's name")
         << conCampos("<campo><nombre>\x02</nombre><valor>2</valor></campo>") << E::Danado;
     QTest::newRow("end of a section in a field") << conValor("a]]>b") << E::Danado;

@@ -50,10 +50,10 @@ std::optional<QByteArray> textoActual(const QByteArray &cifrado, const TCrypto &
 
 // The bytes of a file and its modification time, both from the one open handle: a second
 // look-up by name, and a conversion to local time per file, would cost a fifth of the
-// listing.
-std::optional<QByteArray> leerConFecha(const QString &ruta, QDateTime *fecha)
+// listing. `ruta` is taken from the folder `carpeta` (AT_FDCWD: the current one).
+std::optional<QByteArray> leerConFecha(int carpeta, const QString &ruta, QDateTime *fecha)
 {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(carpeta, QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st = {};
@@ -325,10 +325,14 @@ Listado::~Listado()
     m_parar = true;
     for (std::thread &h : m_hilos)
         h.join();
+    if (m_carpeta >= 0)
+        ::close(m_carpeta);
 }
 
 void Listado::recorrer()
 {
+    m_carpeta =
+        ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const QStringList ficheros = ficherosDe(m_dir.path());
     m_candidatos.reserve(ficheros.size());
     for (const QString &extension : {kQlm, kBd}) {
@@ -339,7 +343,7 @@ void Listado::recorrer()
             const bool bd = extension == kBd;
             if (informe::nombreValido(nombre))
                 m_candidatos.append({nombre, m_dir.filePath(fichero),
-                                     bd ? m_dir.filePath(nombre + kQlm) : QString()});
+                                     bd ? m_dir.filePath(nombre + kQlm) : QString(), fichero});
             m_hayBd = m_hayBd || bd;
         }
     }
@@ -391,7 +395,9 @@ void Listado::leer(const Candidato &c, Lectura &l) const
     Entrada &e = l.entrada;
     l.gemelo = c.bd() && QFileInfo::exists(c.gemelo);
     const QString &ruta = l.gemelo ? c.gemelo : c.ruta;
-    auto cifrado = leerConFecha(ruta, &e.fecha);
+    auto cifrado = m_carpeta < 0
+                       ? leerConFecha(AT_FDCWD, ruta, &e.fecha)
+                       : leerConFecha(m_carpeta, l.gemelo ? c.nombre + kQlm : c.fichero, &e.fecha);
     if (!cifrado) {
         e.fecha = QFileInfo(ruta).lastModified().toUTC();
         e.estado = Estado::Danado;

@@ -495,6 +495,14 @@ void TstGestorFicheros::ordenYBusqueda()
     QCOMPARE(nombres(hallados), QStringList{u"Con"_s});
     QVERIFY(gestor::listar(m_dir->path(), m_crypto, gestor::Busqueda{u"spnomraz"_s, u"pérez"_s})
                 .isEmpty());
+
+    // A ".bd" file whose ".qlm" twin does not pass is read from that twin, which is the
+    // report: it does not pass either, whatever the ".bd" file holds.
+    QVERIFY(informe::guardarInforme(ruta(u"Gemelo.bd"_s), doc, m_crypto));
+    QVERIFY(prueba::escribirInforme(ruta(u"Gemelo.qlm"_s)));
+    QCOMPARE(nombres(gestor::listar(m_dir->path(), m_crypto,
+                                    gestor::Busqueda{u"spnomraz"_s, u"PÉREZ"_s})),
+             QStringList{u"Con"_s});
 }
 
 void TstGestorFicheros::version_data()

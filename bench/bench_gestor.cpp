@@ -560,11 +560,14 @@ int main(int argc, char *argv[])
         return 1;
 
     // --programa: only the opening in the real program (on the display the platform gives);
+    // --listado: only the listing against the bare decryption;
     // --detalle: the longest passes of each of its runs; --demo DIR: the program of another
     // build's demo installation (its KORVENAT folder).
     const bool soloPrograma = app.arguments().contains(QStringLiteral("--programa"));
     if (!soloPrograma)
         listado(crypto, raiz.path());
+    if (app.arguments().contains(QStringLiteral("--listado")))
+        return g_fallo ? 1 : 0;
     const QStringList args = app.arguments();
     const qsizetype demo = args.indexOf(QStringLiteral("--demo"));
     gestorEnPrograma(demo > 0 && demo + 1 < args.size() ? args[demo + 1]

@@ -222,6 +222,56 @@ struct Valor
     }
 };
 
+// Character data inside the root from `p` on: where it ends (its '<', or the end of the
+// text), or null when it holds what the quick pass does not take. `valor`, when given,
+// collects it.
+[[gnu::always_inline]] inline const Byte *finDeDatos(const Byte *p, const Byte *fin, Valor *valor)
+{
+    const Byte *const inicio = p;
+    const bool recoger = valor != nullptr;
+    while (p < fin) {
+        if (!recoger) {
+            p = finDeTexto(p, fin);
+            if (p == fin)
+                break;
+        }
+        const Byte c = *p;
+        const Byte clase = kTexto[c];
+        if (clase == Menor)
+            break;
+        if (clase == Normal) {
+            if (recoger)
+                valor->anadir(c);
+            ++p;
+        } else if (clase == Ampersand) {
+            char32_t c32 = 0;
+            const Byte *tras = referencia(p, fin, &c32);
+            if (!tras)
+                return nullptr;
+            if (recoger)
+                valor->anadir(c32);
+            p = tras;
+        } else if (clase == Mayor) {
+            // "]]>" may not stand in character data.
+            if (p - inicio >= 2 && p[-1] == ']' && p[-2] == ']')
+                return nullptr;
+            if (recoger)
+                valor->anadir(c);
+            ++p;
+        } else if (clase == NoAscii) {
+            const int n = secuencia(p, fin);
+            if (n == 0)
+                return nullptr;
+            if (recoger)
+                valor->otro = true;
+            p += n;
+        } else {
+            return nullptr;
+        }
+    }
+    return p;
+}
+
 bool igual(const Byte *nombre, qsizetype largo, std::string_view v)
 {
     return size_t(largo) == v.size() && std::memcmp(nombre, v.data(), v.size()) == 0;
@@ -231,6 +281,19 @@ bool igual(const Byte *nombre, qsizetype largo, std::string_view v)
 constexpr std::string_view kCabecera[] = {"versionform", "versionproy",    "version",
                                           "estado",      "codigoKORVENAT", "hash"};
 constexpr int kEstado = 3;
+
+// A field as this program writes it: its name, then its value.
+constexpr std::string_view kCampo = "<campo><nombre>";
+constexpr std::string_view kCampoValor = "</nombre><valor>";
+constexpr std::string_view kCampoFin = "</valor></campo>";
+// A table's cell.
+constexpr std::string_view kColumna = "<columna>";
+constexpr std::string_view kColumnaFin = "</columna>";
+
+bool empieza(const Byte *p, const Byte *fin, std::string_view v)
+{
+    return size_t(fin - p) >= v.size() && std::memcmp(p, v.data(), v.size()) == 0;
+}
 
 constexpr std::string_view kDeclaraciones[] = {
     R"(<?xml version="1.0" encoding="UTF-8"?>)",
@@ -281,49 +344,38 @@ std::optional<Estado> estadoSinDocumento(const QByteArray &texto)
                     return std::nullopt;
                 continue;
             }
-            const Byte *const inicio = p;
             const bool recoger = campo == kEstado && prof == 3;
-            while (p < fin) {
-                if (!recoger) {
-                    p = finDeTexto(p, fin);
-                    if (p == fin)
-                        break;
-                }
-                const Byte c = *p;
-                const Byte clase = kTexto[c];
-                if (clase == Menor)
-                    break;
-                if (clase == Normal) {
-                    if (recoger)
-                        estado.anadir(c);
-                    ++p;
-                } else if (clase == Ampersand) {
-                    char32_t valor = 0;
-                    const Byte *tras = referencia(p, fin, &valor);
-                    if (!tras)
-                        return std::nullopt;
-                    if (recoger)
-                        estado.anadir(valor);
-                    p = tras;
-                } else if (clase == Mayor) {
-                    // "]]>" may not stand in character data.
-                    if (p - inicio >= 2 && p[-1] == ']' && p[-2] == ']')
-                        return std::nullopt;
-                    if (recoger)
-                        estado.anadir(c);
-                    ++p;
-                } else if (clase == NoAscii) {
-                    const int n = secuencia(p, fin);
-                    if (n == 0)
-                        return std::nullopt;
-                    if (recoger)
-                        estado.otro = true;
-                    p += n;
-                } else {
+            p = finDeDatos(p, fin, recoger ? &estado : nullptr);
+            if (!p)
+                return std::nullopt;
+            continue;
+        }
+
+        // A field, the element most of a report is made of, and a table's cell, each in one
+        // step: their texts are checked as any other, and their tags need no stack (nor
+        // touch the header's).
+        if (prof >= 1 && campo < 0 && prof + 2 <= kProfundidad && empieza(p, fin, kCampo)) {
+            const Byte *const nombre = finDeDatos(p + kCampo.size(), fin, nullptr);
+            if (!nombre)
+                return std::nullopt;
+            if (empieza(nombre, fin, kCampoValor)) {
+                const Byte *const valor = finDeDatos(nombre + kCampoValor.size(), fin, nullptr);
+                if (!valor)
                     return std::nullopt;
+                if (empieza(valor, fin, kCampoFin)) {
+                    p = valor + kCampoFin.size();
+                    continue;
                 }
             }
-            continue;
+        }
+        if (prof >= 1 && campo < 0 && prof + 1 <= kProfundidad && empieza(p, fin, kColumna)) {
+            const Byte *const cierre = finDeDatos(p + kColumna.size(), fin, nullptr);
+            if (!cierre)
+                return std::nullopt;
+            if (empieza(cierre, fin, kColumnaFin)) {
+                p = cierre + kColumnaFin.size();
+                continue;
+            }
         }
 
         ++p;

@@ -50,10 +50,10 @@ std::optional<QByteArray> textoActual(const QByteArray &cifrado, const TCrypto &
 
 // The bytes of a file and its modification time, both from the one open handle: a second
 // look-up by name, and a conversion to local time per file, would cost a fifth of the
-// listing.
-std::optional<QByteArray> leerConFecha(const QString &ruta, QDateTime *fecha)
+// listing. `ruta` is taken from the folder `carpeta` (AT_FDCWD: the current one).
+std::optional<QByteArray> leerConFecha(int carpeta, const QString &ruta, QDateTime *fecha)
 {
-    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(carpeta, QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st = {};
@@ -139,6 +139,25 @@ bool pasaBusqueda(const QByteArray &texto, const Busqueda &busqueda)
     return false;
 }
 
+// A name folded for comparing without regard to case. Names in ASCII, nearly all, fold by
+// their capitals alone, as the full folding folds them, at a fraction of its cost.
+QString plegado(const QString &nombre)
+{
+    const auto *const inicio = reinterpret_cast<const char16_t *>(nombre.utf16());
+    const char16_t *const fin = inicio + nombre.size();
+    if (std::any_of(inicio, fin, [](char16_t c) { return c >= 0x80; }))
+        return nombre.toCaseFolded();
+    const char16_t *const mayuscula =
+        std::find_if(inicio, fin, [](char16_t c) { return c >= u'A' && c <= u'Z'; });
+    if (mayuscula == fin)
+        return nombre;
+    QString r(nombre.size(), Qt::Uninitialized);
+    std::transform(inicio, fin, reinterpret_cast<char16_t *>(r.data()), [](char16_t c) {
+        return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+    });
+    return r;
+}
+
 // The names of the folder's files, hidden ones included, by name without regard to case
 // (names equal so are ordered by their exact text, so the order never depends on the walk).
 QStringList ficherosDe(const QString &carpeta)
@@ -148,7 +167,7 @@ QStringList ficherosDe(const QString &carpeta)
     std::vector<std::pair<QString, qsizetype>> claves;
     claves.reserve(size_t(nombres.size()));
     for (qsizetype i = 0; i < nombres.size(); ++i)
-        claves.emplace_back(nombres[i].toCaseFolded(), i);
+        claves.emplace_back(plegado(nombres[i]), i);
     std::sort(claves.begin(), claves.end(), [&nombres](const auto &a, const auto &b) {
         return a.first != b.first ? a.first < b.first : nombres[a.second] < nombres[b.second];
     });
@@ -254,11 +273,15 @@ QString FormatoFecha::texto(const QDateTime &fecha)
 
 // One file of the listing: free, taken by a thread, or read; a file only the caller's thread
 // may check further is marked so.
-struct Listado::Lectura
+// Each on lines of its own, and without the name and path, which the caller's thread sets:
+// files next to each other are read on different threads, which would otherwise pass the
+// lines, and the counts of the caller's texts, to and fro for every file.
+struct alignas(64) Listado::Lectura
 {
     enum Fase { Libre, Tomada, Leida };
     std::atomic<int> fase{Libre};
     Entrada entrada;
+    bool gemelo = false;    // a ".bd" file's ".qlm" twin was read in its place
     bool pasa = true;       // it passes the search, when there is one
     bool comprobar = false; // its state needs the format check
 };
@@ -302,10 +325,14 @@ Listado::~Listado()
     m_parar = true;
     for (std::thread &h : m_hilos)
         h.join();
+    if (m_carpeta >= 0)
+        ::close(m_carpeta);
 }
 
 void Listado::recorrer()
 {
+    m_carpeta =
+        ::open(QFile::encodeName(m_dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     const QStringList ficheros = ficherosDe(m_dir.path());
     m_candidatos.reserve(ficheros.size());
     for (const QString &extension : {kQlm, kBd}) {
@@ -316,7 +343,7 @@ void Listado::recorrer()
             const bool bd = extension == kBd;
             if (informe::nombreValido(nombre))
                 m_candidatos.append({nombre, m_dir.filePath(fichero),
-                                     bd ? m_dir.filePath(nombre + kQlm) : QString()});
+                                     bd ? m_dir.filePath(nombre + kQlm) : QString(), fichero});
             m_hayBd = m_hayBd || bd;
         }
     }
@@ -366,11 +393,13 @@ bool Listado::leerSiLibre(qsizetype i)
 void Listado::leer(const Candidato &c, Lectura &l) const
 {
     Entrada &e = l.entrada;
-    e.nombre = c.nombre;
-    e.ruta = c.bd() && QFileInfo::exists(c.gemelo) ? c.gemelo : c.ruta;
-    auto cifrado = leerConFecha(e.ruta, &e.fecha);
+    l.gemelo = c.bd() && QFileInfo::exists(c.gemelo);
+    const QString &ruta = l.gemelo ? c.gemelo : c.ruta;
+    auto cifrado = m_carpeta < 0
+                       ? leerConFecha(AT_FDCWD, ruta, &e.fecha)
+                       : leerConFecha(m_carpeta, l.gemelo ? c.nombre + kQlm : c.fichero, &e.fecha);
     if (!cifrado) {
-        e.fecha = QFileInfo(e.ruta).lastModified().toUTC();
+        e.fecha = QFileInfo(ruta).lastModified().toUTC();
         e.estado = Estado::Danado;
         l.pasa = !m_busqueda;
         return;
@@ -422,6 +451,8 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
             m_esperada.store(-1);
         }
         Entrada e = std::move(l.entrada);
+        e.nombre = c.nombre;
+        e.ruta = l.gemelo ? c.gemelo : c.ruta;
         if (l.comprobar) {
             QByteArray texto;
             e.estado = estadoTrasComprobar(e.ruta, m_crypto, &texto);

@@ -106,7 +106,8 @@ private:
     {
         QString nombre;
         QString ruta;
-        QString gemelo; // a ".bd" file's ".qlm" twin, read in its place when it exists
+        QString gemelo;  // a ".bd" file's ".qlm" twin, read in its place when it exists
+        QString fichero; // its name in the folder
         bool bd() const { return !gemelo.isEmpty(); }
     };
     struct Lectura;
@@ -121,6 +122,9 @@ private:
     void trabajar();
 
     QDir m_dir;
+    // The folder, open while the listing lasts: its files are opened by their names in it,
+    // without a walk of the whole path for each. -1 when it could not be opened.
+    int m_carpeta = -1;
     const TCrypto &m_crypto;
     std::optional<Busqueda> m_busqueda;
     QList<Candidato> m_candidatos;

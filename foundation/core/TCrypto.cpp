@@ -27,6 +27,38 @@ struct CtxDeleter
 };
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter>;
 
+struct CipherDeleter
+{
+    void operator()(EVP_CIPHER *c) const { EVP_CIPHER_free(c); }
+};
+struct MdDeleter
+{
+    void operator()(EVP_MD *m) const { EVP_MD_free(m); }
+};
+
+// The algorithms are looked up once: a look-up by each operation costs more than
+// deciphering a report, and threads that list reports side by side would queue on the
+// library's lock for it. Where a look-up fails the library's own default stands in.
+const EVP_CIPHER *aesCbc()
+{
+    static const std::unique_ptr<EVP_CIPHER, CipherDeleter> c(
+        EVP_CIPHER_fetch(nullptr, "AES-256-CBC", nullptr));
+    return c ? c.get() : EVP_aes_256_cbc();
+}
+
+const EVP_CIPHER *aesEcb()
+{
+    static const std::unique_ptr<EVP_CIPHER, CipherDeleter> c(
+        EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr));
+    return c ? c.get() : EVP_aes_256_ecb();
+}
+
+const EVP_MD *sha256()
+{
+    static const std::unique_ptr<EVP_MD, MdDeleter> m(EVP_MD_fetch(nullptr, "SHA256", nullptr));
+    return m ? m.get() : EVP_sha256();
+}
+
 // Key material lives only in this object and is wiped when it goes.
 class Key
 {
@@ -36,7 +68,7 @@ public:
         QByteArray material = salt + passphrase;
         unsigned int len = 0;
         m_ok = EVP_Digest(material.constData(), static_cast<size_t>(material.size()), m_key.data(),
-                          &len, EVP_sha256(), nullptr) == 1;
+                          &len, sha256(), nullptr) == 1;
         OPENSSL_cleanse(material.data(), static_cast<size_t>(material.size()));
     }
     ~Key() { OPENSSL_cleanse(m_key.data(), m_key.size()); }
@@ -56,8 +88,7 @@ bool encryptBlock(const Key &key, const unsigned char *in, unsigned char *out)
 {
     CipherCtx ctx(EVP_CIPHER_CTX_new());
     int len = 0;
-    return ctx &&
-           EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, key.data(), nullptr) == 1 &&
+    return ctx && EVP_EncryptInit_ex(ctx.get(), aesEcb(), nullptr, key.data(), nullptr) == 1 &&
            EVP_CIPHER_CTX_set_padding(ctx.get(), 0) == 1 &&
            EVP_EncryptUpdate(ctx.get(), out, &len, in, 16) == 1 && len == 16;
 }
@@ -71,7 +102,7 @@ public:
     Cbc(const Key &key, const unsigned char *iv, bool encrypt) : m_key(key), m_encrypt(encrypt)
     {
         std::copy(iv, iv + 16, m_cv.begin());
-        const EVP_CIPHER *cipher = EVP_aes_256_cbc();
+        const EVP_CIPHER *cipher = aesCbc();
         m_ok = m_ctx &&
                (encrypt ? EVP_EncryptInit_ex(m_ctx.get(), cipher, nullptr, key.data(), iv)
                         : EVP_DecryptInit_ex(m_ctx.get(), cipher, nullptr, key.data(), iv)) == 1 &&
@@ -480,7 +511,7 @@ QString TCrypto::ResumenSHA256Texto(const QString &text)
     const QByteArray bytes = toWin1252(text);
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int len = 0;
-    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &len, EVP_sha256(),
+    if (EVP_Digest(bytes.constData(), static_cast<size_t>(bytes.size()), digest, &len, sha256(),
                    nullptr) != 1)
         return {};
     return upperHex(digest, len);

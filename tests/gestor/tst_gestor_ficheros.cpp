@@ -399,6 +399,49 @@ void TstGestorFicheros::estadoComoAlAbrir_data()
     QTest::newRow("attribute") << informe("<estado tipo=\"a\">Presentada</estado>")
                                << E::Presentada;
     QTest::newRow("no header") << QByteArray("<solicitud><datos/></solicitud>") << E::Ninguno;
+
+    // Fields, most of a report, as the program writes them and not quite.
+    const auto conCampos = [&](const QByteArray &campos) -> QByteArray {
+        return informe("<estado>Presentada</estado>")
+            .replace("<campos>",
+                     QByteArray(QByteArray("<campos><campo><nombre>a</nombre><valor>1</valor>"
+                                           "</campo>") +
+                                campos));
+    };
+    const auto conValor = [&](const QByteArray &valor) -> QByteArray {
+        return conCampos("<campo><nombre>b</nombre><valor>" + valor + "</valor></campo>");
+    };
+    QTest::newRow("fields") << conValor("Jos\xc3\xa9 &amp; Hijos &#x41;") << E::Presentada;
+    QTest::newRow("empty field") << conValor("") << E::Presentada;
+    QTest::newRow("blank between a field's tags")
+        << conCampos("<campo><nombre>b</nombre> <valor>2</valor></campo>") << E::Presentada;
+    QTest::newRow("control in a field") << conValor("a\001b") << E::Danado;
+    QTest::newRow("control in a field's name")
+        << conCampos("<campo><nombre>\x02</nombre><valor>2</valor></campo>") << E::Danado;
+    QTest::newRow("end of a section in a field") << conValor("a]]>b") << E::Danado;
+    QTest::newRow("broken character in a field") << conValor("\xc3(") << E::Danado;
+    QTest::newRow("undeclared entity in a field") << conValor("&nbsp;") << E::Danado;
+    QTest::newRow("field closed as another")
+        << conCampos("<campo><nombre>b</nombre><valor>2</valor></campos>") << E::Danado;
+    QTest::newRow("field cut short")
+        << conCampos("<campo><nombre>b</nombre><valor>2</valor></campo>").left(antes.size() + 120)
+        << E::Danado;
+    QTest::newRow("field in the state")
+        << informe("<estado><campo><nombre>a</nombre><valor>Validada</valor></campo></estado>")
+        << E::Danado;
+    QTest::newRow("field as the root")
+        << QByteArray("<campo><nombre>a</nombre><valor>b</valor></campo>") << E::Danado;
+    const auto conCeldas = [&](const QByteArray &celdas) -> QByteArray {
+        return informe("<estado>Validada</estado>")
+            .replace("</datos>", QByteArray(QByteArray("<tablas><tabla><filas><fila>") + celdas +
+                                            "</fila></filas></tabla></tablas></datos>"));
+    };
+    QTest::newRow("cells") << conCeldas("<columna>a &amp; b</columna><columna></columna>")
+                           << E::Validada;
+    QTest::newRow("control in a cell") << conCeldas("<columna>\x7f\x1f</columna>") << E::Danado;
+    QTest::newRow("cell closed as another") << conCeldas("<columna>a</columnas>") << E::Danado;
+    QTest::newRow("cell in the state")
+        << informe("<estado><columna>Validada</columna></estado>") << E::Danado;
 }
 
 // The list shows the state the report opens with, and a report that does not open is listed
@@ -452,6 +495,14 @@ void TstGestorFicheros::ordenYBusqueda()
     QCOMPARE(nombres(hallados), QStringList{u"Con"_s});
     QVERIFY(gestor::listar(m_dir->path(), m_crypto, gestor::Busqueda{u"spnomraz"_s, u"pérez"_s})
                 .isEmpty());
+
+    // A ".bd" file whose ".qlm" twin does not pass is read from that twin, which is the
+    // report: it does not pass either, whatever the ".bd" file holds.
+    QVERIFY(informe::guardarInforme(ruta(u"Gemelo.bd"_s), doc, m_crypto));
+    QVERIFY(prueba::escribirInforme(ruta(u"Gemelo.qlm"_s)));
+    QCOMPARE(nombres(gestor::listar(m_dir->path(), m_crypto,
+                                    gestor::Busqueda{u"spnomraz"_s, u"PÉREZ"_s})),
+             QStringList{u"Con"_s});
 }
 
 void TstGestorFicheros::version_data()

@@ -47,10 +47,10 @@ struct Pase
 
 struct Apertura
 {
-    Pase abre;       // the pass in which the manager was asked for and built
+    Pase abre;        // the pass in which the manager was asked for and built
     qint64 antes = 0; // how long that pass had run when the manager was asked for
     Pase largo;       // the longest on the clock, from that one to the list complete
-    qint64 cpu = -1; // the most processor time one of those passes took
+    qint64 cpu = -1;  // the most processor time one of those passes took
     qint64 llenaMs = -1;
     QString lista; // what the program says of the complete list
 };
@@ -134,7 +134,8 @@ Apertura abrir(const QString &programa, const QProcessEnvironment &entorno)
             a.lista = m.captured(4).mid(16);
         }
     };
-    QByteArray resto = bench::leerLineas(proceso, 60000, [&] { return hasta >= 0; }, tomar);
+    QByteArray resto = bench::leerLineas(
+        proceso, 60000, [&] { return hasta >= 0; }, tomar);
     // The pass that logged the list complete ends later: its own lines come once it is over.
     proceso.waitForReadyRead(300);
     resto += proceso.readAllStandardError();
@@ -249,9 +250,8 @@ int main(int argc, char *argv[])
             std::printf("  run %2d: list complete after %4lld ms; opening pass %5.1f ms (%5.1f ms "
                         "of processor, began %5.1f ms before the request); longest pass "
                         "%5.1f ms at %+6.1f ms; most processor in a pass %5.1f ms\n",
-                        r, static_cast<long long>(a.llenaMs), ms(a.abre.largo()),
-                        ms(a.abre.cpu), ms(a.antes),
-                        ms(a.largo.largo()), ms(a.largo.de - a.abre.de), ms(a.cpu));
+                        r, static_cast<long long>(a.llenaMs), ms(a.abre.largo()), ms(a.abre.cpu),
+                        ms(a.antes), ms(a.largo.largo()), ms(a.largo.de - a.abre.de), ms(a.cpu));
     }
     const QString plataforma = entorno.value(QStringLiteral("QT_QPA_PLATFORM"));
     std::printf("QUELM07 (%s), manager's first opening over %d reports, %d runs: list complete "

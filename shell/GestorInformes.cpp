@@ -434,10 +434,10 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo, const QDeadline
             if (limite.isForever())
                 m_leida.wait(cerrojo, leida);
             else
-                m_leida.wait_for(cerrojo,
-                                 std::chrono::nanoseconds(std::max<qint64>(
-                                     limite.remainingTimeNSecs(), 0)),
-                                 leida);
+                m_leida.wait_for(
+                    cerrojo,
+                    std::chrono::nanoseconds(std::max<qint64>(limite.remainingTimeNSecs(), 0)),
+                    leida);
             m_esperada.store(-1);
             if (!leida())
                 return;

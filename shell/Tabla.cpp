@@ -17,8 +17,8 @@
 #include "textos/TextosInterfaz.h"
 
 #include <QAction>
-#include <QDir>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>

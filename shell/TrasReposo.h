@@ -11,10 +11,11 @@ namespace qlm {
 
 // Runs an action once a window has gone through a whole pass of the event loop without being
 // resized, laid out or drawn, so that the action's own work never shares a pass with the
-// window's: the window manager's resize, expose and activation of the main window come
-// together, and the report manager built in that same pass held the user's input for both.
-// The action never runs in the pass this is made in; after `kMaximoPases` passes it runs
-// anyway, should the window never rest. Nothing runs when the window has gone first.
+// window's and the user's input gets its turn between the two: the window manager's resize,
+// expose and activation of the main window come together, and the report manager built in
+// that same pass held the user's input for both. The action never runs in the pass this is
+// made in; after `kMaximoPases` passes it runs anyway, should the window never rest. Nothing
+// runs when the window has gone first.
 class TrasReposo : public QObject
 {
 public:

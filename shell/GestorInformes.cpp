@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -415,13 +416,15 @@ void Listado::leer(const Candidato &c, Lectura &l) const
         l.pasa = e.estado != Estado::Danado && pasaBusqueda(texto, *m_busqueda);
 }
 
-bool Listado::leerMientras(const Lectura &esperada)
+bool Listado::leerMientras(const Lectura &esperada, const QDeadlineTimer &limite)
 {
     // Once the caller has caught up with the threads, sleeping on each file they have begun
     // would cost a wake-up per file: it reads files further on that none has begun instead,
     // the ones it would otherwise reach and wait for next.
     const qsizetype total = m_candidatos.size();
     while (esperada.fase.load() != Lectura::Leida) {
+        if (limite.hasExpired())
+            return false;
         const qsizetype j = m_proxima.fetch_add(1);
         if (j >= total)
             return false;
@@ -430,26 +433,38 @@ bool Listado::leerMientras(const Lectura &esperada)
     return true;
 }
 
-void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo)
+void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo, const QDeadlineTimer &limite)
 {
     candidatos();
-    for (; maximo > 0 && !terminado(); --maximo) {
-        const qsizetype i = m_siguiente++;
+    for (; maximo > 0 && !terminado() && !limite.hasExpired(); --maximo) {
+        const qsizetype i = m_siguiente;
         const Candidato &c = m_candidatos.at(i);
         // Names that differ only in case are different files here: each is listed. A ".bd"
         // file is its ".qlm" twin's when their names match without regard to case.
         // Names in lower case are kept only once ".bd" files are near.
         const QString clave = m_hayBd ? c.nombre.toLower() : QString();
-        if (m_vistos.contains(c.nombre) || (c.bd() && m_vistosSinCaso.contains(clave)))
+        if (m_vistos.contains(c.nombre) || (c.bd() && m_vistosSinCaso.contains(clave))) {
+            ++m_siguiente;
             continue;
+        }
         Lectura &l = m_lecturas[size_t(i)];
-        if (!leerSiLibre(i) && l.fase.load() != Lectura::Leida && !leerMientras(l)) {
+        const auto leida = [&l] { return l.fase.load() == Lectura::Leida; };
+        if (!leerSiLibre(i) && !leida() && !leerMientras(l, limite) && !leida()) {
             // Asleep, not spinning: the reading threads need the processor meanwhile.
             std::unique_lock<std::mutex> cerrojo(m_espera);
             m_esperada.store(i);
-            m_leida.wait(cerrojo, [&l] { return l.fase.load() == Lectura::Leida; });
+            if (limite.isForever())
+                m_leida.wait(cerrojo, leida);
+            else
+                m_leida.wait_for(
+                    cerrojo,
+                    std::chrono::nanoseconds(std::max<qint64>(limite.remainingTimeNSecs(), 0)),
+                    leida);
             m_esperada.store(-1);
+            if (!leida())
+                return;
         }
+        ++m_siguiente;
         Entrada e = std::move(l.entrada);
         e.nombre = c.nombre;
         e.ruta = l.gemelo ? c.gemelo : c.ruta;

@@ -5,6 +5,7 @@
 #include "shell/EstadoInforme.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHash>
 #include <QList>
@@ -92,8 +93,12 @@ public:
     Listado &operator=(const Listado &) = delete;
 
     // Reads up to `maximo` more files and appends the reports they give to `destino`. It waits
-    // for a file a reading thread has begun, never longer than that file takes.
-    void avanzar(QList<Entrada> &destino, qsizetype maximo);
+    // for a file a reading thread has begun, never longer than that file takes, nor past
+    // `limite`: once that has passed it stops before the next file, and a file a thread is
+    // still reading is left for a later call. A slice of a window's loop thus ends on time even
+    // when the reading threads are kept off the processor.
+    void avanzar(QList<Entrada> &destino, qsizetype maximo,
+                 const QDeadlineTimer &limite = QDeadlineTimer(QDeadlineTimer::Forever));
     // True once the folder's walk is done; this one never waits for it.
     bool recorrido() const { return m_recorrido.load(std::memory_order_acquire); }
     // These wait for the folder's walk, when it is done aside.
@@ -117,8 +122,9 @@ private:
     void leer(const Candidato &c, Lectura &l) const;
     // Reads file `i` unless another thread has taken it; tells whether this one read it.
     bool leerSiLibre(qsizetype i);
-    // Reads files no thread has begun until `esperada` is read; false when none was left.
-    bool leerMientras(const Lectura &esperada);
+    // Reads files no thread has begun until `esperada` is read; false when none was left, or
+    // when `limite` passed first.
+    bool leerMientras(const Lectura &esperada, const QDeadlineTimer &limite);
     void trabajar();
 
     QDir m_dir;

@@ -19,8 +19,8 @@
 #include "textos/TextosInterfaz.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -501,13 +501,14 @@ void TUPanel::Rellenar()
         m_relleno->stop();
         return;
     }
-    QElapsedTimer reloj;
-    reloj.start();
+    // The limit holds inside the reading too: a file a reading thread still holds is left for
+    // the next slice rather than waited for.
+    const QDeadlineTimer limite(kTramoMs, Qt::PreciseTimer);
     do {
         const qsizetype desde = m_lista.size();
-        m_listado->avanzar(m_lista, kPaso);
+        m_listado->avanzar(m_lista, kPaso, limite);
         AnadirFilas(desde);
-    } while (!m_listado->terminado() && reloj.elapsed() < kTramoMs);
+    } while (!m_listado->terminado() && !limite.hasExpired());
     ActualizarTotales();
     if (m_listado->terminado())
         RellenoTerminado();
@@ -531,8 +532,20 @@ void TUPanel::RellenoTerminado()
 {
     m_relleno->stop();
     m_listado.reset();
-    // What a benchmark of the whole program waits for: the list whole, as the user sees it.
-    qCInfo(lcGestor, "lista completa: %lld filas", static_cast<long long>(m_lista.size()));
+    // What a benchmark of the whole program waits for: the list whole, as the user sees it,
+    // with the states it shows.
+    if (lcGestor().isInfoEnabled()) {
+        int presentadas = 0;
+        int validadas = 0;
+        int danadas = 0;
+        for (const gestor::Entrada &e : std::as_const(m_lista)) {
+            presentadas += e.estado == gestor::Estado::Presentada ? 1 : 0;
+            validadas += e.estado == gestor::Estado::Validada ? 1 : 0;
+            danadas += e.estado == gestor::Estado::Danado ? 1 : 0;
+        }
+        qCInfo(lcGestor, "lista completa: %lld filas: %d presentadas, %d validadas, %d danadas",
+               static_cast<long long>(m_lista.size()), presentadas, validadas, danadas);
+    }
 }
 
 void TUPanel::Reconstruir()

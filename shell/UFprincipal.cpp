@@ -15,6 +15,7 @@
 #include "shell/AceptStatusBar.h"
 #include "shell/BuscarJava.h"
 #include "shell/DockPanel.h"
+#include "shell/TrasReposo.h"
 #include "shell/UFJava.h"
 #include "shell/UHint.h"
 #include "shell/UInfoErrores2.h"
@@ -420,9 +421,11 @@ void TFPrincipal::FormActivate()
     if (m_panelAbierto)
         return;
     m_panelAbierto = true;
-    // Opened once the activation is over: the report manager is modal.
-    QMetaObject::invokeMethod(Accion(QStringLiteral("Panel")), &QAction::trigger,
-                              Qt::QueuedConnection);
+    // Opened once the activation is over (the report manager is modal), and in a pass of its
+    // own: the window manager maximises and activates the main window together, and building
+    // the manager in the pass that lays out and draws the main window held the user's input
+    // for both.
+    TrasReposo::ejecutar(this, [this] { Accion(QStringLiteral("Panel"))->trigger(); });
 }
 
 void TFPrincipal::IrAlError(const QString &informe, const QString &campo)

@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
@@ -183,6 +184,7 @@ private Q_SLOTS:
     void ayudaPorElEscritorio();
     void arbolDeApartados();
     void primeraActivacion();
+    void aperturaEnPaseAparte();
     void comandosALaVista_data();
     void comandosALaVista();
     void botonesSinResaltar_data();
@@ -1072,6 +1074,107 @@ void TstGestorVentanas::botonesSinResaltar()
         pulsar(p->Accion(accion));
     dialogos::alMostrar(nullptr);
     QCOMPARE(iluminado, std::optional<bool>(false));
+}
+
+// The first activation's report manager is built and shown only once the user's input has had
+// its turn after the main window was laid out and drawn. The window manager maximises and
+// activates the main window in one go; the manager built in that same pass of the event loop
+// held the user's input for both. Here the new size and the activation come together as the
+// window system's events, and a mouse movement arrives as the loop goes on from them: it must
+// be handled before the manager is built.
+void TstGestorVentanas::aperturaEnPaseAparte()
+{
+    class Vigia : public QObject
+    {
+    public:
+        TFPrincipal *principal = nullptr;
+        bool activable = false; // until then the main window's activations are held back
+        bool activada = false;
+        bool dibujada = false; // drawn in the pass of the activation
+        bool movida = false;   // the mouse movement is on its way
+        int orden = 0;         // what happened, in order
+        int movimiento = -1;   // when the movement was handled
+        int gestor = -1;       // when the manager was shown
+        Vigia() { startTimer(0); }
+
+    protected:
+        // The loop goes on past the activation's window-system events: the user moves the
+        // mouse now, as a window-system event of its own.
+        void timerEvent(QTimerEvent *) override
+        {
+            if (activada && !movida) {
+                movida = true;
+                QCursor::setPos(principal->mapToGlobal(QPoint(60, 60)));
+            }
+        }
+        bool eventFilter(QObject *objeto, QEvent *evento) override
+        {
+            auto *w = qobject_cast<QWidget *>(objeto);
+            switch (evento->type()) {
+            case QEvent::WindowActivate:
+                if (w == principal && !activable)
+                    return true;
+                activada = activada || w == principal;
+                break;
+            case QEvent::Paint:
+                dibujada = dibujada || (w && w->window() == principal && !movida);
+                break;
+            case QEvent::MouseMove:
+                if (movida && movimiento < 0)
+                    movimiento = orden++;
+                break;
+            case QEvent::Show:
+                if (gestor < 0 && qobject_cast<TUPanel *>(w))
+                    gestor = orden++;
+                break;
+            default:
+                break;
+            }
+            return false;
+        }
+    };
+
+    auto nuevo = std::make_unique<TFPrincipal>(m_inst->programa());
+    QVERIFY(nuevo->FormCreate());
+    m_principal = std::move(nuevo);
+    TFPrincipal *p = m_principal.get();
+    Vigia pases;
+    pases.principal = p;
+    qApp->installEventFilter(&pases);
+    p->move(0, 0);
+    p->resize(900, 700);
+    p->show();
+    QVERIFY(QTest::qWaitForWindowExposed(p));
+    // Another window holds the focus meanwhile, so that the main window's activation is new.
+    QWidget otra;
+    otra.setGeometry(1300, 0, 100, 100);
+    otra.show();
+    otra.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &otra);
+    QVERIFY(!p->PanelAbierto());
+
+    // The program's own loop runs it all.
+    QEventLoop bucle;
+    bool cerrado = false;
+    cuandoAparezca<TUPanel>([&](TUPanel *panel) {
+        panel->reject();
+        cerrado = true;
+        bucle.quit();
+    });
+    QTimer::singleShot(60000, &bucle, &QEventLoop::quit);
+    QTimer::singleShot(0, p, [&] {
+        pases.activable = true;
+        p->resize(1200, 900);
+        p->activateWindow();
+    });
+    bucle.exec();
+    qApp->removeEventFilter(&pases);
+    QVERIFY(cerrado);
+    QVERIFY(pases.activada);
+    QVERIFY(pases.dibujada);
+    QVERIFY(pases.movida);
+    QVERIFY2(pases.movimiento >= 0 && pases.movimiento < pases.gestor,
+             "the mouse movement waited for the manager to be built");
 }
 
 void TstGestorVentanas::comandosALaVista_data()

@@ -47,6 +47,22 @@ QStringList textosMostrados()
     return t;
 }
 
+// Closes the report manager once it is open: it opens a few turns of the loop after the
+// first activation, once the main window rests.
+void cerrarAlAbrir(QObject *contexto, bool *cerrado)
+{
+    auto *t = new QTimer(contexto);
+    t->setInterval(5);
+    QObject::connect(t, &QTimer::timeout, t, [t, cerrado] {
+        if (QWidget *modal = QApplication::activeModalWidget()) {
+            t->stop();
+            t->deleteLater();
+            *cerrado = modal->close();
+        }
+    });
+    t->start();
+}
+
 } // namespace
 
 class TstShellPrincipal : public QObject
@@ -107,10 +123,7 @@ std::unique_ptr<TFPrincipal> TstShellPrincipal::arrancar(bool esperarExito, bool
         // The first activation's report manager (modal), closed at once.
         p->FormActivate();
         bool cerrado = false;
-        QTimer::singleShot(0, p.get(), [&cerrado] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                cerrado = modal->close();
-        });
+        cerrarAlAbrir(p.get(), &cerrado);
         if (!QTest::qWaitFor([&cerrado] { return cerrado; }, 60000))
             qWarning("the report manager did not open");
     }
@@ -558,10 +571,7 @@ void TstShellPrincipal::primeraActivacion()
     QVERIFY(p->PanelAbierto());
     // The report manager opens once the activation is over (modal); closed at once here.
     bool cerrado = false;
-    QTimer::singleShot(0, p.get(), [&cerrado] {
-        if (QWidget *modal = QApplication::activeModalWidget())
-            cerrado = modal->close();
-    });
+    cerrarAlAbrir(p.get(), &cerrado);
     QTRY_VERIFY(cerrado);
     QVERIFY(qlm::dialogos::mostrados().isEmpty());
 }

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "core/SystemPassphrase.h"
+#include "core/TCrypto.h"
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QList>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace bench {
 
@@ -32,6 +39,32 @@ inline QByteArray conEstadoEscrito(const QByteArray &muestra, int i)
 inline QString nombreEscrito(int i)
 {
     return QStringLiteral("Informe%1").arg(i, 5, 10, QChar(u'0'));
+}
+
+// Writes the reports numbered 0 to n - 1 into `carpeta`, each with its written state, plainly:
+// the program's atomic, synced writes would make laying out 10,000 reports take minutes.
+inline bool escribirInformes(const QString &carpeta, int n, const qlm::TCrypto &crypto,
+                             const QByteArray &muestra)
+{
+    QDir().mkpath(carpeta);
+    for (int i = 0; i < n; ++i) {
+        QFile f(QDir(carpeta).filePath(nombreEscrito(i) + QStringLiteral(".qlm")));
+        const QByteArray cifrado = crypto.cifrar(conEstadoEscrito(muestra, i), true);
+        if (!f.open(QIODevice::WriteOnly) || f.write(cifrado) != cifrado.size())
+            return false;
+    }
+    return true;
+}
+
+// A copy of the demo installation `demo` laid out in `destino`, and the passphrase its
+// reports are written with; nothing when either fails.
+inline std::optional<QString> copiarDemo(const QString &demo, const QString &destino,
+                                         QString *error = nullptr)
+{
+    if (QProcess::execute(QStringLiteral("cp"),
+                          {QStringLiteral("-a"), demo + QStringLiteral("/."), destino}) != 0)
+        return std::nullopt;
+    return qlm::SystemPassphrase::readFile(destino + QStringLiteral("/sistema.key"), error);
 }
 
 // What is wrong with the rows a list showed, against the `n` reports a benchmark wrote (the

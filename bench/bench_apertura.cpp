@@ -18,6 +18,7 @@
 // On a loaded machine the clock's figures stretch and the processor times do not: pin it
 // (taskset) for figures to compare.
 
+#include "bench/FilasEscritas.h"
 #include "bench/LineasProceso.h"
 #include "core/SystemPassphrase.h"
 #include "core/TCrypto.h"
@@ -55,30 +56,14 @@ struct Apertura
     QString lista; // what the program says of the complete list
 };
 
-// The written states: one report in three of each (empty, "Validada", "Presentada").
-QByteArray muestra(const QByteArray &base, int i)
-{
-    static const char *const estados[] = {"", "Validada", "Presentada"};
-    QByteArray texto = base;
-    texto.replace("<estado>Validada</estado>",
-                  QByteArray(QByteArray("<estado>") + estados[i % 3] + "</estado>"));
-    return texto;
-}
-
 // A copy of the demo installation with `n` reports more, written plainly with its own
 // passphrase; `esperada` is what the program must then say of its list.
 bool preparar(const QString &demo, const QString &destino, int n, QString *esperada)
 {
-    if (QProcess::execute(QStringLiteral("cp"),
-                          {QStringLiteral("-a"), demo + QStringLiteral("/."), destino}) != 0)
-        return false;
-    const auto clave =
-        qlm::SystemPassphrase::readFile(destino + QStringLiteral("/sistema.key"), nullptr);
+    const auto clave = bench::copiarDemo(demo, destino);
     QFile modelo(QStringLiteral(QLM_MUESTRA));
     if (!clave || !modelo.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray base = modelo.readAll();
-    const qlm::TCrypto crypto(*clave);
     // Only the reports written here: the list must then say exactly these.
     const QDir carpeta(destino + QStringLiteral("/QUELM07/Solicitudes"));
     for (const QString &f :
@@ -86,12 +71,8 @@ bool preparar(const QString &demo, const QString &destino, int n, QString *esper
         if (!QFile::remove(carpeta.filePath(f)))
             return false;
     }
-    for (int i = 0; i < n; ++i) {
-        QFile f(carpeta.filePath(QStringLiteral("Informe%1.qlm").arg(i, 5, 10, QChar(u'0'))));
-        const QByteArray cifrado = crypto.cifrar(muestra(base, i), true);
-        if (!f.open(QIODevice::WriteOnly) || f.write(cifrado) != cifrado.size())
-            return false;
-    }
+    if (!bench::escribirInformes(carpeta.path(), n, qlm::TCrypto(*clave), modelo.readAll()))
+        return false;
     *esperada = QStringLiteral("%1 filas: %2 presentadas, %3 validadas, 0 danadas")
                     .arg(n)
                     .arg(n / 3)

@@ -187,30 +187,17 @@ qint64 mediana(QList<qint64> v)
 // ".qlm" files.
 bool preparar(const QString &demo, const QString &destino, int n, int *total, int *qlm)
 {
-    if (QProcess::execute(QStringLiteral("cp"),
-                          {QStringLiteral("-a"), demo + QStringLiteral("/."), destino}) != 0)
-        return false;
     QString error;
-    const auto clave =
-        qlm::SystemPassphrase::readFile(destino + QStringLiteral("/sistema.key"), &error);
+    const auto clave = bench::copiarDemo(demo, destino, &error);
     QFile muestra(QStringLiteral(QLM_MUESTRA));
     if (!clave || !muestra.open(QIODevice::ReadOnly)) {
         std::fprintf(stderr, "cannot read the demo: %s\n", qPrintable(error));
         return false;
     }
-    const QByteArray texto = muestra.readAll();
-    const qlm::TCrypto crypto(*clave);
     const QDir carpeta(destino + QStringLiteral("/QUELM07/Solicitudes"));
     *qlm = n + int(carpeta.entryList({QStringLiteral("*.qlm")}, QDir::Files).size());
     *total = *qlm + int(carpeta.entryList({QStringLiteral("*.bd")}, QDir::Files).size());
-    for (int i = 0; i < n; ++i) {
-        // Written plainly: the program's synced writes would make 10,000 files take minutes.
-        QFile f(carpeta.filePath(bench::nombreEscrito(i) + QStringLiteral(".qlm")));
-        const QByteArray cifrado = crypto.cifrar(bench::conEstadoEscrito(texto, i), true);
-        if (!f.open(QIODevice::WriteOnly) || f.write(cifrado) != cifrado.size())
-            return false;
-    }
-    return true;
+    return bench::escribirInformes(carpeta.path(), n, qlm::TCrypto(*clave), muestra.readAll());
 }
 
 } // namespace

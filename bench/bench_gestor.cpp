@@ -63,28 +63,19 @@ void fallo(const char *que)
     g_fallo = true;
 }
 
-// A filled report as the program writes it: the demo's sample, in three states.
-QByteArray muestra(int i)
+// A filled report as the program writes it: the demo's sample.
+const QByteArray &muestraBase()
 {
     static const QByteArray base = [] {
         QFile f(QStringLiteral(QLM_MUESTRA));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
-    return bench::conEstadoEscrito(base, i);
+    return base;
 }
 
-// Written plainly: the atomic, synced write of the program would make laying out 10,000
-// reports take minutes.
 bool llenar(const QString &carpeta, int n, const qlm::TCrypto &crypto)
 {
-    QDir().mkpath(carpeta);
-    for (int i = 0; i < n; ++i) {
-        QFile f(QDir(carpeta).filePath(bench::nombreEscrito(i) + QStringLiteral(".qlm")));
-        const QByteArray cifrado = crypto.cifrar(muestra(i), true);
-        if (!f.open(QIODevice::WriteOnly) || f.write(cifrado) != cifrado.size())
-            return false;
-    }
-    return true;
+    return bench::escribirInformes(carpeta, n, crypto, muestraBase());
 }
 
 qint64 mediana(const std::function<qint64()> &medida, int rondas = kRondas)
@@ -403,11 +394,7 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
 // `total` is then the number of reports it lists.
 bool prepararInstalacion(const QString &demo, const QString &destino, int n, int *total)
 {
-    if (QProcess::execute(QStringLiteral("cp"),
-                          {QStringLiteral("-a"), demo + QStringLiteral("/."), destino}) != 0)
-        return false;
-    const auto clave =
-        qlm::SystemPassphrase::readFile(destino + QStringLiteral("/sistema.key"), nullptr);
+    const auto clave = bench::copiarDemo(demo, destino);
     if (!clave)
         return false;
     const QString carpeta = destino + QStringLiteral("/QUELM07/Solicitudes/");

@@ -7,13 +7,15 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-// Answers every request, once its head is in, with the given bytes; then closes the
-// connection or keeps it open without a word more.
-class ServidorFijo : public QObject
+#include <functional>
+
+// A loopback server that hands each request to `responder` once its head is in, once per
+// connection; what comes after the head on the same connection is not looked at.
+class ServidorDePedidos : public QObject
 {
 public:
-    ServidorFijo(QByteArray respuesta, bool cerrar)
-        : m_respuesta(std::move(respuesta)), m_cerrar(cerrar)
+    using Respuesta = std::function<void(QTcpSocket *, const QByteArray &pedido)>;
+    explicit ServidorDePedidos(Respuesta responder) : m_responder(std::move(responder))
     {
         connect(&m_servidor, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_servidor.nextPendingConnection()) {
@@ -24,10 +26,7 @@ public:
                     if (!pedido.contains("\r\n\r\n") || s->property("respondido").toBool())
                         return;
                     s->setProperty("respondido", true);
-                    pedidos.append(pedido);
-                    s->write(m_respuesta);
-                    if (m_cerrar)
-                        s->disconnectFromHost();
+                    m_responder(s, pedido);
                 });
             }
         });
@@ -35,57 +34,55 @@ public:
     bool escuchar() { return m_servidor.listen(QHostAddress::LocalHost, 0); }
     QString puerto() const { return QString::number(m_servidor.serverPort()); }
     int conexiones = 0;
-    QList<QByteArray> pedidos; // each request's head and what came with it
 
 private:
     QTcpServer m_servidor;
-    QByteArray m_respuesta;
-    bool m_cerrar;
+    Respuesta m_responder;
     QHash<QTcpSocket *, QByteArray> m_pedidos;
+};
+
+// Answers every request, once its head is in, with the given bytes; then closes the
+// connection or keeps it open without a word more.
+class ServidorFijo : public ServidorDePedidos
+{
+public:
+    ServidorFijo(QByteArray respuesta, bool cerrar)
+        : ServidorDePedidos([this, respuesta = std::move(respuesta),
+                             cerrar](QTcpSocket *s, const QByteArray &pedido) {
+              pedidos.append(pedido);
+              s->write(respuesta);
+              if (cerrar)
+                  s->disconnectFromHost();
+          })
+    {
+    }
+    QList<QByteArray> pedidos; // each request's head and what came with it
 };
 
 // Answers every request, once its head is in, with the given bytes one at a time, a byte every
 // `intervalo` ms, as a server that never lets a reply end would; after `maximo` bytes it closes
 // the connection, so that a client that keeps waiting still ends, only too late.
-class ServidorGoteo : public QObject
+class ServidorGoteo : public ServidorDePedidos
 {
 public:
     ServidorGoteo(QByteArray respuesta, int intervalo, qsizetype maximo)
-        : m_respuesta(std::move(respuesta)), m_intervalo(intervalo), m_maximo(maximo)
+        : ServidorDePedidos([this, respuesta = std::move(respuesta), intervalo,
+                             maximo](QTcpSocket *s, const QByteArray &) {
+              auto *gota = new QTimer(s);
+              connect(gota, &QTimer::timeout, s, [this, s, gota, respuesta, maximo] {
+                  const qsizetype n = s->property("enviados").toLongLong();
+                  if (n >= maximo || n >= respuesta.size()) {
+                      gota->stop();
+                      s->disconnectFromHost();
+                      return;
+                  }
+                  s->write(respuesta.mid(n, 1));
+                  s->setProperty("enviados", n + 1);
+                  ++enviados;
+              });
+              gota->start(intervalo);
+          })
     {
-        connect(&m_servidor, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = m_servidor.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    QByteArray &pedido = m_pedidos[s];
-                    pedido += s->readAll();
-                    if (!pedido.contains("\r\n\r\n") || s->property("respondido").toBool())
-                        return;
-                    s->setProperty("respondido", true);
-                    auto *gota = new QTimer(s);
-                    connect(gota, &QTimer::timeout, s, [this, s, gota] {
-                        const qsizetype n = s->property("enviados").toLongLong();
-                        if (n >= m_maximo || n >= m_respuesta.size()) {
-                            gota->stop();
-                            s->disconnectFromHost();
-                            return;
-                        }
-                        s->write(m_respuesta.mid(n, 1));
-                        s->setProperty("enviados", n + 1);
-                        ++enviados;
-                    });
-                    gota->start(m_intervalo);
-                });
-            }
-        });
     }
-    bool escuchar() { return m_servidor.listen(QHostAddress::LocalHost, 0); }
-    QString puerto() const { return QString::number(m_servidor.serverPort()); }
     qsizetype enviados = 0;
-
-private:
-    QTcpServer m_servidor;
-    QByteArray m_respuesta;
-    int m_intervalo;
-    qsizetype m_maximo;
-    QHash<QTcpSocket *, QByteArray> m_pedidos;
 };

@@ -301,17 +301,27 @@ void TstShellVentanas::rectanguloHint()
     QCOMPARE(qlm::AjustarRectanguloHint(pedido, QRect(0, 0, 1024, 768)), resultado);
 }
 
-void TstShellVentanas::ventanaHint()
+namespace {
+
+// Shows `w` with `texto` as its tip and asks for the tip, as the pointer resting on it does.
+void pedirPista(QWidget &w, const QString &texto)
 {
-    qlm::TGraphicHintWindow *hint = qlm::TGraphicHintWindow::Instalar();
-    QCOMPARE(qlm::TGraphicHintWindow::Instalar(), hint);
-    QWidget w;
-    w.setToolTip(u"Guardar el informe"_s);
+    w.setToolTip(texto);
     w.resize(100, 50);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QHelpEvent ayuda(QEvent::ToolTip, QPoint(5, 5), w.mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(&w, &ayuda);
+}
+
+} // namespace
+
+void TstShellVentanas::ventanaHint()
+{
+    qlm::TGraphicHintWindow *hint = qlm::TGraphicHintWindow::Instalar();
+    QCOMPARE(qlm::TGraphicHintWindow::Instalar(), hint);
+    QWidget w;
+    pedirPista(w, u"Guardar el informe"_s);
     QVERIFY(hint->isVisible());
     QCOMPARE(hint->Caption(), u"Guardar el informe"_s);
     QVERIFY(hint->font().bold());
@@ -347,12 +357,7 @@ void TstShellVentanas::hintQueNoCabe()
     QFETCH(bool, entero);
     qlm::TGraphicHintWindow *hint = qlm::TGraphicHintWindow::Instalar();
     QWidget w;
-    w.setToolTip(texto);
-    w.resize(100, 50);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QHelpEvent ayuda(QEvent::ToolTip, QPoint(5, 5), w.mapToGlobal(QPoint(5, 5)));
-    QCoreApplication::sendEvent(&w, &ayuda);
+    pedirPista(w, texto);
     QVERIFY(hint->isVisible());
     const QRect escritorio = w.screen()->virtualGeometry();
     QVERIFY2(

@@ -4,6 +4,7 @@
 #include "gui/Pegado.h"
 #include "report/AyudasCampo.h"
 #include "report/Principal.h"
+#include "textos/TextosInterfaz.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,13 +65,12 @@ void decirRechazo(QWidget *campoTexto, const QString &caracter)
 {
     QApplication::beep();
     const IPrincipal *p = FPrincipal();
-    const QString aviso =
-        p && p->Idioma() != 0
-            ? QStringLiteral("El caràcter \"") + caracter +
-                  QStringLiteral("\" no es pot enviar a KORVENAT ni imprimir en el formulari.")
-            : QStringLiteral("El carácter \"") + caracter +
-                  QStringLiteral("\" no se puede enviar al KORVENAT ni imprimir en el "
-                                 "formulario.");
+    const QString aviso = textos::porIdioma(
+        p ? p->Idioma() : 0,
+        QStringLiteral("El carácter \"") + caracter +
+            QStringLiteral("\" no se puede enviar al KORVENAT ni imprimir en el formulario."),
+        QStringLiteral("El caràcter \"") + caracter +
+            QStringLiteral("\" no es pot enviar a KORVENAT ni imprimir en el formulari."));
     QToolTip::showText(campoTexto->mapToGlobal(QPoint(0, campoTexto->height())), aviso, campoTexto);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/AtomicFile.h"
 #include "core/EntradasPropias.h"
+#include "core/TextoCampo.h"
 #include "report/AdjuntosPendientes.h"
 #include "report/SeccionesInforme.h"
 
@@ -29,7 +30,10 @@ Resultado copiarAdjunto(const QString &carpetaSolicitudes, const QString &inform
     const auto carpeta = seccion::carpetaAdjuntos(carpetaSolicitudes, informe);
     const auto destino =
         seccion::rutaAdjunto(carpetaSolicitudes, informe, QFileInfo(origen).fileName());
-    if (!carpeta || !destino) {
+    // The copy's path is a value of the report like any field: a name with a character the
+    // code page of the report's outputs has no byte for would reach the agency with "?", and
+    // only a new name of the file mends it.
+    if (!carpeta || !destino || !campo::PrimeroFuera(QFileInfo(origen).fileName()).isEmpty()) {
         r.error = Error::NombreNoValido;
         r.detalle = QFileInfo(origen).fileName();
         return r;

@@ -15,9 +15,11 @@ class Pendientes;
 
 enum class Error {
     Ninguno,
-    NombreNoValido, // the report's or the document's name cannot be a file of the folder
-    Duplicado,      // another attachment of the report already has that file name
-    Copia           // the folder or the copy could not be written
+    // The report's or the document's name cannot be a file of the folder, or the document's
+    // holds a character the code page of the report's outputs lacks.
+    NombreNoValido,
+    Duplicado, // another attachment of the report already has that file name
+    Copia      // the folder or the copy could not be written
 };
 
 struct Resultado

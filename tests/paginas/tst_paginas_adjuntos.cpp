@@ -203,6 +203,10 @@ void TstPaginasAdjuntos::rechazado_data()
     // A name that cannot be a file of the report's folder on every system.
     QTest::newRow("carácter de control")
         << QStringLiteral("otra/acta\u0001.pdf") << QStringLiteral("acta\u0001.pdf");
+    // The path enters the report: the agency would receive "?" for the letter.
+    QTest::newRow("letra sin byte en el código de envío")
+        << QStringLiteral("otra/\u0141\u00f3d\u017a.pdf")
+        << QStringLiteral("\u0141\u00f3d\u017a.pdf");
 }
 
 void TstPaginasAdjuntos::rechazado()

@@ -147,8 +147,6 @@ class TstPaginasTablas : public QObject
         d->Aceptar->trigger();
     }
 
-    // The causes list of the tests. Texts with slashes and long words: places where a word
-    // processor would break a line and the grids' count does not.
     // Every cause of the list picked in the picker, as the user does.
     static void elegirCausas(Tframe_entidadespag2 *pagina)
     {
@@ -164,6 +162,8 @@ class TstPaginasTablas : public QObject
         QTest::mouseClick(prueba::control<QPushButton>(pagina, u"Bcausa1"_s), Qt::LeftButton);
     }
 
+    // The causes list of the tests. Texts with slashes and long words: places where a word
+    // processor would break a line and the grids' count does not.
     void escribirCausas()
     {
         prueba::escribirLista(

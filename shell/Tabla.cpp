@@ -832,8 +832,8 @@ void TUPanel::ImportarExecute()
                 // one) cannot be replaced; a folder of documents without its report would be
                 // taken by a new report of that name as its own.
                 if (motivo == gestor::Motivo::NombreOcupado)
-                    Aviso(QStringLiteral("Existe un informe con este nombre."),
-                          QStringLiteral("Existeix un informe amb aquest nom."));
+                    dialogos::mensaje(this, TFPrincipal::Titulo(), textoNombreOcupado(Idioma()),
+                                      dialogos::Icono::Informacion, QMessageBox::Ok);
                 else
                     AvisoCarpetaOcupada(nombre, false);
                 nombre = OtroNombre();

@@ -35,6 +35,12 @@ QString textoCarpetaOcupada(int idioma, const QString &nombre, bool renombrando)
                          : QStringLiteral("'. Introduïsca un altre nom.")));
 }
 
+QString textoNombreOcupado(int idioma)
+{
+    return porIdioma(idioma, QStringLiteral("Existe un informe con este nombre."),
+                     QStringLiteral("Existeix un informe amb aquest nom."));
+}
+
 namespace {
 
 int idiomaActual()
@@ -169,9 +175,7 @@ void TNsolicitud::Aceptar()
     if (motivo != gestor::Motivo::Ninguno) {
         dialogos::mensaje(this, titulo(),
                           motivo == gestor::Motivo::NombreOcupado
-                              ? porIdioma(idioma(),
-                                          QStringLiteral("Existe un informe con este nombre."),
-                                          QStringLiteral("Existeix un informe amb aquest nom."))
+                              ? textoNombreOcupado(idioma())
                               : textoCarpetaOcupada(idioma(), nombre, false),
                           dialogos::Icono::Informacion, QMessageBox::Ok);
         return;

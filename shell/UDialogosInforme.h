@@ -18,6 +18,9 @@ namespace qlm {
 // The reason a name is refused when only an attachment folder, or something in its place,
 // bears it: said alike by the new-report dialog, the manager's import and its rename.
 QString textoCarpetaOcupada(int idioma, const QString &nombre, bool renombrando);
+// The reason a name is refused when a report, or anything else that is no attachment folder,
+// stands under the report file's name: said alike by the new-report dialog and the import.
+QString textoNombreOcupado(int idioma);
 
 class ValidadorNombre : public QValidator
 {

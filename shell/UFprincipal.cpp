@@ -232,7 +232,6 @@ bool tieneNumero(const TFSolicitud *ventana)
 
 void TFPrincipal::BorradorExecute()
 {
-    SoltarBoton(QStringLiteral("Borrador"));
     TFSolicitud *ventana = InformeActivo();
     if (!ventana)
         return;
@@ -254,7 +253,6 @@ void TFPrincipal::BorradorExecute()
 
 void TFPrincipal::ImprimirExecute()
 {
-    SoltarBoton(QStringLiteral("Imprimir"));
     TFSolicitud *ventana = InformeActivo();
     if (!ventana)
         return;

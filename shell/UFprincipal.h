@@ -174,8 +174,6 @@ private:
     QAction *NuevaAccion(const QString &nombre, const QString &caption, const QString &categoria,
                          const QKeySequence &atajo = {});
     void ActualizarAccionesVentana();
-    // Clears the pressed look of the tool-bar button of an action before a modal window.
-    void SoltarBoton(const QString &accion);
     void Mosaico(Qt::Orientation orientacion);
     void EditarFoco(const char *metodo);
     void AcercadeExecute();

@@ -3,7 +3,6 @@
 #include "shell/UFprincipal.h"
 
 #include "core/UutilsRegistre.h"
-#include "gui/BotonesBarra.h"
 #include "gui/Dialogos.h"
 #include "gui/UAyuda00.h"
 #include "registry/RegistryStore.h"
@@ -46,14 +45,8 @@ TFSolicitud *TFPrincipal::VentanaActiva() const
     return sub ? qobject_cast<TFSolicitud *>(sub->widget()) : nullptr;
 }
 
-void TFPrincipal::SoltarBoton(const QString &accion)
-{
-    soltarBotones(Accion(accion));
-}
-
 void TFPrincipal::NuevaExecute()
 {
-    SoltarBoton(QStringLiteral("Nueva"));
     TNsolicitud dialogo(this);
     if (dialogo.exec() == QDialog::Accepted && CrearVentanaInforme)
         CrearVentanaInforme(dialogo.Nombre());
@@ -61,14 +54,12 @@ void TFPrincipal::NuevaExecute()
 
 void TFPrincipal::PanelExecute()
 {
-    SoltarBoton(QStringLiteral("Panel"));
     TUPanel panel(this);
     panel.exec();
 }
 
 void TFPrincipal::GuardarExecute()
 {
-    SoltarBoton(QStringLiteral("Guardar"));
     TFSolicitud *ventana = VentanaActiva();
     if (ventana && ventana->ConfirmarEdicion())
         ventana->Guardar();
@@ -76,7 +67,6 @@ void TFPrincipal::GuardarExecute()
 
 void TFPrincipal::ValidarExecute()
 {
-    SoltarBoton(QStringLiteral("Validar"));
     TFSolicitud *ventana = VentanaActiva();
     if (!ventana)
         return;

@@ -1,5 +1,6 @@
 // The main window's components: actions, menus, tool bars, document area and status bar.
 
+#include "gui/BotonesBarra.h"
 #include "gui/IconoBoton.h"
 #include "gui/Pegado.h"
 #include "gui/TextoPlano.h"
@@ -180,6 +181,11 @@ void TFPrincipal::CrearAcciones()
 
     // The submission is disabled at start, until a report is validated or opened validated.
     Accion(QStringLiteral("Enviar"))->setEnabled(false);
+
+    // Every command first gives its buttons their plain look: no button stays lit behind the
+    // command's modal windows and messages (the leave, the settings, the help).
+    for (QAction *a : std::as_const(m_acciones))
+        connect(a, &QAction::triggered, this, [a] { soltarBotones(a); });
 
     auto conectar = [this](const char *nombre, void (TFPrincipal::*metodo)()) {
         connect(Accion(QString::fromLatin1(nombre)), &QAction::triggered, this, metodo);

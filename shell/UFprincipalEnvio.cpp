@@ -17,7 +17,6 @@ bool TFPrincipal::EnvioDisponible() const
 
 void TFPrincipal::EnviarExecute()
 {
-    SoltarBoton(QStringLiteral("Enviar"));
     QPointer<TFSolicitud> activa;
     if (QMdiSubWindow *sub = m_mdi->activeSubWindow())
         activa = qobject_cast<TFSolicitud *>(sub->widget());

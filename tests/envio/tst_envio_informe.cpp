@@ -498,6 +498,12 @@ private Q_SLOTS:
             << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se "
                               "encuentra conectado a Internet antes de enviar los datos. "
                               "Descripción del error: Tiempo de respuesta agotado. (Read Timeout)");
+        // Bytes keep coming, each well within the limit, but the reply never ends.
+        QTest::newRow("reply trickled")
+            << QJsonObject{{QStringLiteral("goteo"), 250}}
+            << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se "
+                              "encuentra conectado a Internet antes de enviar los datos. "
+                              "Descripción del error: Tiempo de respuesta agotado. (Read Timeout)");
     }
     void segundaFalla()
     {
@@ -511,7 +517,8 @@ private Q_SLOTS:
         {
             const ThttpRTC::Tiempos antes = ThttpRTC::tiemposPorDefecto();
             auto restaurar = qScopeGuard([antes] { ThttpRTC::setTiemposPorDefecto(antes); });
-            if (orden.contains(QStringLiteral("retraso"))) {
+            if (orden.contains(QStringLiteral("retraso")) ||
+                orden.contains(QStringLiteral("goteo"))) {
                 // The report request's half hour becomes 3.6 s; the number's request keeps
                 // its long limit.
                 ThttpRTC::Tiempos corto = antes;

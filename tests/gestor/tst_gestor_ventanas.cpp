@@ -19,6 +19,7 @@
 #include "shell/OperacionesInforme.h"
 #include "shell/Tabla.h"
 #include "shell/UDialogosInforme.h"
+#include "shell/UFJava.h"
 #include "shell/UFprincipal.h"
 #include "shell/UHint.h"
 #include "shell/UInfoErrores2.h"
@@ -1015,7 +1016,8 @@ void TstGestorVentanas::botonesSinResaltar_data()
 {
     QTest::addColumn<bool>("gestor");
     QTest::addColumn<QString>("accion");
-    for (const char *a : {"Nueva", "Panel", "Guardar", "Borrador", "Validar", "Imprimir", "Enviar"})
+    for (const char *a : {"Nueva", "Panel", "Guardar", "Borrador", "Validar", "Imprimir", "Enviar",
+                          "ConfInt", "Salir"})
         QTest::addRow("main window, %s", a) << false << QString::fromLatin1(a);
     for (const char *a :
          {"Nova", "Obrir", "Eliminar", "Importar", "Exportar", "Duplicar", "Renombrar", "Salir"})
@@ -1055,6 +1057,11 @@ void TstGestorVentanas::botonesSinResaltar()
         cuandoAparezca<TUPanel>([&](TUPanel *panel) {
             mirar();
             panel->reject();
+        });
+    if (accion == u"ConfInt")
+        cuandoAparezca<TFJava>([&](TFJava *d) {
+            mirar();
+            d->reject();
         });
     // Pressed under the pointer, as a click leaves it until the pointer moves.
     auto pulsar = [&](QAction *a) {

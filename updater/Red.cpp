@@ -1,5 +1,6 @@
 #include "updater/Red.h"
 
+#include "core/PlazoConRitmo.h"
 #include "core/Win1252.h"
 
 #include <QElapsedTimer>
@@ -7,9 +8,6 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QTimer>
-
-#include <algorithm>
-#include <limits>
 
 namespace qlm::montador {
 
@@ -126,14 +124,13 @@ private:
     {
         if (m_respuesta->isFinished())
             return;
-        qint64 espera = m_limite;
-        if (m_bajados > 0 || m_respuesta->bytesAvailable() > 0) {
-            if (!m_inicio.isValid())
-                m_inicio.start();
-            const qint64 plazo = m_limite + m_bajados * 1000 / m_ritmo;
-            espera = qMin(espera, plazo - m_inicio.elapsed());
+        if (m_bajados == 0 && m_respuesta->bytesAvailable() == 0) {
+            m_reloj.start(int(m_limite));
+            return;
         }
-        m_reloj.start(int(std::clamp<qint64>(espera, 0, std::numeric_limits<int>::max())));
+        if (!m_inicio.isValid())
+            m_inicio.start();
+        m_reloj.start(esperaConRitmo(m_limite, m_bajados, m_ritmo, m_inicio.elapsed()));
     }
 
     QNetworkReply *m_respuesta;

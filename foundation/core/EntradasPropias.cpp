@@ -99,7 +99,19 @@ bool copiarCompleto(const QString &origen, const QString &destino)
     QFile f(origen);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    return replaceFileAtomically(destino, f.readAll());
+    // A piece at a time, so that a large document is never held whole; a read that fails
+    // halfway fails the copy instead of leaving the destination cut short.
+    return replaceFileAtomically(destino, [&f](QIODevice &salida) {
+        // Read until the source says it has no more: the size a file reports may be none.
+        QByteArray trozo(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const qint64 leidos = f.read(trozo.data(), trozo.size());
+            if (leidos <= 0)
+                return leidos == 0 && f.error() == QFileDevice::NoError;
+            if (salida.write(trozo.constData(), leidos) != leidos)
+                return false;
+        }
+    });
 }
 
 } // namespace qlm::entradas

@@ -11,7 +11,7 @@ inline constexpr qsizetype kLogTamanyoMaximo = 262912;
 
 // The stamp in front of every log entry: the date in the user's regional short form and the
 // time in the long one (hours, minutes and seconds, without the time zone), a blank between,
-// as "14/12/2007 10:05:31" on a Spanish desk.
+// as "14/12/07 10:05:31" on a Spanish desk.
 QString FechaHoraLog(const QDateTime &momento, const QLocale &regional = QLocale::system());
 
 // Appends "<stamp>: <message>" to the encrypted log `fichero` in the program's folder

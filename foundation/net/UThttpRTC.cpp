@@ -1,5 +1,6 @@
 #include "net/UThttpRTC.h"
 
+#include "core/PlazoConRitmo.h"
 #include "core/Win1252.h"
 
 #include <QEventLoop>
@@ -9,9 +10,6 @@
 #include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
-
-#include <algorithm>
-#include <limits>
 
 namespace qlm {
 
@@ -554,12 +552,11 @@ void ThttpRTC::rearmar()
         limite = m_tiempos.envioMs;
     else if (m_fase == Fase::Esperando)
         limite = m_tiempos.recepcionMs;
-    qint64 espera = limite;
-    if (m_fase == Fase::Enviando || m_fase == Fase::Esperando) {
-        const qint64 plazo = limite + m_bytesFase * 1000 / qMax<qint64>(1, m_tiempos.ritmoMinimo);
-        espera = qMin(espera, plazo - m_inicioFase.elapsed());
-    }
-    m_reloj->start(int(std::clamp<qint64>(espera, 0, std::numeric_limits<int>::max())));
+    if (m_fase == Fase::Enviando || m_fase == Fase::Esperando)
+        m_reloj->start(
+            esperaConRitmo(limite, m_bytesFase, m_tiempos.ritmoMinimo, m_inicioFase.elapsed()));
+    else
+        m_reloj->start(int(limite));
 }
 
 void ThttpRTC::alVencer()

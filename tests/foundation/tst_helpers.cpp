@@ -1,3 +1,4 @@
+#include "core/EntradasPropias.h"
 #include "core/UUtilB64.h"
 #include "core/UutilsRegistre.h"
 #include "core/Win1252.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void progressCaption();
     void iconoEstandarAlUsarlo();
     void noTestModeFromTheEnvironment();
+    void copiaCompleta();
 
 private:
     QTemporaryDir m_dir;
@@ -246,6 +248,35 @@ void TstHelpers::iconoEstandarAlUsarlo()
     }
     QCOMPARE(huerfano.pixmap(16).toImage(),
              QApplication::style()->standardIcon(QStyle::SP_DialogOkButton).pixmap(16).toImage());
+}
+
+// A copy replaces its destination only when every byte of the source was read: a source
+// that fails halfway (here one whose reading ends in an I/O error) leaves the old file.
+void TstHelpers::copiaCompleta()
+{
+    const QString destino = m_dir.filePath(QStringLiteral("copia.bin"));
+    QFile f(destino);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("anterior");
+    f.close();
+
+    QVERIFY(!entradas::copiarCompleto(QStringLiteral("/proc/self/mem"), destino));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("anterior"));
+    f.close();
+
+    // Larger than one piece: every byte arrives, in order.
+    QByteArray grande(3 * (1 << 20) + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < grande.size(); ++i)
+        grande[i] = char(i * 7 % 251);
+    const QString origen = m_dir.filePath(QStringLiteral("origen.bin"));
+    QFile o(origen);
+    QVERIFY(o.open(QIODevice::WriteOnly));
+    o.write(grande);
+    o.close();
+    QVERIFY(entradas::copiarCompleto(origen, destino));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), grande);
 }
 
 QTEST_MAIN(TstHelpers)

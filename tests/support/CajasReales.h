@@ -21,8 +21,10 @@ inline bool responderCaja(QWidget *modal, QStringList *textos, QStringList *boto
     if (textos)
         *textos << modal->findChild<QTextEdit *>(QStringLiteral("textoMensaje"))->toPlainText();
     const auto todos = modal->findChild<QDialogButtonBox *>()->buttons();
-    for (QAbstractButton *b : todos)
-        *botones << b->text().remove(u'&');
+    for (QAbstractButton *b : todos) {
+        if (botones)
+            *botones << b->text().remove(u'&');
+    }
     todos.first()->click();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "core/TCrypto.h"
 #include "tests/netconfig/ManejoVentana.h"
+#include "tests/support/CajasReales.h"
 #include "tests/support/ConfCompartida.h"
 
 #include <QAction>
@@ -70,10 +71,7 @@ void cuandoModal(std::function<bool(QWidget *)> es, std::function<void(QWidget *
 void responderCaja(QStringList *textos)
 {
     cuandoModal([](QWidget *w) { return w->objectName() == u"cajaMensaje"_s; },
-                [textos](QWidget *w) {
-                    *textos << w->findChild<QTextEdit *>(u"textoMensaje"_s)->toPlainText();
-                    w->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
-                });
+                [textos](QWidget *w) { prueba::responderCaja(w, textos, nullptr); });
 }
 
 bool esVentana(QWidget *w)

@@ -9,11 +9,11 @@
 // programs that are installed in an older version (versions compared part by part as
 // numbers); GET <prefijo>/descarga?ap=NAME serves a setup and ?firma=NAME its signature.
 // Faults on demand (--fallo): "estado" (the check answers 500), "estado-descarga" (downloads
-// answer 500), "firma" (a signature that does not match), "sin-firma" (no signature),
-// "truncada" (setups end half-way), "cortada" (the check's reply ends half-way, a document
-// that does not read), "lenta" (every answer waits --retraso ms),
-// "lenta-descarga" (only downloads wait), "goteo" (every answer's body is sent one byte
-// every --retraso ms, after its head), "goteo-descarga" (only downloads are).
+// answer 500), "estado-grande-descarga" (downloads answer 500 with a 32 MiB page), "firma" (a
+// signature that does not match), "sin-firma" (no signature), "truncada" (setups end half-way),
+// "cortada" (the check's reply ends half-way, a document that does not read), "lenta" (every answer
+// waits --retraso ms), "lenta-descarga" (only downloads wait), "goteo" (every answer's body is sent
+// one byte every --retraso ms, after its head), "goteo-descarga" (only downloads are).
 //
 // Prints "PUERTO <n>" once listening on 127.0.0.1 (on port N, or a free one without --puerto) and
 // "PETICION <method> <target>", then "CABECERA <name>: <value>" lines and "CUERPO <body>" for every
@@ -212,6 +212,11 @@ private:
     {
         if (fallo == u"estado-descarga")
             return error(500, "Internal Server Error");
+        if (fallo == u"estado-grande-descarga") {
+            Respuesta r = error(500, "Internal Server Error");
+            r.cuerpo = QByteArray(32 << 20, 'x');
+            return r;
+        }
         const bool firma = consulta.hasQueryItem(QStringLiteral("firma"));
         const QString nombre = consulta.queryItemValue(
             firma ? QStringLiteral("firma") : QStringLiteral("ap"), QUrl::FullyDecoded);

@@ -573,6 +573,10 @@ void TestMontadorE2E::setupRefusedInTheUsersLanguage_data()
     // A byte every 100 ms: the signature alone would take most of a minute.
     fila("trickled download", "goteo", "val", textos::kTiempoAgotado);
     fila("trickled download, Spanish", "goteo", "es", textos::kTiempoAgotado);
+    // An error page larger than what the network layer holds unread: the status is known
+    // from its head, and is what the user is told, at once.
+    QTest::newRow("error page of 32 MiB") << "estado-grande"
+                                          << "val" << QStringLiteral("HTTP 500");
     QTest::newRow("setup fails") << "salida"
                                  << "val" << textos::en("val", textos::kCodigoSalida).arg(3);
 }
@@ -599,10 +603,12 @@ void TestMontadorE2E::setupRefusedInTheUsersLanguage()
         extra = QStringList{"--fallo", "firma"};
     else if (caso == "goteo")
         extra = QStringList{"--fallo", "goteo-descarga", "--retraso", "100"};
+    else if (caso == "estado-grande")
+        extra = QStringList{"--fallo", "estado-grande-descarga"};
     QVERIFY(e.arrancarServidor(false, extra));
     QVERIFY(e.arrancarLanzador(e.textoAjustes()));
     Entorno entorno = e.entorno({"mostrar", idioma, "aviso"});
-    if (caso == "goteo")
+    if (caso == "goteo" || caso == "estado-grande")
         entorno.red.limiteInactividadMs = 1000;
     if (caso == "firma-grande")
         entorno.red.maxFirma = 10;

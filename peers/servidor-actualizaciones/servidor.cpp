@@ -19,6 +19,7 @@
 // "PETICION <method> <target>", then "CABECERA <name>: <value>" lines and "CUERPO <body>" for every
 // request. Ends when its standard input closes.
 #include "core/FinDeEntrada.h"
+#include "peers/Goteo.h"
 
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
@@ -35,7 +36,6 @@
 #include <QUrlQuery>
 
 #include <cstdio>
-#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -103,20 +103,7 @@ protected:
         if (fallo == u"goteo" || (fallo == u"goteo-descarga" && descarga)) {
             // The head at once, then the body a byte at a time: every byte is progress.
             socket->write(cabecera);
-            auto *gota = new QTimer(socket);
-            auto enviados = std::make_shared<qsizetype>(0);
-            connect(gota, &QTimer::timeout, socket, [s, cuerpo, enviados, gota] {
-                if (!s || s->state() != QAbstractSocket::ConnectedState) {
-                    gota->stop();
-                    return;
-                }
-                s->write(cuerpo.mid((*enviados)++, 1));
-                if (*enviados >= cuerpo.size()) {
-                    gota->stop();
-                    s->disconnectFromHost();
-                }
-            });
-            gota->start(retraso);
+            qlm::peers::gotear(socket, cuerpo, retraso);
         } else if (fallo == u"lenta" || (fallo == u"lenta-descarga" && descarga))
             QTimer::singleShot(retraso, socket, enviar);
         else

@@ -19,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -328,6 +329,7 @@ private Q_SLOTS:
     void missingUpdatesFolderStopsTheInstallation();
     void setupRefusedInTheUsersLanguage_data();
     void setupRefusedInTheUsersLanguage();
+    void steadySlowDownloadIsNotCut();
     void qtTextsInTheUsersLanguage_data();
     void qtTextsInTheUsersLanguage();
     void failedCheck_data();
@@ -623,6 +625,36 @@ void TestMontadorE2E::setupRefusedInTheUsersLanguage()
     const QString ruta = QDir::toNativeSeparators(e.montador + "/updates/QUELM07.exe");
     QCOMPARE(textosMostrados(), QStringList{textos::en(idioma, textos::kErrorAlInstalar) + ruta +
                                             "\n(" + motivo + ")"});
+}
+
+// A download that takes far longer than the limit, at a steady pace above the slowest one
+// allowed, goes through: the limit bounds silence and crawling, not the size of a setup.
+void TestMontadorE2E::steadySlowDownloadIsNotCut()
+{
+    Escenario e;
+    const QByteArray setup = leer(e.catalogo + "/QUELM07.exe") + "#" + QByteArray(1500, 'x') + "\n";
+    escribir(e.catalogo + "/QUELM07.exe", setup, true);
+    escribir(e.catalogo + "/QUELM07.firma",
+             peers::FirmarSetup(e.claves.privadaPem, "QUELM07", "1.10", setup));
+    // A byte every 2 ms: the setup alone takes some seconds.
+    QVERIFY(e.arrancarServidor(false, {"--fallo", "goteo-descarga", "--retraso", "2"}));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    Entorno entorno = e.entorno({"mostrar", "es", "aviso"});
+    entorno.red.limiteInactividadMs = 300;
+    entorno.red.ritmoMinimo = 20;
+    const auto v = comprobar(entorno);
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
+    marcar(w, {"QUELM07"});
+    QElapsedTimer reloj;
+    reloj.start();
+    w.binstalarClick();
+    QVERIFY(instalada.wait(kEspera));
+    QCOMPARE(textosMostrados(), QStringList());
+    QCOMPARE(w.Resultado(), texto(textos::kInstalacionCorrecta));
+    QCOMPARE(e.ejecutados(), QStringList{"QUELM07 /SP /VERYSILENT"});
+    QVERIFY2(reloj.elapsed() > 3 * entorno.red.limiteInactividadMs,
+             qPrintable(QString::number(reloj.elapsed())));
 }
 
 void TestMontadorE2E::qtTextsInTheUsersLanguage_data()

@@ -168,8 +168,13 @@ void Instalador::alLeer()
     if (!r)
         return;
     const int codigo = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (codigo != 0 && (codigo < 200 || codigo > 299))
-        return; // the error page is not kept; finished() reports the status
+    if (codigo != 0 && (codigo < 200 || codigo > 299)) {
+        // The status says all there is to say: the error page is neither kept nor waited
+        // for (one larger than the read-ahead would otherwise hold the transfer until its
+        // time runs out).
+        descartarActual(errorHttp(r));
+        return;
+    }
     while (r->bytesAvailable() > 0) {
         const QByteArray bloque = r->read(8192);
         if (m_paso == Paso::Firma) {

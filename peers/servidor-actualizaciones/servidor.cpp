@@ -9,16 +9,17 @@
 // programs that are installed in an older version (versions compared part by part as
 // numbers); GET <prefijo>/descarga?ap=NAME serves a setup and ?firma=NAME its signature.
 // Faults on demand (--fallo): "estado" (the check answers 500), "estado-descarga" (downloads
-// answer 500), "firma" (a signature that does not match), "sin-firma" (no signature),
-// "truncada" (setups end half-way), "cortada" (the check's reply ends half-way, a document
-// that does not read), "lenta" (every answer waits --retraso ms),
-// "lenta-descarga" (only downloads wait), "goteo" (every answer's body is sent one byte
-// every --retraso ms, after its head), "goteo-descarga" (only downloads are).
+// answer 500), "estado-grande-descarga" (downloads answer 500 with a 32 MiB page), "firma" (a
+// signature that does not match), "sin-firma" (no signature), "truncada" (setups end half-way),
+// "cortada" (the check's reply ends half-way, a document that does not read), "lenta" (every answer
+// waits --retraso ms), "lenta-descarga" (only downloads wait), "goteo" (every answer's body is sent
+// one byte every --retraso ms, after its head), "goteo-descarga" (only downloads are).
 //
 // Prints "PUERTO <n>" once listening on 127.0.0.1 (on port N, or a free one without --puerto) and
 // "PETICION <method> <target>", then "CABECERA <name>: <value>" lines and "CUERPO <body>" for every
 // request. Ends when its standard input closes.
 #include "core/FinDeEntrada.h"
+#include "peers/Goteo.h"
 
 #include <QAbstractHttpServer>
 #include <QCoreApplication>
@@ -35,7 +36,6 @@
 #include <QUrlQuery>
 
 #include <cstdio>
-#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -103,20 +103,7 @@ protected:
         if (fallo == u"goteo" || (fallo == u"goteo-descarga" && descarga)) {
             // The head at once, then the body a byte at a time: every byte is progress.
             socket->write(cabecera);
-            auto *gota = new QTimer(socket);
-            auto enviados = std::make_shared<qsizetype>(0);
-            connect(gota, &QTimer::timeout, socket, [s, cuerpo, enviados, gota] {
-                if (!s || s->state() != QAbstractSocket::ConnectedState) {
-                    gota->stop();
-                    return;
-                }
-                s->write(cuerpo.mid((*enviados)++, 1));
-                if (*enviados >= cuerpo.size()) {
-                    gota->stop();
-                    s->disconnectFromHost();
-                }
-            });
-            gota->start(retraso);
+            qlm::peers::gotear(socket, cuerpo, retraso);
         } else if (fallo == u"lenta" || (fallo == u"lenta-descarga" && descarga))
             QTimer::singleShot(retraso, socket, enviar);
         else
@@ -212,6 +199,11 @@ private:
     {
         if (fallo == u"estado-descarga")
             return error(500, "Internal Server Error");
+        if (fallo == u"estado-grande-descarga") {
+            Respuesta r = error(500, "Internal Server Error");
+            r.cuerpo = QByteArray(32 << 20, 'x');
+            return r;
+        }
         const bool firma = consulta.hasQueryItem(QStringLiteral("firma"));
         const QString nombre = consulta.queryItemValue(
             firma ? QStringLiteral("firma") : QStringLiteral("ap"), QUrl::FullyDecoded);

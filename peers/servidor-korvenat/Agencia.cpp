@@ -4,6 +4,7 @@
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
 #include "core/Win1252.h"
+#include "peers/Goteo.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,6 @@
 #include <QVersionNumber>
 
 #include <algorithm>
-#include <memory>
 
 namespace agencia {
 
@@ -76,21 +76,7 @@ void responder(QTcpSocket *socket, const Agencia::Respuesta &r, int goteoMs = 0)
         socket->disconnectFromHost();
         return;
     }
-    QPointer<QTcpSocket> s(socket);
-    auto *gota = new QTimer(socket);
-    auto enviados = std::make_shared<qsizetype>(0);
-    QObject::connect(gota, &QTimer::timeout, socket, [s, salida, enviados, gota] {
-        if (!s || s->state() != QAbstractSocket::ConnectedState) {
-            gota->stop();
-            return;
-        }
-        s->write(salida.mid((*enviados)++, 1));
-        if (*enviados == salida.size()) {
-            gota->stop();
-            s->disconnectFromHost();
-        }
-    });
-    gota->start(goteoMs);
+    qlm::peers::gotear(socket, salida, goteoMs);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -328,6 +329,7 @@ private Q_SLOTS:
     void missingUpdatesFolderStopsTheInstallation();
     void setupRefusedInTheUsersLanguage_data();
     void setupRefusedInTheUsersLanguage();
+    void steadySlowDownloadIsNotCut();
     void qtTextsInTheUsersLanguage_data();
     void qtTextsInTheUsersLanguage();
     void failedCheck_data();
@@ -573,6 +575,10 @@ void TestMontadorE2E::setupRefusedInTheUsersLanguage_data()
     // A byte every 100 ms: the signature alone would take most of a minute.
     fila("trickled download", "goteo", "val", textos::kTiempoAgotado);
     fila("trickled download, Spanish", "goteo", "es", textos::kTiempoAgotado);
+    // An error page larger than what the network layer holds unread: the status is known
+    // from its head, and is what the user is told, at once.
+    QTest::newRow("error page of 32 MiB") << "estado-grande"
+                                          << "val" << QStringLiteral("HTTP 500");
     QTest::newRow("setup fails") << "salida"
                                  << "val" << textos::en("val", textos::kCodigoSalida).arg(3);
 }
@@ -599,10 +605,12 @@ void TestMontadorE2E::setupRefusedInTheUsersLanguage()
         extra = QStringList{"--fallo", "firma"};
     else if (caso == "goteo")
         extra = QStringList{"--fallo", "goteo-descarga", "--retraso", "100"};
+    else if (caso == "estado-grande")
+        extra = QStringList{"--fallo", "estado-grande-descarga"};
     QVERIFY(e.arrancarServidor(false, extra));
     QVERIFY(e.arrancarLanzador(e.textoAjustes()));
     Entorno entorno = e.entorno({"mostrar", idioma, "aviso"});
-    if (caso == "goteo")
+    if (caso == "goteo" || caso == "estado-grande")
         entorno.red.limiteInactividadMs = 1000;
     if (caso == "firma-grande")
         entorno.red.maxFirma = 10;
@@ -617,6 +625,36 @@ void TestMontadorE2E::setupRefusedInTheUsersLanguage()
     const QString ruta = QDir::toNativeSeparators(e.montador + "/updates/QUELM07.exe");
     QCOMPARE(textosMostrados(), QStringList{textos::en(idioma, textos::kErrorAlInstalar) + ruta +
                                             "\n(" + motivo + ")"});
+}
+
+// A download that takes far longer than the limit, at a steady pace above the slowest one
+// allowed, goes through: the limit bounds silence and crawling, not the size of a setup.
+void TestMontadorE2E::steadySlowDownloadIsNotCut()
+{
+    Escenario e;
+    const QByteArray setup = leer(e.catalogo + "/QUELM07.exe") + "#" + QByteArray(1500, 'x') + "\n";
+    escribir(e.catalogo + "/QUELM07.exe", setup, true);
+    escribir(e.catalogo + "/QUELM07.firma",
+             peers::FirmarSetup(e.claves.privadaPem, "QUELM07", "1.10", setup));
+    // A byte every 2 ms: the setup alone takes some seconds.
+    QVERIFY(e.arrancarServidor(false, {"--fallo", "goteo-descarga", "--retraso", "2"}));
+    QVERIFY(e.arrancarLanzador(e.textoAjustes()));
+    Entorno entorno = e.entorno({"mostrar", "es", "aviso"});
+    entorno.red.limiteInactividadMs = 300;
+    entorno.red.ritmoMinimo = 20;
+    const auto v = comprobar(entorno);
+    QVERIFY(v);
+    auto &[w, comprobada, instalada, cerrado] = *v;
+    marcar(w, {"QUELM07"});
+    QElapsedTimer reloj;
+    reloj.start();
+    w.binstalarClick();
+    QVERIFY(instalada.wait(kEspera));
+    QCOMPARE(textosMostrados(), QStringList());
+    QCOMPARE(w.Resultado(), texto(textos::kInstalacionCorrecta));
+    QCOMPARE(e.ejecutados(), QStringList{"QUELM07 /SP /VERYSILENT"});
+    QVERIFY2(reloj.elapsed() > 3 * entorno.red.limiteInactividadMs,
+             qPrintable(QString::number(reloj.elapsed())));
 }
 
 void TestMontadorE2E::qtTextsInTheUsersLanguage_data()

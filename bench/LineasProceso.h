@@ -3,7 +3,11 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QString>
+
+#include <optional>
 
 namespace bench {
 
@@ -29,6 +33,38 @@ QByteArray leerLineas(QProcess &proceso, int limiteMs, Hecho hecho, Linea linea,
         }
     }
     return resto;
+}
+
+// One line of a program's log as the benchmarks have it stamped (`QT_MESSAGE_PATTERN`
+// "%{time boot}|%{category}|%{message}"): its time in microseconds since boot, its category
+// and its message.
+struct LineaRegistro
+{
+    qint64 us = 0;
+    QString categoria;
+    QString mensaje;
+};
+
+inline std::optional<LineaRegistro> lineaRegistro(const QString &texto)
+{
+    static const QRegularExpression linea(
+        QStringLiteral(R"re(^\s*(\d+)\.(\d{3})\|([\w.]+)\|(.*)$)re"));
+    const auto m = linea.match(texto);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return LineaRegistro{(m.captured(1).toLongLong() * 1000 + m.captured(2).toLongLong()) * 1000,
+                         m.captured(3), m.captured(4)};
+}
+
+// Starts `programa` with `entorno` for its log: its standard error is read, its output
+// discarded.
+inline void arrancarConRegistro(QProcess &proceso, const QString &programa,
+                                const QProcessEnvironment &entorno)
+{
+    proceso.setProcessEnvironment(entorno);
+    proceso.setReadChannel(QProcess::StandardError);
+    proceso.setStandardOutputFile(QProcess::nullDevice());
+    proceso.start(programa, {});
 }
 
 } // namespace bench

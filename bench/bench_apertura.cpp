@@ -82,37 +82,30 @@ bool preparar(const QString &demo, const QString &destino, int n, QString *esper
 
 Apertura abrir(const QString &programa, const QProcessEnvironment &entorno)
 {
-    static const QRegularExpression linea(
-        QStringLiteral(R"re(^\s*(\d+)\.(\d{3})\|([\w.]+)\|(.*)$)re"));
     QProcess proceso;
-    proceso.setProcessEnvironment(entorno);
-    proceso.setReadChannel(QProcess::StandardError);
-    proceso.setStandardOutputFile(QProcess::nullDevice());
-    proceso.start(programa, {});
+    bench::arrancarConRegistro(proceso, programa, entorno);
     Apertura a;
     qint64 desde = -1;
     qint64 hasta = -1;
     QList<Pase> pases;
     const auto tomar = [&](const QString &texto) {
-        const auto m = linea.match(texto);
-        if (!m.hasMatch())
+        const auto l = bench::lineaRegistro(texto);
+        if (!l)
             return;
-        const qint64 us = (m.captured(1).toLongLong() * 1000 + m.captured(2).toLongLong()) * 1000;
-        const QString categoria = m.captured(3);
-        const QStringList p = m.captured(4).split(u' ');
-        if (categoria == u"qlm.espera" && p.size() == 3 && p[0] == u"espera") {
+        const QStringList p = l->mensaje.split(u' ');
+        if (l->categoria == u"qlm.espera" && p.size() == 3 && p[0] == u"espera") {
             pases.append({p[1].toLongLong(), p[2].toLongLong()});
-        } else if (categoria == u"qlm.espera.cpu" && p.size() == 4 && p[0] == u"cpu") {
+        } else if (l->categoria == u"qlm.espera.cpu" && p.size() == 4 && p[0] == u"cpu") {
             for (Pase &pase : pases) {
                 if (pase.de == p[1].toLongLong() && pase.hasta == p[2].toLongLong())
                     pase.cpu = p[3].toLongLong();
             }
-        } else if (categoria == u"qlm.gestor" && m.captured(4) == u"abriendo" && desde < 0) {
-            desde = us;
-        } else if (categoria == u"qlm.gestor" && m.captured(4).startsWith(u"lista completa: ") &&
+        } else if (l->categoria == u"qlm.gestor" && l->mensaje == u"abriendo" && desde < 0) {
+            desde = l->us;
+        } else if (l->categoria == u"qlm.gestor" && l->mensaje.startsWith(u"lista completa: ") &&
                    desde >= 0 && hasta < 0) {
-            hasta = us;
-            a.lista = m.captured(4).mid(16);
+            hasta = l->us;
+            a.lista = l->mensaje.mid(16);
         }
     };
     QByteArray resto = bench::leerLineas(

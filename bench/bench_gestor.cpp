@@ -296,13 +296,8 @@ struct Apertura
 
 Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entorno, int escritos)
 {
-    static const QRegularExpression linea(
-        QStringLiteral(R"re(^\s*(\d+)\.(\d{3})\|([\w.]+)\|(.*)$)re"));
     QProcess proceso;
-    proceso.setProcessEnvironment(entorno);
-    proceso.setReadChannel(QProcess::StandardError);
-    proceso.setStandardOutputFile(QProcess::nullDevice());
-    proceso.start(programa, {});
+    bench::arrancarConRegistro(proceso, programa, entorno);
     Apertura a;
     qint64 desdeUs = -1;
     qint64 hastaUs = -1;
@@ -315,31 +310,27 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
     QByteArray resto = bench::leerLineas(
         proceso, 60000, [&] { return hastaUs >= 0; },
         [&](const QString &texto) {
-            const auto m = linea.match(texto);
-            if (!m.hasMatch())
+            const auto l = bench::lineaRegistro(texto);
+            if (!l)
                 return;
-            const qint64 us =
-                (m.captured(1).toLongLong() * 1000 + m.captured(2).toLongLong()) * 1000;
-            const QString categoria = m.captured(3);
-            const QString mensaje = m.captured(4);
-            if (categoria == u"qlm.espera") {
-                espera(mensaje);
-            } else if (categoria == u"qlm.gestor" && mensaje == u"abriendo" && desdeUs < 0) {
-                desdeUs = us;
-            } else if (categoria == u"qlm.gestor" && mensaje.startsWith(u"lista completa: ") &&
-                       desdeUs >= 0) {
-                hastaUs = us;
-                a.filas = mensaje.section(u' ', 2, 2).toLongLong();
+            if (l->categoria == u"qlm.espera") {
+                espera(l->mensaje);
+            } else if (l->categoria == u"qlm.gestor" && l->mensaje == u"abriendo" && desdeUs < 0) {
+                desdeUs = l->us;
+            } else if (l->categoria == u"qlm.gestor" &&
+                       l->mensaje.startsWith(u"lista completa: ") && desdeUs >= 0) {
+                hastaUs = l->us;
+                a.filas = l->mensaje.section(u' ', 2, 2).toLongLong();
             }
         });
     // The pass that logged the list complete ends later: its own line comes once it is over.
     proceso.waitForReadyRead(200);
     resto += proceso.readAllStandardError();
     const qsizetype finLineas = resto.lastIndexOf('\n') + 1;
-    for (const QByteArray &l : resto.left(finLineas).split('\n')) {
-        const auto m = linea.match(QString::fromUtf8(l));
-        if (m.hasMatch() && m.captured(3) == u"qlm.espera")
-            espera(m.captured(4));
+    for (const QByteArray &texto : resto.left(finLineas).split('\n')) {
+        const auto l = bench::lineaRegistro(QString::fromUtf8(texto));
+        if (l && l->categoria == u"qlm.espera")
+            espera(l->mensaje);
     }
     // Then the rows the list shows, read by the probe in the program once asked: the passes
     // that reading takes are no longer looked at.
@@ -351,13 +342,12 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
         bench::leerLineas(
             proceso, 60000, [&] { return leidas; },
             [&](const QString &texto) {
-                const auto m = linea.match(texto);
-                if (!m.hasMatch() || m.captured(3) != u"qlm.sonda")
+                const auto l = bench::lineaRegistro(texto);
+                if (!l || l->categoria != u"qlm.sonda")
                     return;
-                if (const auto f = fila.match(m.captured(4)); f.hasMatch())
+                if (const auto f = fila.match(l->mensaje); f.hasMatch())
                     filas.append(f.captured(1).split(u'\t'));
-                else if (m.captured(4).startsWith(u"UPanel: ") &&
-                         m.captured(4).endsWith(u" leidas"))
+                else if (l->mensaje.startsWith(u"UPanel: ") && l->mensaje.endsWith(u" leidas"))
                     leidas = true;
             },
             resto.mid(finLineas));

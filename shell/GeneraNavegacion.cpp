@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -36,6 +38,14 @@ public:
 
 int main(int argc, char *argv[])
 {
+    // A build has no desktop session: without a private runtime folder of its own the
+    // toolkit warns in the build's output and leaves one behind in /tmp.
+    std::unique_ptr<QTemporaryDir> runtime;
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        runtime = std::make_unique<QTemporaryDir>();
+        if (runtime->isValid())
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+    }
     QApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: qlm_genera_navegacion OUT.xml TEXTS.xml\n");

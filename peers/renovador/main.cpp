@@ -5,7 +5,8 @@
 //
 // When QLM_RENOVADOR_SALIDA names a file, the block received is written to it as it came
 // (the text and its NUL), readable by the owner only: tests compare it byte for byte. The
-// block holds the proxy password, so nothing of it is ever printed.
+// block holds the proxy password, so nothing of it is ever printed. The settings arrive at
+// every start of the launcher, so their arrival is not announced: only what went wrong is.
 
 #include "core/AtomicFile.h"
 #include "winmsg/MessageWindow.h"
@@ -58,7 +59,6 @@ int main(int argc, char *argv[])
                 codigo = 1;
             QFile::setPermissions(salida, QFile::ReadOwner | QFile::WriteOwner);
         }
-        decir(QStringLiteral("Renovador: ajustes recibidos (%1 bytes)").arg(m.data.size()));
         QTimer::singleShot(0, &app, &QCoreApplication::quit);
         return kRespuestaCopyData;
     });

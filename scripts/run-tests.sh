@@ -25,5 +25,6 @@ ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300
 # The parsers and writers that outside bytes reach stay under fuzzing: a short run of each
 # target, built apart with clang and libFuzzer.
 if [ -x scripts/fuzz-smoke.sh ]; then
-    ./scripts/fuzz-smoke.sh "$build-fuzz"
+    # Twice, the second time from another folder: the figures must not vary.
+    ./scripts/fuzz-smoke.sh "$build-fuzz" --dos-veces
 fi

@@ -27,11 +27,21 @@ inline QString unidades(const std::uint8_t *data, std::size_t size)
     return texto;
 }
 
-// One scratch folder for the whole run, removed at its end.
+// One scratch folder for the whole run. The smoke run names one of a fixed path: the
+// targets put its path into what they compare, hash and write, and the engine learns from
+// compared bytes, so a folder of another name or length would send the run on another road.
+// Otherwise (the replay in CTest, open-ended exploration) a temporary one, removed at the end.
 inline const QString &carpeta()
 {
-    static QTemporaryDir dir;
-    static const QString ruta = dir.path();
+    static const QString ruta = [] {
+        const QString fija = qEnvironmentVariable("QLM_FUZZ_CARPETA");
+        if (!fija.isEmpty()) {
+            QDir().mkpath(fija);
+            return fija;
+        }
+        static QTemporaryDir temporal;
+        return temporal.path();
+    }();
     return ruta;
 }
 

@@ -307,10 +307,16 @@ void TstConexionInternet::servidorDelProxy_data()
     QTest::newRow("blank") << u" "_s << es << QString();
     QTest::newRow("path and query") << u"proxy/x?y"_s << es << QString();
     QTest::newRow("address with a scheme") << u"http://proxy.example"_s << es << QString();
+    // The resolver would read these as other addresses than the ones written.
+    QTest::newRow("IPv4 with a leading zero") << u"010.0.0.1"_s << es << QString();
+    QTest::newRow("IPv4 cut short") << u"10.1"_s << es << QString();
+    QTest::newRow("IPv6 with a zone") << u"fe80::1%eth0"_s << es << QString();
+    QTest::newRow("label starting with a hyphen") << u"-proxy.example"_s << es << QString();
     QTest::newRow("refused, Valencian") << u"agen cia"_s << u"val"_s << QString();
     QTest::newRow("IPv6") << u"::1"_s << es << u"::1"_s;
     QTest::newRow("IPv6 in brackets") << u"[::1]"_s << es << u"::1"_s;
     QTest::newRow("host name") << u"proxy.example"_s << es << u"proxy.example"_s;
+    QTest::newRow("intranet name") << u"proxy_interno"_s << es << u"proxy_interno"_s;
     QTest::newRow("IPv4") << u"10.0.0.1"_s << u"val"_s << u"10.0.0.1"_s;
 }
 

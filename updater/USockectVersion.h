@@ -30,8 +30,8 @@ public:
     // report or once it has been stopped. Without a proxy (the settings' one cannot be used)
     // the check fails without sending anything.
     TSocketVersion(const QString &direccion, const std::optional<QNetworkProxy> &proxy,
-                   const QByteArray &cuerpo,
-                   const OpcionesRed &opciones, QObject *parent = nullptr);
+                   const QByteArray &cuerpo, const OpcionesRed &opciones,
+                   QObject *parent = nullptr);
     ~TSocketVersion() override;
 
     // No report follows; the request, if any, is abandoned.

@@ -20,10 +20,11 @@ bool soloCifras(QStringView texto)
 // which an address built from the setting could carry.
 bool esIPv6(const QString &texto)
 {
-    const bool caracteres = !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F') ||
-               c == u':' || c == u'.';
-    });
+    const bool caracteres =
+        !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') ||
+                   (c >= u'A' && c <= u'F') || c == u':' || c == u'.';
+        });
     QHostAddress direccion;
     return caracteres && direccion.setAddress(texto) &&
            direccion.protocol() == QAbstractSocket::IPv6Protocol;
@@ -67,8 +68,9 @@ QString HostProxy(const QString &servidor)
     if (servidor.contains(u':'))
         return esIPv6(servidor) ? servidor : QString();
     // Only digits and dots: an IPv4 address or nothing, never a name.
-    const bool numerico = std::all_of(servidor.begin(), servidor.end(),
-                                      [](QChar c) { return c == u'.' || (c >= u'0' && c <= u'9'); });
+    const bool numerico = std::all_of(servidor.begin(), servidor.end(), [](QChar c) {
+        return c == u'.' || (c >= u'0' && c <= u'9');
+    });
     if (numerico)
         return esIPv4(servidor) ? servidor : QString();
     return esNombre(servidor) ? servidor : QString();
@@ -86,9 +88,8 @@ std::optional<quint16> PuertoProxy(const QString &puerto)
 
 std::optional<ServidorProxy> LeerProxy(const QString &servidor, const QString &puerto)
 {
-    const QString host =
-        HostProxy(servidor.startsWith(kHttp, Qt::CaseInsensitive) ? servidor.mid(kHttp.size())
-                                                                   : servidor);
+    const QString host = HostProxy(
+        servidor.startsWith(kHttp, Qt::CaseInsensitive) ? servidor.mid(kHttp.size()) : servidor);
     if (host.isEmpty())
         return std::nullopt;
     if (puerto.isEmpty())

@@ -482,10 +482,9 @@ void ThttpRTC::alErrorSocket(QAbstractSocket::SocketError error)
 // The proxy refusing the tunnel: its credentials refused, or the way closed.
 void ThttpRTC::falloTunel()
 {
-    fallo(QStringLiteral("PROXY"), QStringLiteral("El servidor proxy ") +
-                                       proxy::HostEnDireccion(m_proxyHost) + u':' +
-                                       QString::number(m_proxyPuerto) +
-                                       QStringLiteral(" no ha dado paso a la conexión."));
+    fallo(QStringLiteral("PROXY"),
+          QStringLiteral("El servidor proxy ") + proxy::HostEnDireccion(m_proxyHost) + u':' +
+              QString::number(m_proxyPuerto) + QStringLiteral(" no ha dado paso a la conexión."));
 }
 
 // The socket of this attempt goes; nothing it still says reaches the request any more.
@@ -502,7 +501,8 @@ void ThttpRTC::soltarSocket()
 void ThttpRTC::fallarSinRespuesta(QAbstractSocket::SocketError error)
 {
     const bool porProxy = !m_proxyHost.isEmpty();
-    const QString proxy = proxy::HostEnDireccion(m_proxyHost) + u':' + QString::number(m_proxyPuerto);
+    const QString proxy =
+        proxy::HostEnDireccion(m_proxyHost) + u':' + QString::number(m_proxyPuerto);
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
         if (porProxy)

@@ -370,7 +370,8 @@ private Q_SLOTS:
         QVERIFY2(ui.presentar.isEmpty(), qPrintable(ui.presentar.join(u'|')));
         QCOMPARE(ventana->informe().estado(), QStringLiteral("Presentada"));
         const QString puerto = QString::number(ssl ? agencia.puertoHttps() : agencia.puertoHttp());
-        const QStringList pasadas = proxy->peticiones().filter(QStringLiteral("127.0.0.1:") + puerto);
+        const QStringList pasadas =
+            proxy->peticiones().filter(QStringLiteral("127.0.0.1:") + puerto);
         QVERIFY2(pasadas.size() == 2, qPrintable(proxy->registro()));
     }
 
@@ -387,8 +388,7 @@ private Q_SLOTS:
             << QStringLiteral("proxy:3128") << QStringLiteral("3128");
         QTest::newRow("blank") << QStringLiteral(" ") << QStringLiteral("3128");
         QTest::newRow("path") << QStringLiteral("proxy/x?y") << QStringLiteral("3128");
-        QTest::newRow("port not a number")
-            << QStringLiteral("127.0.0.1") << QStringLiteral("31x");
+        QTest::newRow("port not a number") << QStringLiteral("127.0.0.1") << QStringLiteral("31x");
     }
     void proxyInutilizable()
     {

@@ -1207,10 +1207,10 @@ void TestMontadorE2E::throughProxyWithCredentials_data()
     QTest::addColumn<QByteArray>("servidor");
     QTest::addColumn<QByteArray>("clave");
     QTest::addColumn<bool>("pasa");
-    QTest::newRow("right password") << "127.0.0.1" << QByteArray("127.0.0.1")
-                                    << QByteArray("secreta") << true;
-    QTest::newRow("wrong password") << "127.0.0.1" << QByteArray("127.0.0.1")
-                                    << QByteArray("otra") << false;
+    QTest::newRow("right password")
+        << "127.0.0.1" << QByteArray("127.0.0.1") << QByteArray("secreta") << true;
+    QTest::newRow("wrong password")
+        << "127.0.0.1" << QByteArray("127.0.0.1") << QByteArray("otra") << false;
     QTest::newRow("IPv6") << "::1" << QByteArray("::1") << QByteArray("secreta") << true;
     QTest::newRow("IPv6 in brackets")
         << "::1" << QByteArray("[::1]") << QByteArray("secreta") << true;

@@ -126,10 +126,10 @@ void ThttpRTC::SetProxy(const QString &direccion, const QString &usuario, const 
 {
     // An address that cannot be read is still a proxy the user asked for: the request then
     // fails, it does not go out directly.
-    const auto proxy = proxy::LeerDireccionProxy(direccion);
-    m_proxyHost = proxy ? proxy->host : QString();
-    m_proxyPuerto = proxy ? proxy->puerto : 0;
-    m_proxyNoValido = proxy || direccion.isEmpty() ? QString() : direccion;
+    const auto leido = proxy::LeerDireccionProxy(direccion);
+    m_proxyHost = leido ? leido->host : QString();
+    m_proxyPuerto = leido ? leido->puerto : 0;
+    m_proxyNoValido = leido || direccion.isEmpty() ? QString() : direccion;
     m_proxyUsuario = usuario;
     m_proxyClave = usuario.isEmpty() ? QString() : clave;
 }

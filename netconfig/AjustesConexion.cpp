@@ -1,22 +1,10 @@
 #include "netconfig/AjustesConexion.h"
 
 #include "core/Win1252.h"
-
-#include <algorithm>
+#include "net/ServidorProxy.h"
 
 namespace qlm::enlazador {
 namespace {
-
-bool esPuerto(const QString &texto)
-{
-    const bool cifras = !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) {
-        return c >= u'0' && c <= u'9';
-    });
-    if (!cifras || texto.size() > 5)
-        return false;
-    const int n = texto.toInt();
-    return n >= 1 && n <= 65535;
-}
 
 QString nombreCampo(Campo campo, bool valenciano)
 {
@@ -64,7 +52,14 @@ std::optional<Rechazo> Comprobar(const AjustesProxy &a, bool valenciano)
                                         .arg(nombre, caracter),
                        campo};
     }
-    if (!a.directo && !esPuerto(a.puerto)) {
+    if (!a.directo && proxy::HostProxy(a.servidor).isEmpty()) {
+        return Rechazo{valenciano ? QStringLiteral("El servidor del PROXY ha de ser un nom d'equip "
+                                                   "o una adreça IP.")
+                                  : QStringLiteral("El servidor del PROXY debe ser un nombre de "
+                                                   "equipo o una dirección IP."),
+                       Campo::Servidor};
+    }
+    if (!a.directo && !proxy::PuertoProxy(a.puerto)) {
         return Rechazo{valenciano ? QStringLiteral("El port del PROXY ha de ser un número entre 1 "
                                                    "i 65535.")
                                   : QStringLiteral("El puerto del PROXY debe ser un número entre "
@@ -72,6 +67,12 @@ std::optional<Rechazo> Comprobar(const AjustesProxy &a, bool valenciano)
                        Campo::Puerto};
     }
     return std::nullopt;
+}
+
+QString ServidorGuardado(const AjustesProxy &a)
+{
+    const QString host = a.directo ? QString() : proxy::HostProxy(a.servidor);
+    return host.isEmpty() ? a.servidor : host;
 }
 
 QString TextoReinicio(bool espanol)

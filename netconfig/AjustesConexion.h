@@ -29,8 +29,14 @@ struct Rechazo
 // (`valenciano` when it is "val"); nothing when they can. The server, port, user and password
 // are stored even for a direct connection, and the launcher hands all four to the updaters
 // in a Windows-1252 text whose fields end with ";": none of them may hold one, nor a
-// character that the code page lacks.
+// character that the code page lacks. A proxy's server must be a host name or an address
+// (IPv4, IPv6 bare or in brackets) and its port a number from 1 to 65535: anything else would
+// leave the programs a proxy they cannot use.
 std::optional<Rechazo> Comprobar(const AjustesProxy &ajustes, bool valenciano);
+
+// The server as it is stored: a proxy's IPv6 address without the brackets it may have been
+// typed in, the form every program reads; anything else as typed.
+QString ServidorGuardado(const AjustesProxy &ajustes);
 
 // The notice that a language change takes effect after a restart, in the new language.
 QString TextoReinicio(bool espanol);

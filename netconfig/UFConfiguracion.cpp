@@ -243,7 +243,7 @@ void TFConexionInternet::BitBtn1Click()
         }
         const auto proxy = ini.Get_proxy();
         proxy.Set_activo(ajustes.directo ? QStringLiteral("no") : QStringLiteral("si"));
-        proxy.Set_server(ajustes.servidor);
+        proxy.Set_server(ServidorGuardado(ajustes));
         proxy.Set_pport(ajustes.puerto);
         proxy.Set_user(ajustes.usuario);
         proxy.Set_pwd(ajustes.clave);

@@ -53,7 +53,10 @@ QString errorHttp(QNetworkReply *r)
 Instalador::Instalador(Datos datos, QObject *parent)
     : QObject(parent), m_d(std::move(datos)), m_red(new QNetworkAccessManager(this))
 {
-    m_red->setProxy(ProxyDe(m_d.ajustes));
+    if (const auto proxy = ProxyDe(m_d.ajustes))
+        m_red->setProxy(*proxy);
+    else
+        m_proxyNoValido = true;
 }
 
 Instalador::~Instalador()
@@ -138,6 +141,10 @@ void Instalador::DescargarFichero(Paso paso)
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") ||
         url.scheme() != comprobacion.scheme()) {
         descartarActual(enIdioma(textos::kDireccionNoValida));
+        return;
+    }
+    if (m_proxyNoValido) {
+        descartarActual(enIdioma(textos::kProxyNoValido));
         return;
     }
     if (paso == Paso::Setup) {

@@ -73,6 +73,7 @@ private:
 
     Datos m_d;
     QNetworkAccessManager *m_red = nullptr;
+    bool m_proxyNoValido = false; // the settings' proxy cannot be used: nothing is downloaded
     QPointer<QNetworkReply> m_respuesta;
     Paso m_paso = Paso::Firma;
     int m_indice = -1;

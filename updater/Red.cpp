@@ -2,6 +2,7 @@
 
 #include "core/PlazoConRitmo.h"
 #include "core/Win1252.h"
+#include "net/ServidorProxy.h"
 
 #include <QElapsedTimer>
 #include <QNetworkReply>
@@ -48,20 +49,19 @@ QByteArray CuerpoComprobacion(const ajustes::Tmensaje &aplicaciones)
     return toWin1252(cuerpo);
 }
 
-QNetworkProxy ProxyDe(const ajustes::DatosActualizacion &a)
+std::optional<QNetworkProxy> ProxyDe(const ajustes::DatosActualizacion &a)
 {
-    if (a.proxyServidor.trimmed().isEmpty())
+    if (a.proxyServidor.isEmpty())
         return QNetworkProxy(QNetworkProxy::NoProxy);
-    QString host = a.proxyServidor.trimmed();
-    // The setting is often written as an address ("http://proxy"); the proxy wants the host.
-    if (const QUrl url(host); url.isValid() && !url.host().isEmpty() && host.contains(u"://"))
-        host = url.host();
-    QNetworkProxy proxy(QNetworkProxy::HttpProxy, host, quint16(a.proxyPuerto.trimmed().toUInt()));
+    const auto leido = proxy::LeerProxy(a.proxyServidor, a.proxyPuerto);
+    if (!leido)
+        return std::nullopt;
+    QNetworkProxy resultado(QNetworkProxy::HttpProxy, leido->host, leido->puerto);
     if (!a.proxyUsuario.isEmpty()) {
-        proxy.setUser(a.proxyUsuario);
-        proxy.setPassword(a.proxyClave);
+        resultado.setUser(a.proxyUsuario);
+        resultado.setPassword(a.proxyClave);
     }
-    return proxy;
+    return resultado;
 }
 
 bool NombreSeguro(const QString &nombre)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <optional>
+
 class QNetworkReply;
 class QNetworkRequest;
 
@@ -42,8 +44,9 @@ QString DireccionFirma(const ajustes::DatosActualizacion &a, const QString &nomb
 QByteArray CuerpoComprobacion(const ajustes::Tmensaje &aplicaciones);
 
 // The configured proxy with its credentials, or a direct connection when none is set (the
-// system's proxy is never taken behind the user's back).
-QNetworkProxy ProxyDe(const ajustes::DatosActualizacion &a);
+// system's proxy is never taken behind the user's back). Nothing when the settings name a
+// proxy that cannot be used: then nothing is to be sent at all, least of all directly.
+std::optional<QNetworkProxy> ProxyDe(const ajustes::DatosActualizacion &a);
 
 // A name that can only name a file inside "updates/": no separators, no drive, no "..",
 // nothing that the file system would read as anything but a plain name.

@@ -146,6 +146,7 @@ inline constexpr Par kPaqueteInesperado{
 // Why a downloaded setup is not run (what the user reads in brackets after its path).
 inline constexpr Par kNombreNoValido{u"nombre de programa no válido", u"nom de programa no vàlid"};
 inline constexpr Par kDireccionNoValida{u"dirección no válida", u"adreça no vàlida"};
+inline constexpr Par kProxyNoValido{u"servidor proxy no válido", u"servidor proxy no vàlid"};
 inline constexpr Par kFirmaGrande{u"firma demasiado grande", u"signatura massa gran"};
 inline constexpr Par kSetupGrande{u"programa de instalación demasiado grande",
                                   u"programa d'instal·lació massa gran"};

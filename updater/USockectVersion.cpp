@@ -12,13 +12,14 @@ QByteArray AgenteActualizaciones()
     return QByteArrayLiteral("Actualizaciones www.korvenat.es");
 }
 
-TSocketVersion::TSocketVersion(const QString &direccion, const QNetworkProxy &proxy,
+TSocketVersion::TSocketVersion(const QString &direccion, const std::optional<QNetworkProxy> &proxy,
                                const QByteArray &cuerpo, const OpcionesRed &opciones,
                                QObject *parent)
     : QObject(parent), m_direccion(direccion), m_proxy(proxy), m_cuerpo(cuerpo),
       m_opciones(opciones), m_red(new QNetworkAccessManager(this))
 {
-    m_red->setProxy(m_proxy);
+    if (m_proxy)
+        m_red->setProxy(*m_proxy);
     QTimer::singleShot(qMax(0, m_opciones.esperaInicialMs), this, [this] { enviar(); });
 }
 
@@ -47,6 +48,10 @@ void TSocketVersion::enviar()
 {
     if (m_parado)
         return;
+    if (!m_proxy) {
+        fallar(QStringLiteral("El servidor proxy de la configuración no es válido."));
+        return;
+    }
     const QUrl url(m_direccion, QUrl::TolerantMode);
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https")) {
         fallar(QStringLiteral("Dirección no válida: %1").arg(m_direccion));

@@ -27,9 +27,11 @@ public:
     };
 
     // Starts at once (after the initial wait). The object deletes itself after its last
-    // report or once it has been stopped.
-    TSocketVersion(const QString &direccion, const QNetworkProxy &proxy, const QByteArray &cuerpo,
-                   const OpcionesRed &opciones, QObject *parent = nullptr);
+    // report or once it has been stopped. Without a proxy (the settings' one cannot be used)
+    // the check fails without sending anything.
+    TSocketVersion(const QString &direccion, const std::optional<QNetworkProxy> &proxy,
+                   const QByteArray &cuerpo, const OpcionesRed &opciones,
+                   QObject *parent = nullptr);
     ~TSocketVersion() override;
 
     // No report follows; the request, if any, is abandoned.
@@ -44,7 +46,7 @@ private:
     void fallar(const QString &error);
 
     QString m_direccion;
-    QNetworkProxy m_proxy;
+    std::optional<QNetworkProxy> m_proxy;
     QByteArray m_cuerpo;
     OpcionesRed m_opciones;
     QNetworkAccessManager *m_red = nullptr;

@@ -2,6 +2,7 @@
 
 #include "gui/Dialogos.h"
 #include "net/MensajesConexion.h"
+#include "net/ServidorProxy.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -170,7 +171,12 @@ void TFSocket::Ejecutar()
             proxy.Direccion.prepend(QStringLiteral("http://"));
         if (proxy.Puerto.isEmpty())
             proxy.Puerto = QStringLiteral("80");
-        http.SetProxy(proxy.Direccion + u':' + proxy.Puerto, proxy.Login, proxy.Clave);
+        // An IPv6 host goes in brackets; what cannot be read goes as it is, for the client to
+        // refuse.
+        const auto usable = proxy::LeerProxy(proxy.Direccion, proxy.Puerto);
+        http.SetProxy(usable ? proxy::DireccionProxy(*usable)
+                             : proxy.Direccion + u':' + proxy.Puerto,
+                      proxy.Login, proxy.Clave);
     }
     http.SetSSL(m_conexion.SSL == 1);
     if (m_conexion.TimeoutRecepcion > 0)

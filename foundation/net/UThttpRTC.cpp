@@ -2,6 +2,7 @@
 
 #include "core/PlazoConRitmo.h"
 #include "core/Win1252.h"
+#include "net/ServidorProxy.h"
 
 #include <QEventLoop>
 #include <QNetworkProxy>
@@ -123,9 +124,12 @@ ThttpRTC::~ThttpRTC()
 
 void ThttpRTC::SetProxy(const QString &direccion, const QString &usuario, const QString &clave)
 {
-    const QUrl url = QUrl::fromUserInput(direccion);
-    m_proxyHost = url.host();
-    m_proxyPuerto = static_cast<quint16>(url.port(80));
+    // An address that cannot be read is still a proxy the user asked for: the request then
+    // fails, it does not go out directly.
+    const auto leido = proxy::LeerDireccionProxy(direccion);
+    m_proxyHost = leido ? leido->host : QString();
+    m_proxyPuerto = leido ? leido->puerto : 0;
+    m_proxyNoValido = leido || direccion.isEmpty() ? QString() : direccion;
     m_proxyUsuario = usuario;
     m_proxyClave = usuario.isEmpty() ? QString() : clave;
 }
@@ -213,6 +217,12 @@ bool ThttpRTC::ejecutar(bool post, const QString &servidor, const QString &puert
     m_detalle.clear();
     m_respuesta.reset();
     m_reenviado = false;
+
+    if (!m_proxyNoValido.isEmpty()) {
+        fallo(QStringLiteral("PROXY"),
+              prefijo + QStringLiteral("servidor proxy no válido (") + m_proxyNoValido + u')');
+        return false;
+    }
 
     m_post = post;
     // Only a POST strips a scheme the user may have typed before the name; the GET twin takes
@@ -472,9 +482,9 @@ void ThttpRTC::alErrorSocket(QAbstractSocket::SocketError error)
 // The proxy refusing the tunnel: its credentials refused, or the way closed.
 void ThttpRTC::falloTunel()
 {
-    fallo(QStringLiteral("PROXY"), QStringLiteral("El servidor proxy ") + m_proxyHost + u':' +
-                                       QString::number(m_proxyPuerto) +
-                                       QStringLiteral(" no ha dado paso a la conexión."));
+    fallo(QStringLiteral("PROXY"),
+          QStringLiteral("El servidor proxy ") + proxy::HostEnDireccion(m_proxyHost) + u':' +
+              QString::number(m_proxyPuerto) + QStringLiteral(" no ha dado paso a la conexión."));
 }
 
 // The socket of this attempt goes; nothing it still says reaches the request any more.
@@ -491,7 +501,8 @@ void ThttpRTC::soltarSocket()
 void ThttpRTC::fallarSinRespuesta(QAbstractSocket::SocketError error)
 {
     const bool porProxy = !m_proxyHost.isEmpty();
-    const QString proxy = m_proxyHost + u':' + QString::number(m_proxyPuerto);
+    const QString proxy =
+        proxy::HostEnDireccion(m_proxyHost) + u':' + QString::number(m_proxyPuerto);
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
         if (porProxy)

@@ -87,7 +87,9 @@ public:
     ~ThttpRTC() override;
 
     void SetGrafico(IhttpGrafico *grafico) { m_grafico = grafico; }
-    // Address "http://host:port"; credentials only when the user name is not empty.
+    // Address "http://host:port" (an IPv6 host in brackets); credentials only when the user
+    // name is not empty. An empty address is a direct connection; one that cannot be read
+    // makes every request fail with the code "PROXY", nothing being sent anywhere.
     void SetProxy(const QString &direccion, const QString &usuario, const QString &clave);
     void SetSSL(bool activo) { m_ssl = activo; }
     bool SSL() const { return m_ssl; }
@@ -148,6 +150,7 @@ private:
     Tiempos m_tiempos;
     QString m_proxyHost;
     quint16 m_proxyPuerto = 0;
+    QString m_proxyNoValido; // the address given when it cannot be read
     QString m_proxyUsuario;
     QString m_proxyClave;
 

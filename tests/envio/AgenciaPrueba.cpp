@@ -224,11 +224,12 @@ bool ProxyPrueba::disponible()
     return !QStandardPaths::findExecutable(QStringLiteral("tinyproxy")).isEmpty();
 }
 
-bool ProxyPrueba::iniciar(const QString &usuario, const QString &clave)
+bool ProxyPrueba::iniciar(const QString &usuario, const QString &clave, const QString &escucha)
 {
+    const QHostAddress direccion(escucha);
     {
         QTcpServer libre;
-        if (!libre.listen(QHostAddress::LocalHost, 0)) {
+        if (!libre.listen(direccion, 0)) {
             m_error = QStringLiteral("no hay puerto libre");
             return false;
         }
@@ -238,11 +239,11 @@ bool ProxyPrueba::iniciar(const QString &usuario, const QString &clave)
     QFile conf(d + QStringLiteral("tinyproxy.conf"));
     if (!conf.open(QIODevice::WriteOnly))
         return false;
-    conf.write(QStringLiteral("Port %1\nListen 127.0.0.1\nTimeout 30\nMaxClients 20\n"
+    conf.write(QStringLiteral("Port %1\nListen %5\nTimeout 30\nMaxClients 20\n"
                               "BasicAuth %2 %3\nPidFile \"%4tinyproxy.pid\"\n"
                               "LogFile \"%4tinyproxy.log\"\nLogLevel Info\n")
                    .arg(m_puerto)
-                   .arg(usuario, clave, d)
+                   .arg(usuario, clave, d, escucha)
                    .toUtf8());
     conf.close();
     m_proceso.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -252,16 +253,16 @@ bool ProxyPrueba::iniciar(const QString &usuario, const QString &clave)
         m_error = QStringLiteral("tinyproxy no arranca");
         return false;
     }
-    const bool escucha = QTest::qWaitFor(
-        [this] {
+    const bool atiende = QTest::qWaitFor(
+        [this, &direccion] {
             if (m_proceso.state() == QProcess::NotRunning)
                 return true;
             QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_puerto));
+            s.connectToHost(direccion, static_cast<quint16>(m_puerto));
             return s.waitForConnected(200);
         },
         kEspera);
-    if (!escucha || m_proceso.state() == QProcess::NotRunning) {
+    if (!atiende || m_proceso.state() == QProcess::NotRunning) {
         m_error = QStringLiteral("tinyproxy no escucha: ") + registro();
         return false;
     }
@@ -272,6 +273,18 @@ QString ProxyPrueba::registro() const
 {
     QFile f(m_dir.path() + QStringLiteral("/tinyproxy.log"));
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QStringList ProxyPrueba::peticiones() const
+{
+    QStringList lineas;
+    const QString marca = QStringLiteral("]: Request (file descriptor ");
+    for (const QString &l : registro().split(u'\n')) {
+        const qsizetype en = l.indexOf(marca);
+        if (en >= 0)
+            lineas << l.mid(l.indexOf(QStringLiteral("): "), en) + 3);
+    }
+    return lineas;
 }
 
 } // namespace prueba

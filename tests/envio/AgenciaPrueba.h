@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QSslCertificate>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -68,11 +69,15 @@ class ProxyPrueba
 public:
     ~ProxyPrueba();
     static bool disponible();
-    bool iniciar(const QString &usuario, const QString &clave);
+    // `escucha`: the loopback address it listens on, "127.0.0.1" or "::1".
+    bool iniciar(const QString &usuario, const QString &clave,
+                 const QString &escucha = QStringLiteral("127.0.0.1"));
     int puerto() const { return m_puerto; }
     QString error() const { return m_error; }
     // The proxy's log (which requests went through it).
     QString registro() const;
+    // The request lines that went through it ("POST http://…", "CONNECT host:port …").
+    QStringList peticiones() const;
 
 private:
     QTemporaryDir m_dir;

@@ -148,8 +148,12 @@ class TstEnvioInforme : public QObject
 
     QString programa() const { return raiz->path() + QStringLiteral("/QUELM07/"); }
 
+    // `escucha`: the loopback address of the proxy; `servidorProxy`: how the settings name it
+    // (the address itself when empty).
     bool configurar(bool ssl, bool conProxy,
-                    const QString &claveProxy = QStringLiteral("clave-proxy"))
+                    const QString &claveProxy = QStringLiteral("clave-proxy"),
+                    const QString &escucha = QStringLiteral("127.0.0.1"),
+                    const QString &servidorProxy = {})
     {
         const int puerto = ssl ? agencia.puertoHttps() : agencia.puertoHttp();
         if (puerto == 0)
@@ -171,10 +175,10 @@ class TstEnvioInforme : public QObject
         const auto p = Uxmlini::Getini(docCompartido).Get_proxy();
         if (conProxy) {
             proxy = std::make_unique<prueba::ProxyPrueba>();
-            if (!proxy->iniciar(QStringLiteral("agente"), QStringLiteral("clave-proxy")))
+            if (!proxy->iniciar(QStringLiteral("agente"), QStringLiteral("clave-proxy"), escucha))
                 return false;
             p.Set_activo(QStringLiteral("si"));
-            p.Set_server(QStringLiteral("127.0.0.1"));
+            p.Set_server(servidorProxy.isEmpty() ? escucha : servidorProxy);
             p.Set_pport(QString::number(proxy->puerto()));
             p.Set_user(QStringLiteral("agente"));
             p.Set_pwd(claveProxy);
@@ -336,6 +340,77 @@ private Q_SLOTS:
             QCOMPARE(FicheroDatos::Getsolicitud(copia).Get_cabecera().Get_estado(),
                      QStringLiteral("Presentada"));
         }
+    }
+
+    // The proxy named by an address of either family, an IPv6 one bare or in brackets: both
+    // requests go through it and the report is submitted.
+    void proxyEnCualquierDireccion_data()
+    {
+        QTest::addColumn<QString>("escucha");
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<bool>("ssl");
+        QTest::newRow("IPv4") << QStringLiteral("127.0.0.1") << QStringLiteral("127.0.0.1")
+                              << false;
+        QTest::newRow("IPv6") << QStringLiteral("::1") << QStringLiteral("::1") << false;
+        QTest::newRow("IPv6, https") << QStringLiteral("::1") << QStringLiteral("::1") << true;
+        QTest::newRow("IPv6 in brackets")
+            << QStringLiteral("::1") << QStringLiteral("[::1]") << false;
+    }
+    void proxyEnCualquierDireccion()
+    {
+        QFETCH(QString, escucha);
+        QFETCH(QString, servidor);
+        QFETCH(bool, ssl);
+        if (!prueba::ProxyPrueba::disponible())
+            QSKIP("tinyproxy is not installed: the proxy cases need it");
+        QVERIFY2(configurar(ssl, true, QStringLiteral("clave-proxy"), escucha, servidor),
+                 proxy ? qPrintable(proxy->error()) : "no server for this scheme");
+        InteraccionPrueba ui;
+        enviar(ui);
+        QVERIFY2(ui.presentar.isEmpty(), qPrintable(ui.presentar.join(u'|')));
+        QCOMPARE(ventana->informe().estado(), QStringLiteral("Presentada"));
+        const QString puerto = QString::number(ssl ? agencia.puertoHttps() : agencia.puertoHttp());
+        const QStringList pasadas =
+            proxy->peticiones().filter(QStringLiteral("127.0.0.1:") + puerto);
+        QVERIFY2(pasadas.size() == 2, qPrintable(proxy->registro()));
+    }
+
+    // A proxy that the settings name but that cannot be used: nothing goes out, least of all
+    // straight to the agency, and the notice speaks of the proxy.
+    void proxyInutilizable_data()
+    {
+        QTest::addColumn<QString>("servidor");
+        QTest::addColumn<QString>("puerto");
+        QTest::newRow("scheme alone") << QStringLiteral("http://") << QStringLiteral("3128");
+        QTest::newRow("blank inside") << QStringLiteral("agen cia") << QStringLiteral("3128");
+        QTest::newRow("half an IPv6 address") << QStringLiteral("[::1") << QStringLiteral("3128");
+        QTest::newRow("port in the server")
+            << QStringLiteral("proxy:3128") << QStringLiteral("3128");
+        QTest::newRow("blank") << QStringLiteral(" ") << QStringLiteral("3128");
+        QTest::newRow("path") << QStringLiteral("proxy/x?y") << QStringLiteral("3128");
+        QTest::newRow("port not a number") << QStringLiteral("127.0.0.1") << QStringLiteral("31x");
+    }
+    void proxyInutilizable()
+    {
+        QFETCH(QString, servidor);
+        QFETCH(QString, puerto);
+        QVERIFY(configurar(agencia.puertoHttp() == 0, false));
+        const QString compartida = raiz->path() + QStringLiteral("/conf.bd");
+        QVERIFY(configuracion::modificar(compartida, [&](const Uxmlini::TXMLIniType &ini) {
+            const auto p = ini.Get_proxy();
+            p.Set_activo(QStringLiteral("si"));
+            p.Set_server(servidor);
+            p.Set_pport(puerto);
+        }));
+        InteraccionPrueba ui;
+        enviar(ui);
+        QCOMPARE(ui.presentar,
+                 QStringList{QStringLiteral(
+                     "No se ha podido conectar a través del servidor proxy. Revise la "
+                     "configuración del proxy (servidor, puerto, usuario y contraseña). (PROXY)")});
+        QCOMPARE(ventana->informe().estado(), QStringLiteral("Validada"));
+        if (control)
+            QCOMPARE(agencia.recibidos().size(), 0);
     }
 
     // The number request fails: nothing is numbered, the notice says why.

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void abrir();
     void aceptar_data();
     void aceptar();
+    void servidorDelProxy_data();
+    void servidorDelProxy();
     void configuracionIlegible_data();
     void configuracionIlegible();
     void idioma();
@@ -291,6 +293,65 @@ void TstConexionInternet::aceptar()
     QCOMPARE(QFileInfo(m_conf).size(), TCrypto::kHeaderSize + esperado.size());
 }
 
+void TstConexionInternet::servidorDelProxy_data()
+{
+    QTest::addColumn<QString>("servidor");
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("guardado"); // empty: refused
+
+    const QString es = u"es"_s;
+    QTest::newRow("scheme alone") << u"http://"_s << es << QString();
+    QTest::newRow("blank inside") << u"agen cia"_s << es << QString();
+    QTest::newRow("half an IPv6 address") << u"[::1"_s << es << QString();
+    QTest::newRow("port in the server") << u"proxy:3128"_s << es << QString();
+    QTest::newRow("blank") << u" "_s << es << QString();
+    QTest::newRow("path and query") << u"proxy/x?y"_s << es << QString();
+    QTest::newRow("address with a scheme") << u"http://proxy.example"_s << es << QString();
+    // The resolver would read these as other addresses than the ones written.
+    QTest::newRow("IPv4 with a leading zero") << u"010.0.0.1"_s << es << QString();
+    QTest::newRow("IPv4 cut short") << u"10.1"_s << es << QString();
+    QTest::newRow("IPv6 with a zone") << u"fe80::1%eth0"_s << es << QString();
+    QTest::newRow("label starting with a hyphen") << u"-proxy.example"_s << es << QString();
+    QTest::newRow("refused, Valencian") << u"agen cia"_s << u"val"_s << QString();
+    QTest::newRow("IPv6") << u"::1"_s << es << u"::1"_s;
+    QTest::newRow("IPv6 in brackets") << u"[::1]"_s << es << u"::1"_s;
+    QTest::newRow("host name") << u"proxy.example"_s << es << u"proxy.example"_s;
+    QTest::newRow("intranet name") << u"proxy_interno"_s << es << u"proxy_interno"_s;
+    QTest::newRow("IPv4") << u"10.0.0.1"_s << u"val"_s << u"10.0.0.1"_s;
+}
+
+// A proxy server that is neither a host name nor an address is refused like a bad port, in
+// the configuration's language; one that is gets stored as the programs read it.
+void TstConexionInternet::servidorDelProxy()
+{
+    QFETCH(QString, servidor);
+    QFETCH(QString, idioma);
+    QFETCH(QString, guardado);
+
+    guardar(confCompartida(u"no"_s, {}, {}, {}, {}, idioma));
+    const QByteArray antes = plano();
+    auto v = abrirVentana();
+    pulsar(hijo<QRadioButton>(v.get(), "RadioButton2"));
+    escribirEn(hijo<QLineEdit>(v.get(), "Edit1"), servidor);
+    escribirEn(hijo<QLineEdit>(v.get(), "Edit2"), u"3128"_s);
+    pulsarAccion(v.get(), "Action1");
+
+    if (guardado.isEmpty()) {
+        QCOMPARE(ultimoMensaje(),
+                 idioma == u"val"
+                     ? u"El servidor del PROXY ha de ser un nom d'equip o una adreça IP."_s
+                     : u"El servidor del PROXY debe ser un nombre de equipo o una dirección IP."_s);
+        QVERIFY(v->isVisible());
+        QCOMPARE(v->focusWidget()->objectName(), u"Edit1"_s);
+        QCOMPARE(plano(), antes);
+        return;
+    }
+    QCOMPARE(dialogos::mostrados().size(), 0);
+    QVERIFY(!v->isVisible());
+    QCOMPARE(QString::fromUtf8(plano()),
+             QString::fromUtf8(confCompartida(u"si"_s, guardado, u"3128"_s, {}, {}, idioma)));
+}
+
 void TstConexionInternet::configuracionIlegible_data()
 {
     QTest::addColumn<QByteArray>("contenido"); // as it lies on disk; empty: no file
@@ -394,6 +455,7 @@ void TstConexionInternet::obtenerDelSistema_data()
 
     QTest::newRow("per scheme") << u"http=h1:8080;https=h2:443"_s << true << u"h1"_s << u"8080"_s;
     QTest::newRow("no port") << u"h1:abc"_s << true << u"h1"_s << QString();
+    QTest::newRow("IPv6") << u"http=[::1]:3128"_s << true << u"::1"_s << u"3128"_s;
     QTest::newRow("none") << QString() << false << u"px"_s << u"3128"_s;
 }
 

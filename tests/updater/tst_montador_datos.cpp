@@ -103,12 +103,12 @@ void TestMontadorDatos::checkRequest()
              QByteArray("numap=2&ap_1=A&apv_1=1.0&ap_2=B&apv_2=2.1"));
     QCOMPARE(CuerpoComprobacion({}), QByteArray("numap=0&"));
 
-    QCOMPARE(ProxyDe(a).type(), QNetworkProxy::NoProxy);
+    QCOMPARE(ProxyDe(a)->type(), QNetworkProxy::NoProxy);
     a.proxyServidor = "http://proxy.local";
     a.proxyPuerto = "3128";
     a.proxyUsuario = "ana";
     a.proxyClave = "secreta";
-    const QNetworkProxy p = ProxyDe(a);
+    const QNetworkProxy p = ProxyDe(a).value();
     QCOMPARE(p.type(), QNetworkProxy::HttpProxy);
     QCOMPARE(p.hostName(), QStringLiteral("proxy.local"));
     QCOMPARE(p.port(), quint16(3128));

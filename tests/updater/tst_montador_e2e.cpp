@@ -13,6 +13,7 @@
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
+#include "tests/envio/AgenciaPrueba.h"
 #include "tests/support/CajasReales.h"
 
 #include <QApplication>
@@ -355,6 +356,8 @@ private Q_SLOTS:
     void languageAndClosing();
     void throughProxyWithCredentials_data();
     void throughProxyWithCredentials();
+    void unusableProxyNeverGoesDirect_data();
+    void unusableProxyNeverGoesDirect();
     void refusesToStartWithoutArguments();
     void programEndsOnItsOwnWhenNothingIsNewer();
     void hiddenWithoutItsLauncherEnds_data();
@@ -1200,41 +1203,31 @@ void TestMontadorE2E::languageAndClosing()
 
 void TestMontadorE2E::throughProxyWithCredentials_data()
 {
+    QTest::addColumn<QString>("escucha"); // the proxy's loopback address
+    QTest::addColumn<QByteArray>("servidor");
     QTest::addColumn<QByteArray>("clave");
     QTest::addColumn<bool>("pasa");
-    QTest::newRow("right password") << QByteArray("secreta") << true;
-    QTest::newRow("wrong password") << QByteArray("otra") << false;
+    QTest::newRow("right password")
+        << "127.0.0.1" << QByteArray("127.0.0.1") << QByteArray("secreta") << true;
+    QTest::newRow("wrong password")
+        << "127.0.0.1" << QByteArray("127.0.0.1") << QByteArray("otra") << false;
+    QTest::newRow("IPv6") << "::1" << QByteArray("::1") << QByteArray("secreta") << true;
+    QTest::newRow("IPv6 in brackets")
+        << "::1" << QByteArray("[::1]") << QByteArray("secreta") << true;
 }
 
 void TestMontadorE2E::throughProxyWithCredentials()
 {
+    QFETCH(QString, escucha);
+    QFETCH(QByteArray, servidor);
     QFETCH(QByteArray, clave);
     QFETCH(bool, pasa);
-    const QString tinyproxy =
-        QStandardPaths::findExecutable("tinyproxy", {"/usr/bin", "/usr/sbin"});
-    if (tinyproxy.isEmpty())
+    if (!prueba::ProxyPrueba::disponible())
         QSKIP("tinyproxy is not installed");
     Escenario e;
-    // tinyproxy takes no port 0: ask the system for a free one.
-    quint16 puertoProxy = 0;
-    {
-        QTcpServer libre;
-        QVERIFY(libre.listen(QHostAddress::LocalHost, 0));
-        puertoProxy = libre.serverPort();
-    }
-    escribir(e.dir.filePath("tinyproxy.conf"), "Port " + QByteArray::number(puertoProxy) +
-                                                   "\nListen 127.0.0.1\nTimeout 30\n"
-                                                   "BasicAuth ana secreta\nPidFile \"" +
-                                                   e.dir.filePath("tp.pid").toUtf8() +
-                                                   "\"\n"
-                                                   "LogFile \"" +
-                                                   e.dir.filePath("tp.log").toUtf8() +
-                                                   "\"\nLogLevel Info\n");
-    QProcess proxy;
-    proxy.start(tinyproxy, {"-d", "-c", e.dir.filePath("tinyproxy.conf")});
-    QVERIFY(proxy.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(e.dir.filePath("tp.pid")), kEspera);
-    e.proxy = "127.0.0.1;" + QByteArray::number(puertoProxy) + ";ana;" + clave + ';';
+    prueba::ProxyPrueba proxy;
+    QVERIFY2(proxy.iniciar("ana", "secreta", escucha), qPrintable(proxy.error()));
+    e.proxy = servidor + ';' + QByteArray::number(proxy.puerto()) + ";ana;" + clave + ';';
     const auto v = e.comprobar({"mostrar", "es", "aviso"});
     QVERIFY(v);
     auto &[w, comprobada, instalada, cerrado] = *v;
@@ -1253,8 +1246,49 @@ void TestMontadorE2E::throughProxyWithCredentials()
             e.servidor->lineas().filter(QRegularExpression("^CABECERA Via: .*tinyproxy")).size(),
             3);
     }
-    proxy.terminate();
-    proxy.waitForFinished(3000);
+}
+
+void TestMontadorE2E::unusableProxyNeverGoesDirect_data()
+{
+    QTest::addColumn<QByteArray>("servidor");
+    QTest::addColumn<QByteArray>("puerto");
+    QTest::newRow("scheme alone") << QByteArray("http://") << QByteArray("3128");
+    QTest::newRow("blank inside") << QByteArray("agen cia") << QByteArray("3128");
+    QTest::newRow("half an IPv6 address") << QByteArray("[::1") << QByteArray("3128");
+    QTest::newRow("port in the server") << QByteArray("proxy:3128") << QByteArray("3128");
+    QTest::newRow("blank") << QByteArray(" ") << QByteArray("3128");
+    QTest::newRow("path") << QByteArray("proxy/x?y") << QByteArray("3128");
+    QTest::newRow("port not a number") << QByteArray("127.0.0.1") << QByteArray("31x");
+}
+
+// A proxy in the settings that cannot be used: neither the check nor a download goes out, least
+// of all straight to the update server; the check fails as any failed check does, and each
+// setup names the proxy.
+void TestMontadorE2E::unusableProxyNeverGoesDirect()
+{
+    QFETCH(QByteArray, servidor);
+    QFETCH(QByteArray, puerto);
+    Escenario e;
+    e.proxy = servidor + ';' + puerto + ";;;";
+    const auto v = e.comprobar({"mostrar", "es", "aviso"});
+    QVERIFY(v);
+    QCOMPARE(textosMostrados(),
+             QStringList{texto(textos::kErrorServidor1) + "\r\n" + texto(textos::kErrorServidor2)});
+
+    Instalador::Datos datos;
+    datos.ajustes = ajustes::LeerTexto(e.textoAjustes());
+    datos.programas = {{"Tercero", "2.0", {}, {}}};
+    datos.carpetaUpdates = e.montador + "/updates";
+    datos.clavePublica = e.claves.publicaPem;
+    Instalador instalador(datos);
+    QSignalSpy fallos(&instalador, &Instalador::falloSetup);
+    QSignalSpy terminado(&instalador, &Instalador::terminado);
+    instalador.Iniciar();
+    QVERIFY(terminado.count() == 1 || terminado.wait(kEspera));
+    QCOMPARE(fallos.count(), 1);
+    QCOMPARE(fallos[0][1].toString(), texto(textos::kProxyNoValido));
+    QVERIFY(e.ejecutados().isEmpty());
+    QCOMPARE(e.servidor->lineas().filter("PETICION"), QStringList());
 }
 
 void TestMontadorE2E::refusesToStartWithoutArguments()

@@ -1762,6 +1762,7 @@ void TstGestorVentanas::textoDeFueraSinMarcas()
         textos.replace(patron, u"<%1>%2</%1>"_s.arg(elemento, valor));
     }
     // A page's hint, as a texts file edited by hand may hold one: the page keeps its own.
+    textos.remove(QRegularExpression(u"<bt_fechaan_hint>[^<]*</bt_fechaan_hint>"_s));
     QCOMPARE(textos.count(u"<Frame_pag11>"_s), 1);
     textos.replace(u"<Frame_pag11>"_s,
                    u"<Frame_pag11><bt_fechaan_hint>%1</bt_fechaan_hint>"_s.arg(escapado));

@@ -231,6 +231,7 @@ void TstPaginasInforme::rellenarValidarGuardarReabrir()
     QVERIFY(dialogos::mostrados().isEmpty());
 }
 
+// Both languages of the program.
 void TstPaginasInforme::erroresEnOrden_data()
 {
     QTest::addColumn<int>("idioma");
@@ -683,9 +684,7 @@ void TstPaginasInforme::textosDeLasPaginas()
 
 void TstPaginasInforme::pistasDeCalendario_data()
 {
-    QTest::addColumn<int>("idioma");
-    QTest::newRow("castellano") << 0;
-    QTest::newRow("valenciano") << 1;
+    erroresEnOrden_data();
 }
 
 // The calendar buttons' tips are the same in either language: page 1 in Spanish, page 4 in

@@ -380,13 +380,12 @@ void TFPrincipal::ShowAll1Click()
 {
     if (isVisible() && !isMinimized()) {
         // Without a notification area the window could not come back: it is minimised then.
-        if (QSystemTrayIcon::isSystemTrayAvailable()) {
-            m_bandeja->show();
-            hide();
-        } else {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            EsconderEnBandeja();
+        else
             showMinimized();
-        }
     } else {
+        m_enBandeja = false;
         m_bandeja->hide();
         showNormal();
         raise();
@@ -394,10 +393,19 @@ void TFPrincipal::ShowAll1Click()
     }
 }
 
+void TFPrincipal::EsconderEnBandeja()
+{
+    m_enBandeja = true;
+    m_bandeja->show();
+    hide();
+}
+
 void TFPrincipal::MostrarRivido()
 {
-    if (!isVisible())
-        m_bandeja->hide();
+    // Put away in the notification area by the user, the launcher stays there: a second start
+    // (one follows every update check) does not bring it back.
+    if (m_enBandeja)
+        return;
     if (isMinimized() || !isVisible())
         showNormal();
     raise();

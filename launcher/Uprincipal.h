@@ -60,6 +60,11 @@ public:
     void JvBarraSuperiorClose();
     // Hides into the notification area, or shows again.
     void ShowAll1Click();
+    // Hides the window, its icon in the notification area standing for it.
+    void EsconderEnBandeja();
+    bool EnBandeja() const { return m_enBandeja; }
+    // A second launcher asks this one to show itself: a minimised window is restored, a
+    // shown one brought to the front; one in the notification area stays there.
     void MostrarRivido();
 
 Q_SIGNALS:
@@ -96,6 +101,7 @@ private:
     bool m_puedeEjecutar = false;
     bool m_cerrarSinPreguntar = false;
     bool m_otraInstancia = false;
+    bool m_enBandeja = false;
     int m_pausaMs = 3000;
 };
 

@@ -180,6 +180,18 @@ void avisar(QWidget *padre, const QString &texto, dialogos::Icono icono)
     dialogos::mensaje(padre, QString(), texto, icono, QMessageBox::Ok);
 }
 
+// Removes the file at `ruta`, or an empty folder in its place; a folder with something in it
+// is nobody's to empty here. False when something is still there.
+bool quitar(const QString &ruta)
+{
+    const QFileInfo info(ruta);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (info.isDir() && !info.isSymLink())
+        return QDir().rmdir(ruta);
+    return QFile::remove(ruta);
+}
+
 bool esEjecutable(const QString &ruta)
 {
     const QFileInfo info(ruta);
@@ -270,8 +282,23 @@ TGeneracionPDF::~TGeneracionPDF()
 
 void TGeneracionPDF::avanzar()
 {
-    if (m_progreso.avanzar)
+    if (m_progreso.avanzar && !m_progresoCerrado)
         m_progreso.avanzar();
+}
+
+void TGeneracionPDF::cerrarProgreso()
+{
+    if (m_progresoCerrado)
+        return;
+    m_progresoCerrado = true;
+    if (m_progreso.cerrar)
+        m_progreso.cerrar();
+}
+
+void TGeneracionPDF::mostrarAviso(const QString &texto, dialogos::Icono icono)
+{
+    cerrarProgreso();
+    avisar(m_ventana, texto, icono);
 }
 
 void TGeneracionPDF::iniciar()
@@ -391,15 +418,17 @@ void TGeneracionPDF::convertir()
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QFile::remove(m_ficheros.origen);
     if (QFileInfo::exists(m_ficheros.salida) && !QFile::remove(m_ficheros.salida)) {
-        avisar(m_ventana, textoEnUso(m_idioma, m_ventana->NombreInforme), dialogos::Icono::Error);
+        mostrarAviso(textoEnUso(m_idioma, m_ventana->NombreInforme), dialogos::Icono::Error);
         throw ErrorGeneracion{kNoConvertido};
     }
-    QFile::remove(m_ficheros.errores);
+    // Whatever stays at the error file's path was not written by this run: read as the
+    // converter's account it would fail every draft from now on.
+    m_erroresAjenos = !quitar(m_ficheros.errores);
 
     // Only a program file is run, through an argument list: the configured text is never
     // handed to a shell.
     if (!esEjecutable(java)) {
-        avisar(m_ventana, textoErrorJava(m_idioma), dialogos::Icono::Informacion);
+        mostrarAviso(textoErrorJava(m_idioma), dialogos::Icono::Informacion);
         throw ErrorGeneracion{kNoConvertido};
     }
     const QString trabajo = QDir(p->CarpetaPrograma()).filePath(QStringLiteral("Java"));
@@ -418,10 +447,8 @@ void TGeneracionPDF::convertir()
         m_proceso->deleteLater();
         m_proceso = nullptr;
         limpiar();
-        if (m_progreso.cerrar)
-            m_progreso.cerrar();
-        avisar(m_ventana, textoErrorJava(m_idioma), dialogos::Icono::Informacion);
-        avisar(m_ventana, textoNoGenerado(m_idioma, kNoConvertido), dialogos::Icono::Error);
+        mostrarAviso(textoErrorJava(m_idioma), dialogos::Icono::Informacion);
+        mostrarAviso(textoNoGenerado(m_idioma, kNoConvertido), dialogos::Icono::Error);
         terminar(false);
     });
     m_proceso->start();
@@ -436,7 +463,7 @@ void TGeneracionPDF::alTerminarConversor()
 
     QString error;
     QFile ficheroErrores(m_ficheros.errores);
-    if (ficheroErrores.exists()) {
+    if (!m_erroresAjenos && ficheroErrores.exists()) {
         // The converter's own account of its failure: the user is told, and the PDF it may
         // have begun is not kept (a final report would otherwise be reused as it is). An
         // account that cannot be read is told by its file's name.
@@ -484,6 +511,8 @@ QByteArray TGeneracionPDF::leerOrigen() const
 
 void TGeneracionPDF::abrir()
 {
+    // Before the reader is asked: a reader that cannot show the PDF says so in a box.
+    cerrarProgreso();
     const QString pdf = m_ficheros.salida;
     if (m_lector == u"acrobat") {
         // The desktop's opener answers later, once it has looked for a program; when it finds
@@ -498,31 +527,28 @@ void TGeneracionPDF::abrir()
     // A reader that cannot be started is told as the desktop's opener tells a PDF nothing
     // could show: the PDF is made and stays, and the user learns where it is.
     if (!esEjecutable(lector) || !arrancarCallado(lector, pdf))
-        avisar(m_ventana, escritorio::textoSinAbrir(QUrl::fromLocalFile(pdf)),
-               dialogos::Icono::Error);
+        mostrarAviso(escritorio::textoSinAbrir(QUrl::fromLocalFile(pdf)), dialogos::Icono::Error);
 }
 
 void TGeneracionPDF::limpiar()
 {
     QFile::remove(m_ficheros.barras);
     QFile::remove(m_ficheros.entrada);
-    QFile::remove(m_ficheros.errores);
+    if (!m_erroresAjenos)
+        quitar(m_ficheros.errores);
 }
 
 void TGeneracionPDF::fallar(const QString &texto)
 {
     limpiar();
-    if (m_progreso.cerrar)
-        m_progreso.cerrar();
-    avisar(m_ventana, texto, dialogos::Icono::Error);
+    mostrarAviso(texto, dialogos::Icono::Error);
     terminar(false);
 }
 
 void TGeneracionPDF::terminar(bool generado)
 {
     limpiar();
-    if (generado && m_progreso.cerrar)
-        m_progreso.cerrar();
+    cerrarProgreso();
     m_terminada = true;
     if (g_enCurso == this)
         g_enCurso = nullptr;

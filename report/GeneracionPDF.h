@@ -16,6 +16,10 @@ namespace qlm {
 
 class TFSolicitud;
 
+namespace dialogos {
+enum class Icono;
+} // namespace dialogos
+
 namespace conversion {
 
 enum class Documento { Borrador, Informe };
@@ -109,6 +113,9 @@ private:
     // Leaves no temporary file or progress window behind, tells the user why, and ends.
     void fallar(const QString &texto);
     void avanzar();
+    void cerrarProgreso();
+    // A box of the generation: the progress window is closed first, never left behind it.
+    void mostrarAviso(const QString &texto, dialogos::Icono icono);
 
     QPointer<TFSolicitud> m_ventana;
     conversion::Documento m_documento;
@@ -118,6 +125,10 @@ private:
     int m_idioma = 0;
     QProcess *m_proceso = nullptr;
     bool m_terminada = false;
+    bool m_progresoCerrado = false;
+    // Something at the converter's error file's path that was there before the converter ran
+    // and could not be removed (a folder with files in it): it is no account of this run.
+    bool m_erroresAjenos = false;
 };
 
 } // namespace qlm

@@ -52,8 +52,7 @@ void TEnvioDatos::Log(const QString &mensaje) const
 
 void TEnvioDatos::AvisarFallo(const QString &detalle)
 {
-    m_textoUltimoError = QStringLiteral("Error:") + detalle;
-    m_interaccion.Aviso(m_textoUltimoError);
+    m_interaccion.Aviso(QStringLiteral("Error:") + detalle);
 }
 
 QString TEnvioDatos::rutaInforme(const IInformeEnvio &ventana) const

@@ -73,7 +73,9 @@ private:
     struct Servlet;
     Servlet leerServlet(const QString &ruta) const;
     void Log(const QString &mensaje) const;
-    // A failure outside the agency's reply: kept as the last error and shown at once.
+    // A failure outside the agency's reply (an unreadable report, a missing configuration):
+    // shown at once. The last error stays as it was, so the failure notice that follows does
+    // not say it a second time.
     void AvisarFallo(const QString &detalle);
     bool espanol() const;
     QString porIdioma(const QString &es, const QString &val) const;

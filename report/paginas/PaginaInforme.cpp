@@ -1,7 +1,6 @@
 #include "report/paginas/PaginaInforme.h"
 
 #include "gui/Dialogos.h"
-#include "gui/TextoPlano.h"
 #include "report/Principal.h"
 #include "report/UComportamientos.h"
 #include "report/UControlesEx.h"
@@ -83,10 +82,8 @@ void TPaginaInforme::CargarIdioma(const QString &codigo, const QDomElement &elem
         const QString nombre = w->objectName();
         if (nombre.isEmpty())
             continue;
+        // Captions only: the pages' hints are fixed, the same in both languages.
         const QString caption = texto(nombre, "_caption");
-        const QString hint = texto(nombre, "_hint");
-        if (!hint.isEmpty())
-            w->setToolTip(pistaPlana(hint));
         if (caption.isEmpty())
             continue;
         if (auto *etiqueta = qobject_cast<QLabel *>(w)) {

@@ -229,7 +229,8 @@ bool DialogoLista::eventFilter(QObject *objeto, QEvent *evento)
         const auto *tecla = static_cast<QKeyEvent *>(evento);
         const int k = tecla->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            aceptar();
+            if (objeto == m_vista || m_introBusqueda)
+                aceptar();
             return true;
         }
         if (objeto == m_busqueda && (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_PageUp ||

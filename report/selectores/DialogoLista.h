@@ -105,6 +105,7 @@ protected:
     bool m_aceptado = false;
     bool m_aceptarDobleClic = true;   // a double click on a row accepts it
     bool m_dobleClicBusqueda = false; // so does one on the search box
+    bool m_introBusqueda = true;      // Enter accepts in the search box, not only in the grid
 
 private:
     void buscar();

@@ -114,6 +114,9 @@ TFCnae::TFCnae(QWidget *parent, const listas::Entorno &entorno)
     botonCancelar()->setText(texto("Cnae_cancelar", porIdioma(idioma, QStringLiteral("&Cancelar"),
                                                               QStringLiteral("&Cancel·la"))));
     cajaBusqueda()->setMaxLength(33);
+    // The search box only finds: a row is taken from the grid, where the search leaves the
+    // current row, by Enter or a double click.
+    m_introBusqueda = false;
     // The grid spans the dialog, without a border: its width is what the rows are sized by.
     const QMargins margenes = disposicion()->contentsMargins();
     disposicion()->setContentsMargins(0, margenes.top(), 0, margenes.bottom());
@@ -195,8 +198,11 @@ bool TFCnae::Cargar(ModoCnae modo, QString *error)
                                  QStringLiteral("Classificació tipus d'accident")));
         opcion2()->setText(porIdioma(idioma, QStringLiteral("Por tipo de accidente"),
                                      QStringLiteral("Per tipo d'accident")));
-        // A grid 330 pixels wide, as the accident types were laid out for.
-        resize(330, 250);
+        // A dialog of 350 by 250 with a grid 330 wide at its left edge, the width the
+        // accident types' rows are laid out for.
+        resize(350, 250);
+        vista()->setFixedWidth(330);
+        disposicion()->setAlignment(vista(), Qt::AlignLeft);
     } else {
         setWindowTitle(modo == ModoCnae::Cnae93 ? QStringLiteral("CNAE93")
                                                 : QStringLiteral("CNAE09"));

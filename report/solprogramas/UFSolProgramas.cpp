@@ -139,21 +139,22 @@ TFSolProgramas::TFSolProgramas(QWidget *parent) : TFSolicitud(parent)
     Frame_pag31 = new TFrame_entidadespag3;
     Frame_pag41 = new TFrame_entidadespag4;
     Frame_pag51 = new TFrame_entidadespag5;
-    auto hoja = [this](const QString &nombre, QWidget *pagina, int indice) {
+    auto hoja = [this](const QString &nombre, QWidget *pagina) {
         auto *h = new QWidget;
         h->setObjectName(nombre);
         auto *l = new QVBoxLayout(h);
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(pagina);
-        PCPrincipal->insertTab(indice, h, nombre);
+        PCPrincipal->addTab(h, nombre);
     };
-    // Made in the order of the page classes, which is the order the report checks them in;
-    // shown in the order of the printed form.
-    hoja(QStringLiteral("AdvTabS1"), Frame_pag11, 0);
-    hoja(QStringLiteral("AdvTabS2"), frame_pag21, 1);
-    hoja(QStringLiteral("AdvTabS3"), Frame_pag31, 2);
-    hoja(QStringLiteral("AdvTabS4"), Frame_pag41, 3);
-    hoja(QStringLiteral("AdvTabS5"), Frame_pag51, 1);
+    // The tabs hold the pages in the order of the printed form (the attachments second), and
+    // that order is the window's: the report file's sections are written, and the whole-report
+    // check walks the pages, in it.
+    hoja(QStringLiteral("AdvTabS1"), Frame_pag11);
+    hoja(QStringLiteral("AdvTabS5"), Frame_pag51);
+    hoja(QStringLiteral("AdvTabS2"), frame_pag21);
+    hoja(QStringLiteral("AdvTabS3"), Frame_pag31);
+    hoja(QStringLiteral("AdvTabS4"), Frame_pag41);
 
     CodPuntos4 = new TCodPuntos(this);
     CodPuntos4->setObjectName(QStringLiteral("CodPuntos4"));
@@ -295,35 +296,18 @@ bool TFSolProgramas::Guardar()
         informe().setEstado(errores->TieneErrores() ? QString() : kValidada);
         errores->Mostrar(false);
     }
-    guardarPaginas();
+    GuardarPaginas();
     const bool guardado = TFSolicitud::Guardar();
     if (p && informe().estado() != kPresentada)
         p->HabilitarEnvio(informe().estado() == kValidada);
     return guardado;
 }
 
-// The pages in the order of their classes, which is the order the printed form numbers them
-// in; the tabs show them in another.
-QList<TFrame_base *> TFSolProgramas::paginas() const
-{
-    return {Frame_pag11, frame_pag21, Frame_pag31, Frame_pag41, Frame_pag51};
-}
-
-void TFSolProgramas::guardarPaginas()
-{
-    const auto anexos = informe().raiz().Get_datos().Get_anexos();
-    for (TFrame_base *pagina : paginas()) {
-        const auto contenido = seccion::anexoPorId(anexos, pagina->objectName()).Get_datos_anexo();
-        pagina->GuardarCampos(contenido.Get_campos(), true);
-        pagina->GuardarTablas(contenido.Get_tablas());
-    }
-}
-
 void TFSolProgramas::Validar()
 {
     IPrincipal *p = FPrincipal();
     IErrores *errores = p ? p->Errores() : nullptr;
-    for (TFrame_base *pagina : paginas())
+    for (TFrame_base *pagina : Paginas())
         ValidarObligatorios(ControlesEnOrden(pagina));
     if (!errores)
         return;
@@ -357,7 +341,7 @@ void TFSolProgramas::Validar()
 
     // A value that left the program would change on its way: a report written before the
     // fields kept such characters out, or filled in by another program.
-    for (TFrame_base *pagina : paginas()) {
+    for (TFrame_base *pagina : Paginas()) {
         for (QObject *o : pagina->Componentes()) {
             QString etiqueta;
             QString fuera;
@@ -394,7 +378,7 @@ bool TFSolProgramas::ConfirmarEdicion()
 
 bool TFSolProgramas::SinCambios()
 {
-    guardarPaginas();
+    GuardarPaginas();
     PCPrincipal->setFocus(Qt::OtherFocusReason);
     return TFSolicitud::SinCambios();
 }

@@ -78,8 +78,6 @@ protected:
 private:
     // The progress window's steps, for the document generation.
     ProgresoPDF progreso();
-    QList<TFrame_base *> paginas() const;
-    void guardarPaginas();
     void aplicarCnae();
     void prepararTablas();
 

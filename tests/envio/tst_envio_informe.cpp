@@ -742,13 +742,19 @@ private Q_SLOTS:
     void accionEnviar_data()
     {
         QTest::addColumn<bool>("perderConexion");
-        QTest::newRow("accepted") << false;
-        QTest::newRow("connection lost") << true;
+        QTest::addColumn<bool>("sinConfiguracion");
+        QTest::newRow("accepted") << false << false;
+        QTest::newRow("connection lost") << true << false;
+        QTest::newRow("configuration missing") << false << true;
     }
     void accionEnviar()
     {
         QFETCH(bool, perderConexion);
+        QFETCH(bool, sinConfiguracion);
         QVERIFY(configurar(agencia.puertoHttp() == 0, false));
+        // A failure of the program's own, before any request: told once, in its box.
+        if (sinConfiguracion)
+            QVERIFY(QFile::remove(programa() + QStringLiteral("conf.bd")));
         if (perderConexion) {
             if (!control)
                 QSKIP("the server named by QLM_AGENCY_URL cannot be told how to answer");
@@ -798,7 +804,19 @@ private Q_SLOTS:
         principalReal.Accion(QStringLiteral("Enviar"))->trigger();
         responder.stop();
 
-        if (perderConexion) {
+        if (sinConfiguracion) {
+            QCOMPARE(vistos,
+                     (QStringList{QStringLiteral("confirmacion"), QStringLiteral("aviso")}));
+            QCOMPARE(dialogos::mostrados().size(), 1);
+            const QString caja = dialogos::mostrados().first().texto;
+            QVERIFY2(caja.startsWith(QStringLiteral("Error:")) && caja.size() > 6,
+                     qPrintable(caja));
+            // The notice gives the last error as it stood: nothing from the agency yet.
+            QVERIFY2(!aviso.contains(caja.mid(6)), qPrintable(aviso));
+            QVERIFY2(aviso.contains(QStringLiteral("\n\nError de conexión\n\n")),
+                     qPrintable(aviso));
+            QVERIFY(v->informe().codigo().isEmpty());
+        } else if (perderConexion) {
             QCOMPARE(vistos, (QStringList{QStringLiteral("confirmacion"),
                                           QStringLiteral("conexion"), QStringLiteral("aviso")}));
             QVERIFY2(aviso.contains(QStringLiteral(

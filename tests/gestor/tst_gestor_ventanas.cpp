@@ -179,6 +179,7 @@ private Q_SLOTS:
     void importarRechazos_data();
     void importarRechazos();
     void documentosSiguenAlInforme();
+    void seccionesEnOtroOrden();
     void ayudaSoloWeb_data();
     void ayudaSoloWeb();
     void ayudaPorElEscritorio_data();
@@ -781,6 +782,44 @@ void TstGestorVentanas::importarNombres()
     QCOMPARE(codigo(importado), u"2"_s);
     if (importado != u"Ejemplo.qlm")
         QCOMPARE(codigo(u"Ejemplo.qlm"_s), u"1"_s);
+}
+
+// A report whose sections lie in another order than the window writes them (the page classes'
+// order of earlier versions) is listed with its state and opens whole; it stays byte for byte
+// as it was, its digest included, until the user saves it.
+void TstGestorVentanas::seccionesEnOtroOrden()
+{
+    const QString ejemplo = InstalacionPrueba::datosPrograma() + u"/Solicitudes/Ejemplo.qlm.xml"_s;
+    auto doc = xml::XmlDocument::fromBytes(prueba::bytesDe(ejemplo));
+    const auto raiz = FicheroDatos::Getsolicitud(doc);
+    QDomElement anexos = raiz.Get_datos().Get_anexos().element();
+    QStringList ids;
+    for (QDomElement a = anexos.firstChildElement(); !a.isNull(); a = a.nextSiblingElement())
+        ids << a.firstChildElement(u"id"_s).text();
+    // The shipped example is written as the window writes.
+    QCOMPARE(ids, (QStringList{u"Frame_pag11"_s, u"Frame_pag51"_s, u"frame_pag21"_s,
+                               u"Frame_pag31"_s, u"Frame_pag41"_s}));
+    anexos.appendChild(anexos.childNodes().at(1));
+    informe::actualizarResumen(raiz);
+    const QString ruta = solicitudes() + u"Antiguo.qlm"_s;
+    QVERIFY(TCrypto().escribirCifrado(ruta, doc.toBytes(), true));
+    const QByteArray antes = prueba::bytesDe(ruta);
+
+    enGestor([](TUPanel *panel) {
+        QCOMPARE(filas(panel), QStringList{u"Antiguo"_s});
+        QCOMPARE(panel->Lista().first().estado, gestor::Estado::Validada);
+    });
+    QVERIFY(m_principal->CrearVentanaInforme(u"Antiguo"_s));
+    TFSolProgramas *v = ventanaActiva();
+    QVERIFY(v);
+    QCOMPARE(v->informe().estado(), u"Validada"_s);
+    QVERIFY(m_principal->Accion(u"Enviar"_s)->isEnabled());
+    QVERIFY(v->Frame_pag51->No()->isChecked());
+    QCOMPARE(v->findChild<QLineEdit *>(u"nombrepres"_s)->text(), u"Marta"_s);
+    QVERIFY(v->SinCambios());
+    QVERIFY(v->close());
+    QVERIFY(dialogos::mostrados().isEmpty());
+    QCOMPARE(prueba::bytesDe(ruta), antes);
 }
 
 // Renaming moves report, attachment folder and generated PDFs together, or nothing when the
@@ -1699,8 +1738,8 @@ void TstGestorVentanas::textoDeFueraSinMarcas_data()
 
 // Text from the interface texts file (edited by hand at an installation) and a file's path
 // picked by the user are shown as the characters they hold, never as markup: the manager's
-// labels and a picker's, the tips of the manager, the main window and a report page, and the
-// path of an attached file.
+// labels and a picker's, the tips of the manager and the main window, and the path of an
+// attached file. A report page's tip is its own, whatever the file holds.
 void TstGestorVentanas::textoDeFueraSinMarcas()
 {
     QFETCH(QString, donde);
@@ -1717,12 +1756,16 @@ void TstGestorVentanas::textoDeFueraSinMarcas()
                                           {u"Obrir_Caption"_s, escapado},
                                           {u"Obrir_Hint"_s, QString()},
                                           {u"Panel_Hint"_s, escapado},
-                                          {u"bt_fechaan_hint"_s, escapado},
                                           {u"Cnae_label1"_s, escapado}}) {
         const QRegularExpression patron(u"<%1>[^<]*</%1>"_s.arg(elemento));
         QCOMPARE(textos.count(patron), 1);
         textos.replace(patron, u"<%1>%2</%1>"_s.arg(elemento, valor));
     }
+    // A page's hint, as a texts file edited by hand may hold one: the page keeps its own.
+    textos.remove(QRegularExpression(u"<bt_fechaan_hint>[^<]*</bt_fechaan_hint>"_s));
+    QCOMPARE(textos.count(u"<Frame_pag11>"_s), 1);
+    textos.replace(u"<Frame_pag11>"_s,
+                   u"<Frame_pag11><bt_fechaan_hint>%1</bt_fechaan_hint>"_s.arg(escapado));
     m_inst->cifrar(m_inst->programa() + u"nombre_es.bd"_s, textos.toUtf8());
     TFPrincipal *p = m_principal.get();
     p->CargarTextos();
@@ -1780,7 +1823,8 @@ void TstGestorVentanas::textoDeFueraSinMarcas()
             auto *b = v->findChild<QPushButton *>(u"bt_fechaan"_s);
             QVERIFY(b);
             QTRY_VERIFY(b->isVisible());
-            visto = prueba::pistaMostrada(b);
+            QCOMPARE(prueba::pistaMostrada(b), u"Mostrar Calendario"_s);
+            return;
         } else {
             // A file's name may hold anything but a slash.
             const QString ruta =

@@ -713,6 +713,20 @@ void TstLanzadorVentana::mostrarse()
         QTRY_VERIFY(w->isMinimized());
     QVERIFY(winmsg::postMessage(w->lanzador().Ventana(), winmsg::WM_MOSTRAR_RIVIDO));
     QTRY_VERIFY(w->isVisible() && !w->isMinimized());
+
+    // Put away in the notification area (what hiding does where there is one), it stays
+    // there when asked to show itself; its icon's "Abrir" brings it back.
+    w->EsconderEnBandeja();
+    QTRY_VERIFY(!w->isVisible());
+    QSignalSpy pedidos(&w->lanzador(), &Lanzador::mostrarPedido);
+    QVERIFY(winmsg::postMessage(w->lanzador().Ventana(), winmsg::WM_MOSTRAR_RIVIDO));
+    QVERIFY(pedidos.wait(5000));
+    QCoreApplication::processEvents();
+    QVERIFY(!w->isVisible());
+    QVERIFY(w->EnBandeja());
+    w->ShowAll1Click();
+    QTRY_VERIFY(w->isVisible() && !w->isMinimized());
+    QVERIFY(!w->EnBandeja());
 }
 
 void TstLanzadorVentana::titulosEnteros_data()

@@ -22,6 +22,7 @@
 #include "report/paginas/Uframe_entidadespag4.h"
 #include "report/paginas/Uframe_entidadespag5.h"
 #include "tests/barcode/LecturaCodigos.h"
+#include "tests/support/PistaMostrada.h"
 #include "tests/support/TextoPintado.h"
 
 #include <QApplication>
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void rechazadoAlCambiarDePagina_data();
     void rechazadoAlCambiarDePagina();
     void textosDeLasPaginas();
+    void pistasDeCalendario_data();
+    void pistasDeCalendario();
     void estrellaSigueCondicion_data();
     void estrellaSigueCondicion();
     void limitesDeMemos_data();
@@ -191,7 +194,7 @@ void TstPaginasInforme::rellenarValidarGuardarReabrir()
     QVERIFY(m_principal->envio);
     QVERIFY(v->SinCambios());
 
-    // Each page in its own section, in the order of the page classes.
+    // Each page in its own section, in the order of the window's tabs.
     TCrypto crypto;
     xml::XmlDocument doc =
         informe::cargarInforme(m_principal->rutaInforme(QStringLiteral("R1")), crypto);
@@ -201,9 +204,9 @@ void TstPaginasInforme::rellenarValidarGuardarReabrir()
     QStringList ids;
     for (int i = 0; i < anexos.Count(); ++i)
         ids << anexos.Get_anexo(i).Get_id();
-    QCOMPARE(ids, (QStringList{QStringLiteral("Frame_pag11"), QStringLiteral("frame_pag21"),
-                               QStringLiteral("Frame_pag31"), QStringLiteral("Frame_pag41"),
-                               QStringLiteral("Frame_pag51")}));
+    QCOMPARE(ids, (QStringList{QStringLiteral("Frame_pag11"), QStringLiteral("Frame_pag51"),
+                               QStringLiteral("frame_pag21"), QStringLiteral("Frame_pag31"),
+                               QStringLiteral("Frame_pag41")}));
     QCOMPARE(raiz.Get_datos().Get_campos().Count(), 0);
 
     const QList<TFrame_base *> paginas = {v->Frame_pag11, v->frame_pag21, v->Frame_pag31,
@@ -228,6 +231,7 @@ void TstPaginasInforme::rellenarValidarGuardarReabrir()
     QVERIFY(dialogos::mostrados().isEmpty());
 }
 
+// Both languages of the program.
 void TstPaginasInforme::erroresEnOrden_data()
 {
     QTest::addColumn<int>("idioma");
@@ -235,8 +239,8 @@ void TstPaginasInforme::erroresEnOrden_data()
     QTest::newRow("valenciano") << 1;
 }
 
-// An empty report: every required field in the pages' order, then the causes and the
-// presenter, each in the language of the program.
+// An empty report: every required field in the order of the window's tabs, then the causes
+// and the presenter, each in the language of the program.
 void TstPaginasInforme::erroresEnOrden()
 {
     QFETCH(int, idioma);
@@ -272,11 +276,12 @@ void TstPaginasInforme::erroresEnOrden()
         {vacio(QStringLiteral("Descripció de l'accident / Descripción del accidente")),
          QStringLiteral("mem1")},
         {vacio(cnae), QStringLiteral("Bcnae09empresa")},
-        {vacio(QStringLiteral("Descripció de la mesura / Descripción de la medida")),
-         QStringLiteral("mem3")},
+        // The attachments page is the second tab, and is checked second.
         {vacio(QStringLiteral(
              "Comprovar si adjunta documentació / Comprobar si adjunta documentación")),
          QStringLiteral("adjuntars")},
+        {vacio(QStringLiteral("Descripció de la mesura / Descripción de la medida")),
+         QStringLiteral("mem3")},
     };
     const QStringList seccionesEs = {
         QStringLiteral("CONDICIONES MATERIALES DE TRABAJO"), QStringLiteral("INDIVIDUALES"),
@@ -323,7 +328,7 @@ void TstPaginasInforme::erroresEnOrden()
     v->Validar();
     const QList<Esperado> despues = errores();
     QCOMPARE(despues.size(), esperados.size());
-    QCOMPARE(despues.at(10).campo, QStringLiteral("raopres"));
+    QCOMPARE(despues.at(11).campo, QStringLiteral("raopres"));
     QCOMPARE(despues.last().campo, QStringLiteral("Bcausa4"));
 }
 
@@ -675,6 +680,35 @@ void TstPaginasInforme::textosDeLasPaginas()
             QVERIFY2(boton->isEnabled(), qPrintable(boton->objectName()));
     }
     QCOMPARE(v->Frame_pag11->Selectores().size(), 7);
+}
+
+void TstPaginasInforme::pistasDeCalendario_data()
+{
+    erroresEnOrden_data();
+}
+
+// The calendar buttons' tips are the same in either language: page 1 in Spanish, page 4 in
+// both, whatever the interface texts hold.
+void TstPaginasInforme::pistasDeCalendario()
+{
+    QFETCH(int, idioma);
+    m_principal->idioma = idioma;
+    m_principal->cargarTextos();
+    TFSolProgramas *v = abrir(QStringLiteral("R1"));
+    const QList<std::pair<TFrame_base *, QStringList>> paginas = {
+        {v->Frame_pag11, {u"bt_fechaan"_s, u"bt_fechaac"_s, u"bt_fechabaja"_s}},
+        {v->Frame_pag41, {u"bt_fechainv"_s}}};
+    for (const auto &[pagina, botones] : paginas) {
+        v->PCPrincipal->setCurrentWidget(pagina->parentWidget());
+        const QString esperada = pagina == v->Frame_pag11
+                                     ? u"Mostrar Calendario"_s
+                                     : u"Mostrar Calendari / Mostrar Calendario"_s;
+        for (const QString &nombre : botones) {
+            auto *boton = control<QPushButton>(pagina, nombre);
+            QVERIFY(boton && boton->isVisible());
+            QCOMPARE(prueba::pistaMostrada(boton), esperada);
+        }
+    }
 }
 
 void TstPaginasInforme::estrellaSigueCondicion_data()

@@ -9,6 +9,7 @@
 #include "core/Configuracion.h"
 #include "core/TCrypto.h"
 #include "gui/Dialogos.h"
+#include "gui/UBarraP.h"
 #include "report/AyudasCampo.h"
 #include "report/Componentes.h"
 #include "report/GeneracionPDF.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void borradorYInformeDeUnInformeCompleto();
     void valoresQueNombranOtroCampo_data();
     void valoresQueNombranOtroCampo();
+    void avisosSinProgresoDetras_data();
+    void avisosSinProgresoDetras();
 
 private:
     bool esperarPdf(const QString &pdf);
@@ -298,6 +301,73 @@ void TstPaginasPdf::borradorYInformeDeUnInformeCompleto()
     QVERIFY(!TGeneracionPDF::EnCurso());
     QVERIFY(QDir(p + QStringLiteral("Java")).isEmpty());
     QVERIFY(!QFileInfo::exists(borrador));
+}
+
+void TstPaginasPdf::avisosSinProgresoDetras_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::addColumn<QStringList>("avisos");
+    const QString noGenerado =
+        QStringLiteral("Formulario No Generado\rSe ha producido el siguiente error: ");
+    QTest::newRow("reader that cannot start")
+        << "lector" << QStringList{QStringLiteral("Error ejecutando comando.\r")};
+    QTest::newRow("PDF in use") << "enUso"
+                                << QStringList{
+                                       QStringLiteral("No se ha podido crear el Formulario."),
+                                       noGenerado + QStringLiteral("No_convertido")};
+    QTest::newRow("Java not executable")
+        << "noEjecutable"
+        << QStringList{QStringLiteral("Error ejecutando java.exe"),
+                       noGenerado + QStringLiteral("No_convertido")};
+    QTest::newRow("converter without PDF")
+        << "sinPdf" << QStringList{noGenerado + QStringLiteral("El conversor de documentos")};
+}
+
+// Every box of a draft comes up with the progress window already gone, never over a gauge
+// left half full.
+void TstPaginasPdf::avisosSinProgresoDetras()
+{
+    QFETCH(QString, caso);
+    QFETCH(QStringList, avisos);
+    PrincipalInforme principal(m_tmp.filePath(QStringLiteral("Avisos ") + caso));
+    QVERIFY(instalar(principal));
+    const QString p = principal.carpeta;
+    QVERIFY(principal.crearInforme(QStringLiteral("Obra")));
+    std::unique_ptr<TFSolProgramas> v(abrirVentana(QStringLiteral("Obra")));
+    const QString borrador = p + QStringLiteral("Borradores/Borrador_Obra.pdf");
+    const auto java = [&](const QString &ruta) {
+        return configuracion::modificar(p + QStringLiteral("conf.bd"),
+                                        [&](const auto &i) { i.Get_java().Set_valor(ruta); });
+    };
+    if (caso == u"lector") {
+        // A reader named by a folder that holds no reader program.
+        principal.lectorPdf = m_tmp.filePath(QStringLiteral("Lector vacío"));
+        QVERIFY(QDir().mkpath(principal.lectorPdf));
+    } else if (caso == u"enUso") {
+        QVERIFY(QDir().mkpath(borrador + QStringLiteral("/abierto")));
+    } else if (caso == u"noEjecutable") {
+        QFile texto(p + QStringLiteral("java-sin-permiso"));
+        QVERIFY(texto.open(QIODevice::WriteOnly));
+        QVERIFY(java(texto.fileName()));
+    } else if (caso == u"sinPdf") {
+        QVERIFY(java(QStringLiteral("/bin/true")));
+    }
+
+    QStringList mostrados;
+    QList<bool> conProgreso;
+    dialogos::alMostrar([&](const dialogos::Mostrado &m) {
+        mostrados.append(m.texto);
+        conProgreso.append(v->findChild<TFbarra *>() != nullptr);
+        return QMessageBox::Ok;
+    });
+    v->GenerarBorrador();
+    QVERIFY(QTest::qWaitFor([] { return !TGeneracionPDF::EnCurso(); }, 30000));
+    dialogos::limpiar();
+    QCOMPARE(mostrados.size(), avisos.size());
+    for (int i = 0; i < avisos.size(); ++i)
+        QVERIFY2(mostrados.at(i).startsWith(avisos.at(i)), qPrintable(mostrados.at(i)));
+    QCOMPARE(conProgreso, QList<bool>(avisos.size(), false));
+    QVERIFY(!v->findChild<TFbarra *>());
 }
 
 QTEST_MAIN(TstPaginasPdf)

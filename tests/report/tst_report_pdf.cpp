@@ -95,6 +95,8 @@ private Q_SLOTS:
     void informeFinalConNumeroYCodigo();
     void fallos_data();
     void fallos();
+    void carpetaEnLugarDeErrores_data();
+    void carpetaEnLugarDeErrores();
     void lectorInstalado();
     void lectorSinPrograma_data();
     void lectorSinPrograma();
@@ -462,6 +464,43 @@ void TstReportPdf::fallos()
         QVERIFY(!QFileInfo::exists(pdf));
     if (!arranca)
         QVERIFY(!QFileInfo::exists(m_principal->carpeta + QStringLiteral("Java")));
+}
+
+void TstReportPdf::carpetaEnLugarDeErrores_data()
+{
+    QTest::addColumn<QString>("dentro"); // a file in the folder, or none
+    QTest::newRow("empty folder") << QString();
+    QTest::newRow("folder with a file") << QStringLiteral("notas.txt");
+}
+
+// A folder at the converter's error file's path, left by something else, is no account of a
+// failure: the drafts are made, one after another, and what the folder holds stays.
+void TstReportPdf::carpetaEnLugarDeErrores()
+{
+    QFETCH(QString, dentro);
+    const QString errores =
+        m_principal->carpeta + QStringLiteral("Borradores/Borrador_Caso de Ana.pdf.txt");
+    QVERIFY(QDir().mkpath(errores));
+    if (!dentro.isEmpty()) {
+        QFile ajeno(errores + u'/' + dentro);
+        QVERIFY(ajeno.open(QIODevice::WriteOnly));
+        ajeno.write("de otro programa");
+    }
+    for (int vez = 0; vez < 2; ++vez) {
+        m_abridor.limpiar();
+        const QString pdf = generarHastaElFin(false);
+        QVERIFY2(!pdf.isEmpty(), qPrintable(dialogos::mostrados().value(0).texto));
+        QTRY_COMPARE(m_abridor.abiertos(), QList<QUrl>{QUrl::fromLocalFile(pdf)});
+        QVERIFY(prueba::AbridorFalso::esperarFin());
+        QVERIFY(dialogos::mostrados().isEmpty());
+    }
+    if (!dentro.isEmpty()) {
+        QFile guardado(errores + u'/' + dentro);
+        QVERIFY(guardado.open(QIODevice::ReadOnly));
+        QCOMPARE(guardado.readAll(), QByteArray("de otro programa"));
+    } else {
+        QVERIFY(!QFileInfo::exists(errores));
+    }
 }
 
 void TstReportPdf::lectorInstalado()

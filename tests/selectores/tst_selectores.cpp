@@ -295,6 +295,7 @@ private Q_SLOTS:
         int arriba = -1;
         int actualEnVista = -2;
         bool busquedaVisible = true;
+        bool abiertoTrasIntroEnBusqueda = false;
         cuandoModal([&](QDialog *d) {
             auto *cnae = qobject_cast<TFCnae *>(d);
             QVERIFY(cnae);
@@ -306,7 +307,11 @@ private Q_SLOTS:
             enGrid = cnae->vista()->model()->rowCount();
             arriba = cnae->vista()->rowAt(0);
             actualEnVista = cnae->vista()->currentIndex().row();
+            // Enter in the search box takes nothing: the row is taken in the grid.
             pulsar(cnae->cajaBusqueda(), Qt::Key_Return);
+            abiertoTrasIntroEnBusqueda =
+                cnae->isVisible() && cnae->vista()->currentIndex().row() == actualEnVista;
+            pulsar(cnae->vista(), Qt::Key_Return);
         });
         const auto eleccion = ElegirCnae(nullptr, ModoCnae(modo), actual, m_entorno);
         QVERIFY(eleccion);
@@ -316,6 +321,7 @@ private Q_SLOTS:
         if (filas > 30) // shorter lists fit the grid and never scroll
             QCOMPARE(arriba, actualEnVista);
         QCOMPARE(busquedaVisible, ModoCnae(modo) != ModoCnae::TipoAccidente);
+        QVERIFY(abiertoTrasIntroEnBusqueda);
     }
 
     // Each row is 18 pixels a line, its lines counted at the characters the grid's width
@@ -327,13 +333,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("ancho"); // the grid's designed width
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<int>("lineas");
+        QTest::addColumn<QSize>("dialogo");
         const int cnae09 = int(ModoCnae::Cnae09);
         const int accidente = int(ModoCnae::TipoAccidente);
-        QTest::newRow("short activity") << cnae09 << 722 << u"011"_s << 1;
-        QTest::newRow("016 on two lines") << cnae09 << 722 << u"016"_s << 2;
-        QTest::newRow("longest activity") << cnae09 << 722 << u"151"_s << 2;
-        QTest::newRow("short accident type") << accidente << 330 << u"10"_s << 1;
-        QTest::newRow("accident type on three lines") << accidente << 330 << u"70"_s << 3;
+        const QSize actividad(722, 402);
+        const QSize tipos(350, 250);
+        QTest::newRow("short activity") << cnae09 << 722 << u"011"_s << 1 << actividad;
+        QTest::newRow("016 on two lines") << cnae09 << 722 << u"016"_s << 2 << actividad;
+        QTest::newRow("longest activity") << cnae09 << 722 << u"151"_s << 2 << actividad;
+        QTest::newRow("short accident type") << accidente << 330 << u"10"_s << 1 << tipos;
+        QTest::newRow("accident type on three lines") << accidente << 330 << u"70"_s << 3 << tipos;
     }
     void cnaeFilas()
     {
@@ -341,6 +350,7 @@ private Q_SLOTS:
         QFETCH(int, ancho);
         QFETCH(QString, codigo);
         QFETCH(int, lineas);
+        QFETCH(QSize, dialogo);
         escribirLista(
             listas(), u"cnaes09.bd"_s,
             {u"Código\tActividad"_s, u"011\tCultivos no perennes"_s,
@@ -361,6 +371,7 @@ private Q_SLOTS:
         QVERIFY(d.Cargar(ModoCnae(modo)));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QCOMPARE(d.size(), dialogo);
         QCOMPARE(d.vista()->width(), ancho);
         int fila = -1;
         for (int f = 0; f < d.modelo()->rowCount(); ++f) {

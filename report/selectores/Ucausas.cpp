@@ -79,6 +79,8 @@ TFcausas::TFcausas(QWidget *parent, const listas::Entorno &entorno)
       m_cancelarOtro(new QPushButton(m_panelOtro))
 {
     setObjectName(QStringLiteral("Fcausas"));
+    // The search box only finds: causes are ticked and taken in the grid.
+    m_introBusqueda = false;
     const int idioma = m_entorno.idioma;
     const auto t = [idioma](const char *es, const char *val) {
         return porIdioma(idioma, QString::fromUtf8(es), QString::fromUtf8(val));

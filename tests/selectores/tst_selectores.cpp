@@ -739,6 +739,23 @@ private Q_SLOTS:
         QCOMPARE(lista.first().codigo, u"2101"_s);
     }
 
+    // Causes are taken from the grid: Enter in the search box only finds, and takes nothing.
+    void causasIntroSoloEnLaRejilla()
+    {
+        QList<CausaElegida> lista;
+        auto d = abrirCausas(u"1"_s, &lista);
+        QVERIFY(d);
+        d->Marcar(filaDe(*d, u"19"_s));
+        d->cajaBusqueda()->setFocus();
+        QTest::keyClicks(d->cajaBusqueda(), u"Pri"_s);
+        pulsar(d->cajaBusqueda(), Qt::Key_Return);
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->Aceptado());
+        QVERIFY(dialogos::mostrados().isEmpty());
+        pulsar(d->vista(), Qt::Key_Return);
+        QVERIFY(d->Aceptado());
+    }
+
     // An "other" cause: its text is asked for, stored in the user's list under a new code,
     // handed to the page, and offered again, ticked, when the section is opened once more.
     void causasOtrasSobrevivenAlReabrir()

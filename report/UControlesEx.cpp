@@ -99,19 +99,17 @@ void decirFueraDeCodigo(QWidget *campoTexto, const QStringList &caracteres, bool
     const int idioma = idiomaActual();
     const bool uno = caracteres.size() == 1;
     const QString nombrados = NombrarCaracteres(caracteres, idioma);
-    QString aviso = textos::porIdioma(
-        idioma,
-        (uno ? u"El carácter "_s : u"Los caracteres "_s) + nombrados +
-            (uno ? u" no se puede"_s : u" no se pueden"_s) +
-            u" enviar al KORVENAT ni imprimir en el formulario."_s,
-        (uno ? u"El caràcter "_s : u"Els caràcters "_s) + nombrados +
-            (uno ? u" no es pot"_s : u" no es poden"_s) +
-            u" enviar a KORVENAT ni imprimir en el formulari."_s);
+    QString aviso = textos::porIdioma(idioma,
+                                      (uno ? u"El carácter "_s : u"Los caracteres "_s) + nombrados +
+                                          (uno ? u" no se puede"_s : u" no se pueden"_s) +
+                                          u" enviar al KORVENAT ni imprimir en el formulario."_s,
+                                      (uno ? u"El caràcter "_s : u"Els caràcters "_s) + nombrados +
+                                          (uno ? u" no es pot"_s : u" no es poden"_s) +
+                                          u" enviar a KORVENAT ni imprimir en el formulari."_s);
     if (sustituidos)
-        aviso += textos::porIdioma(idioma, uno ? u" En su lugar queda \"?\"."_s
-                                               : u" En su lugar quedan \"?\"."_s,
-                                   uno ? u" En el seu lloc queda \"?\"."_s
-                                       : u" En el seu lloc queden \"?\"."_s);
+        aviso += textos::porIdioma(
+            idioma, uno ? u" En su lugar queda \"?\"."_s : u" En su lugar quedan \"?\"."_s,
+            uno ? u" En el seu lloc queda \"?\"."_s : u" En el seu lloc queden \"?\"."_s);
     AvisarEnCampo(campoTexto, aviso);
 }
 
@@ -161,8 +159,9 @@ protected:
     {
         auto *linea = static_cast<QWidget *>(objeto);
         if (evento->type() == QEvent::KeyPress)
-            return rechazarTecla(linea, static_cast<QKeyEvent *>(evento),
-                                 [linea](QKeyEvent *otra) { QCoreApplication::sendEvent(linea, otra); });
+            return rechazarTecla(linea, static_cast<QKeyEvent *>(evento), [linea](QKeyEvent *otra) {
+                QCoreApplication::sendEvent(linea, otra);
+            });
         if (evento->type() == QEvent::InputMethod)
             rechazarComposicion(linea, static_cast<QInputMethodEvent *>(evento));
         return QObject::eventFilter(objeto, evento);

@@ -1,8 +1,8 @@
 #include "shell/UDialogosInforme.h"
 
 #include "core/InformeFichero.h"
-#include "gui/Dialogos.h"
 #include "core/TextoCampo.h"
+#include "gui/Dialogos.h"
 #include "report/Principal.h"
 #include "report/UControlesEx.h"
 #include "report/USolicitud.h"

@@ -129,8 +129,7 @@ bool copiarFicheroPropio(const QString &origen, const QString &destino)
 {
     // Opened without following a link, and checked on what was opened: a link put in the
     // source's place at any moment is refused, never read through.
-    const int fd =
-        ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat st = {};

@@ -10,9 +10,8 @@ namespace {
 // The character that starts at `i`, two units for a surrogate pair.
 qsizetype largoEn(QStringView texto, qsizetype i)
 {
-    return texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate()
-               ? 2
-               : 1;
+    return texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate() ? 2
+                                                                                               : 1;
 }
 
 } // namespace

@@ -50,9 +50,9 @@
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QTimer>
-#include <QToolTip>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -705,8 +705,7 @@ void filasDeCaminos(const std::function<Fila(const QString &, const QString &)> 
 
 } // namespace
 
-std::pair<QString, QString> TstGestorVentanas::darTexto(const QString &campo,
-                                                        const QString &camino,
+std::pair<QString, QString> TstGestorVentanas::darTexto(const QString &campo, const QString &camino,
                                                         const QString &texto)
 {
     TFPrincipal *p = m_principal.get();
@@ -727,8 +726,8 @@ std::pair<QString, QString> TstGestorVentanas::darTexto(const QString &campo,
             !p->CrearVentanaInforme(u"Caso"_s) || !ventanaActiva())
             return {u"no report window"_s, {}};
         ventanaActiva()->PCPrincipal->setCurrentIndex(0);
-        destino = ventanaActiva()->findChild<QWidget *>(campo == u"memo del informe" ? u"mem1"_s
-                                                                                    : u"nombreac"_s);
+        destino = ventanaActiva()->findChild<QWidget *>(
+            campo == u"memo del informe" ? u"mem1"_s : u"nombreac"_s);
     }
     if (dialogo) {
         dialogo->show();

@@ -19,10 +19,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -816,8 +816,8 @@ void TstPaginasAdjuntos::ficheroTrasEnlace_data()
     QTest::addColumn<QString>("accion");
     QTest::addColumn<QString>("enlace"); // what stands in place of the report's folder or copy
     QTest::addColumn<int>("idioma");
-    for (const QString &accion : {QStringLiteral("abrir"), QStringLiteral("eliminar"),
-                                  QStringLiteral("eliminar todos")}) {
+    for (const QString &accion :
+         {QStringLiteral("abrir"), QStringLiteral("eliminar"), QStringLiteral("eliminar todos")}) {
         for (const QString &enlace :
              {QStringLiteral("carpeta"), QStringLiteral("copia"), QStringLiteral("copia rota")})
             QTest::addRow("%s, %s", qPrintable(accion), qPrintable(enlace))
@@ -961,8 +961,8 @@ void TstPaginasAdjuntos::apartadoCambiadoPorEnlace()
              QStringList{QStringLiteral("importante.txt")});
     // The report's folder holds its plain copy, with no byte of what the link led to.
     const QDir carpeta(carpetaInforme());
-    const auto entradas =
-        carpeta.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const auto entradas = carpeta.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                QDir::NoDotAndDotDot);
     QCOMPARE(entradas.size(), 1);
     QCOMPARE(entradas.first().fileName(), QStringLiteral("a.pdf"));
     QVERIFY(!entradas.first().isSymLink());

@@ -1,9 +1,8 @@
 #include "report/UFrame_base.h"
 
-#include "core/TextoCampo.h"
-
 #include "barcode/PDF32.h"
 #include "checks/UConversiones.h"
+#include "core/TextoCampo.h"
 #include "gui/Dialogos.h"
 #include "gui/TextoPlano.h"
 #include "pdfform/DocumentoPDF.h"

@@ -248,6 +248,8 @@ private:
     // the causes picker's own-cause line, the new-report name.
     std::pair<QString, QString> darTexto(const QString &campo, const QString &camino,
                                          const QString &texto);
+    // The row of a filasDeCaminos table given to its field by its road, and checked.
+    void darPorCamino();
 
     TFSolProgramas *ventanaActiva() const
     {
@@ -705,6 +707,20 @@ void filasDeCaminos(const std::function<Fila(const QString &, const QString &)> 
 
 } // namespace
 
+void TstGestorVentanas::darPorCamino()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, camino);
+    QFETCH(QString, texto);
+    QFETCH(QString, queda);
+    QFETCH(QString, aviso);
+    if (camino == u"clic central" && !QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("no mouse selection on this platform (run under X)");
+    const auto [valor, tip] = darTexto(campo, camino, texto);
+    QCOMPARE(valor, queda);
+    QCOMPARE(tip, aviso);
+}
+
 std::pair<QString, QString> TstGestorVentanas::darTexto(const QString &campo, const QString &camino,
                                                         const QString &texto)
 {
@@ -784,16 +800,7 @@ void TstGestorVentanas::textoCompuesto_data()
 // "é", never "e?".
 void TstGestorVentanas::textoCompuesto()
 {
-    QFETCH(QString, campo);
-    QFETCH(QString, camino);
-    QFETCH(QString, texto);
-    QFETCH(QString, queda);
-    QFETCH(QString, aviso);
-    if (camino == u"clic central" && !QGuiApplication::clipboard()->supportsSelection())
-        QSKIP("no mouse selection on this platform (run under X)");
-    const auto [valor, tip] = darTexto(campo, camino, texto);
-    QCOMPARE(valor, queda);
-    QCOMPARE(tip, aviso);
+    darPorCamino();
 }
 
 void TstGestorVentanas::caracteresNombrados_data()
@@ -821,16 +828,7 @@ void TstGestorVentanas::caracteresNombrados_data()
 // the field names every character it refused or replaced by "?".
 void TstGestorVentanas::caracteresNombrados()
 {
-    QFETCH(QString, campo);
-    QFETCH(QString, camino);
-    QFETCH(QString, texto);
-    QFETCH(QString, queda);
-    QFETCH(QString, aviso);
-    if (camino == u"clic central" && !QGuiApplication::clipboard()->supportsSelection())
-        QSKIP("no mouse selection on this platform (run under X)");
-    const auto [valor, tip] = darTexto(campo, camino, texto);
-    QCOMPARE(valor, queda);
-    QCOMPARE(tip, aviso);
+    darPorCamino();
 }
 
 void TstGestorVentanas::importarNombres_data()

@@ -84,6 +84,8 @@ private:
     // Runs the page's command with `dentro` acting on the open dialog.
     void conDialogo(QAction *accion, const std::function<void(TFc2_ctf *)> &dentro);
     void anadir(TFc2_ctf *d, const QString &descripcion, const QString &fichero);
+    // Modifies the first row, choosing `fichero` for it.
+    void sustituirPrimera(const QString &fichero);
     QString fichero(const QString &nombre, const QByteArray &contenido = "datos");
     QString carpetaInforme() const;
     QStringList copias() const;
@@ -171,6 +173,16 @@ void TstPaginasAdjuntos::anadir(TFc2_ctf *d, const QString &descripcion, const Q
     dialogos::responderFichero(ruta);
     d->bt_ruta->click();
     d->Aceptar->trigger();
+}
+
+void TstPaginasAdjuntos::sustituirPrimera(const QString &ruta)
+{
+    m_tabla->setCurrentCell(1, 0);
+    conDialogo(m_pagina->Action3(), [&](TFc2_ctf *d) {
+        dialogos::responderFichero(ruta);
+        d->bt_ruta->click();
+        d->Aceptar->trigger();
+    });
 }
 
 void TstPaginasAdjuntos::anadirVariosYCancelar()
@@ -716,13 +728,7 @@ void TstPaginasAdjuntos::nadaAtraviesaUnEnlace()
     if (accion == u"descartarSustituido") {
         // The saved copy replaced by another file of its name, kept aside until the save.
         QDir().mkpath(m_usuario.filePath(QStringLiteral("nuevo")));
-        const QString nuevo = fichero(QStringLiteral("nuevo/importante.txt"), "nuevo");
-        m_tabla->setCurrentCell(1, 0);
-        conDialogo(m_pagina->Action3(), [&](TFc2_ctf *d) {
-            dialogos::responderFichero(nuevo);
-            d->bt_ruta->click();
-            d->Aceptar->trigger();
-        });
+        sustituirPrimera(fichero(QStringLiteral("nuevo/importante.txt"), "nuevo"));
         QCOMPARE(textoCelda(m_tabla, 1, 1), copia);
     }
     if (enlace == u"copia") {
@@ -931,13 +937,7 @@ void TstPaginasAdjuntos::apartadoCambiadoPorEnlace()
             qputenv("TMPDIR", antes);
     });
     QDir().mkpath(m_usuario.filePath(QStringLiteral("otra")));
-    const QString otra = fichero(QStringLiteral("otra/a.pdf"), "otro");
-    m_tabla->setCurrentCell(1, 0);
-    conDialogo(m_pagina->Action3(), [&](TFc2_ctf *d) {
-        dialogos::responderFichero(otra);
-        d->bt_ruta->click();
-        d->Aceptar->trigger();
-    });
+    sustituirPrimera(fichero(QStringLiteral("otra/a.pdf"), "otro"));
     QCOMPARE(leer(carpetaInforme() + QStringLiteral("/a.pdf")), QByteArray("otro"));
     QStringList apartados;
     QDirIterator it(temporal.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

@@ -754,7 +754,8 @@ std::pair<QString, QString> TstGestorVentanas::darTexto(const QString &campo, co
     QWidget *raton = memo ? memo->viewport() : destino;
     destino->setFocus();
     QToolTip::hideText();
-    QTest::qWaitFor([] { return QToolTip::text().isEmpty(); });
+    if (!QTest::qWaitFor([] { return QToolTip::text().isEmpty(); }))
+        return {u"an earlier tip stays"_s, {}};
 
     if (camino == u"tecleado") {
         // One key for each character the user sees: a letter with its accent is one key.

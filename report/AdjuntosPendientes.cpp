@@ -1,6 +1,5 @@
 #include "report/AdjuntosPendientes.h"
 
-#include "core/AtomicFile.h"
 #include "core/EntradasPropias.h"
 
 #include <QDir>
@@ -56,7 +55,7 @@ bool Pendientes::antesDeEscribir(const QString &carpeta, const QString &nombre)
         }
     }
     const QString aparte = m_aparte->filePath(QString::number(m_guardados.size()));
-    if (!QFile::copy(ruta, aparte))
+    if (!entradas::copiarFicheroPropio(ruta, aparte))
         return false;
     m_guardados.insert(nombre, aparte);
     return true;
@@ -94,15 +93,17 @@ void Pendientes::descartar(const QString &carpeta)
         if (!ruta.isEmpty() && entradas::ficheroPropio(carpeta, nombre))
             QFile::remove(ruta);
     }
+    // What was kept aside comes back only as the plain file it was put there as: a link put
+    // in its place, or in place of the private folder that holds it, is not followed, so
+    // nothing from elsewhere enters the report's folder.
+    const bool apartePropio = m_aparte && entradas::carpetaPropia(m_aparte->path());
     for (auto it = m_guardados.cbegin(); it != m_guardados.cend(); ++it) {
         const QString ruta = dentro(carpeta, it.key());
-        if (ruta.isEmpty() || !propia)
+        if (ruta.isEmpty() || !propia || !apartePropio)
             continue;
         const entradas::Clase clase = entradas::claseDe(ruta);
-        QFile aparte(it.value());
-        if ((clase == entradas::Clase::Ninguna || clase == entradas::Clase::Fichero) &&
-            aparte.open(QIODevice::ReadOnly))
-            replaceFileAtomically(ruta, aparte.readAll());
+        if (clase == entradas::Clase::Ninguna || clase == entradas::Clase::Fichero)
+            entradas::copiarFicheroPropio(it.value(), ruta);
     }
     // A folder made only for copies that were abandoned goes with them.
     if (!m_nuevos.isEmpty() && propia)

@@ -1,6 +1,7 @@
 #include "report/Componentes.h"
 
 #include "checks/UConversiones.h"
+#include "core/TextoCampo.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -105,11 +106,13 @@ QString valorCampo(const QObject *objeto)
 void ponerValorCampo(QObject *objeto, const QString &valor)
 {
     switch (claseCampo(objeto)) {
+    // A report written before the fields composed their text, or by another program, may hold
+    // a letter and its accent apart: the field shows, checks and sends the composed letter.
     case ClaseCampo::Edicion:
-        static_cast<QLineEdit *>(objeto)->setText(valor);
+        static_cast<QLineEdit *>(objeto)->setText(campo::Compuesto(valor));
         break;
     case ClaseCampo::Memo:
-        ponerTextoMemo(static_cast<QPlainTextEdit *>(objeto), valor);
+        ponerTextoMemo(static_cast<QPlainTextEdit *>(objeto), campo::Compuesto(valor));
         break;
     case ClaseCampo::Casilla:
         static_cast<QCheckBox *>(objeto)->setChecked(valor == u"S");

@@ -16,6 +16,9 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace qlm {
 
@@ -57,44 +60,92 @@ void ColorDeFoco::salir(QWidget *control, bool activo)
         ponerColor(control, m_guardado);
 }
 
-namespace {
-
-// A typed character the code page cannot carry is refused, and the field says why at once:
-// the agency and the printed form would get "?" in its place.
-void decirRechazo(QWidget *campoTexto, const QString &caracter)
+QString NombrarCaracteres(const QStringList &caracteres, int idioma)
 {
-    QApplication::beep();
-    const IPrincipal *p = FPrincipal();
-    const QString aviso = textos::porIdioma(
-        p ? p->Idioma() : 0,
-        QStringLiteral("El carácter \"") + caracter +
-            QStringLiteral("\" no se puede enviar al KORVENAT ni imprimir en el formulario."),
-        QStringLiteral("El caràcter \"") + caracter +
-            QStringLiteral("\" no es pot enviar a KORVENAT ni imprimir en el formulari."));
-    QToolTip::showText(campoTexto->mapToGlobal(QPoint(0, campoTexto->height())), aviso, campoTexto);
+    QStringList citados;
+    for (const QString &c : caracteres) {
+        // A combining accent alone would sit on the quotation mark: it is shown on a dotted
+        // circle, as character tables show it.
+        citados.append(u'"' + (!c.isEmpty() && c.front().isMark() ? u"\u25CC"_s : QString()) + c +
+                       u'"');
+    }
+    if (citados.size() < 2)
+        return citados.join(QString());
+    const QString ultimo = citados.takeLast();
+    return citados.join(u", "_s) + textos::porIdioma(idioma, u" y "_s, u" i "_s) + ultimo;
 }
 
-// The key is refused when it brings such a character. True when it was.
-bool rechazarTecla(QWidget *campoTexto, QKeyEvent *tecla)
+void AvisarEnCampo(QWidget *campo, const QString &aviso)
 {
-    const QString fuera = campo::PrimeroFuera(tecla->text());
-    if (fuera.isEmpty())
+    QApplication::beep();
+    QToolTip::showText(campo->mapToGlobal(QPoint(0, campo->height())), aviso, campo);
+}
+
+namespace {
+
+int idiomaActual()
+{
+    const IPrincipal *p = FPrincipal();
+    return p ? p->Idioma() : 0;
+}
+
+// Characters the code page cannot carry are told at the field at once, by whatever road they
+// came: the agency and the printed form would get "?" in their place. Typed ones are refused;
+// pasted, dropped or middle-clicked ones stay as the "?" they would be sent as.
+void decirFueraDeCodigo(QWidget *campoTexto, const QStringList &caracteres, bool sustituidos)
+{
+    if (caracteres.isEmpty())
+        return;
+    const int idioma = idiomaActual();
+    const bool uno = caracteres.size() == 1;
+    const QString nombrados = NombrarCaracteres(caracteres, idioma);
+    QString aviso = textos::porIdioma(idioma,
+                                      (uno ? u"El carácter "_s : u"Los caracteres "_s) + nombrados +
+                                          (uno ? u" no se puede"_s : u" no se pueden"_s) +
+                                          u" enviar al KORVENAT ni imprimir en el formulario."_s,
+                                      (uno ? u"El caràcter "_s : u"Els caràcters "_s) + nombrados +
+                                          (uno ? u" no es pot"_s : u" no es poden"_s) +
+                                          u" enviar a KORVENAT ni imprimir en el formulari."_s);
+    if (sustituidos)
+        aviso += textos::porIdioma(
+            idioma, uno ? u" En su lugar queda \"?\"."_s : u" En su lugar quedan \"?\"."_s,
+            uno ? u" En el seu lloc queda \"?\"."_s : u" En el seu lloc queden \"?\"."_s);
+    AvisarEnCampo(campoTexto, aviso);
+}
+
+// The key is refused when it brings such a character. True when it was handled here: refused,
+// or handed on in its composed form as `reenviar` (a key may bring a letter and its accent
+// apart).
+bool rechazarTecla(QWidget *campoTexto, QKeyEvent *tecla,
+                   const std::function<void(QKeyEvent *)> &reenviar)
+{
+    const QStringList fuera = campo::Fuera(tecla->text());
+    if (!fuera.isEmpty()) {
+        decirFueraDeCodigo(campoTexto, fuera, false);
+        tecla->accept();
+        return true;
+    }
+    const QString compuesto = campo::Compuesto(tecla->text());
+    if (compuesto == tecla->text())
         return false;
-    decirRechazo(campoTexto, fuera);
-    tecla->accept();
+    QKeyEvent otra(tecla->type(), tecla->key(), tecla->modifiers(), compuesto,
+                   tecla->isAutoRepeat(), ushort(tecla->count()));
+    reenviar(&otra);
+    tecla->setAccepted(otra.isAccepted());
     return true;
 }
 
 // The same for what an input method (a compose key, an on-screen keyboard) commits: its
-// characters outside the code page do not enter, the rest does.
+// characters outside the code page do not enter, the rest does, composed.
 void rechazarComposicion(QWidget *campoTexto, QInputMethodEvent *composicion)
 {
-    const QString fuera = campo::PrimeroFuera(composicion->commitString());
-    if (fuera.isEmpty())
+    const QString entregado = composicion->commitString();
+    const QString admitido = campo::SinLosDeFuera(entregado);
+    if (admitido == entregado)
         return;
-    decirRechazo(campoTexto, fuera);
-    composicion->setCommitString(campo::SinLosDeFuera(composicion->commitString()),
-                                 composicion->replacementStart(), composicion->replacementLength());
+    decirFueraDeCodigo(campoTexto, campo::Fuera(entregado), false);
+    composicion->setCommitString(admitido, composicion->replacementStart(),
+                                 composicion->replacementLength());
 }
 
 // Keys and input methods of a line edit under the rule of the fields.
@@ -108,7 +159,9 @@ protected:
     {
         auto *linea = static_cast<QWidget *>(objeto);
         if (evento->type() == QEvent::KeyPress)
-            return rechazarTecla(linea, static_cast<QKeyEvent *>(evento));
+            return rechazarTecla(linea, static_cast<QKeyEvent *>(evento), [linea](QKeyEvent *otra) {
+                QCoreApplication::sendEvent(linea, otra);
+            });
         if (evento->type() == QEvent::InputMethod)
             rechazarComposicion(linea, static_cast<QInputMethodEvent *>(evento));
         return QObject::eventFilter(objeto, evento);
@@ -120,20 +173,23 @@ protected:
 void ReglaDeCampo(QLineEdit *linea)
 {
     linea->installEventFilter(new TecleoDeCampo(linea));
-    // Whatever else changed the text: a single line holds no line break or tab (each becomes
-    // a blank, as it reaches the PDF and the submission on one line), nothing a report cannot
-    // store, and "?" where the code page has no byte.
+    // Whatever else changed the text (a paste, a drop, the middle click): a single line holds
+    // no line break or tab (each becomes a blank, as it reaches the PDF and the submission on
+    // one line), nothing a report cannot store, and "?" where the code page has no byte, which
+    // the field tells.
     QObject::connect(linea, &QLineEdit::textEdited, linea, [linea](const QString &texto) {
         QString unaLinea = texto;
         unaLinea.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
         for (QChar c : {u'\r', u'\n', u'\t'})
             unaLinea.replace(c, u' ');
-        const QString limpio = campo::Admitido(unaLinea);
+        QStringList sustituidos;
+        const QString limpio = campo::Admitido(unaLinea, &sustituidos);
         if (limpio == texto)
             return;
         const int posicion = linea->cursorPosition() - int(texto.size() - limpio.size());
         linea->setText(limpio);
         linea->setCursorPosition(std::max(0, posicion));
+        decirFueraDeCodigo(linea, sustituidos, true);
     });
 }
 
@@ -305,8 +361,10 @@ void TMemoEx::insertFromMimeData(const QMimeData *fuente)
     if (!pegado::TieneTexto(fuente))
         return;
     QMimeData limpio;
-    limpio.setText(campo::Admitido(fuente->text()));
+    QStringList sustituidos;
+    limpio.setText(campo::Admitido(fuente->text(), &sustituidos));
     QPlainTextEdit::insertFromMimeData(&limpio);
+    decirFueraDeCodigo(this, sustituidos, true);
 }
 
 // What the memo would refuse is neither offered by its Paste nor accepted as a drop.
@@ -343,7 +401,7 @@ void TMemoEx::focusOutEvent(QFocusEvent *event)
 
 void TMemoEx::keyPressEvent(QKeyEvent *event)
 {
-    if (rechazarTecla(this, event))
+    if (rechazarTecla(this, event, [this](QKeyEvent *otra) { keyPressEvent(otra); }))
         return;
     if (!m_aceptaRetornos && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->ignore();

@@ -38,11 +38,20 @@ private:
     bool m_dentro = false;
 };
 
-// Gives a line edit whose text reaches the report the rule of its fields: a typed character
-// without a byte in the code page of the report's outputs is refused; text that comes in
-// another way (pasted, dropped) holds one line, without what a report cannot store, and with
-// each such character shown as "?" (see campo::Admitido).
+// Gives a line edit whose text reaches the report the rule of its fields: text enters in its
+// composed form; a typed character without a byte in the code page of the report's outputs is
+// refused; text that comes in another way (pasted, dropped, middle-clicked) holds one line,
+// without what a report cannot store, and with each such character shown as "?" (see
+// campo::Admitido). Either way the field names the characters in a tip (AvisarEnCampo).
 void ReglaDeCampo(QLineEdit *linea);
+
+// Characters named for a message, each in quotation marks: "a"; "a" y "b"; "a", "b" y "c"
+// (Valencian "i").
+QString NombrarCaracteres(const QStringList &caracteres, int idioma);
+
+// What a field tells about the text just given to it, where the user is looking: a beep and a
+// tip under the field.
+void AvisarEnCampo(QWidget *campo, const QString &aviso);
 
 // A line edit with a text alignment of its own: the base of the field edit; it follows the
 // rule of the fields.

@@ -2,6 +2,7 @@
 
 #include "barcode/PDF32.h"
 #include "checks/UConversiones.h"
+#include "core/TextoCampo.h"
 #include "gui/Dialogos.h"
 #include "gui/TextoPlano.h"
 #include "pdfform/DocumentoPDF.h"
@@ -304,9 +305,15 @@ void TFrame_base::CargarTablas(const FicheroDatos::TXMLTablasType &tablas)
             const QStringList &celdas = filas.at(k);
             for (int c = 0; c < celdas.size() && c < rejilla->columnCount(); ++c) {
                 QString texto = celdas.at(c);
-                if (adjuntos && c == seccion::kColumnaFicheroAdjunto && !texto.isEmpty())
-                    texto = seccion::rutaAdjunto(carpetaSolicitudes(), informe, texto)
-                                .value_or(QString());
+                // A file's name is the name it has on disk; every other cell is text of the
+                // report, composed as the fields are (see ponerValorCampo).
+                if (adjuntos && c == seccion::kColumnaFicheroAdjunto) {
+                    if (!texto.isEmpty())
+                        texto = seccion::rutaAdjunto(carpetaSolicitudes(), informe, texto)
+                                    .value_or(QString());
+                } else {
+                    texto = campo::Compuesto(texto);
+                }
                 ponerCelda(rejilla, k + 1, c, texto);
             }
         }

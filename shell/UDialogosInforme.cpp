@@ -1,8 +1,10 @@
 #include "shell/UDialogosInforme.h"
 
 #include "core/InformeFichero.h"
+#include "core/TextoCampo.h"
 #include "gui/Dialogos.h"
 #include "report/Principal.h"
+#include "report/UControlesEx.h"
 #include "report/USolicitud.h"
 #include "shell/GestorInformes.h"
 #include "shell/OperacionesInforme.h"
@@ -18,6 +20,8 @@
 #include <QToolBar>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace qlm {
 
@@ -74,15 +78,55 @@ bool ValidadorNombre::caracterValido(QChar c)
            u == u'_';
 }
 
-QValidator::State ValidadorNombre::validate(QString &texto, int &) const
+QValidator::State ValidadorNombre::validate(QString &texto, int &posicion) const
 {
-    if (texto.size() > m_maximo)
+    // Composed first, as every field takes its text: a letter and its accent apart are one
+    // accented letter, and refused as one.
+    const QString compuesto = campo::Compuesto(texto);
+    QStringList fuera;
+    for (qsizetype i = 0; i < compuesto.size(); ++i) {
+        if (caracterValido(compuesto[i]))
+            continue;
+        const qsizetype n = compuesto[i].isHighSurrogate() && i + 1 < compuesto.size() &&
+                                    compuesto[i + 1].isLowSurrogate()
+                                ? 2
+                                : 1;
+        if (const QString c = compuesto.mid(i, n); !fuera.contains(c))
+            fuera.append(c);
+        i += n - 1;
+    }
+    if (!fuera.isEmpty()) {
+        if (m_rechazo)
+            m_rechazo(fuera);
         return Invalid;
-    for (QChar c : std::as_const(texto)) {
-        if (!caracterValido(c))
-            return Invalid;
+    }
+    if (compuesto.size() > m_maximo)
+        return Invalid;
+    if (compuesto != texto) {
+        posicion = std::max(0, posicion - int(texto.size() - compuesto.size()));
+        texto = compuesto;
     }
     return texto.isEmpty() ? Intermediate : Acceptable;
+}
+
+void ValidadorNombre::alRechazar(std::function<void(const QStringList &)> aviso)
+{
+    m_rechazo = std::move(aviso);
+}
+
+QString textoCaracteresDelNombre(int idioma, const QStringList &caracteres)
+{
+    const bool uno = caracteres.size() == 1;
+    const QString nombrados = NombrarCaracteres(caracteres, idioma);
+    return porIdioma(idioma,
+                     (uno ? u"El carácter "_s : u"Los caracteres "_s) + nombrados +
+                         (uno ? u" no puede"_s : u" no pueden"_s) +
+                         u" formar parte del nombre de un informe: use letras sin acento, "
+                         u"cifras y \"_\"."_s,
+                     (uno ? u"El caràcter "_s : u"Els caràcters "_s) + nombrados +
+                         (uno ? u" no pot"_s : u" no poden"_s) +
+                         u" formar part del nom d'un informe: use lletres sense accent, xifres "
+                         u"i \"_\"."_s);
 }
 
 DialogoNombre::DialogoNombre(int maximo, QWidget *parent) : QDialog(parent)
@@ -97,7 +141,13 @@ DialogoNombre::DialogoNombre(int maximo, QWidget *parent) : QDialog(parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFrame(false);
     Edit1->setMaxLength(maximo);
-    Edit1->setValidator(new ValidadorNombre(maximo, Edit1));
+    auto *validador = new ValidadorNombre(maximo, Edit1);
+    // Whatever road brought them (typed, pasted, dropped, middle-clicked), refused characters
+    // are named at the field, as a report field names its own.
+    validador->alRechazar([this](const QStringList &caracteres) {
+        AvisarEnCampo(Edit1, textoCaracteresDelNombre(idioma(), caracteres));
+    });
+    Edit1->setValidator(validador);
     Barra = new QToolBar(this);
     Barra->setToolButtonStyle(Qt::ToolButtonTextOnly);
     Accepta = Barra->addAction(QString());

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QValidator>
 
+#include <functional>
+
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -22,6 +24,11 @@ QString textoCarpetaOcupada(int idioma, const QString &nombre, bool renombrando)
 // stands under the report file's name: said alike by the new-report dialog and the import.
 QString textoNombreOcupado(int idioma);
 
+// Why a name field refused the characters given to it.
+QString textoCaracteresDelNombre(int idioma, const QStringList &caracteres);
+
+// The text is taken composed; characters that cannot be in a name refuse the whole change
+// (a keystroke, a paste, a drop) and are handed to the callback set by alRechazar.
 class ValidadorNombre : public QValidator
 {
     Q_OBJECT
@@ -29,9 +36,11 @@ public:
     ValidadorNombre(int maximo, QObject *parent);
     State validate(QString &texto, int &posicion) const override;
     static bool caracterValido(QChar c);
+    void alRechazar(std::function<void(const QStringList &)> aviso);
 
 private:
     int m_maximo;
+    std::function<void(const QStringList &)> m_rechazo;
 };
 
 // The common shape of the name dialogs: a bold label, a borderless name field and a tool

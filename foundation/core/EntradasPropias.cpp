@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,7 +81,7 @@ bool copiarCarpeta(const QString &origen, const QString &destino,
                 return false;
             break;
         case Clase::Fichero:
-            if (!copiarCompleto(desde.filePath(entrada), hacia.filePath(entrada)))
+            if (!copiarFicheroPropio(desde.filePath(entrada), hacia.filePath(entrada)))
                 return false;
             if (trasFichero)
                 trasFichero();
@@ -94,11 +95,11 @@ bool copiarCarpeta(const QString &origen, const QString &destino,
     return true;
 }
 
-bool copiarCompleto(const QString &origen, const QString &destino)
+namespace {
+
+// Writes what is left of the open source to `destino` through a temporary file.
+bool volcar(QFile &f, const QString &destino)
 {
-    QFile f(origen);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
     // A piece at a time, so that a large document is never held whole; a read that fails
     // halfway fails the copy instead of leaving the destination cut short.
     return replaceFileAtomically(destino, [&f](QIODevice &salida) {
@@ -112,6 +113,33 @@ bool copiarCompleto(const QString &origen, const QString &destino)
                 return false;
         }
     });
+}
+
+} // namespace
+
+bool copiarCompleto(const QString &origen, const QString &destino)
+{
+    QFile f(origen);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return volcar(f, destino);
+}
+
+bool copiarFicheroPropio(const QString &origen, const QString &destino)
+{
+    // Opened without following a link, and checked on what was opened: a link put in the
+    // source's place at any moment is refused, never read through.
+    const int fd = ::open(QFile::encodeName(origen).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st = {};
+    QFile f;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return volcar(f, destino);
 }
 
 } // namespace qlm::entradas

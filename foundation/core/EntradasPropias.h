@@ -36,4 +36,8 @@ bool copiarCarpeta(const QString &origen, const QString &destino,
 // destination (a link too, never written through) is replaced only by a complete copy.
 bool copiarCompleto(const QString &origen, const QString &destino);
 
+// The same for a source of the program's own: copied only when `origen` by itself is a plain
+// file; a link in its place, to a file, a folder or nothing, copies nothing.
+bool copiarFicheroPropio(const QString &origen, const QString &destino);
+
 } // namespace qlm::entradas

@@ -5,9 +5,27 @@
 
 namespace qlm::campo {
 
-QString Admitido(QStringView texto)
+namespace {
+
+// The character that starts at `i`, two units for a surrogate pair.
+qsizetype largoEn(QStringView texto, qsizetype i)
 {
-    const QString guardable = xml::storableText(texto);
+    return texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate() ? 2
+                                                                                               : 1;
+}
+
+} // namespace
+
+QString Compuesto(QStringView texto)
+{
+    return texto.toString().normalized(QString::NormalizationForm_C);
+}
+
+QString Admitido(QStringView texto, QStringList *sustituidos)
+{
+    const QString guardable = xml::storableText(Compuesto(texto));
+    if (sustituidos)
+        *sustituidos = Fuera(guardable);
     if (firstOutsideWin1252(guardable).isEmpty())
         return guardable;
     QString out;
@@ -28,14 +46,12 @@ QString Admitido(QStringView texto)
 
 QString SinLosDeFuera(QStringView texto)
 {
+    const QString compuesto = Compuesto(texto);
     QString out;
-    out.reserve(texto.size());
-    for (qsizetype i = 0; i < texto.size(); ++i) {
-        const QChar c = texto[i];
-        if (inWin1252(c.unicode()))
-            out += c;
-        else if (c.isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
-            ++i;
+    out.reserve(compuesto.size());
+    for (qsizetype i = 0; i < compuesto.size(); i += largoEn(compuesto, i)) {
+        if (inWin1252(compuesto[i].unicode()))
+            out += compuesto[i];
     }
     return out;
 }
@@ -43,6 +59,20 @@ QString SinLosDeFuera(QStringView texto)
 QString PrimeroFuera(QStringView texto)
 {
     return firstOutsideWin1252(texto);
+}
+
+QStringList Fuera(QStringView texto)
+{
+    const QString compuesto = Compuesto(texto);
+    QStringList fuera;
+    for (qsizetype i = 0; i < compuesto.size();) {
+        const qsizetype n = largoEn(compuesto, i);
+        const QString caracter = compuesto.mid(i, n);
+        if (!inWin1252(compuesto[i].unicode()) && !fuera.contains(caracter))
+            fuera.append(caracter);
+        i += n;
+    }
+    return fuera;
 }
 
 } // namespace qlm::campo

@@ -120,6 +120,18 @@ bool esAdjuntoDelInforme(const QString &carpetaSolicitudes, const QString &infor
            QFileInfo(QFileInfo(ruta).absolutePath()).canonicalFilePath() == dentro;
 }
 
+bool trasEnlace(const QString &carpetaSolicitudes, const QString &informe, const QString &ruta)
+{
+    const auto carpeta = seccion::carpetaAdjuntos(carpetaSolicitudes, informe);
+    if (!carpeta || ruta.isEmpty() ||
+        QDir::cleanPath(QFileInfo(ruta).absolutePath()) !=
+            QDir::cleanPath(QFileInfo(*carpeta).absoluteFilePath()))
+        return false;
+    return entradas::claseDe(*carpeta) == entradas::Clase::Enlace ||
+           entradas::claseDe(QDir(*carpeta).filePath(QFileInfo(ruta).fileName())) ==
+               entradas::Clase::Enlace;
+}
+
 bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe, const QString &ruta,
                    Pendientes *pendientes)
 {

@@ -43,6 +43,11 @@ Resultado copiarAdjunto(const QString &carpetaSolicitudes, const QString &inform
 bool esAdjuntoDelInforme(const QString &carpetaSolicitudes, const QString &informe,
                          const QString &ruta);
 
+// True when `ruta` names a file of the report's folder with a link in its way: the folder
+// itself, or the file's entry in it, is a link (to a folder or file elsewhere, or to
+// nothing). Such a file is no document of the report's, though it may be found through it.
+bool trasEnlace(const QString &carpetaSolicitudes, const QString &informe, const QString &ruta);
+
 // Deletes one copy; anything that is not a file of the report's folder is left alone. With
 // `pendientes`, the copy is only noted as removed, and goes when the report is saved.
 bool borrarAdjunto(const QString &carpetaSolicitudes, const QString &informe, const QString &ruta,

@@ -191,12 +191,18 @@ void TFrame_entidadespag5::BorrarAdjuntos()
     QTableWidget *tabla = m_ui->c2_ctf;
     const QString carpeta = CarpetaSolicitudes();
     const QString informe = Informe();
+    QString enlace; // the first row behind a link: told once, the folder is the same for all
     for (int f = 1; f < tabla->rowCount(); ++f) {
-        adjuntos::borrarAdjunto(carpeta, informe, textoCelda(tabla, f, kRuta), Pendientes());
+        const QString ruta = textoCelda(tabla, f, kRuta);
+        if (enlace.isEmpty() && adjuntos::trasEnlace(carpeta, informe, ruta))
+            enlace = ruta;
+        adjuntos::borrarAdjunto(carpeta, informe, ruta, Pendientes());
         for (int c = 0; c < tabla->columnCount(); ++c)
             ponerCelda(tabla, f, c, QString());
     }
     tabla->setRowCount(2);
+    if (!enlace.isEmpty())
+        avisarEnlace(false, enlace);
 }
 
 void TFrame_entidadespag5::Action1Execute()
@@ -226,9 +232,11 @@ void TFrame_entidadespag5::Action2Execute()
     const int fila = tabla->currentRow();
     if (fila < 1 || fila >= tabla->rowCount())
         return;
-    // A copy that is gone already does not stop the row's removal.
-    adjuntos::borrarAdjunto(CarpetaSolicitudes(), Informe(), textoCelda(tabla, fila, kRuta),
-                            Pendientes());
+    // A copy that is gone already, or that a link stands for, does not stop the row's
+    // removal; the link's file stays where it is, and the user learns why.
+    const QString ruta = textoCelda(tabla, fila, kRuta);
+    const bool enlace = adjuntos::trasEnlace(CarpetaSolicitudes(), Informe(), ruta);
+    adjuntos::borrarAdjunto(CarpetaSolicitudes(), Informe(), ruta, Pendientes());
     if (tabla->rowCount() > 2) {
         tabla->removeRow(fila);
     } else if (!textoCelda(tabla, 1, kDescripcion).isEmpty()) {
@@ -236,6 +244,8 @@ void TFrame_entidadespag5::Action2Execute()
         ponerCelda(tabla, 1, kRuta, QString());
     }
     AjustarFilas();
+    if (enlace)
+        avisarEnlace(false, ruta);
 }
 
 void TFrame_entidadespag5::Action3Execute()
@@ -264,6 +274,10 @@ void TFrame_entidadespag5::AbrirAdjunto(int fila)
         return;
     }
     const QString carpeta = QDir::toNativeSeparators(QFileInfo(ruta).absolutePath());
+    if (adjuntos::trasEnlace(CarpetaSolicitudes(), Informe(), ruta)) {
+        avisarEnlace(true, ruta);
+        return;
+    }
     dialogos::mensaje(this, titulo(),
                       segun(QStringLiteral("El fichero ha sido eliminado manualmente del "
                                            "directorio del informe. Ubicado en: "),
@@ -271,6 +285,27 @@ void TFrame_entidadespag5::AbrirAdjunto(int fila)
                                            "de l'informe. Ubicat en: ")) +
                           carpeta,
                       dialogos::Icono::Aviso, QMessageBox::Ok);
+}
+
+// A file reached through a link is not the report's: it is neither opened nor deleted, and
+// the user is told why, as the file may well exist.
+void TFrame_entidadespag5::avisarEnlace(bool abrir, const QString &ruta)
+{
+    const QString carpeta = QDir::toNativeSeparators(QFileInfo(ruta).absolutePath());
+    const QString es =
+        abrir ? QStringLiteral("El fichero no se abre porque no está en el directorio del "
+                               "informe: en su lugar hay un enlace a otro sitio. Ubicado en: ")
+              : QStringLiteral("El fichero no se ha borrado porque no está en el directorio del "
+                               "informe: en su lugar hay un enlace a otro sitio. Ubicado en: ");
+    const QString val =
+        abrir ? QStringLiteral("El fitxer no s'obri perquè no està en el directori de "
+                               "l'informe: en el seu lloc hi ha un enllaç a un altre lloc. "
+                               "Ubicat en: ")
+              : QStringLiteral("El fitxer no s'ha esborrat perquè no està en el directori de "
+                               "l'informe: en el seu lloc hi ha un enllaç a un altre lloc. "
+                               "Ubicat en: ");
+    dialogos::mensaje(this, titulo(), segun(es, val) + carpeta, dialogos::Icono::Aviso,
+                      QMessageBox::Ok);
 }
 
 } // namespace qlm

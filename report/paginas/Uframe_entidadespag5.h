@@ -64,6 +64,7 @@ public:
 private:
     void adjuntarsClick(TCheckBoxEx *pulsada);
     void habilitarTabla(bool activa);
+    void avisarEnlace(bool abrir, const QString &ruta);
 
     std::unique_ptr<Ui::Pagina5> m_ui;
     TGrupoEx *m_grupo;

@@ -15,6 +15,7 @@
 #include "report/paginas/UFc2_ctf.h"
 #include "report/paginas/Uframe_entidadespag5.h"
 #include "report/selectores/UCnae.h"
+#include "report/selectores/Ucausas.h"
 #include "report/solprogramas/UFSolProgramas.h"
 #include "shell/OperacionesInforme.h"
 #include "shell/Tabla.h"
@@ -47,9 +48,11 @@
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -174,6 +177,10 @@ private Q_SLOTS:
     void accionesConInforme();
     void pegarSinTexto_data();
     void pegarSinTexto();
+    void textoCompuesto_data();
+    void textoCompuesto();
+    void caracteresNombrados_data();
+    void caracteresNombrados();
     void importarNombres_data();
     void importarNombres();
     void importarRechazos_data();
@@ -235,6 +242,15 @@ private:
             QCOMPARE(filas(panel), quedan);
         });
     }
+
+    // Gives `texto` to a text field of a real window by one road (typed, an input method's
+    // commit, pasted, dropped, middle-clicked) and returns what the field holds and the tip it
+    // showed (empty when none). `campo` names the field: a line and a memo of an open report,
+    // the causes picker's own-cause line, the new-report name.
+    std::pair<QString, QString> darTexto(const QString &campo, const QString &camino,
+                                         const QString &texto);
+    // The row of a filasDeCaminos table given to its field by its road, and checked.
+    void darPorCamino();
 
     TFSolProgramas *ventanaActiva() const
     {
@@ -661,6 +677,160 @@ void TstGestorVentanas::pegarSinTexto()
         QVERIFY(pegarAccion);
         QVERIFY(!ofrecida);
     }
+}
+
+namespace {
+
+// The rows of a table of roads into a text field: every field and road in the columns "campo"
+// and "camino", with what `fila` gives for them: the text given, what the field holds then and
+// the tip it shows.
+struct Fila
+{
+    QString texto, queda, aviso;
+};
+void filasDeCaminos(const std::function<Fila(const QString &, const QString &)> &fila)
+{
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("camino");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<QString>("queda");
+    QTest::addColumn<QString>("aviso");
+    for (const QString &campo :
+         {u"línea del informe"_s, u"memo del informe"_s, u"causa propia"_s, u"nombre nuevo"_s}) {
+        for (const QString &camino :
+             {u"tecleado"_s, u"método de entrada"_s, u"Ctrl+V"_s, u"soltar"_s, u"clic central"_s}) {
+            const Fila f = fila(campo, camino);
+            QTest::newRow(qPrintable(campo + u", "_s + camino))
+                << campo << camino << f.texto << f.queda << f.aviso;
+        }
+    }
+}
+
+} // namespace
+
+void TstGestorVentanas::darPorCamino()
+{
+    QFETCH(QString, campo);
+    QFETCH(QString, camino);
+    QFETCH(QString, texto);
+    QFETCH(QString, queda);
+    QFETCH(QString, aviso);
+    if (camino == u"clic central" && !QGuiApplication::clipboard()->supportsSelection())
+        QSKIP("no mouse selection on this platform (run under X)");
+    const auto [valor, tip] = darTexto(campo, camino, texto);
+    QCOMPARE(valor, queda);
+    QCOMPARE(tip, aviso);
+}
+
+std::pair<QString, QString> TstGestorVentanas::darTexto(const QString &campo, const QString &camino,
+                                                        const QString &texto)
+{
+    TFPrincipal *p = m_principal.get();
+    p->show();
+    QWidget *destino = nullptr;
+    std::unique_ptr<QWidget> dialogo;
+    if (campo == u"nombre nuevo") {
+        auto *d = new TNsolicitud(p);
+        dialogo.reset(d);
+        destino = d->Edit1;
+    } else if (campo == u"causa propia") {
+        auto *d = new TFcausas(p, {m_inst->programa() + u"Listas/"_s, 0});
+        dialogo.reset(d);
+        destino = d->cajaOtro();
+        destino->parentWidget()->show();
+    } else {
+        if (!prueba::escribirInforme(solicitudes() + u"Caso.qlm"_s) ||
+            !p->CrearVentanaInforme(u"Caso"_s) || !ventanaActiva())
+            return {u"no report window"_s, {}};
+        ventanaActiva()->PCPrincipal->setCurrentIndex(0);
+        destino = ventanaActiva()->findChild<QWidget *>(
+            campo == u"memo del informe" ? u"mem1"_s : u"nombreac"_s);
+    }
+    if (dialogo) {
+        dialogo->show();
+        if (!QTest::qWaitForWindowExposed(dialogo.get()))
+            return {u"no dialog"_s, {}};
+    }
+    auto *memo = qobject_cast<QPlainTextEdit *>(destino);
+    QWidget *raton = memo ? memo->viewport() : destino;
+    destino->setFocus();
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return QToolTip::text().isEmpty(); }))
+        return {u"an earlier tip stays"_s, {}};
+
+    if (camino == u"tecleado") {
+        // One key for each character the user sees: a letter with its accent is one key.
+        QTextBoundaryFinder letras(QTextBoundaryFinder::Grapheme, texto);
+        for (qsizetype desde = 0, hasta = letras.toNextBoundary(); hasta > 0;
+             desde = hasta, hasta = letras.toNextBoundary())
+            QTest::sendKeyEvent(QTest::Click, destino, Qt::Key_unknown,
+                                texto.mid(desde, hasta - desde), Qt::NoModifier);
+    } else if (camino == u"método de entrada") {
+        QInputMethodEvent composicion;
+        composicion.setCommitString(texto);
+        QCoreApplication::sendEvent(destino, &composicion);
+    } else if (camino == u"Ctrl+V") {
+        QGuiApplication::clipboard()->setText(texto);
+        QTest::keyClick(destino, Qt::Key_V, Qt::ControlModifier);
+    } else if (camino == u"soltar") {
+        QMimeData datos;
+        datos.setText(texto);
+        prueba::soltar(raton, &datos);
+    } else {
+        QGuiApplication::clipboard()->setText(texto, QClipboard::Selection);
+        QTest::mouseClick(raton, Qt::MiddleButton, Qt::NoModifier, QPoint(4, 4));
+    }
+    const QString tip = QToolTip::text();
+    return {memo ? memo->toPlainText() : static_cast<QLineEdit *>(destino)->text(), tip};
+}
+
+void TstGestorVentanas::textoCompuesto_data()
+{
+    filasDeCaminos([](const QString &campo, const QString &camino) -> Fila {
+        // Copied from a PDF: each accent apart from its letter.
+        if (campo != u"nombre nuevo")
+            return {u"Jose\u0301 Mun\u0303oz"_s, u"José Muñoz"_s, QString()};
+        // A name takes no accented letter: the composed one is named, not its accent.
+        return {u"Jose\u0301"_s, camino == u"tecleado" ? u"Jos"_s : QString(),
+                u"El carácter \"é\" no puede formar parte del nombre de un informe: use letras "
+                u"sin acento, cifras y \"_\"."_s};
+    });
+}
+
+// A letter and its accent given apart, as text copied from many PDFs arrives, enter every
+// field as the one accented letter the code page of the submission has: the agency receives
+// "é", never "e?".
+void TstGestorVentanas::textoCompuesto()
+{
+    darPorCamino();
+}
+
+void TstGestorVentanas::caracteresNombrados_data()
+{
+    const QString cara = QString(QChar(0xD83D)) + QChar(0xDE00);
+    const QString envio = u" enviar al KORVENAT ni imprimir en el formulario."_s;
+    filasDeCaminos([&](const QString &campo, const QString &camino) -> Fila {
+        if (campo == u"nombre nuevo")
+            return {u"Ștefan"_s, camino == u"tecleado" ? u"tefan"_s : QString(),
+                    u"El carácter \"Ș\" no puede formar parte del nombre de un informe: use "
+                    u"letras sin acento, cifras y \"_\"."_s};
+        const QString texto = u"Ștefan Łukasz "_s + cara;
+        const QString todos = u"Los caracteres \"Ș\", \"Ł\" y \""_s + cara + u"\" no se pueden"_s;
+        // Each key is refused as it comes; the latest one is in sight.
+        if (camino == u"tecleado")
+            return {texto, u"tefan ukasz "_s,
+                    u"El carácter \""_s + cara + u"\" no se puede"_s + envio};
+        if (camino == u"método de entrada")
+            return {texto, u"tefan ukasz "_s, todos + envio};
+        return {texto, u"?tefan ?ukasz ?"_s, todos + envio + u" En su lugar quedan \"?\"."_s};
+    });
+}
+
+// A character a field cannot take is never left out or replaced unseen: whatever the road,
+// the field names every character it refused or replaced by "?".
+void TstGestorVentanas::caracteresNombrados()
+{
+    darPorCamino();
 }
 
 void TstGestorVentanas::importarNombres_data()

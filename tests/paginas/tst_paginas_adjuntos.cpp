@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -74,14 +75,23 @@ private Q_SLOTS:
     void guardarYReabrir();
     void nadaAtraviesaUnEnlace_data();
     void nadaAtraviesaUnEnlace();
+    void ficheroTrasEnlace_data();
+    void ficheroTrasEnlace();
+    void apartadoCambiadoPorEnlace_data();
+    void apartadoCambiadoPorEnlace();
 
 private:
     // Runs the page's command with `dentro` acting on the open dialog.
     void conDialogo(QAction *accion, const std::function<void(TFc2_ctf *)> &dentro);
     void anadir(TFc2_ctf *d, const QString &descripcion, const QString &fichero);
+    // Modifies the first row, choosing `fichero` for it.
+    void sustituirPrimera(const QString &fichero);
     QString fichero(const QString &nombre, const QByteArray &contenido = "datos");
     QString carpetaInforme() const;
     QStringList copias() const;
+    // A folder outside the report's holding "importante.txt", which nothing may touch.
+    QString carpetaDeFuera();
+    static QByteArray leer(const QString &ruta);
 
     QTemporaryDir m_dir;
     QTemporaryDir m_usuario; // the user's own documents
@@ -163,6 +173,16 @@ void TstPaginasAdjuntos::anadir(TFc2_ctf *d, const QString &descripcion, const Q
     dialogos::responderFichero(ruta);
     d->bt_ruta->click();
     d->Aceptar->trigger();
+}
+
+void TstPaginasAdjuntos::sustituirPrimera(const QString &ruta)
+{
+    m_tabla->setCurrentCell(1, 0);
+    conDialogo(m_pagina->Action3(), [&](TFc2_ctf *d) {
+        dialogos::responderFichero(ruta);
+        d->bt_ruta->click();
+        d->Aceptar->trigger();
+    });
 }
 
 void TstPaginasAdjuntos::anadirVariosYCancelar()
@@ -708,13 +728,7 @@ void TstPaginasAdjuntos::nadaAtraviesaUnEnlace()
     if (accion == u"descartarSustituido") {
         // The saved copy replaced by another file of its name, kept aside until the save.
         QDir().mkpath(m_usuario.filePath(QStringLiteral("nuevo")));
-        const QString nuevo = fichero(QStringLiteral("nuevo/importante.txt"), "nuevo");
-        m_tabla->setCurrentCell(1, 0);
-        conDialogo(m_pagina->Action3(), [&](TFc2_ctf *d) {
-            dialogos::responderFichero(nuevo);
-            d->bt_ruta->click();
-            d->Aceptar->trigger();
-        });
+        sustituirPrimera(fichero(QStringLiteral("nuevo/importante.txt"), "nuevo"));
         QCOMPARE(textoCelda(m_tabla, 1, 1), copia);
     }
     if (enlace == u"copia") {
@@ -784,6 +798,176 @@ void TstPaginasAdjuntos::nadaAtraviesaUnEnlace()
     QFile mio(propio);
     QVERIFY(mio.open(QIODevice::ReadOnly));
     QCOMPARE(mio.readAll(), QByteArray("del usuario"));
+}
+
+QString TstPaginasAdjuntos::carpetaDeFuera()
+{
+    const QString fuera = m_usuario.filePath(QStringLiteral("fuera"));
+    QDir(fuera).removeRecursively();
+    QDir().mkpath(fuera);
+    QFile f(fuera + QStringLiteral("/importante.txt"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("lo que no se puede perder");
+    return fuera;
+}
+
+QByteArray TstPaginasAdjuntos::leer(const QString &ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TstPaginasAdjuntos::ficheroTrasEnlace_data()
+{
+    QTest::addColumn<QString>("accion");
+    QTest::addColumn<QString>("enlace"); // what stands in place of the report's folder or copy
+    QTest::addColumn<int>("idioma");
+    for (const QString &accion :
+         {QStringLiteral("abrir"), QStringLiteral("eliminar"), QStringLiteral("eliminar todos")}) {
+        for (const QString &enlace :
+             {QStringLiteral("carpeta"), QStringLiteral("copia"), QStringLiteral("copia rota")})
+            QTest::addRow("%s, %s", qPrintable(accion), qPrintable(enlace))
+                << accion << enlace << 0;
+        QTest::addRow("%s, carpeta, Valencian", qPrintable(accion))
+            << accion << QStringLiteral("carpeta") << 1;
+    }
+}
+
+// A row whose file is reached through a link (the report's folder, or the copy in it, a link
+// to elsewhere or to nothing) is no document of the report's: it is neither opened nor
+// deleted, and the user is told that, not that the file was removed by hand. The row still
+// goes when the user deletes it.
+void TstPaginasAdjuntos::ficheroTrasEnlace()
+{
+    QFETCH(QString, accion);
+    QFETCH(QString, enlace);
+    QFETCH(int, idioma);
+    m_principal->idioma = idioma;
+    const auto devolver = qScopeGuard([this] { m_principal->idioma = 0; });
+    const QString fuera = carpetaDeFuera();
+    QDir().mkpath(m_usuario.filePath(QStringLiteral("mio")));
+    const QString propio = fichero(QStringLiteral("mio/importante.txt"), "del usuario");
+    conDialogo(m_pagina->Action1(),
+               [&](TFc2_ctf *d) { anadir(d, QStringLiteral("Importante"), propio); });
+    const QString carpeta = carpetaInforme();
+    const QString copia = carpeta + QStringLiteral("/importante.txt");
+    QCOMPARE(textoCelda(m_tabla, 1, 1), copia);
+    if (enlace == u"carpeta") {
+        QVERIFY(QDir(carpeta).removeRecursively());
+        QVERIFY(QFile::link(fuera, carpeta));
+    } else {
+        QVERIFY(QFile::remove(copia));
+        QVERIFY(QFile::link(enlace == u"copia" ? fuera + QStringLiteral("/importante.txt")
+                                               : m_usuario.filePath(QStringLiteral("nada")),
+                            copia));
+    }
+    dialogos::limpiar();
+
+    m_tabla->setCurrentCell(1, 0);
+    if (accion == u"abrir") {
+        Q_EMIT m_tabla->cellDoubleClicked(1, 0);
+    } else if (accion == u"eliminar") {
+        m_pagina->Action2()->trigger();
+    } else {
+        dialogos::responderSiguiente(QMessageBox::Yes);
+        QTest::mouseClick(m_pagina->No(), Qt::LeftButton);
+    }
+    QVERIFY(prueba::AbridorFalso::esperarFin());
+    QVERIFY(m_abridor.recibidos().isEmpty());
+    QList<dialogos::Mostrado> avisos;
+    for (const auto &m : mensajes()) {
+        if (m.icono == dialogos::Icono::Aviso)
+            avisos.append(m);
+    }
+    QCOMPARE(avisos.size(), 1);
+    const bool abrir = accion == u"abrir";
+    const QString esperado =
+        (idioma == 0
+             ? (abrir ? QStringLiteral("El fichero no se abre porque no está en el directorio "
+                                       "del informe: en su lugar hay un enlace a otro sitio. "
+                                       "Ubicado en: ")
+                      : QStringLiteral("El fichero no se ha borrado porque no está en el "
+                                       "directorio del informe: en su lugar hay un enlace a "
+                                       "otro sitio. Ubicado en: "))
+             : (abrir ? QStringLiteral("El fitxer no s'obri perquè no està en el directori de "
+                                       "l'informe: en el seu lloc hi ha un enllaç a un altre "
+                                       "lloc. Ubicat en: ")
+                      : QStringLiteral("El fitxer no s'ha esborrat perquè no està en el "
+                                       "directori de l'informe: en el seu lloc hi ha un enllaç "
+                                       "a un altre lloc. Ubicat en: "))) +
+        QDir::toNativeSeparators(carpeta);
+    QCOMPARE(avisos.first().texto, esperado);
+    QCOMPARE(textoCelda(m_tabla, 1, 0).isEmpty(), !abrir);
+
+    // Saved: the link and what it points to stay as they were.
+    QVERIFY(m_ventana->Guardar());
+    QCOMPARE(leer(fuera + QStringLiteral("/importante.txt")),
+             QByteArray("lo que no se puede perder"));
+    QVERIFY(QFileInfo(enlace == u"carpeta" ? carpeta : copia).isSymLink());
+    QCOMPARE(leer(propio), QByteArray("del usuario"));
+}
+
+void TstPaginasAdjuntos::apartadoCambiadoPorEnlace_data()
+{
+    QTest::addColumn<QString>("enlace"); // where the link put in place of the kept copy points
+    QTest::newRow("to a file elsewhere") << QStringLiteral("fichero");
+    QTest::newRow("to a folder elsewhere") << QStringLiteral("carpeta");
+    QTest::newRow("to nothing") << QStringLiteral("nada");
+}
+
+// A copy replaced by another file of its name is kept aside, in a private temporary folder,
+// until the report is saved; closing without saving puts it back. A link put in its place
+// there is not followed: nothing from elsewhere enters the report's folder.
+void TstPaginasAdjuntos::apartadoCambiadoPorEnlace()
+{
+    QFETCH(QString, enlace);
+    const QString fuera = carpetaDeFuera();
+    const QString a = fichero(QStringLiteral("a.pdf"), "uno");
+    conDialogo(m_pagina->Action1(), [&](TFc2_ctf *d) { anadir(d, QStringLiteral("A"), a); });
+    QVERIFY(m_ventana->Guardar());
+
+    // The copy kept aside goes into the temporary folder, here one of the test's own.
+    QTemporaryDir temporal;
+    const QByteArray antes = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporal.path()));
+    const auto devolver = qScopeGuard([&antes] {
+        if (antes.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", antes);
+    });
+    QDir().mkpath(m_usuario.filePath(QStringLiteral("otra")));
+    sustituirPrimera(fichero(QStringLiteral("otra/a.pdf"), "otro"));
+    QCOMPARE(leer(carpetaInforme() + QStringLiteral("/a.pdf")), QByteArray("otro"));
+    QStringList apartados;
+    QDirIterator it(temporal.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        apartados.append(it.next());
+    QCOMPARE(apartados.size(), 1);
+    QCOMPARE(leer(apartados.first()), QByteArray("uno"));
+
+    QVERIFY(QFile::remove(apartados.first()));
+    const QString destino = enlace == u"fichero"   ? fuera + QStringLiteral("/importante.txt")
+                            : enlace == u"carpeta" ? fuera
+                                                   : m_usuario.filePath(QStringLiteral("nada"));
+    QVERIFY(QFile::link(destino, apartados.first()));
+    dialogos::responderSiguiente(QMessageBox::No); // do not save
+    QVERIFY(m_ventana->close());
+    QTRY_VERIFY(!m_ventana);
+
+    QCOMPARE(leer(fuera + QStringLiteral("/importante.txt")),
+             QByteArray("lo que no se puede perder"));
+    QCOMPARE(QDir(fuera).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("importante.txt")});
+    // The report's folder holds its plain copy, with no byte of what the link led to.
+    const QDir carpeta(carpetaInforme());
+    const auto entradas = carpeta.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                QDir::NoDotAndDotDot);
+    QCOMPARE(entradas.size(), 1);
+    QCOMPARE(entradas.first().fileName(), QStringLiteral("a.pdf"));
+    QVERIFY(!entradas.first().isSymLink());
+    QVERIFY(entradas.first().isFile());
+    QVERIFY(leer(entradas.first().filePath()) != QByteArray("lo que no se puede perder"));
 }
 
 QTEST_MAIN(TstPaginasAdjuntos)

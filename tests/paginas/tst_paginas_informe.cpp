@@ -88,6 +88,8 @@ private Q_SLOTS:
     void adjuntoYNoProceden();
     void fueraDelCodigo_data();
     void fueraDelCodigo();
+    void guardadoDescompuesto_data();
+    void guardadoDescompuesto();
     void cnae_data();
     void cnae();
     void presentadaBloqueada();
@@ -419,6 +421,67 @@ void TstPaginasInforme::fueraDelCodigo()
     QVERIFY(w->Guardar());
     QCOMPARE(w->informe().estado(), QString());
     QVERIFY(!m_principal->envio);
+}
+
+void TstPaginasInforme::guardadoDescompuesto_data()
+{
+    QTest::addColumn<QString>("donde");
+    QTest::addColumn<QString>("descompuesto");
+    QTest::addColumn<QString>("compuesto");
+    QTest::newRow("line") << u"nombreac"_s << u"Jose\u0301"_s << u"José"_s;
+    QTest::newRow("memo") << u"mem3"_s << u"Mari\u0301a"_s << u"María"_s;
+    QTest::newRow("causes table") << u"mem2_2"_s << u"Mun\u0303oz"_s << u"Muñoz"_s;
+}
+
+// A report saved by an older build may hold a letter and its accent apart, as they were
+// pasted. Opened now, it shows, checks, saves (what the submission sends) and prints the
+// composed letter, which the code page of the outputs has: nothing goes out as "e?".
+void TstPaginasInforme::guardadoDescompuesto()
+{
+    QFETCH(QString, donde);
+    QFETCH(QString, descompuesto);
+    QFETCH(QString, compuesto);
+    const auto guardado = [this] {
+        TCrypto crypto;
+        return informe::cargarInforme(m_principal->rutaInforme(u"R1"_s), crypto).toBytes();
+    };
+    const auto valor = [&donde](TFSolProgramas *v) -> QString {
+        if (donde == u"mem2_2")
+            return textoCelda(v->frame_pag21->Tabla(), 1, 1);
+        for (TFrame_base *pagina : {static_cast<TFrame_base *>(v->Frame_pag11),
+                                    static_cast<TFrame_base *>(v->Frame_pag31)}) {
+            if (QObject *o = pagina->Componente(donde))
+                return valorCampo(o);
+        }
+        return {};
+    };
+
+    TFSolProgramas *v = abrir(u"R1"_s);
+    rellenar(v);
+    // Written past the fields, as the older build's pasting did.
+    if (donde == u"nombreac") {
+        control<QLineEdit>(v->Frame_pag11, donde)->setText(descompuesto);
+    } else if (donde == u"mem3") {
+        auto *memo = control<TMemoEx>(v->Frame_pag31, donde);
+        memo->setPlainText(memo->toPlainText() + u' ' + descompuesto);
+    } else {
+        QTableWidget *causas = v->frame_pag21->Tabla();
+        ponerCelda(causas, 1, 1, textoCelda(causas, 1, 1) + u' ' + descompuesto);
+    }
+    QVERIFY(v->Guardar());
+    QVERIFY(guardado().contains(descompuesto.toUtf8()));
+    v->close();
+
+    TFSolProgramas *w = abrir(u"R1"_s);
+    QVERIFY2(valor(w).contains(compuesto), qPrintable(valor(w)));
+    m_principal->errores.Limpiar();
+    w->Validar();
+    QVERIFY2(errores().isEmpty(), qPrintable(errores().value(0).mensaje));
+    QVERIFY(w->Guardar());
+    QCOMPARE(w->informe().estado(), u"Validada"_s);
+    const QByteArray enviado = guardado();
+    QVERIFY(enviado.contains(compuesto.toUtf8()));
+    QVERIFY(!enviado.contains(descompuesto.toUtf8()));
 }
 
 void TstPaginasInforme::cnae_data()

@@ -469,6 +469,8 @@ void TstGestorVentanas::accionesSinVentana()
         p->Accion(QString::fromLatin1(nombre))->trigger();
     QVERIFY(dialogos::mostrados().isEmpty());
     QVERIFY(!p->Accion(u"Enviar"_s)->isEnabled());
+    // Pegar is ready while there is text to paste.
+    QGuiApplication::clipboard()->setText(u"Ana"_s);
     for (const char *nombre : {"Nueva", "Panel", "Guardar", "Validar", "Salir", "Contenidos",
                                "Acercade", "EditCut1", "EditCopy1", "EditPaste1"})
         QVERIFY2(p->Accion(QString::fromLatin1(nombre))->isEnabled(), nombre);

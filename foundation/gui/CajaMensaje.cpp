@@ -165,7 +165,8 @@ bool CajaMensaje::eventFilter(QObject *objeto, QEvent *event)
 void CajaMensaje::copiar()
 {
     const QTextCursor cursor = m_texto->textCursor();
-    const QString texto = cursor.hasSelection() ? cursor.selection().toPlainText() : m_texto->toPlainText();
+    const QString texto =
+        cursor.hasSelection() ? cursor.selection().toPlainText() : m_texto->toPlainText();
     if (QClipboard *portapapeles = QGuiApplication::clipboard())
         portapapeles->setText(texto);
 }

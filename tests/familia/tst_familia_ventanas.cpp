@@ -2,6 +2,7 @@
 // where a message box opens and what Ctrl+C takes from it, that no right click anywhere
 // shows the windows' internal names, and that Pegar is offered only with text to paste.
 
+#include "tests/gestor/CierrePrincipal.h"
 #include "tests/gestor/InformesPrueba.h"
 #include "tests/support/InstalacionPrueba.h"
 #include "tests/support/PortapapelesSinTexto.h"
@@ -56,10 +57,10 @@ struct CajaVista
     QString texto;
     QRect caja;
     QRect zona;
-    QPoint centro; // of the window it belongs to, or of the screen without one
-    QString copiado;         // Ctrl+C as the box opens (the focus on its button)
-    QString copiadoEnTexto;  // Ctrl+C with the focus in its text, nothing selected
-    QString copiadoParte;    // Ctrl+C with the first word selected
+    QPoint centro;          // of the window it belongs to, or of the screen without one
+    QString copiado;        // Ctrl+C as the box opens (the focus on its button)
+    QString copiadoEnTexto; // Ctrl+C with the focus in its text, nothing selected
+    QString copiadoParte;   // Ctrl+C with the first word selected
 };
 
 QString copiar(QWidget *donde)
@@ -146,15 +147,7 @@ void TstFamiliaVentanas::init()
 void TstFamiliaVentanas::cleanup()
 {
     dialogos::limpiar();
-    if (m_principal) {
-        m_principal->hide();
-        for (QMdiSubWindow *sub : m_principal->AreaDocumentos()->subWindowList()) {
-            if (auto *v = qobject_cast<TFSolicitud *>(sub->widget()))
-                v->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete sub;
-        }
-    }
-    m_principal.reset();
+    prueba::cerrarPrincipal(m_principal);
     m_inst.reset();
 }
 
@@ -203,8 +196,7 @@ void TstFamiliaVentanas::cajasSobreSuVentana_data()
         << u"corruptos"_s << u"Hay ficheros corruptos reinstale la aplicación"_s;
     QTest::newRow("report manager, import error")
         << u"importar"_s << u"Ha ocurrido un error importando los documentos."_s;
-    QTest::newRow("report manager, delete question")
-        << u"eliminar"_s << u"¿Está seguro"_s;
+    QTest::newRow("report manager, delete question") << u"eliminar"_s << u"¿Está seguro"_s;
     QTest::newRow("attachment dialog near the screen's corner")
         << u"adjunto"_s << u"Ya hay un documento adjunto"_s;
     QTest::newRow("Rivido, at the lower left of the screen")
@@ -316,8 +308,8 @@ void TstFamiliaVentanas::cajasSobreSuVentana()
         v->Frame_pag51->Action1()->trigger();
         QVERIFY(hecho);
     } else if (caso == u"rivido") {
-        auto rivido = std::make_unique<lanzador::TFPrincipal>(carpeta.path(),
-                                                              carpeta.filePath(u"Rivido"_s));
+        auto rivido =
+            std::make_unique<lanzador::TFPrincipal>(carpeta.path(), carpeta.filePath(u"Rivido"_s));
         rivido->show();
         QVERIFY(QTest::qWaitForWindowExposed(rivido.get()));
         // Where the launcher places itself.
@@ -394,8 +386,8 @@ void TstFamiliaVentanas::sinMenuDeNombres()
     QWidget *objetivo = nullptr;
     QPoint punto;
     if (donde == u"rivido") {
-        ventana = std::make_unique<lanzador::TFPrincipal>(carpeta.path(),
-                                                          carpeta.filePath(u"Rivido"_s));
+        ventana =
+            std::make_unique<lanzador::TFPrincipal>(carpeta.path(), carpeta.filePath(u"Rivido"_s));
     } else if (donde == u"montador") {
         montador::Entorno e;
         e.carpetaPrograma = carpeta.path();

@@ -1,6 +1,7 @@
 // A clerk at the real windows (offscreen): the main window's actions, the report manager
 // with its dialogs, and the section tree leading to a field of the open report.
 
+#include "tests/gestor/CierrePrincipal.h"
 #include "tests/gestor/InformesPrueba.h"
 #include "tests/support/AbridorFalso.h"
 #include "tests/support/InstalacionPrueba.h"
@@ -282,14 +283,7 @@ void TstGestorVentanas::init()
 
 void TstGestorVentanas::cleanup()
 {
-    if (m_principal) {
-        for (QMdiSubWindow *sub : m_principal->AreaDocumentos()->subWindowList()) {
-            if (auto *v = qobject_cast<TFSolicitud *>(sub->widget()))
-                v->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete sub;
-        }
-    }
-    m_principal.reset();
+    prueba::cerrarPrincipal(m_principal);
     m_inst.reset();
 }
 

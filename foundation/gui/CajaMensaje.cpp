@@ -119,13 +119,13 @@ void CajaMensaje::colocar()
     QWidget *dueno = parentWidget() ? parentWidget()->window() : nullptr;
     if (dueno && (!dueno->isVisible() || dueno->isMinimized()))
         dueno = nullptr;
-    const QScreen *pantalla = dueno && dueno->screen() ? dueno->screen() : screen();
+    QScreen *pantalla = dueno && dueno->screen() ? dueno->screen() : screen();
     if (!pantalla)
         pantalla = QGuiApplication::primaryScreen();
     if (!pantalla)
         return;
     if (pantalla != screen())
-        setScreen(const_cast<QScreen *>(pantalla));
+        setScreen(pantalla);
     ajustar();
     const QRect zona = pantalla->availableGeometry();
     // A window's position is its frame's. Before the window manager has framed the box its

@@ -162,6 +162,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // The toolkit's menu of tool bars and docks would list them by their internal names.
+    QMenu *createPopupMenu() override { return nullptr; }
     bool event(QEvent *event) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
 

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -203,6 +204,13 @@ void TFPrincipal::CrearAcciones()
     connect(cortar, &QAction::triggered, this, [this] { EditarFoco("cut"); });
     connect(copiar, &QAction::triggered, this, [this] { EditarFoco("copy"); });
     connect(pegar, &QAction::triggered, this, [] { pegado::Pegar(QApplication::focusWidget()); });
+    // Pegar looks ready only when there is text to paste: a list of files or a picture on the
+    // clipboard pastes nothing, as an empty clipboard does.
+    const auto pegable = [pegar] {
+        pegar->setEnabled(pegado::TieneTexto(QGuiApplication::clipboard()->mimeData()));
+    };
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, pegar, pegable);
+    pegable();
     connect(acercade, &QAction::triggered, this, &TFPrincipal::AcercadeExecute);
     connect(enviar, &QAction::triggered, this, &TFPrincipal::EnviarExecute);
     connect(Accion(QStringLiteral("ConfInt")), &QAction::triggered, this,

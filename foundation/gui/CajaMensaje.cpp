@@ -2,14 +2,17 @@
 
 #include "gui/TextoLargo.h"
 
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTextDocumentFragment>
 
 #include <algorithm>
 
@@ -33,6 +36,7 @@ CajaMensaje::CajaMensaje(QWidget *padre, const QString &titulo, const QString &t
     setModal(true);
     m_texto->setObjectName(QStringLiteral("textoMensaje"));
     m_texto->setTexto(texto);
+    m_texto->installEventFilter(this);
 
     auto *capas = new QGridLayout(this);
     capas->setSizeConstraint(QLayout::SetFixedSize);
@@ -101,20 +105,70 @@ void CajaMensaje::reject()
 
 void CajaMensaje::showEvent(QShowEvent *event)
 {
-    // The screen is known for sure only now; a box placed over a window near an edge of the
-    // screen comes back inside it.
-    ajustar();
-    if (const QScreen *pantalla = screen()) {
-        const QRect zona = pantalla->availableGeometry();
-        QRect g = geometry();
-        g.moveRight(std::min(g.right(), zona.right()));
-        g.moveBottom(std::min(g.bottom(), zona.bottom()));
-        g.moveLeft(std::max(g.left(), zona.left()));
-        g.moveTop(std::max(g.top(), zona.top() + kMarcoVentana / 2));
-        if (g.topLeft() != geometry().topLeft())
-            move(g.topLeft());
-    }
+    if (!event->spontaneous())
+        colocar();
     QDialog::showEvent(event);
+}
+
+// Over the middle of the window the box belongs to, where the user is looking; without one
+// shown, over the middle of the screen. Either way it comes back inside the screen. Placed
+// here, once its screen is known for sure, the box counts as placed and the toolkit leaves it
+// where it is.
+void CajaMensaje::colocar()
+{
+    QWidget *dueno = parentWidget() ? parentWidget()->window() : nullptr;
+    if (dueno && (!dueno->isVisible() || dueno->isMinimized()))
+        dueno = nullptr;
+    QScreen *pantalla = dueno && dueno->screen() ? dueno->screen() : screen();
+    if (!pantalla)
+        pantalla = QGuiApplication::primaryScreen();
+    if (!pantalla)
+        return;
+    if (pantalla != screen())
+        setScreen(pantalla);
+    ajustar();
+    const QRect zona = pantalla->availableGeometry();
+    // A window's position is its frame's. Before the window manager has framed the box its
+    // frame is not known: room is left above it for a title bar.
+    QRect g = frameGeometry();
+    const int arriba = g == geometry() ? kMarcoVentana / 2 : 0;
+    g.moveCenter(dueno ? dueno->frameGeometry().center() : zona.center());
+    g.moveRight(std::min(g.right(), zona.right()));
+    g.moveBottom(std::min(g.bottom(), zona.bottom()));
+    g.moveLeft(std::max(g.left(), zona.left()));
+    g.moveTop(std::max(g.top(), zona.top() + arriba));
+    move(g.topLeft());
+}
+
+void CajaMensaje::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        copiar();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CajaMensaje::eventFilter(QObject *objeto, QEvent *event)
+{
+    // In the text itself Ctrl+C copies what is selected; with nothing selected, the whole.
+    if (objeto == m_texto && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        copiar();
+        return true;
+    }
+    return QDialog::eventFilter(objeto, event);
+}
+
+// Ctrl+C gives the text to whoever must read it elsewhere (a colleague, the help desk): what
+// the user selected in it, or else all of it, as shown.
+void CajaMensaje::copiar()
+{
+    const QTextCursor cursor = m_texto->textCursor();
+    const QString texto =
+        cursor.hasSelection() ? cursor.selection().toPlainText() : m_texto->toPlainText();
+    if (QClipboard *portapapeles = QGuiApplication::clipboard())
+        portapapeles->setText(texto);
 }
 
 // The text takes the width it needs up to a comfortable line, and the height it needs up to

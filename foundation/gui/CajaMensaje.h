@@ -26,9 +26,13 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *objeto, QEvent *event) override;
 
 private:
+    void colocar();
     void ajustar();
+    void copiar();
 
     TextoLargo *m_texto;
     QDialogButtonBox *m_botones;

@@ -1,6 +1,7 @@
 // A clerk at the real windows (offscreen): the main window's actions, the report manager
 // with its dialogs, and the section tree leading to a field of the open report.
 
+#include "tests/gestor/CierrePrincipal.h"
 #include "tests/gestor/InformesPrueba.h"
 #include "tests/support/AbridorFalso.h"
 #include "tests/support/InstalacionPrueba.h"
@@ -299,14 +300,7 @@ void TstGestorVentanas::init()
 
 void TstGestorVentanas::cleanup()
 {
-    if (m_principal) {
-        for (QMdiSubWindow *sub : m_principal->AreaDocumentos()->subWindowList()) {
-            if (auto *v = qobject_cast<TFSolicitud *>(sub->widget()))
-                v->setAttribute(Qt::WA_DeleteOnClose, false);
-            delete sub;
-        }
-    }
-    m_principal.reset();
+    prueba::cerrarPrincipal(m_principal);
     m_inst.reset();
 }
 
@@ -486,6 +480,8 @@ void TstGestorVentanas::accionesSinVentana()
         p->Accion(QString::fromLatin1(nombre))->trigger();
     QVERIFY(dialogos::mostrados().isEmpty());
     QVERIFY(!p->Accion(u"Enviar"_s)->isEnabled());
+    // Pegar is ready while there is text to paste.
+    QGuiApplication::clipboard()->setText(u"Ana"_s);
     for (const char *nombre : {"Nueva", "Panel", "Guardar", "Validar", "Salir", "Contenidos",
                                "Acercade", "EditCut1", "EditCopy1", "EditPaste1"})
         QVERIFY2(p->Accion(QString::fromLatin1(nombre))->isEnabled(), nombre);

@@ -123,24 +123,16 @@ void TSocketVersion::terminar()
     const QByteArray respuesta = m_recibido.isEmpty() ? QByteArray(" ") : m_recibido;
     // The reply is ISO-8859-1: every byte is one character, and the text goes back to the
     // same bytes before it is parsed.
-    informar(Recibido, QString::fromLatin1(respuesta), {});
+    Q_EMIT ResultadoComprobacion(Recibido, QString::fromLatin1(respuesta), {});
+    deleteLater();
 }
 
 void TSocketVersion::fallar(const QString &error)
 {
     if (m_parado)
         return;
-    informar(Fallo, {}, error);
-}
-
-// The last report. The owner may stop this object from it and keep its message box open for
-// as long as the user likes; an event loop run there may delete this object meanwhile.
-void TSocketVersion::informar(int estado, const QString &respuesta, const QString &error)
-{
-    const QPointer<TSocketVersion> vivo(this);
-    Q_EMIT ResultadoComprobacion(estado, respuesta, error);
-    if (vivo)
-        deleteLater();
+    Q_EMIT ResultadoComprobacion(Fallo, {}, error);
+    deleteLater();
 }
 
 } // namespace qlm::montador

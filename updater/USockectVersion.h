@@ -42,7 +42,6 @@ private:
     void enviar();
     void terminar();
     void fallar(const QString &error);
-    void informar(int estado, const QString &respuesta, const QString &error);
 
     QString m_direccion;
     QNetworkProxy m_proxy;

@@ -6,6 +6,7 @@
 #include "gui/UFSocket.h"
 #include "net/MensajesConexion.h"
 #include "tests/envio/ServidorFijo.h"
+#include "tests/support/EsperaEnCaja.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -159,7 +160,7 @@ private Q_SLOTS:
         int cortadasAlMostrar = -1;
         qsizetype enviadosAlMostrar = -1;
         dialogos::alMostrar([&](const dialogos::Mostrado &) {
-            (void)QTest::qWaitFor([&] { return servidor.cortadas > 0; }, 3000);
+            prueba::esperarEnCaja([&] { return servidor.cortadas > 0; }, 3000);
             cortadasAlMostrar = servidor.cortadas;
             enviadosAlMostrar = servidor.enviados;
             return QMessageBox::Ok;

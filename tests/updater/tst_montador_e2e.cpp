@@ -14,6 +14,7 @@
 #include "winmsg/WindowDirectory.h"
 
 #include "tests/support/CajasReales.h"
+#include "tests/support/EsperaEnCaja.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -678,9 +679,11 @@ void TestMontadorE2E::paceOfTheLine()
     QVERIFY(e.arrancarLanzador(e.textoAjustes()));
     Entorno entorno = e.entorno({"mostrar", idioma, "aviso"});
     entorno.red.limiteInactividadMs = 2000;
-    QStringList cortadaAlMostrar;
+    QList<bool> cortadaAlMostrar;
     dialogos::alMostrar([&](const dialogos::Mostrado &) {
-        cortadaAlMostrar << e.servidor->esperar("CORTADA ", 3000);
+        cortadaAlMostrar << prueba::esperarEnCaja(
+            [&] { return !e.servidor->lineas().filter(QRegularExpression("^CORTADA ")).isEmpty(); },
+            3000);
         return QMessageBox::Ok;
     });
     QElapsedTimer reloj;
@@ -711,8 +714,7 @@ void TestMontadorE2E::paceOfTheLine()
     // The limit, the first byte's second and the box's wait, with room to spare.
     QVERIFY2(duracion < 9000, qPrintable(QString::number(duracion)));
     // The server saw the connection closed while the box was up, the box's wait apart.
-    QCOMPARE(cortadaAlMostrar.size(), 1);
-    QVERIFY2(!cortadaAlMostrar.first().isNull(), "the connection was still open");
+    QCOMPARE(cortadaAlMostrar, QList<bool>{true});
 }
 
 void TestMontadorE2E::qtTextsInTheUsersLanguage_data()

@@ -65,11 +65,10 @@ bool Lenta(const QNetworkReply *respuesta);
 // abort has reached the network layer's thread: what runs then (a message box waiting for the
 // user) would keep the connection open, and the server sending, until it returned. Such an end
 // is therefore taken up on the next turn of the event loop, with the connection already closed.
-template<typename Funcion>
+template <typename Funcion>
 void AlTerminar(QNetworkReply *respuesta, QObject *contexto, Funcion alFinal)
 {
-    QObject::connect(respuesta, &QNetworkReply::finished, contexto, alFinal,
-                     Qt::QueuedConnection);
+    QObject::connect(respuesta, &QNetworkReply::finished, contexto, alFinal, Qt::QueuedConnection);
 }
 
 } // namespace qlm::montador

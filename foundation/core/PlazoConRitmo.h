@@ -25,7 +25,8 @@ public:
         : m_limite(qMax<qint64>(0, limiteMs)), m_grano(qMax<qint64>(1, m_limite / 32))
     {
         const double porPlazo = double(qMax<qint64>(0, ritmo)) * double(m_limite) / 1000.0;
-        m_minimo = qint64(std::clamp(porPlazo, 1.0, double(std::numeric_limits<qint64>::max() / 2)));
+        m_minimo =
+            qint64(std::clamp(porPlazo, 1.0, double(std::numeric_limits<qint64>::max() / 2)));
         empezar(0);
     }
 
@@ -56,8 +57,9 @@ public:
     qint64 vence() const
     {
         const qint64 umbral = m_total - m_minimo;
-        const auto primera = std::partition_point(m_marcas.cbegin(), m_marcas.cend(),
-                                                  [umbral](const Marca &m) { return m.total <= umbral; });
+        const auto primera =
+            std::partition_point(m_marcas.cbegin(), m_marcas.cend(),
+                                 [umbral](const Marca &m) { return m.total <= umbral; });
         return qMax(m_inicio, primera->ms) + m_limite;
     }
     bool vencido(qint64 ahoraMs) const { return ahoraMs >= vence(); }

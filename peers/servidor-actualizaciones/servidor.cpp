@@ -106,8 +106,8 @@ protected:
         if (fallo == u"goteo" || (fallo == u"goteo-descarga" && descarga)) {
             // The head at once, then the body a byte at a time: every byte is progress.
             socket->write(cabecera);
-            const auto gotas = ritmo > 0 ? qlm::peers::gotasPorSegundo(ritmo)
-                                         : qlm::peers::Gotas{retraso, 1};
+            const auto gotas =
+                ritmo > 0 ? qlm::peers::gotasPorSegundo(ritmo) : qlm::peers::Gotas{retraso, 1};
             qlm::peers::gotear(socket, cuerpo, gotas.ms, gotas.porGota, [](qsizetype enviados) {
                 decir("CORTADA " + QByteArray::number(enviados));
             });

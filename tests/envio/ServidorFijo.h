@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/UThttpRTC.h"
+
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -60,9 +62,9 @@ public:
 };
 
 // Answers every request, once its head is in, with the given bytes `porGota` at a time, a drop
-// at once and then one every `intervalo` ms, as a server that never lets a reply end would, or as a slow line; after
-// `maximo` bytes it closes the connection, so that a client that keeps waiting still ends, only
-// too late. Counts the connections the client closed before that.
+// at once and then one every `intervalo` ms, as a server that never lets a reply end would, or as a
+// slow line; after `maximo` bytes it closes the connection, so that a client that keeps waiting
+// still ends, only too late. Counts the connections the client closed before that.
 class ServidorGoteo : public ServidorDePedidos
 {
 public:
@@ -97,3 +99,16 @@ public:
     qsizetype enviados = 0;
     int cortadas = 0;
 };
+
+// A number request, as the connection window runs it, to the server and port given.
+inline qlm::tfConexion pedidoDePrueba(const QString &puerto,
+                                      const QString &servidor = QStringLiteral("127.0.0.1"))
+{
+    qlm::tfConexion conexion;
+    conexion.Servidor = servidor;
+    conexion.Puerto = puerto;
+    conexion.Ruta = QStringLiteral("/korvenat/obtener");
+    conexion.Metodo = QStringLiteral("POST");
+    conexion.Parametros = {QStringLiteral("a=1")};
+    return conexion;
+}

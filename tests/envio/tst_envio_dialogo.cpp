@@ -69,12 +69,7 @@ private Q_SLOTS:
             QVERIFY(lento.escuchar());
             puerto = lento.puerto();
         }
-        tfConexion conexion;
-        conexion.Servidor = servidor;
-        conexion.Puerto = puerto;
-        conexion.Ruta = QStringLiteral("/korvenat/obtener");
-        conexion.Metodo = QStringLiteral("POST");
-        conexion.Parametros = {QStringLiteral("a=1")};
+        tfConexion conexion = pedidoDePrueba(puerto, servidor);
         dialogos::limpiar();
         QElapsedTimer reloj;
         reloj.start();
@@ -109,28 +104,36 @@ private Q_SLOTS:
         QTest::addColumn<QString>("caja"); // empty: the reply arrives whole
         const QString lenta = QStringLiteral("Error: lenta\r\n");
         const QString agotado = QStringLiteral("Error: Read Timeout\r\n");
-        // Far slower than the old bound of 16 KiB a second beyond the limit: 64 KiB take 8 s.
+        // A slow line that works: 64 KiB take 8 s, four times the limit.
         QTest::newRow("8 KiB a second") << qsizetype(8192) << QStringLiteral("es") << QString();
         QTest::newRow("a byte a second")
             << qsizetype(1) << QStringLiteral("es")
-            << lenta + QStringLiteral("Error transfiriendo datos con el servidor. La transferencia era demasiado "
+            << lenta +
+                   QStringLiteral(
+                       "Error transfiriendo datos con el servidor. La transferencia era demasiado "
                        "lenta: los datos llegaban tan despacio que no podía terminar. Compruebe "
                        "su conexión a internet y vuelva a intentarlo más tarde.");
         QTest::newRow("a byte a second, Valencian")
             << qsizetype(1) << QStringLiteral("val")
-            << lenta + QStringLiteral("Error transferint dades amb el servidor. La transferència era massa "
+            << lenta +
+                   QStringLiteral(
+                       "Error transferint dades amb el servidor. La transferència era massa "
                        "lenta: les dades arribaven tan a poc a poc que no podia acabar. Comprove "
                        "la seua connexió a internet i torne a provar-ho més tard.");
         QTest::newRow("nothing at all")
             << qsizetype(0) << QStringLiteral("es")
-            << agotado + QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se encuentra "
-                         "conectado a Internet antes de enviar los datos. Descripción del error: "
-                         "Tiempo de respuesta agotado.");
+            << agotado +
+                   QStringLiteral(
+                       "Error transfiriendo datos con el servidor. Compruebe que se encuentra "
+                       "conectado a Internet antes de enviar los datos. Descripción del error: "
+                       "Tiempo de respuesta agotado.");
         QTest::newRow("nothing at all, Valencian")
             << qsizetype(0) << QStringLiteral("val")
-            << agotado + QStringLiteral("Error transfiriendo datos con el servidor. Comprove que es troba "
-                         "connectat a Internet abans d'enviar les dades. Descripció de l'error: "
-                         "Temps de resposta esgotat.");
+            << agotado +
+                   QStringLiteral(
+                       "Error transfiriendo datos con el servidor. Comprove que es troba "
+                       "connectat a Internet abans d'enviar les dades. Descripció de l'error: "
+                       "Temps de resposta esgotat.");
     }
     void ritmoDeLaLinea()
     {
@@ -143,19 +146,13 @@ private Q_SLOTS:
         dos.recepcionMs = 2000;
         ThttpRTC::setTiemposPorDefecto(dos);
         const QByteArray cuerpo(64 * 1024, 'r');
-        const QByteArray respuesta = "HTTP/1.1 200 OK\r\nContent-Length: " +
-                                     QByteArray::number(cuerpo.size()) +
-                                     "\r\nConnection: close\r\n\r\n" + cuerpo;
+        const QByteArray respuesta =
+            "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(cuerpo.size()) +
+            "\r\nConnection: close\r\n\r\n" + cuerpo;
         const int intervalo = ritmo == 0 ? 3600000 : ritmo < 20 ? int(1000 / ritmo) : 50;
-        ServidorGoteo servidor(respuesta, intervalo, respuesta.size(),
-                               ritmo < 20 ? 1 : ritmo / 20);
+        ServidorGoteo servidor(respuesta, intervalo, respuesta.size(), ritmo < 20 ? 1 : ritmo / 20);
         QVERIFY(servidor.escuchar());
-        tfConexion conexion;
-        conexion.Servidor = QStringLiteral("127.0.0.1");
-        conexion.Puerto = servidor.puerto();
-        conexion.Ruta = QStringLiteral("/korvenat/obtener");
-        conexion.Metodo = QStringLiteral("POST");
-        conexion.Parametros = {QStringLiteral("a=1")};
+        tfConexion conexion = pedidoDePrueba(servidor.puerto());
         dialogos::limpiar();
         int cortadasAlMostrar = -1;
         qsizetype enviadosAlMostrar = -1;

@@ -86,11 +86,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<qint64>("limite");
         QTest::addColumn<QList<Tramo>>("tramos");
-        QTest::addColumn<qint64>("bytes");      // all the transfer must carry to complete
-        QTest::addColumn<bool>("completa");     // every byte arrives before the rule ends it
-        QTest::addColumn<qint64>("desde");      // else: the failure comes no earlier than this
-        QTest::addColumn<qint64>("hasta");      // and no later than this
-        QTest::addColumn<bool>("sinAvance");    // with nothing at all over its last span
+        QTest::addColumn<qint64>("bytes");   // all the transfer must carry to complete
+        QTest::addColumn<bool>("completa");  // every byte arrives before the rule ends it
+        QTest::addColumn<qint64>("desde");   // else: the failure comes no earlier than this
+        QTest::addColumn<qint64>("hasta");   // and no later than this
+        QTest::addColumn<bool>("sinAvance"); // with nothing at all over its last span
         const qint64 min = 60 * kSegundo;
         const qint64 setup = 50 * kMB;
         const qint64 respuesta = 5 * kMB;
@@ -100,8 +100,8 @@ private Q_SLOTS:
             << min << QList<Tramo>{{linea, 100, setup * kSegundo / linea + 100}} << setup << true
             << qint64(0) << qint64(0) << false;
         QTest::newRow("64 kbit/s in bursts of 16 KB every 2 s: a 50 MB setup")
-            << min << QList<Tramo>{{linea, 2048, setup * kSegundo / linea + 2048}} << setup
-            << true << qint64(0) << qint64(0) << false;
+            << min << QList<Tramo>{{linea, 2048, setup * kSegundo / linea + 2048}} << setup << true
+            << qint64(0) << qint64(0) << false;
         QTest::newRow("64 kbit/s: a 5 MB reply, 20 s limit")
             << 20 * kSegundo << QList<Tramo>{{linea, 250, respuesta * kSegundo / linea + 250}}
             << respuesta << true << qint64(0) << qint64(0) << false;
@@ -143,9 +143,10 @@ private Q_SLOTS:
         horizonte += 10 * limite;
         const Resultado r = recorrer(PlazoConRitmo(limite, 1024), tramos, horizonte);
         if (completa) {
-            QVERIFY2(r.bytes >= bytes, qPrintable(QStringLiteral("ended at %1 ms after %2 bytes")
-                                                      .arg(r.momento)
-                                                      .arg(r.bytes)));
+            QVERIFY2(
+                r.bytes >= bytes,
+                qPrintable(
+                    QStringLiteral("ended at %1 ms after %2 bytes").arg(r.momento).arg(r.bytes)));
             return;
         }
         QVERIFY(r.vencido);

@@ -631,7 +631,7 @@ void TestMontadorE2E::setupRefusedInTheUsersLanguage()
 
 void TestMontadorE2E::paceOfTheLine_data()
 {
-    QTest::addColumn<QString>("paso");    // "descarga" or "comprobacion"
+    QTest::addColumn<QString>("paso");      // "descarga" or "comprobacion"
     QTest::addColumn<QStringList>("extra"); // how the update server answers
     QTest::addColumn<QString>("idioma");
     QTest::addColumn<QString>("caja"); // empty: the setup is installed
@@ -640,7 +640,7 @@ void TestMontadorE2E::paceOfTheLine_data()
         return textos::en(idioma, textos::kErrorAlInstalar) + ruta + "\n(" +
                textos::en(idioma, motivo) + ")";
     };
-    // Far slower than the old bound of 16 KiB a second beyond the limit: 64 KiB take 8 s.
+    // A slow line that works: 64 KiB take 8 s, four times the limit.
     QTest::newRow("download at 8 KiB a second")
         << "descarga" << QStringList{"--fallo", "goteo-descarga", "--ritmo", "8192"} << "es"
         << QString();

@@ -163,10 +163,14 @@ void Instalador::DescargarFichero(Paso paso)
     QNetworkRequest peticion(url);
     Preparar(peticion, m_d.red);
     peticion.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Descargando ficheros"));
-    m_respuesta = m_red->get(peticion);
-    Acotar(m_respuesta, m_d.red);
-    connect(m_respuesta, &QNetworkReply::readyRead, this, &Instalador::alLeer);
-    connect(m_respuesta, &QNetworkReply::finished, this, &Instalador::alTerminar);
+    QNetworkReply *r = m_red->get(peticion);
+    m_respuesta = r;
+    Acotar(r, m_d.red);
+    connect(r, &QNetworkReply::readyRead, this, &Instalador::alLeer);
+    AlTerminar(r, this, [this, r] {
+        if (r == m_respuesta)
+            alTerminar();
+    });
 }
 
 void Instalador::alLeer()
@@ -219,7 +223,7 @@ void Instalador::alTerminar()
     m_respuesta = nullptr;
     r->deleteLater();
     if (Vencida(r)) {
-        descartarActual(enIdioma(textos::kTiempoAgotado));
+        descartarActual(enIdioma(Lenta(r) ? textos::kDescargaLenta : textos::kTiempoAgotado));
         return;
     }
     if (const QString error = errorHttp(r); !error.isEmpty()) {

@@ -91,53 +91,73 @@ void Preparar(QNetworkRequest &peticion, const OpcionesRed &opciones)
 namespace {
 
 constexpr const char *kVencida = "qlm_vencida";
+constexpr const char *kLenta = "qlm_lenta";
 // What the network layer may hold of a reply that the program has not read yet.
 constexpr qint64 kLecturaAdelantada = 256 * 1024;
 
-// The clock of one transfer: restarted by every progress; once the reply has begun, never
-// past the limit plus the time its bytes take at the slowest pace taken, counted from its
-// first byte (the server may think for as long as the limit allows).
+// The clock of one transfer: until the reply's first byte, every progress of the request
+// gives it its whole limit again (the server may think for as long as the limit allows);
+// from that byte on, the reply must keep the slowest pace allowed over every span of the
+// limit.
 class Plazo : public QObject
 {
 public:
     Plazo(QNetworkReply *respuesta, const OpcionesRed &opciones)
         : QObject(respuesta), m_respuesta(respuesta), m_limite(opciones.limiteInactividadMs),
-          m_ritmo(qMax<qint64>(1, opciones.ritmoMinimo))
+          m_ritmo(opciones.ritmoMinimo)
     {
+        m_cronometro.start();
         m_reloj.setSingleShot(true);
-        connect(&m_reloj, &QTimer::timeout, this, [this] {
-            m_respuesta->setProperty(kVencida, true);
-            m_respuesta->abort();
-        });
+        connect(&m_reloj, &QTimer::timeout, this, &Plazo::comprobar);
         connect(respuesta, &QNetworkReply::downloadProgress, this, [this](qint64 bytes, qint64) {
-            m_bajados = bytes;
+            if (bytes > m_bajados) {
+                if (m_bajados == 0)
+                    empezar();
+                m_plazo.avance(bytes - m_bajados, m_cronometro.elapsed());
+                m_bajados = bytes;
+            }
             rearmar();
         });
-        connect(respuesta, &QNetworkReply::uploadProgress, this, &Plazo::rearmar);
-        connect(respuesta, &QIODevice::readyRead, this, &Plazo::rearmar);
+        connect(respuesta, &QNetworkReply::uploadProgress, this, [this] {
+            if (m_bajados == 0)
+                empezar();
+            rearmar();
+        });
         connect(respuesta, &QNetworkReply::finished, &m_reloj, &QTimer::stop);
+        empezar();
         rearmar();
     }
 
 private:
+    void empezar()
+    {
+        m_plazo = PlazoConRitmo(m_limite, m_ritmo);
+        m_plazo.empezar(m_cronometro.elapsed());
+    }
     void rearmar()
     {
-        if (m_respuesta->isFinished())
-            return;
-        if (m_bajados == 0 && m_respuesta->bytesAvailable() == 0) {
-            m_reloj.start(int(m_limite));
+        if (!m_respuesta->isFinished())
+            m_reloj.start(m_plazo.espera(m_cronometro.elapsed()));
+    }
+    void comprobar()
+    {
+        const qint64 ahora = m_cronometro.elapsed();
+        // A timer may fire a little early.
+        if (!m_plazo.vencido(ahora)) {
+            rearmar();
             return;
         }
-        if (!m_inicio.isValid())
-            m_inicio.start();
-        m_reloj.start(esperaConRitmo(m_limite, m_bajados, m_ritmo, m_inicio.elapsed()));
+        m_respuesta->setProperty(kVencida, true);
+        m_respuesta->setProperty(kLenta, !m_plazo.sinAvance(ahora));
+        m_respuesta->abort();
     }
 
     QNetworkReply *m_respuesta;
     qint64 m_limite;
     qint64 m_ritmo;
     qint64 m_bajados = 0;
-    QElapsedTimer m_inicio; // the reply's first byte
+    QElapsedTimer m_cronometro;
+    PlazoConRitmo m_plazo;
     QTimer m_reloj;
 };
 
@@ -152,6 +172,11 @@ void Acotar(QNetworkReply *respuesta, const OpcionesRed &opciones)
 bool Vencida(const QNetworkReply *respuesta)
 {
     return respuesta->property(kVencida).toBool();
+}
+
+bool Lenta(const QNetworkReply *respuesta)
+{
+    return respuesta->property(kLenta).toBool();
 }
 
 } // namespace qlm::montador

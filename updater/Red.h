@@ -4,13 +4,13 @@
 
 #include <QList>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
 
-class QNetworkReply;
 class QNetworkRequest;
 
 // What the version check and the downloads share: the addresses built from the launcher's
@@ -23,12 +23,12 @@ struct OpcionesRed
     QList<QSslCertificate> autoridadesExtra;
     // The check waits this long before it asks, so that the window is up first.
     int esperaInicialMs = 1000;
-    // A transfer that moves nothing for this long fails; so does a reply that is not whole
-    // within this limit after its first byte plus the time its bytes take at `ritmoMinimo`
-    // (bytes per second), so that a server that trickles bytes cannot keep a check or a
-    // download going for ever.
+    // A transfer that moves nothing for this long fails; so does a reply that, from its first
+    // byte, moves less than `ritmoMinimo` bytes a second over any span this long: a server
+    // that trickles bytes cannot keep a check or a download going for ever, and a slow line
+    // that works goes on for as long as it takes (the user can always cancel).
     int limiteInactividadMs = 60000;
-    qint64 ritmoMinimo = 16 * 1024;
+    qint64 ritmoMinimo = 1024;
     qint64 maxRespuesta = 4 * 1024 * 1024;
     qint64 maxSetup = qint64(1) << 30;
     qint64 maxFirma = 4096;
@@ -59,7 +59,19 @@ void Preparar(QNetworkRequest &peticion, const OpcionesRed &opciones);
 // aborted and Vencida() tells why) and in memory (the network layer reads ahead of the
 // program by a small buffer, not by whatever the server sends).
 void Acotar(QNetworkReply *respuesta, const OpcionesRed &opciones);
-// The reply was aborted for taking too long.
+// The reply was aborted for taking too long: nothing came over a whole limit, or (Lenta) bytes
+// came, but too few to ever end.
 bool Vencida(const QNetworkReply *respuesta);
+bool Lenta(const QNetworkReply *respuesta);
+
+// Runs `alFinal` once the reply has ended. A reply ended by abort() tells of its end before the
+// abort has reached the network layer's thread: what runs then (a message box waiting for the
+// user) would keep the connection open, and the server sending, until it returned. Such an end
+// is therefore taken up on the next turn of the event loop, with the connection already closed.
+template <typename Funcion>
+void AlTerminar(QNetworkReply *respuesta, QObject *contexto, Funcion alFinal)
+{
+    QObject::connect(respuesta, &QNetworkReply::finished, contexto, alFinal, Qt::QueuedConnection);
+}
 
 } // namespace qlm::montador

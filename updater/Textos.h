@@ -152,6 +152,8 @@ inline constexpr Par kSetupGrande{u"programa de instalación demasiado grande",
                                   u"programa d'instal·lació massa gran"};
 inline constexpr Par kTiempoAgotado{u"el servidor no ha respondido en el tiempo previsto",
                                     u"el servidor no ha respost en el temps previst"};
+inline constexpr Par kDescargaLenta{u"la descarga era demasiado lenta para poder terminar",
+                                    u"la descàrrega era massa lenta per a poder acabar"};
 inline constexpr Par kSinFirma{u"sin firma válida", u"sense signatura vàlida"};
 inline constexpr Par kProgramaCambiado{u"el programa ha cambiado tras su comprobación",
                                        u"el programa ha canviat després de la seua comprovació"};

@@ -67,8 +67,9 @@ void TSocketVersion::enviar()
     Q_EMIT ResultadoComprobacion(Enviando, {}, {});
     if (m_parado)
         return;
-    m_respuesta = m_red->post(peticion, m_cuerpo);
-    Acotar(m_respuesta, m_opciones);
+    QNetworkReply *enviada = m_red->post(peticion, m_cuerpo);
+    m_respuesta = enviada;
+    Acotar(enviada, m_opciones);
     connect(m_respuesta, &QNetworkReply::readyRead, this, [this] {
         if (!m_respuesta)
             return;
@@ -88,7 +89,10 @@ void TSocketVersion::enviar()
             fallar(QStringLiteral("La respuesta del servidor es demasiado grande."));
         }
     });
-    connect(m_respuesta, &QNetworkReply::finished, this, [this] { terminar(); });
+    AlTerminar(enviada, this, [this, enviada] {
+        if (enviada == m_respuesta)
+            terminar();
+    });
 }
 
 void TSocketVersion::terminar()
@@ -99,7 +103,8 @@ void TSocketVersion::terminar()
         return;
     r->deleteLater();
     if (Vencida(r)) {
-        fallar(QStringLiteral("El servidor no ha respondido en el tiempo previsto."));
+        fallar(Lenta(r) ? QStringLiteral("El servidor envía su respuesta demasiado despacio.")
+                        : QStringLiteral("El servidor no ha respondido en el tiempo previsto."));
         return;
     }
     if (r->error() != QNetworkReply::NoError) {

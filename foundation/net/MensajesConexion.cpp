@@ -13,8 +13,9 @@ struct Fila
     const char16_t *castellano; // null: the same text in both languages
 };
 
-// Exact codes. "cancelado", "SSL" and "PROXY" are the client's own codes for a cancel, a
-// server whose identity could not be verified and an unreachable proxy.
+// Exact codes. "cancelado", "SSL", "PROXY" and "lenta" are the client's own codes for a cancel,
+// a server whose identity could not be verified, an unreachable proxy and a transfer that kept
+// moving, but too slowly to ever end.
 constexpr std::array exactas{
     Fila{u"0",
          u"Error transferint dades amb el servidor. Comprove que la seua connexió a internet està "
@@ -43,6 +44,13 @@ constexpr std::array exactas{
          u"(servidor, port, usuari i contrasenya).",
          u"No se ha podido conectar a través del servidor proxy. Revise la configuración del proxy "
          u"(servidor, puerto, usuario y contraseña)."},
+    Fila{u"lenta",
+         u"Error transferint dades amb el servidor. La transferència era massa lenta: les dades "
+         u"arribaven tan a poc a poc que no podia acabar. Comprove la seua connexió a internet i "
+         u"torne a provar-ho més tard.",
+         u"Error transfiriendo datos con el servidor. La transferencia era demasiado lenta: los "
+         u"datos llegaban tan despacio que no podía terminar. Compruebe su conexión a internet y "
+         u"vuelva a intentarlo más tarde."},
 };
 
 // Codes contained in the given one, without regard to case, tested in this order.

@@ -1,6 +1,5 @@
 #include "net/UThttpRTC.h"
 
-#include "core/PlazoConRitmo.h"
 #include "core/Win1252.h"
 #include "net/ServidorProxy.h"
 
@@ -544,36 +543,43 @@ void ThttpRTC::fase(Fase f)
 {
     m_fase = f;
     m_bytesFase = 0;
-    m_inicioFase.start();
-    rearmar();
-}
-
-// Bytes sent or received in the current phase: the limit without progress counts again from
-// now, but the phase's whole time stays bounded by what it has moved.
-void ThttpRTC::avance(qint64 bytes)
-{
-    m_bytesFase += bytes;
-    rearmar();
-}
-
-void ThttpRTC::rearmar()
-{
+    if (!m_cronometro.isValid())
+        m_cronometro.start();
     qint64 limite = m_tiempos.conexionMs;
     if (m_fase == Fase::Enviando)
         limite = m_tiempos.envioMs;
     else if (m_fase == Fase::Esperando)
         limite = m_tiempos.recepcionMs;
-    if (m_fase == Fase::Enviando || m_fase == Fase::Esperando)
-        m_reloj->start(
-            esperaConRitmo(limite, m_bytesFase, m_tiempos.ritmoMinimo, m_inicioFase.elapsed()));
-    else
-        m_reloj->start(int(limite));
+    m_plazo = PlazoConRitmo(limite, m_tiempos.ritmoMinimo);
+    m_plazo.empezar(m_cronometro.elapsed());
+    rearmar();
+}
+
+// Bytes sent or received in the current phase: the phase goes on while every span as long as
+// its limit moves enough of them.
+void ThttpRTC::avance(qint64 bytes)
+{
+    m_bytesFase += bytes;
+    m_plazo.avance(bytes, m_cronometro.elapsed());
+    rearmar();
+}
+
+void ThttpRTC::rearmar()
+{
+    m_reloj->start(m_plazo.espera(m_cronometro.elapsed()));
 }
 
 void ThttpRTC::alVencer()
 {
     if (!m_socket)
         return;
+    const qint64 ahora = m_cronometro.elapsed();
+    // A timer may fire a little early.
+    if (!m_plazo.vencido(ahora)) {
+        rearmar();
+        return;
+    }
+    const bool sinAvance = m_plazo.sinAvance(ahora);
     switch (m_fase) {
     case Fase::Conectando:
     case Fase::Tunel:
@@ -581,15 +587,29 @@ void ThttpRTC::alVencer()
               QStringLiteral("No se ha podido conectar con el servidor en el tiempo previsto."));
         break;
     case Fase::Enviando:
-        fallo(QStringLiteral("10060"),
-              QStringLiteral("El envío de los datos al servidor excedió el tiempo de espera."));
+        if (sinAvance)
+            fallo(QStringLiteral("10060"),
+                  QStringLiteral("El envío de los datos al servidor excedió el tiempo de espera."));
+        else
+            falloLento();
         break;
     case Fase::Esperando:
-        fallo(QStringLiteral("Read Timeout"),
-              QStringLiteral("El servidor no ha respondido en el tiempo previsto."));
+        if (sinAvance)
+            fallo(QStringLiteral("Read Timeout"),
+                  QStringLiteral("El servidor no ha respondido en el tiempo previsto."));
+        else
+            falloLento();
         break;
     }
     terminar();
+}
+
+// Bytes kept moving, but too few to be a line that works: the code the connection messages
+// word as a transfer too slow to end.
+void ThttpRTC::falloLento()
+{
+    fallo(QStringLiteral("lenta"),
+          QStringLiteral("La transferencia de datos con el servidor es demasiado lenta."));
 }
 
 void ThttpRTC::Desconectar()

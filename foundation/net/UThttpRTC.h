@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PlazoConRitmo.h"
 #include "net/LectorHttp.h"
 
 #include <QAbstractSocket>
@@ -62,10 +63,10 @@ class ThttpRTC : public QObject
 {
     Q_OBJECT
 public:
-    // Time limits without progress, for connecting, sending and waiting for the reply. Progress
-    // alone does not keep a request going: the request, and the reply from its first byte,
-    // must each be whole within their limit plus the time their bytes take at the slowest
-    // pace taken, so a peer that trickles bytes ends like one that sends nothing.
+    // Time limits, for connecting, sending and waiting for the reply. Sending, and the reply
+    // from its first byte, fail once they move less than `ritmoMinimo` bytes a second over a
+    // span as long as their limit, nothing at all included: a peer that trickles bytes ends
+    // like one that sends nothing, and a slow line that works goes on for as long as it takes.
     struct Tiempos
     {
         int conexionMs = 20000;
@@ -73,9 +74,9 @@ public:
         int recepcionMs = 20000;
         // What one second of SetTimeoutRecepcion lasts; tests shorten it.
         int msPorSegundo = 1000;
-        // Bytes per second of the clock (whatever msPorSegundo says): each byte moved adds
-        // its share of a second at this pace to the time a phase may take beyond its limit.
-        qint64 ritmoMinimo = 16 * 1024;
+        // Bytes per second of the clock (whatever msPorSegundo says): far below any working
+        // line, the low-speed floor common download tools use.
+        qint64 ritmoMinimo = 1024;
     };
     // The limits every new client starts with (tests set short ones).
     static void setTiemposPorDefecto(const Tiempos &tiempos);
@@ -138,6 +139,7 @@ private:
     void avance(qint64 bytes);
     void rearmar();
     void fallo(const QString &codigo, const QString &texto);
+    void falloLento();
     void fallarSinRespuesta(QAbstractSocket::SocketError error);
     void falloTunel();
     void soltarSocket();
@@ -162,7 +164,8 @@ private:
     QByteArray m_destino;   // request target: path and query, or the whole URL through a proxy
     QByteArray m_autoridad; // host[:port] as the Host header and the tunnel name it
     Fase m_fase = Fase::Conectando;
-    QElapsedTimer m_inicioFase;
+    QElapsedTimer m_cronometro;
+    PlazoConRitmo m_plazo;  // of the phase, on m_cronometro
     qint64 m_bytesFase = 0; // sent or received since the phase began
     bool m_reenviado = false;
     QString m_erroresTls;

@@ -3,7 +3,7 @@
 //   <nombre>.exe   the setup of a program, <nombre>.firma its signature
 //
 //   servidor-actualizaciones --catalogo DIR [--prefijo /instalador] [--puerto N]
-//       [--https CERT.pem KEY.pem] [--fallo MODO] [--retraso MS]
+//       [--https CERT.pem KEY.pem] [--fallo MODO] [--retraso MS] [--ritmo BYTES]
 //
 // POST <prefijo>/comprobar answers, without declaration and in ISO-8859-1, the catalogue's
 // programs that are installed in an older version (versions compared part by part as
@@ -13,11 +13,13 @@
 // signature that does not match), "sin-firma" (no signature), "truncada" (setups end half-way),
 // "cortada" (the check's reply ends half-way, a document that does not read), "lenta" (every answer
 // waits --retraso ms), "lenta-descarga" (only downloads wait), "goteo" (every answer's body is sent
-// one byte every --retraso ms, after its head), "goteo-descarga" (only downloads are).
+// one byte every --retraso ms, after its head), "goteo-descarga" (only downloads are). With
+// --ritmo the trickled bodies go out at that many bytes a second instead, as over a slow line.
 //
 // Prints "PUERTO <n>" once listening on 127.0.0.1 (on port N, or a free one without --puerto) and
 // "PETICION <method> <target>", then "CABECERA <name>: <value>" lines and "CUERPO <body>" for every
-// request. Ends when its standard input closes.
+// request; "CORTADA <bytes>" when a client goes away before the end of a trickled body, with the
+// bytes of it sent by then. Ends when its standard input closes.
 #include "core/FinDeEntrada.h"
 #include "peers/Goteo.h"
 
@@ -72,6 +74,7 @@ public:
     QString prefijo = QStringLiteral("/instalador");
     QString fallo;
     int retraso = 3000;
+    qsizetype ritmo = 0; // bytes a second of a trickled body; 0: a byte every `retraso` ms
 
 protected:
     bool handleRequest(const QHttpServerRequest &peticion, QTcpSocket *socket) override
@@ -103,7 +106,11 @@ protected:
         if (fallo == u"goteo" || (fallo == u"goteo-descarga" && descarga)) {
             // The head at once, then the body a byte at a time: every byte is progress.
             socket->write(cabecera);
-            qlm::peers::gotear(socket, cuerpo, retraso);
+            const auto gotas =
+                ritmo > 0 ? qlm::peers::gotasPorSegundo(ritmo) : qlm::peers::Gotas{retraso, 1};
+            qlm::peers::gotear(socket, cuerpo, gotas.ms, gotas.porGota, [](qsizetype enviados) {
+                decir("CORTADA " + QByteArray::number(enviados));
+            });
         } else if (fallo == u"lenta" || (fallo == u"lenta-descarga" && descarga))
             QTimer::singleShot(retraso, socket, enviar);
         else
@@ -247,6 +254,8 @@ int main(int argc, char *argv[])
             puertoPedido = quint16(args[++i].toUInt());
         else if (args[i] == u"--retraso" && i + 1 < args.size())
             servidor.retraso = args[++i].toInt();
+        else if (args[i] == u"--ritmo" && i + 1 < args.size())
+            servidor.ritmo = args[++i].toLongLong();
         else if (args[i] == u"--https" && i + 2 < args.size()) {
             cert = args[++i];
             clave = args[++i];

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/UThttpRTC.h"
+
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -59,30 +61,54 @@ public:
     QList<QByteArray> pedidos; // each request's head and what came with it
 };
 
-// Answers every request, once its head is in, with the given bytes one at a time, a byte every
-// `intervalo` ms, as a server that never lets a reply end would; after `maximo` bytes it closes
-// the connection, so that a client that keeps waiting still ends, only too late.
+// Answers every request, once its head is in, with the given bytes `porGota` at a time, a drop
+// at once and then one every `intervalo` ms, as a server that never lets a reply end would, or as a
+// slow line; after `maximo` bytes it closes the connection, so that a client that keeps waiting
+// still ends, only too late. Counts the connections the client closed before that.
 class ServidorGoteo : public ServidorDePedidos
 {
 public:
-    ServidorGoteo(QByteArray respuesta, int intervalo, qsizetype maximo)
-        : ServidorDePedidos([this, respuesta = std::move(respuesta), intervalo,
-                             maximo](QTcpSocket *s, const QByteArray &) {
+    ServidorGoteo(QByteArray respuesta, int intervalo, qsizetype maximo, qsizetype porGota = 1)
+        : ServidorDePedidos([this, respuesta = std::move(respuesta), intervalo, maximo,
+                             porGota](QTcpSocket *s, const QByteArray &) {
+              const qsizetype final = qMin(maximo, respuesta.size());
               auto *gota = new QTimer(s);
-              connect(gota, &QTimer::timeout, s, [this, s, gota, respuesta, maximo] {
+              connect(s, &QAbstractSocket::disconnected, gota, [this, s, gota, final] {
+                  if (gota->isActive() && s->property("enviados").toLongLong() < final)
+                      ++cortadas;
+                  gota->stop();
+              });
+              connect(gota, &QTimer::timeout, s, [this, s, gota, respuesta, final, porGota] {
                   const qsizetype n = s->property("enviados").toLongLong();
-                  if (n >= maximo || n >= respuesta.size()) {
+                  if (n >= final) {
                       gota->stop();
                       s->disconnectFromHost();
                       return;
                   }
-                  s->write(respuesta.mid(n, 1));
-                  s->setProperty("enviados", n + 1);
-                  ++enviados;
+                  const QByteArray trozo = respuesta.mid(n, qMin(porGota, final - n));
+                  s->write(trozo);
+                  s->setProperty("enviados", n + trozo.size());
+                  enviados += trozo.size();
               });
               gota->start(intervalo);
+              // The first drop at once: the pace holds from the reply's first byte.
+              QMetaObject::invokeMethod(gota, "timeout");
           })
     {
     }
     qsizetype enviados = 0;
+    int cortadas = 0;
 };
+
+// A number request, as the connection window runs it, to the server and port given.
+inline qlm::tfConexion pedidoDePrueba(const QString &puerto,
+                                      const QString &servidor = QStringLiteral("127.0.0.1"))
+{
+    qlm::tfConexion conexion;
+    conexion.Servidor = servidor;
+    conexion.Puerto = puerto;
+    conexion.Ruta = QStringLiteral("/korvenat/obtener");
+    conexion.Metodo = QStringLiteral("POST");
+    conexion.Parametros = {QStringLiteral("a=1")};
+    return conexion;
+}

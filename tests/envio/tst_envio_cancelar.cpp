@@ -52,12 +52,7 @@ private Q_SLOTS:
         // Answers at once: a request that goes out despite the cancel succeeds.
         ServidorFijo servidor("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK", true);
         QVERIFY(servidor.escuchar());
-        tfConexion conexion;
-        conexion.Servidor = QStringLiteral("127.0.0.1");
-        conexion.Puerto = servidor.puerto();
-        conexion.Ruta = QStringLiteral("/korvenat/obtener");
-        conexion.Metodo = QStringLiteral("POST");
-        conexion.Parametros = {QStringLiteral("a=1")};
+        tfConexion conexion = pedidoDePrueba(servidor.puerto());
 
         AlMostrar filtro;
         QTimer sondeo;

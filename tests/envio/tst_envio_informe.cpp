@@ -501,9 +501,10 @@ private Q_SLOTS:
             << QStringLiteral("La IP proveída no es valida o el Servidor no existe. (10025)");
         QTest::newRow("reply trickled")
             << QString() << 250
-            << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se "
-                              "encuentra conectado a Internet antes de enviar los datos. "
-                              "Descripción del error: Tiempo de respuesta agotado. (Read Timeout)");
+            << QStringLiteral("Error transfiriendo datos con el servidor. La transferencia era "
+                              "demasiado lenta: los datos llegaban tan despacio que no podía "
+                              "terminar. Compruebe su conexión a internet y vuelva a intentarlo "
+                              "más tarde. (lenta)");
     }
     void sinRespuesta()
     {
@@ -576,9 +577,10 @@ private Q_SLOTS:
         // Bytes keep coming, each well within the limit, but the reply never ends.
         QTest::newRow("reply trickled")
             << QJsonObject{{QStringLiteral("goteo"), 250}}
-            << QStringLiteral("Error transfiriendo datos con el servidor. Compruebe que se "
-                              "encuentra conectado a Internet antes de enviar los datos. "
-                              "Descripción del error: Tiempo de respuesta agotado. (Read Timeout)");
+            << QStringLiteral("Error transfiriendo datos con el servidor. La transferencia era "
+                              "demasiado lenta: los datos llegaban tan despacio que no podía "
+                              "terminar. Compruebe su conexión a internet y vuelva a intentarlo "
+                              "más tarde. (lenta)");
     }
     void segundaFalla()
     {

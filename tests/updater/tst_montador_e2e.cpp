@@ -15,6 +15,7 @@
 
 #include "tests/envio/AgenciaPrueba.h"
 #include "tests/support/CajasReales.h"
+#include "tests/support/EsperaEnCaja.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -330,7 +331,8 @@ private Q_SLOTS:
     void missingUpdatesFolderStopsTheInstallation();
     void setupRefusedInTheUsersLanguage_data();
     void setupRefusedInTheUsersLanguage();
-    void steadySlowDownloadIsNotCut();
+    void paceOfTheLine_data();
+    void paceOfTheLine();
     void qtTextsInTheUsersLanguage_data();
     void qtTextsInTheUsersLanguage();
     void failedCheck_data();
@@ -576,8 +578,8 @@ void TestMontadorE2E::setupRefusedInTheUsersLanguage_data()
     fila("setup too large", "setup-grande", "val", textos::kSetupGrande);
     fila("bad public key", "clave", "val", textos::kClaveNoValida);
     // A byte every 100 ms: the signature alone would take most of a minute.
-    fila("trickled download", "goteo", "val", textos::kTiempoAgotado);
-    fila("trickled download, Spanish", "goteo", "es", textos::kTiempoAgotado);
+    fila("trickled download", "goteo", "val", textos::kDescargaLenta);
+    fila("trickled download, Spanish", "goteo", "es", textos::kDescargaLenta);
     // An error page larger than what the network layer holds unread: the status is known
     // from its head, and is what the user is told, at once.
     QTest::newRow("error page of 32 MiB") << "estado-grande"
@@ -630,34 +632,92 @@ void TestMontadorE2E::setupRefusedInTheUsersLanguage()
                                             "\n(" + motivo + ")"});
 }
 
-// A download that takes far longer than the limit, at a steady pace above the slowest one
-// allowed, goes through: the limit bounds silence and crawling, not the size of a setup.
-void TestMontadorE2E::steadySlowDownloadIsNotCut()
+void TestMontadorE2E::paceOfTheLine_data()
 {
+    QTest::addColumn<QString>("paso");      // "descarga" or "comprobacion"
+    QTest::addColumn<QStringList>("extra"); // how the update server answers
+    QTest::addColumn<QString>("idioma");
+    QTest::addColumn<QString>("caja"); // empty: the setup is installed
+    const QString ruta = QDir::toNativeSeparators("/updates/QUELM07.exe");
+    const auto refusal = [&ruta](const QString &idioma, const textos::Par &motivo) -> QString {
+        return textos::en(idioma, textos::kErrorAlInstalar) + ruta + "\n(" +
+               textos::en(idioma, motivo) + ")";
+    };
+    // A slow line that works: 64 KiB take 8 s, four times the limit.
+    QTest::newRow("download at 8 KiB a second")
+        << "descarga" << QStringList{"--fallo", "goteo-descarga", "--ritmo", "8192"} << "es"
+        << QString();
+    QTest::newRow("download at a byte a second")
+        << "descarga" << QStringList{"--fallo", "goteo-descarga", "--ritmo", "1"} << "es"
+        << refusal("es", textos::kDescargaLenta);
+    QTest::newRow("download at a byte a second, Valencian")
+        << "descarga" << QStringList{"--fallo", "goteo-descarga", "--ritmo", "1"} << "val"
+        << refusal("val", textos::kDescargaLenta);
+    QTest::newRow("download with nothing after its head")
+        << "descarga" << QStringList{"--fallo", "goteo-descarga", "--retraso", "3600000"} << "val"
+        << refusal("val", textos::kTiempoAgotado);
+    QTest::newRow("version check at a byte a second")
+        << "comprobacion" << QStringList{"--fallo", "goteo", "--ritmo", "1"} << "es"
+        << QString(textos::en("es", textos::kErrorServidor1) + "\r\n" +
+                   textos::en("es", textos::kErrorServidor2));
+}
+
+// The check and the downloads at a steady pace, with a limit of two seconds: a slow line that
+// works goes through however long it takes; one too slow to ever end, or silent, ends about its
+// limit after the reply began, says which in the user's language, and its connection is closed
+// before the box tells the user.
+void TestMontadorE2E::paceOfTheLine()
+{
+    QFETCH(QString, paso);
+    QFETCH(QStringList, extra);
+    QFETCH(QString, idioma);
+    QFETCH(QString, caja);
     Escenario e;
-    const QByteArray setup = leer(e.catalogo + "/QUELM07.exe") + "#" + QByteArray(1500, 'x') + "\n";
+    const QByteArray setup =
+        leer(e.catalogo + "/QUELM07.exe") + "#" + QByteArray(64 * 1024, 'x') + "\n";
     escribir(e.catalogo + "/QUELM07.exe", setup, true);
     escribir(e.catalogo + "/QUELM07.firma",
              peers::FirmarSetup(e.claves.privadaPem, "QUELM07", "1.10", setup));
-    // A byte every 2 ms: the setup alone takes some seconds.
-    QVERIFY(e.arrancarServidor(false, {"--fallo", "goteo-descarga", "--retraso", "2"}));
+    QVERIFY(e.arrancarServidor(false, extra));
     QVERIFY(e.arrancarLanzador(e.textoAjustes()));
-    Entorno entorno = e.entorno({"mostrar", "es", "aviso"});
-    entorno.red.limiteInactividadMs = 300;
-    entorno.red.ritmoMinimo = 20;
-    const auto v = comprobar(entorno);
-    QVERIFY(v);
-    auto &[w, comprobada, instalada, cerrado] = *v;
-    marcar(w, {"QUELM07"});
+    Entorno entorno = e.entorno({"mostrar", idioma, "aviso"});
+    entorno.red.limiteInactividadMs = 2000;
+    QList<bool> cortadaAlMostrar;
+    dialogos::alMostrar([&](const dialogos::Mostrado &) {
+        cortadaAlMostrar << prueba::esperarEnCaja(
+            [&] { return !e.servidor->lineas().filter(QRegularExpression("^CORTADA ")).isEmpty(); },
+            3000);
+        return QMessageBox::Ok;
+    });
     QElapsedTimer reloj;
     reloj.start();
-    w.binstalarClick();
-    QVERIFY(instalada.wait(kEspera));
-    QCOMPARE(textosMostrados(), QStringList());
-    QCOMPARE(w.Resultado(), texto(textos::kInstalacionCorrecta));
-    QCOMPARE(e.ejecutados(), QStringList{"QUELM07 /SP /VERYSILENT"});
-    QVERIFY2(reloj.elapsed() > 3 * entorno.red.limiteInactividadMs,
-             qPrintable(QString::number(reloj.elapsed())));
+    auto v = std::make_unique<Ventana>(entorno);
+    auto &[w, comprobada, instalada, cerrado] = *v;
+    w.Iniciar();
+    QVERIFY(comprobada.wait(kEspera));
+    if (paso == "descarga") {
+        QCOMPARE(textosMostrados(), QStringList());
+        marcar(w, {"QUELM07"});
+        reloj.start();
+        w.binstalarClick();
+        QVERIFY(instalada.wait(kEspera));
+    }
+    const qint64 duracion = reloj.elapsed();
+    if (caja.isEmpty()) {
+        QCOMPARE(textosMostrados(), QStringList());
+        QCOMPARE(w.Resultado(), texto(textos::kInstalacionCorrecta));
+        QCOMPARE(e.ejecutados(), QStringList{"QUELM07 /SP /VERYSILENT"});
+        return;
+    }
+    QStringList mostrados = textosMostrados();
+    if (paso == "descarga" && mostrados.size() == 1)
+        mostrados.first().remove(QDir::toNativeSeparators(e.montador));
+    QCOMPARE(mostrados, QStringList{caja});
+    QCOMPARE(e.ejecutados(), QStringList());
+    // The limit, the first byte's second and the box's wait, with room to spare.
+    QVERIFY2(duracion < 9000, qPrintable(QString::number(duracion)));
+    // The server saw the connection closed while the box was up, the box's wait apart.
+    QCOMPARE(cortadaAlMostrar, QList<bool>{true});
 }
 
 void TestMontadorE2E::qtTextsInTheUsersLanguage_data()

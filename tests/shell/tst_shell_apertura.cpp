@@ -60,8 +60,8 @@ public:
     // Empty when all is ready, else what went wrong.
     QString arrancar(bool conGestor)
     {
-        m_xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s,
-                                 u"1280x1024x24"_s, u"-nolisten"_s, u"tcp"_s});
+        m_xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s,
+                                 u"-nolisten"_s, u"tcp"_s});
         QByteArray numero;
         QElapsedTimer reloj;
         reloj.start();
@@ -71,7 +71,8 @@ public:
             numero += m_xvfb.readAllStandardOutput();
         }
         if (!numero.contains('\n'))
-            return u"waited %1 s for Xvfb to give its display"_s.arg(prueba::kLimiteEsperaMs / 1000);
+            return u"waited %1 s for Xvfb to give its display"_s.arg(prueba::kLimiteEsperaMs /
+                                                                     1000);
         m_nombre = u":"_s + QString::fromLatin1(numero.trimmed());
         if (!conGestor)
             return {};
@@ -84,8 +85,8 @@ public:
         // Ready once it has claimed the display as its window manager.
         const bool listo = QTest::qWaitFor(
             [this] {
-                const auto p = herramienta(m_nombre, u"xprop"_s,
-                                           {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
+                const auto p =
+                    herramienta(m_nombre, u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
                 return p && p->contains(u"window id"_s);
             },
             prueba::kLimiteEsperaMs);
@@ -176,8 +177,9 @@ private:
 void TstShellApertura::initTestCase()
 {
     QVERIFY(m_raiz.isValid());
-    QCOMPARE(QProcess::execute(u"cp"_s, {u"-a"_s, QStringLiteral(QLM_DEMO_ROOT "/."), m_raiz.path()}),
-             0);
+    QCOMPARE(
+        QProcess::execute(u"cp"_s, {u"-a"_s, QStringLiteral(QLM_DEMO_ROOT "/."), m_raiz.path()}),
+        0);
     m_programa = m_raiz.filePath(u"QUELM07/QUELM07"_s);
     QVERIFY(QFileInfo(m_programa).isExecutable());
 }
@@ -245,8 +247,8 @@ void TstShellApertura::primeraApertura()
         QVERIFY(xdotool({u"windowfocus"_s, ventana}));
     }
     QVERIFY2(programa.esperarAperturas(1, prueba::kLimiteEsperaMs) == 1,
-             qPrintable(u"waited %1 s for the report manager to open"_s.arg(prueba::kLimiteEsperaMs /
-                                                                              1000)));
+             qPrintable(u"waited %1 s for the report manager to open"_s.arg(
+                 prueba::kLimiteEsperaMs / 1000)));
 
     if (x11) {
         // The user closes the manager and comes back to the main window: nothing opens again.

@@ -141,10 +141,9 @@ void alAparecer(
         if (reloj->elapsed() > limiteMs) {
             t->stop();
             t->deleteLater();
-            QTest::qFail(qPrintable(QStringLiteral("waited %1 s for %2")
-                                        .arg(limiteMs / 1000)
-                                        .arg(que)),
-                         __FILE__, __LINE__);
+            QTest::qFail(
+                qPrintable(QStringLiteral("waited %1 s for %2").arg(limiteMs / 1000).arg(que)),
+                __FILE__, __LINE__);
             cerrarModales();
         }
     });

@@ -9,17 +9,30 @@ namespace qlm {
 
 void TrasReposo::ejecutar(QWidget *ventana, std::function<void()> accion)
 {
-    new TrasReposo(ventana, std::move(accion));
+    new TrasReposo(ventana, std::move(accion), false);
 }
 
-TrasReposo::TrasReposo(QWidget *ventana, std::function<void()> accion)
-    : m_ventana(ventana), m_accion(std::move(accion))
+void TrasReposo::ejecutarAlVerse(QWidget *ventana, std::function<void()> accion)
+{
+    new TrasReposo(ventana, std::move(accion), true);
+}
+
+TrasReposo::TrasReposo(QWidget *ventana, std::function<void()> accion, bool esperarVista)
+    : QObject(ventana), m_ventana(ventana), m_accion(std::move(accion))
 {
     // Drawing reaches the widget as update requests and paints, and its native window as
     // exposes and resizes.
     ventana->installEventFilter(this);
-    if (QWindow *nativa = ventana->windowHandle())
+    QWindow *nativa = ventana->windowHandle();
+    if (nativa)
         nativa->installEventFilter(this);
+    // Without a native window yet there is no exposure to wait for.
+    if (!esperarVista || !nativa || nativa->isExposed())
+        contar();
+}
+
+void TrasReposo::contar()
+{
     // A timer due at every pass: each turn ends one pass of the loop, and the loop lets the
     // window system's events and the posted ones go before it.
     m_temporizador = startTimer(0);
@@ -29,6 +42,11 @@ bool TrasReposo::eventFilter(QObject *objeto, QEvent *evento)
 {
     switch (evento->type()) {
     case QEvent::Expose:
+        if (m_temporizador == 0 && m_ventana && m_ventana->windowHandle() == objeto &&
+            m_ventana->windowHandle()->isExposed())
+            contar();
+        m_ocupada = true;
+        break;
     case QEvent::Resize:
     case QEvent::LayoutRequest:
     case QEvent::UpdateRequest:

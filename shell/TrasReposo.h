@@ -22,13 +22,18 @@ public:
     static constexpr int kMaximoPases = 50;
 
     static void ejecutar(QWidget *ventana, std::function<void()> accion);
+    // The same, counted from the moment the window is on the screen: a window just shown is
+    // drawn only once the window system exposes it, which may take a round trip to a window
+    // manager, and the passes before that are no rest.
+    static void ejecutarAlVerse(QWidget *ventana, std::function<void()> accion);
 
 protected:
     bool eventFilter(QObject *objeto, QEvent *evento) override;
     void timerEvent(QTimerEvent *evento) override;
 
 private:
-    TrasReposo(QWidget *ventana, std::function<void()> accion);
+    TrasReposo(QWidget *ventana, std::function<void()> accion, bool esperarVista);
+    void contar();
 
     QPointer<QWidget> m_ventana;
     std::function<void()> m_accion;

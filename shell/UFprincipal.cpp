@@ -133,8 +133,8 @@ bool TFPrincipal::FormCreate()
     // The language is the family's, chosen in the settings library or another program.
     const QString codigo = idioma::LeerCodigo(idioma::FicheroCompartido(m_carpeta));
 
-    // The report manager opens on the first activation; hints and the Qt texts follow the
-    // language from the start.
+    // The report manager opens once the window is shown or first activated; hints and the Qt
+    // texts follow the language from the start.
     m_panelAbierto = false;
     TGraphicHintWindow::Instalar();
     ActivarTraduccion(codigo);
@@ -411,10 +411,20 @@ bool TFPrincipal::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
         FormActivate();
+    // Not every desktop activates a new window: with no window manager, or with one that
+    // keeps the focus where the user was typing when the program was started, the manager
+    // would never open. It opens as well once the shown window is on the screen and rests.
+    if (event->type() == QEvent::Show && !event->spontaneous())
+        AbrirPanel(true);
     return QMainWindow::event(event);
 }
 
 void TFPrincipal::FormActivate()
+{
+    AbrirPanel(false);
+}
+
+void TFPrincipal::AbrirPanel(bool alVerse)
 {
     if (m_panelAbierto)
         return;
@@ -423,7 +433,11 @@ void TFPrincipal::FormActivate()
     // own: the window manager maximises and activates the main window together, and building
     // the manager in the pass that lays out and draws the main window held the user's input
     // for both.
-    TrasReposo::ejecutar(this, [this] { Accion(QStringLiteral("Panel"))->trigger(); });
+    auto abrir = [this] { Accion(QStringLiteral("Panel"))->trigger(); };
+    if (alVerse)
+        TrasReposo::ejecutarAlVerse(this, abrir);
+    else
+        TrasReposo::ejecutar(this, abrir);
 }
 
 void TFPrincipal::IrAlError(const QString &informe, const QString &campo)

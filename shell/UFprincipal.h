@@ -82,7 +82,8 @@ public:
     // The language actions (also run from their actions).
     void CastellanoExecute();
     void ValencianoExecute();
-    // First activation: opens the report manager once.
+    // First activation: opens the report manager once, unless the window's showing already
+    // has.
     void FormActivate();
     // A double click in the error list: shows the field of that report, opening it first
     // when no window shows it.
@@ -189,6 +190,9 @@ private:
     void ConfIntExecute();
     // The report window the draft and print actions work on, null when none.
     TFSolicitud *InformeActivo() const;
+    // The report manager's first opening, once the window rests: after the first activation or,
+    // with `alVerse`, after the window is first on the screen, whichever comes first.
+    void AbrirPanel(bool alVerse);
 
     QString m_carpeta;
     int m_idioma = 0;

@@ -24,8 +24,8 @@ int main(int argc, char *argv[])
         return 1;
     // Every report opens in the investigation report's window.
     principal.UsarVentanasInforme([] { return qlm::CrearFSolProgramas(); });
-    // Shown before the hidden windows are made: they are built while the window manager
-    // answers the showing with the first activation (which opens the report manager), not
+    // Shown before the hidden windows are made: they are built while the window system
+    // answers the showing (its exposure and activation lead to the report manager), not
     // before the window appears. No event is handled until they all exist.
     principal.showMaximized();
     // Made at start and kept hidden until used.

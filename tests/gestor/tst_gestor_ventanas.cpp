@@ -4,6 +4,7 @@
 #include "tests/gestor/CierrePrincipal.h"
 #include "tests/gestor/InformesPrueba.h"
 #include "tests/support/AbridorFalso.h"
+#include "tests/support/Esperas.h"
 #include "tests/support/InstalacionPrueba.h"
 #include "tests/support/PistaMostrada.h"
 #include "tests/support/PortapapelesSinTexto.h"
@@ -73,26 +74,16 @@ using namespace qlm;
 namespace {
 
 // Acts on the first visible window of that class once a modal loop shows it (the report
-// manager once its list is whole).
+// manager once its list is whole); fails, and ends the loop, when none comes.
 template <class T> void cuandoAparezca(std::function<void(T *)> accion)
 {
-    auto *t = new QTimer;
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, t, [t, accion] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *d = qobject_cast<T *>(w);
-            bool listo = d && d->isVisible();
-            if constexpr (std::is_same_v<T, TUPanel>)
-                listo = listo && !d->Rellenando();
-            if (listo) {
-                t->stop();
-                t->deleteLater();
-                accion(d);
-                return;
-            }
-        }
-    });
-    t->start();
+    if constexpr (std::is_same_v<T, TUPanel>)
+        prueba::alAparecer<T>(u"the report manager with its list complete"_s, std::move(accion),
+                              [](TUPanel *d) { return !d->Rellenando(); });
+    else
+        prueba::alAparecer<T>(
+            u"a window %1"_s.arg(QLatin1StringView(T::staticMetaObject.className())),
+            std::move(accion));
 }
 
 // Types any character, accented letters included, as key events.
@@ -1288,21 +1279,20 @@ void TstGestorVentanas::botonesSinResaltar()
     QCOMPARE(iluminado, std::optional<bool>(false));
 }
 
-// The first activation's report manager is built and shown only once the user's input has had
-// its turn after the main window was laid out and drawn. The window manager maximises and
-// activates the main window in one go; the manager built in that same pass of the event loop
-// held the user's input for both. Here the new size and the activation come together as the
-// window system's events, and a mouse movement arrives as the loop goes on from them: it must
-// be handled before the manager is built.
+// The report manager's first opening is built and shown only once the user's input has had
+// its turn after the main window was laid out and drawn. The window manager shows, maximises
+// and activates the main window in one go; the manager built in that same pass of the event
+// loop held the user's input for all of it. Here the main window is shown from the program's
+// own loop, its exposure, size and activation come as the window system's events, and a mouse
+// movement arrives as the loop goes on from its first drawing: it must be handled before the
+// manager is built.
 void TstGestorVentanas::aperturaEnPaseAparte()
 {
     class Vigia : public QObject
     {
     public:
         TFPrincipal *principal = nullptr;
-        bool activable = false; // until then the main window's activations are held back
-        bool activada = false;
-        bool dibujada = false; // drawn in the pass of the activation
+        bool dibujada = false; // the main window has been drawn
         bool movida = false;   // the mouse movement is on its way
         int orden = 0;         // what happened, in order
         int movimiento = -1;   // when the movement was handled
@@ -1310,11 +1300,11 @@ void TstGestorVentanas::aperturaEnPaseAparte()
         Vigia() { startTimer(0); }
 
     protected:
-        // The loop goes on past the activation's window-system events: the user moves the
-        // mouse now, as a window-system event of its own.
+        // The loop goes on past the drawing: the user moves the mouse now, as a window-system
+        // event of its own.
         void timerEvent(QTimerEvent *) override
         {
-            if (activada && !movida) {
+            if (dibujada && !movida) {
                 movida = true;
                 QCursor::setPos(principal->mapToGlobal(QPoint(60, 60)));
             }
@@ -1323,13 +1313,8 @@ void TstGestorVentanas::aperturaEnPaseAparte()
         {
             auto *w = qobject_cast<QWidget *>(objeto);
             switch (evento->type()) {
-            case QEvent::WindowActivate:
-                if (w == principal && !activable)
-                    return true;
-                activada = activada || w == principal;
-                break;
             case QEvent::Paint:
-                dibujada = dibujada || (w && w->window() == principal && !movida);
+                dibujada = dibujada || (w && w->window() == principal);
                 break;
             case QEvent::MouseMove:
                 if (movida && movimiento < 0)
@@ -1350,20 +1335,12 @@ void TstGestorVentanas::aperturaEnPaseAparte()
     QVERIFY(nuevo->FormCreate());
     m_principal = std::move(nuevo);
     TFPrincipal *p = m_principal.get();
+    QVERIFY(!p->PanelAbierto());
     Vigia pases;
     pases.principal = p;
     qApp->installEventFilter(&pases);
     p->move(0, 0);
     p->resize(900, 700);
-    p->show();
-    QVERIFY(QTest::qWaitForWindowExposed(p));
-    // Another window holds the focus meanwhile, so that the main window's activation is new.
-    QWidget otra;
-    otra.setGeometry(1300, 0, 100, 100);
-    otra.show();
-    otra.activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), &otra);
-    QVERIFY(!p->PanelAbierto());
 
     // The program's own loop runs it all.
     QEventLoop bucle;
@@ -1373,16 +1350,11 @@ void TstGestorVentanas::aperturaEnPaseAparte()
         cerrado = true;
         bucle.quit();
     });
-    QTimer::singleShot(60000, &bucle, &QEventLoop::quit);
-    QTimer::singleShot(0, p, [&] {
-        pases.activable = true;
-        p->resize(1200, 900);
-        p->activateWindow();
-    });
+    QTimer::singleShot(prueba::kLimiteEsperaMs, &bucle, &QEventLoop::quit);
+    QTimer::singleShot(0, p, [p] { p->show(); });
     bucle.exec();
     qApp->removeEventFilter(&pases);
     QVERIFY(cerrado);
-    QVERIFY(pases.activada);
     QVERIFY(pases.dibujada);
     QVERIFY(pases.movida);
     QVERIFY2(pases.movimiento >= 0 && pases.movimiento < pases.gestor,

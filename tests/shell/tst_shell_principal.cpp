@@ -1,3 +1,4 @@
+#include "tests/support/Esperas.h"
 #include "tests/support/InstalacionPrueba.h"
 #include "tests/support/SoporteInforme.h"
 #include "tests/support/TextoPintado.h"
@@ -8,6 +9,7 @@
 #include "gui/TextoPlano.h"
 #include "gui/UAyuda00.h"
 #include "shell/AceptStatusBar.h"
+#include "shell/Tabla.h"
 #include "shell/UFprincipal.h"
 #include "shell/UInfoErrores2.h"
 #include "shell/UQuant.h"
@@ -48,19 +50,13 @@ QStringList textosMostrados()
 }
 
 // Closes the report manager once it is open: it opens a few turns of the loop after the
-// first activation, once the main window rests.
-void cerrarAlAbrir(QObject *contexto, bool *cerrado)
+// first activation, once the main window rests. Watched for before anything can open it.
+std::shared_ptr<bool> cerrarAlAbrir()
 {
-    auto *t = new QTimer(contexto);
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, t, [t, cerrado] {
-        if (QWidget *modal = QApplication::activeModalWidget()) {
-            t->stop();
-            t->deleteLater();
-            *cerrado = modal->close();
-        }
-    });
-    t->start();
+    auto cerrado = std::make_shared<bool>(false);
+    prueba::alAparecer<qlm::TUPanel>(u"the report manager of the first activation"_s,
+                                     [cerrado](qlm::TUPanel *panel) { *cerrado = panel->close(); });
+    return cerrado;
 }
 
 } // namespace
@@ -121,10 +117,9 @@ std::unique_ptr<TFPrincipal> TstShellPrincipal::arrancar(bool esperarExito, bool
         qWarning("FormCreate gave %d", ok);
     if (ok && activar) {
         // The first activation's report manager (modal), closed at once.
+        const auto cerrado = cerrarAlAbrir();
         p->FormActivate();
-        bool cerrado = false;
-        cerrarAlAbrir(p.get(), &cerrado);
-        if (!QTest::qWaitFor([&cerrado] { return cerrado; }, 60000))
+        if (!QTest::qWaitFor([cerrado] { return *cerrado; }, prueba::kLimiteEsperaMs))
             qWarning("the report manager did not open");
     }
     return ok == esperarExito ? std::move(p) : nullptr;
@@ -564,15 +559,14 @@ void TstShellPrincipal::primeraActivacion()
     QVERIFY(p);
     QVERIFY(!p->PanelAbierto());
     QVERIFY(p->Accion(u"Panel"_s)->isEnabled());
+    // The report manager opens once the activation is over (modal); closed at once here.
+    const auto cerrado = cerrarAlAbrir();
     QEvent activar(QEvent::WindowActivate);
     QCoreApplication::sendEvent(p.get(), &activar);
     QVERIFY(p->PanelAbierto());
     QCoreApplication::sendEvent(p.get(), &activar);
     QVERIFY(p->PanelAbierto());
-    // The report manager opens once the activation is over (modal); closed at once here.
-    bool cerrado = false;
-    cerrarAlAbrir(p.get(), &cerrado);
-    QTRY_VERIFY(cerrado);
+    QTRY_VERIFY(*cerrado);
     QVERIFY(qlm::dialogos::mostrados().isEmpty());
 }
 

@@ -24,6 +24,7 @@
 #include "core/SystemPassphrase.h"
 #include "core/TCrypto.h"
 #include "gui/Dialogos.h"
+#include "shell/EstadoInforme.h"
 #include "shell/GestorInformes.h"
 #include "shell/Tabla.h"
 
@@ -48,12 +49,19 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <thread>
+#include <vector>
+#include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kRondas = 5;
+// A cost per report at the larger size above this many times the smaller's is no longer
+// linear: a listing that grows with the square of its folder gives tens.
+constexpr double kLineal = 2.0;
 const QByteArray kClave = "BenchPassphrase-0123456789-abcdefghijklmnopqrstuvw";
 bool g_fallo = false;
 
@@ -125,8 +133,8 @@ QByteArray leer(const QString &ruta)
     return cifrado;
 }
 
-// The files of a folder read and deciphered through the project's cipher: what a listing
-// cannot avoid. The names are taken before the clock starts.
+// The files of a folder read and deciphered through the project's cipher. The names are taken
+// before the clock starts.
 qint64 descifrarTodo(const QStringList &rutas, const qlm::TCrypto &crypto)
 {
     qint64 bytes = 0;
@@ -137,36 +145,72 @@ qint64 descifrarTodo(const QStringList &rutas, const qlm::TCrypto &crypto)
     return bytes;
 }
 
-// The same through OpenSSL alone: the key as the format makes it (SHA-256 of the salt and the
-// passphrase), then AES-256-CBC with its standard pad.
+// A report file deciphered through OpenSSL alone: the key as the format makes it (SHA-256 of
+// the salt and the passphrase), then AES-256-CBC with its standard pad.
+std::optional<QByteArray> descifrarOpenSsl(EVP_CIPHER_CTX *ctx, const QByteArray &cifrado)
+{
+    if (cifrado.size() < 24)
+        return std::nullopt;
+    const QByteArray material = cifrado.left(8) + kClave;
+    std::array<unsigned char, SHA256_DIGEST_LENGTH> clave{};
+    SHA256(reinterpret_cast<const unsigned char *>(material.constData()), size_t(material.size()),
+           clave.data());
+    QByteArray plano(cifrado.size() - 24 + 16, Qt::Uninitialized);
+    auto *salida = reinterpret_cast<unsigned char *>(plano.data());
+    int n = 0;
+    int fin = 0;
+    if (EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, clave.data(),
+                           reinterpret_cast<const unsigned char *>(cifrado.constData() + 8)) != 1 ||
+        EVP_DecryptUpdate(ctx, salida, &n,
+                          reinterpret_cast<const unsigned char *>(cifrado.constData() + 24),
+                          int(cifrado.size() - 24)) != 1 ||
+        EVP_DecryptFinal_ex(ctx, salida + n, &fin) != 1)
+        return std::nullopt;
+    plano.truncate(n + fin);
+    return plano;
+}
+
+// Decryption alone: each file read and deciphered through OpenSSL, nothing more.
 qint64 descifrarOpenSsl(const QStringList &rutas)
 {
     qint64 bytes = 0;
     EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
     for (const QString &ruta : rutas) {
-        const QByteArray cifrado = leer(ruta);
-        if (cifrado.size() < 24)
-            continue;
-        const QByteArray material = cifrado.left(8) + kClave;
-        std::array<unsigned char, SHA256_DIGEST_LENGTH> clave{};
-        SHA256(reinterpret_cast<const unsigned char *>(material.constData()),
-               size_t(material.size()), clave.data());
-        QByteArray plano(cifrado.size() - 24 + 16, Qt::Uninitialized);
-        auto *salida = reinterpret_cast<unsigned char *>(plano.data());
-        int n = 0;
-        int fin = 0;
-        if (EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, clave.data(),
-                               reinterpret_cast<const unsigned char *>(cifrado.constData() + 8)) !=
-                1 ||
-            EVP_DecryptUpdate(ctx, salida, &n,
-                              reinterpret_cast<const unsigned char *>(cifrado.constData() + 24),
-                              int(cifrado.size() - 24)) != 1 ||
-            EVP_DecryptFinal_ex(ctx, salida + n, &fin) != 1)
-            continue;
-        bytes += n + fin;
+        const auto plano = descifrarOpenSsl(ctx, leer(ruta));
+        bytes += plano ? plano->size() : 0;
     }
     EVP_CIPHER_CTX_free(ctx);
     return bytes;
+}
+
+// The listing's floor: what no listing of these files can leave out, each file read,
+// deciphered through OpenSSL and its state told by the state check the listing uses, on one
+// thread. The count of each state, in the order of qlm::gestor::Estado.
+// `hilos` threads at once each take every hilos-th file.
+std::array<int, 4> suelo(const QStringList &rutas, int hilos = 1)
+{
+    std::vector<std::array<int, 4>> estados(size_t(hilos), std::array<int, 4>{});
+    const auto trabajo = [&](int k) {
+        EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+        for (qsizetype i = k; i < rutas.size(); i += hilos) {
+            const auto plano = descifrarOpenSsl(ctx, leer(rutas[i]));
+            const auto estado = plano ? qlm::gestor::estadoSinDocumento(*plano) : std::nullopt;
+            ++estados[size_t(k)][size_t(estado.value_or(qlm::gestor::Estado::Danado))];
+        }
+        EVP_CIPHER_CTX_free(ctx);
+    };
+    std::vector<std::thread> otros;
+    for (int k = 1; k < hilos; ++k)
+        otros.emplace_back(trabajo, k);
+    trabajo(0);
+    std::array<int, 4> total{};
+    for (int k = 0; k < hilos; ++k) {
+        if (k > 0)
+            otros[size_t(k - 1)].join();
+        for (size_t e = 0; e < total.size(); ++e)
+            total[e] += estados[size_t(k)][e];
+    }
+    return total;
 }
 
 QStringList rutasDe(const QString &carpeta)
@@ -192,70 +236,135 @@ bool listadoCompleto(const QList<qlm::gestor::Entrada> &lista, int n)
     return lista.size() == n && mal.isEmpty();
 }
 
-// The medians of a measure: the time waited and the processor time of the whole process.
+// The medians of a measure: the time waited, the processor time of the whole process, and
+// what the system counted meanwhile (minor page faults, and the times a thread gave up or lost
+// the processor).
 struct Tiempos
 {
     qint64 pared = 0;
     qint64 cpu = 0;
+    qint64 fallos = 0;
+    qint64 cambios = 0;
 };
 
-// Medians of several measures taken in turn, round after round, so that a change of the
-// machine's load falls on all of them alike.
-QList<Tiempos> alternas(const QList<std::function<void()>> &trabajos, int rondas = kRondas)
+Tiempos contadores()
 {
-    QList<QList<qint64>> paredes(trabajos.size());
-    QList<QList<qint64>> cpus(trabajos.size());
+    rusage r = {};
+    ::getrusage(RUSAGE_SELF, &r);
+    return {0, cpuNs(), r.ru_minflt, r.ru_nvcsw + r.ru_nivcsw};
+}
+
+// Medians of several measures taken in turn, round after round, each round starting with the
+// next one, so that a change of the machine's load falls on all of them alike.
+QList<Tiempos> alternas(const QList<std::function<void()>> &trabajos, int rondas)
+{
+    QList<std::array<QList<qint64>, 4>> valores(trabajos.size());
     for (int r = 0; r < rondas; ++r) {
         for (int k = 0; k < trabajos.size(); ++k) {
             const int i = (k + r) % int(trabajos.size());
-            const qint64 antes = cpuNs();
-            paredes[i].append(cronometrar(trabajos[i]));
-            cpus[i].append(cpuNs() - antes);
+            const Tiempos antes = contadores();
+            const qint64 pared = cronometrar(trabajos[i]);
+            const Tiempos despues = contadores();
+            valores[i][0].append(pared);
+            valores[i][1].append(despues.cpu - antes.cpu);
+            valores[i][2].append(despues.fallos - antes.fallos);
+            valores[i][3].append(despues.cambios - antes.cambios);
         }
     }
     QList<Tiempos> medianas;
-    for (int i = 0; i < trabajos.size(); ++i) {
-        std::sort(paredes[i].begin(), paredes[i].end());
-        std::sort(cpus[i].begin(), cpus[i].end());
-        medianas.append({paredes[i][rondas / 2], cpus[i][rondas / 2]});
+    for (auto &v : valores) {
+        for (QList<qint64> &l : v)
+            std::sort(l.begin(), l.end());
+        medianas.append({v[0][rondas / 2], v[1][rondas / 2], v[2][rondas / 2], v[3][rondas / 2]});
     }
     return medianas;
 }
 
-// The listing reads on several threads, the bare decryption on one: the goal is judged on
-// the processor time, all threads together, and the time waited is printed beside it.
+// Rounds of the listing's measures at 1,000 reports: each measure takes about 10 ms, so that
+// many rounds, the measures side by side, give medians that two runs agree on.
+constexpr int kRondasListado = 31;
+
+// The listing against its floor and against decryption alone, at 1,000 reports. The floor is
+// judged in processor time, all threads together, on one reading thread beside the caller;
+// the time waited, with the reading threads this process would use, against decryption alone
+// on one thread. Both are printed, not judged: a close call against a floor is the machine's.
 void listado(const qlm::TCrypto &crypto, const QString &raiz)
 {
+    constexpr int kInformes = 1000;
     const QString mil = raiz + QStringLiteral("/mil");
-    if (!llenar(mil, 1000, crypto))
+    if (!llenar(mil, kInformes, crypto))
         return fallo("laying out 1,000 reports");
     const QStringList rutas = rutasDe(mil);
+    const int usuales = qlm::gestor::hilosLectura();
+    QList<int> hilos = {1, 2};
+    if (!hilos.contains(usuales))
+        hilos.append(usuales);
     bool completo = true;
+    std::array<int, 4> estados{};
+    std::array<int, 4> estados3{};
     qint64 descifrados = 0;
     qint64 planos = 0;
-    const QList<Tiempos> t = alternas({
-        [&] { completo = listadoCompleto(qlm::gestor::listar(mil, crypto), 1000) && completo; },
-        [&] { descifrados = descifrarTodo(rutas, crypto); },
+    QList<std::function<void()>> trabajos{
+        [&] { estados = suelo(rutas); },
         [&] { planos = descifrarOpenSsl(rutas); },
-    });
+        [&] { descifrados = descifrarTodo(rutas, crypto); },
+        [&] { estados3 = suelo(rutas, 3); },
+    };
+    for (const int h : std::as_const(hilos)) {
+        trabajos.append([&, h] {
+            completo =
+                listadoCompleto(qlm::gestor::listar(mil, crypto, std::nullopt, h), kInformes) &&
+                completo;
+        });
+    }
+    const QList<Tiempos> t = alternas(trabajos, kRondasListado);
     if (!completo)
         fallo("listing 1,000 reports: rows or states wrong");
+    // A third of the reports in each state, every one deciphered and checked.
+    const std::array<int, 4> escritos{kInformes / 3 + 1, kInformes / 3, kInformes / 3, 0};
+    if (estados != escritos || estados3 != escritos)
+        fallo("the floor did not tell every report's state");
     if (descifrados != planos || descifrados == 0)
         fallo("the two decryptions disagree");
-    std::printf("listing 1,000 reports: waited %.1f ms, processor %.1f ms (%d reading threads "
-                "beside the caller); "
-                "bare decryption %.1f ms (project's cipher), %.1f ms (OpenSSL alone), "
-                "processor %.1f and %.1f ms\n",
-                ms(t[0].pared), ms(t[0].cpu), qlm::gestor::hilosLectura(), ms(t[1].pared),
-                ms(t[2].pared), ms(t[1].cpu), ms(t[2].cpu));
-    const double cpuPropio = double(t[0].cpu) / double(t[1].cpu);
-    const double cpuOpenSsl = double(t[0].cpu) / double(t[2].cpu);
-    std::printf("ratio listing/decryption, processor time: %.2f (project's cipher), %.2f "
-                "(OpenSSL alone) (goal <= 1.3: %s); time waited: %.2f, %.2f\n",
-                cpuPropio, cpuOpenSsl, std::max(cpuPropio, cpuOpenSsl) <= 1.3 ? "met" : "NOT MET",
-                double(t[0].pared) / double(t[1].pared), double(t[0].pared) / double(t[2].pared));
+    const auto linea = [&t](const char *que, qsizetype i) {
+        std::printf("  %-62s %5.1f us of processor, %5.1f us waited (%.2f x the floor)\n", que,
+                    double(t[i].cpu) / 1e3 / kInformes, double(t[i].pared) / 1e3 / kInformes,
+                    double(t[i].cpu) / double(t[0].cpu));
+    };
+    std::printf("listing 1,000 reports against its floor, per report, medians of %d rounds side "
+                "by side:\n",
+                kRondasListado);
+    linea("the floor (read, OpenSSL, state check; one thread)", 0);
+    linea("decryption alone (read, OpenSSL; one thread)", 1);
+    linea("the project's cipher (read, deciphered; one thread)", 2);
+    linea("the floor on three threads at once", 3);
+    for (qsizetype k = 0; k < hilos.size(); ++k) {
+        const QByteArray que = QStringLiteral("the listing, %1 reading thread%2 beside the caller%3")
+                                   .arg(hilos[k])
+                                   .arg(hilos[k] == 1 ? QString() : QStringLiteral("s"))
+                                   .arg(hilos[k] == usuales ? QStringLiteral(" (usual here)") : QString())
+                                   .toUtf8();
+        linea(que.constData(), 4 + k);
+    }
+    const double aSuelo = double(t[4].cpu) / double(t[0].cpu);
+    const double espera = double(t[4 + hilos.indexOf(usuales)].pared) / double(t[1].pared);
+    std::printf("listing on one reading thread / floor, processor time: %.2f (goal <= 1.15: %s); "
+                "time waited on the %d reading thread%s usual here / decryption alone: %.2f "
+                "(goal <= 1.0: %s); printed, not judged\n",
+                aSuelo, aSuelo <= 1.15 ? "met" : "NOT MET", usuales, usuales == 1 ? "" : "s",
+                espera, espera <= 1.0 ? "met" : "NOT MET");
+    // Two reading threads and the caller read three files at once, as the floor on three
+    // threads does: what the floor gains so is the system's, not the listing's.
+    const double extra = double(t[5].cpu - t[4].cpu) / 1e3 / kInformes;
+    const double sistema = double(t[3].cpu - t[0].cpu) / 1e3 / kInformes;
+    std::printf("two reading threads cost %+.1f us of processor per report over one; the floor "
+                "read on three threads at once costs %+.1f us over one thread, the system's share "
+                "(threads of one process opening and reading files share its table of open files "
+                "and its memory); the listing's own: %+.1f us\n",
+                extra, sistema, extra - sistema);
 
-    // From 100 to 10,000: the time per report should stay the same, as the decryption's does.
+    // From 100 to 10,000: the processor time per report stays the same, as the decryption's
+    // does. A listing that grows faster than its folder fails.
     double porInforme[2] = {};
     const int tamanos[2] = {100, 10000};
     for (int i = 0; i < 2; ++i) {
@@ -266,7 +375,7 @@ void listado(const qlm::TCrypto &crypto, const QString &raiz)
         const QList<Tiempos> m = alternas(
             {[&] { completo = listadoCompleto(qlm::gestor::listar(carpeta, crypto), tamanos[i]); },
              [&] { descifrarOpenSsl(estas); }},
-            tamanos[i] > 1000 ? 3 : kRondas);
+            tamanos[i] > 1000 ? 5 : kRondasListado);
         if (!completo)
             fallo("listing: rows or states wrong");
         porInforme[i] = double(m[0].cpu) / 1e3 / tamanos[i];
@@ -275,8 +384,11 @@ void listado(const qlm::TCrypto &crypto, const QString &raiz)
                     tamanos[i], ms(m[0].pared), porInforme[i], double(m[1].cpu) / 1e3 / tamanos[i],
                     double(m[0].cpu) / double(m[1].cpu));
     }
-    std::printf("ratio of processor time per report 10,000/100: %.2f (goal: about 1, linear)\n",
-                porInforme[1] / porInforme[0]);
+    const double lineal = porInforme[1] / porInforme[0];
+    std::printf("ratio of processor time per report 10,000/100: %.2f (goal <= %.1f, linear: %s)\n",
+                lineal, kLineal, lineal <= kLineal ? "met" : "NOT MET");
+    if (lineal > kLineal)
+        fallo("the listing's processor time per report grows with the folder");
 }
 
 // The report manager's first opening in the real program over `n` more reports in a copy of

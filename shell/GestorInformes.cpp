@@ -301,7 +301,7 @@ int hilosLectura()
 }
 
 Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Busqueda> busqueda,
-                 Recorrido recorrido)
+                 Recorrido recorrido, int hilos)
     : m_dir(carpeta), m_crypto(crypto), m_busqueda(std::move(busqueda))
 {
     if (recorrido == Recorrido::Aqui) {
@@ -311,8 +311,7 @@ Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Bu
     }
     // The caller's thread reads too: it takes any file no thread has begun. The first
     // thread walks the folder when that is left to it.
-    const int hilos = hilosLectura();
-    for (int i = 0; i < hilos; ++i) {
+    for (int i = 0; i < std::max(hilos, 1); ++i) {
         m_hilos.emplace_back([this, recorre = i == 0 && recorrido == Recorrido::Aparte] {
             if (recorre)
                 recorrer();
@@ -484,9 +483,9 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo, const QDeadline
 }
 
 QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
-                      const std::optional<Busqueda> &busqueda)
+                      const std::optional<Busqueda> &busqueda, int hilos)
 {
-    Listado listado(carpeta, crypto, busqueda);
+    Listado listado(carpeta, crypto, busqueda, Listado::Recorrido::Aqui, hilos);
     QList<Entrada> entradas;
     entradas.reserve(listado.pendientes());
     listado.avanzar(entradas, listado.pendientes());

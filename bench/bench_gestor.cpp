@@ -21,6 +21,7 @@
 
 #include "bench/FilasEscritas.h"
 #include "bench/LineasProceso.h"
+#include "bench/Plataforma.h"
 #include "core/SystemPassphrase.h"
 #include "core/TCrypto.h"
 #include "gui/Dialogos.h"
@@ -49,6 +50,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 #include <optional>
@@ -402,12 +404,28 @@ struct Apertura
     qint64 esperaUs = -1; // the longest pass of the loop, in microseconds
     qint64 llenaMs = -1;  // from the request to the list complete
     qint64 filas = -1;
+    qint64 memoriaKb = -1; // the process's peak resident memory once the list was complete
     QString detalle;  // the longest passes, each "length@start" in ms from the request
     QString filasMal; // what is wrong with the rows the list showed
 };
 
+// The peak resident memory of a running process, in KiB; -1 when it cannot be read.
+qint64 memoriaPico(qint64 pid)
+{
+    QFile estado(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!estado.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &linea : estado.readAll().split('\n')) {
+        if (linea.startsWith("VmHWM:"))
+            return linea.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
 Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entorno, int escritos)
 {
+    // A minute, and more for a folder that takes longer to read.
+    const int limiteMs = std::max(60000, escritos);
     QProcess proceso;
     bench::arrancarConRegistro(proceso, programa, entorno);
     Apertura a;
@@ -420,7 +438,7 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
             esperas.append({p[1].toLongLong(), p[2].toLongLong()});
     };
     QByteArray resto = bench::leerLineas(
-        proceso, 60000, [&] { return hastaUs >= 0; },
+        proceso, limiteMs, [&] { return hastaUs >= 0; },
         [&](const QString &texto) {
             const auto l = bench::lineaRegistro(texto);
             if (!l)
@@ -450,9 +468,10 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
         static const QRegularExpression fila(QStringLiteral("^UPanel: fila\t(.*)$"));
         QList<QStringList> filas;
         bool leidas = false;
+        a.memoriaKb = memoriaPico(proceso.processId());
         proceso.write("leer\n");
         bench::leerLineas(
-            proceso, 60000, [&] { return leidas; },
+            proceso, limiteMs, [&] { return leidas; },
             [&](const QString &texto) {
                 const auto l = bench::lineaRegistro(texto);
                 if (!l || l->categoria != u"qlm.sonda")
@@ -492,33 +511,16 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
     return a;
 }
 
-// A copy of the demo installation with `n` reports more, written with its own passphrase;
-// `total` is then the number of reports it lists.
-bool prepararInstalacion(const QString &demo, const QString &destino, int n, int *total)
+// The environment QUELM07 runs in: its log of the manager and of its long passes, stamped,
+// and the probe that reads the list's rows from outside the program's code.
+QProcessEnvironment entornoPrograma()
 {
-    const auto clave = bench::copiarDemo(demo, destino);
-    if (!clave)
-        return false;
-    const QString carpeta = destino + QStringLiteral("/QUELM07/Solicitudes/");
-    *total = n + int(QDir(carpeta)
-                         .entryList({QStringLiteral("*.qlm"), QStringLiteral("*.bd")}, QDir::Files)
-                         .size());
-    return llenar(carpeta, n, qlm::TCrypto(*clave));
-}
-
-void gestorEnPrograma(const QString &demo, const QString &raiz, int n, int rondas, bool detalle)
-{
-    const QString instalacion = raiz + QStringLiteral("/programa/KORVENAT");
-    int total = 0;
-    if (!QDir().mkpath(instalacion) || !prepararInstalacion(demo, instalacion, n, &total))
-        return fallo("laying out the installation");
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.remove(QStringLiteral("QLM_PASSPHRASE_FILE"));
     entorno.insert(
         QStringLiteral("QT_LOGGING_RULES"),
         QStringLiteral(
             "qlm.gestor.info=true;qlm.espera.debug=true;qlm.sonda.info=true;qt.qpa.*=false"));
-    // The probe that reads the list's rows from outside the program's code.
     const QString rutas = entorno.value(QStringLiteral("QT_PLUGIN_PATH"));
     entorno.insert(QStringLiteral("QT_PLUGIN_PATH"),
                    QStringLiteral(QLM_SONDAS) +
@@ -526,41 +528,132 @@ void gestorEnPrograma(const QString &demo, const QString &raiz, int n, int ronda
     entorno.insert(QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("sondalistas"));
     entorno.insert(QStringLiteral("QT_MESSAGE_PATTERN"),
                    QStringLiteral("%{time boot}|%{category}|%{message}"));
-    const QString programa = instalacion + QStringLiteral("/QUELM07/QUELM07");
-    // Once first, so that the libraries, fonts and files are in the page cache.
-    abrirPrograma(programa, entorno, n);
+    return entorno;
+}
+
+// A copy of the demo installation in `destino`, and the reports folder's count of the demo's
+// own reports; nothing when it could not be laid out.
+struct Instalacion
+{
+    QString programa;
+    QString carpeta; // its reports folder
+    int propios = 0;
+    std::unique_ptr<qlm::TCrypto> crypto; // with the installation's passphrase
+};
+
+std::optional<Instalacion> copiarInstalacion(const QString &demo, const QString &destino)
+{
+    const auto clave = QDir().mkpath(destino) ? bench::copiarDemo(demo, destino) : std::nullopt;
+    if (!clave)
+        return std::nullopt;
+    Instalacion i;
+    i.programa = destino + QStringLiteral("/QUELM07/QUELM07");
+    i.carpeta = destino + QStringLiteral("/QUELM07/Solicitudes/");
+    i.propios = int(QDir(i.carpeta)
+                        .entryList({QStringLiteral("*.qlm"), QStringLiteral("*.bd")}, QDir::Files)
+                        .size());
+    i.crypto = std::make_unique<qlm::TCrypto>(*clave);
+    return i;
+}
+
+// The medians and maxima of `rondas` openings of the manager over the `n` reports written in
+// the installation (after one more, first, so that the libraries, fonts and files are in the
+// page cache); nothing, and the run failed, when one of them did not show every report.
+struct Aperturas
+{
+    qint64 esperaMedianaUs = 0;
+    qint64 esperaMaximaUs = 0;
+    qint64 encima = 0; // runs with a pass over 50 ms
+    qint64 llenaMs = 0;
+    qint64 memoriaKb = 0;
+};
+
+std::optional<Aperturas> abrirVarias(const Instalacion &inst, int n, int rondas, bool detalle)
+{
+    const QProcessEnvironment entorno = entornoPrograma();
+    abrirPrograma(inst.programa, entorno, n);
     QList<qint64> esperas;
     QList<qint64> llenas;
+    QList<qint64> memorias;
     for (int r = 0; r < rondas; ++r) {
-        const Apertura a = abrirPrograma(programa, entorno, n);
-        if (a.esperaUs < 0)
-            return fallo("the manager's opening was not seen in the program (no window manager "
-                         "to activate its window?)");
-        if (a.filas != total)
-            return fallo("the manager's list in the program lacks reports");
+        const Apertura a = abrirPrograma(inst.programa, entorno, n);
+        if (a.esperaUs < 0) {
+            fallo("the manager's opening was not seen in the program (no window manager to "
+                  "activate its window?)");
+            return std::nullopt;
+        }
+        if (a.filas != n + inst.propios) {
+            fallo("the manager's list in the program lacks reports");
+            return std::nullopt;
+        }
         if (!a.filasMal.isEmpty()) {
             std::fprintf(stderr, "%s\n", qPrintable(a.filasMal));
-            return fallo("the manager's list in the program shows wrong rows");
+            fallo("the manager's list in the program shows wrong rows");
+            return std::nullopt;
         }
         esperas.append(a.esperaUs);
         llenas.append(a.llenaMs);
+        memorias.append(a.memoriaKb);
         if (detalle)
-            std::printf("  run %2d: list complete after %lld ms; longest passes (ms@ms):%s\n", r,
-                        static_cast<long long>(a.llenaMs), qPrintable(a.detalle));
+            std::printf("  run %2d: list complete after %lld ms, peak memory %lld MiB; longest "
+                        "passes (ms@ms):%s\n",
+                        r, static_cast<long long>(a.llenaMs),
+                        static_cast<long long>(a.memoriaKb / 1024), qPrintable(a.detalle));
     }
-    QList<qint64> ordenadas = esperas;
-    std::sort(ordenadas.begin(), ordenadas.end());
-    std::sort(llenas.begin(), llenas.end());
-    const auto encima =
-        std::count_if(esperas.begin(), esperas.end(), [](qint64 us) { return us > 50000; });
+    Aperturas s;
+    s.encima = std::count_if(esperas.begin(), esperas.end(), [](qint64 us) { return us > 50000; });
+    for (QList<qint64> *v : {&esperas, &llenas, &memorias})
+        std::sort(v->begin(), v->end());
+    s.esperaMedianaUs = esperas[rondas / 2];
+    s.esperaMaximaUs = esperas.last();
+    s.llenaMs = llenas[rondas / 2];
+    s.memoriaKb = memorias[rondas / 2];
     std::printf("QUELM07 (%s), manager's first opening over %d reports, %d runs: list complete "
-                "after %lld ms (median)\n",
-                qPrintable(QGuiApplication::platformName()), total, rondas,
-                static_cast<long long>(llenas[llenas.size() / 2]));
+                "after %lld ms, peak memory %lld MiB (medians)\n",
+                qPrintable(QGuiApplication::platformName()), n + inst.propios, rondas,
+                static_cast<long long>(s.llenaMs), static_cast<long long>(s.memoriaKb / 1024));
     std::printf("longest wait for input from the request to the list complete: median %.1f ms, "
-                "max %.1f ms, %lld of %d runs over 50 ms (goal: none over 50)\n",
-                double(ordenadas[ordenadas.size() / 2]) / 1e3, double(ordenadas.last()) / 1e3,
-                static_cast<long long>(encima), rondas);
+                "max %.1f ms, %lld of %d runs over 50 ms (goal: none over 50; printed, not "
+                "judged)\n",
+                double(s.esperaMedianaUs) / 1e3, double(s.esperaMaximaUs) / 1e3,
+                static_cast<long long>(s.encima), rondas);
+    return s;
+}
+
+void gestorEnPrograma(const QString &demo, const QString &raiz, int n, int rondas, bool detalle)
+{
+    const auto inst = copiarInstalacion(demo, raiz + QStringLiteral("/programa/KORVENAT"));
+    if (!inst || !llenar(inst->carpeta, n, *inst->crypto))
+        return fallo("laying out the installation");
+    abrirVarias(*inst, n, rondas, detalle);
+}
+
+// The manager's opening at scale: the same installation with none of the benchmark's reports,
+// a quarter of `n` and `n`. The memory the program holds for each report stays the same from
+// the quarter to the whole (linear), or the run fails; the waits are printed.
+void gestorAEscala(const QString &demo, const QString &raiz, int n, int rondas, bool detalle)
+{
+    const auto inst = copiarInstalacion(demo, raiz + QStringLiteral("/escala/KORVENAT"));
+    if (!inst)
+        return fallo("laying out the installation");
+    QList<qint64> memorias;
+    const int tamanos[3] = {0, n / 4, n};
+    for (const int m : tamanos) {
+        if (!llenar(inst->carpeta, m, *inst->crypto))
+            return fallo("laying out the reports");
+        const auto a = abrirVarias(*inst, m, rondas, detalle);
+        if (!a)
+            return;
+        memorias.append(a->memoriaKb);
+    }
+    const double cuarto = double(memorias[1] - memorias[0]) / tamanos[1];
+    const double resto = double(memorias[2] - memorias[1]) / (tamanos[2] - tamanos[1]);
+    const double lineal = resto / cuarto;
+    std::printf("peak memory per report: %.2f KiB up to %d reports, %.2f KiB from there to %d; "
+                "ratio %.2f (goal <= 1.5, linear: %s)\n",
+                cuarto, tamanos[1], resto, n, lineal, lineal <= 1.5 ? "met" : "NOT MET");
+    if (!(lineal <= 1.5))
+        fallo("the program's memory grows faster than its list");
 }
 
 // k copies of 1,000 reports through the command, until the list is whole again; the copies
@@ -629,9 +722,9 @@ void duplicar(const QString &carpetaPrograma, const qlm::TCrypto &crypto)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString plataforma = bench::plataformaDeBanco();
     QApplication app(argc, argv);
+    std::printf("platform: %s\n", qPrintable(plataforma));
     qlm::dialogos::setModoPrueba(true);
     QTemporaryDir raiz;
     // The manager reads the installation's passphrase; the files are written with it.
@@ -652,16 +745,25 @@ int main(int argc, char *argv[])
     // --listado: only the listing against the bare decryption;
     // --detalle: the longest passes of each of its runs; --demo DIR: the program of another
     // build's demo installation (its KORVENAT folder).
-    const bool soloPrograma = app.arguments().contains(QStringLiteral("--programa"));
-    if (!soloPrograma)
-        listado(crypto, raiz.path());
-    if (app.arguments().contains(QStringLiteral("--listado")))
-        return g_fallo ? 1 : 0;
     const QStringList args = app.arguments();
     const qsizetype demo = args.indexOf(QStringLiteral("--demo"));
-    gestorEnPrograma(demo > 0 && demo + 1 < args.size() ? args[demo + 1]
-                                                        : QStringLiteral(QLM_DEMO_ROOT),
-                     raiz.path(), 10000, 15, args.contains(QStringLiteral("--detalle")));
+    const QString demoRaiz =
+        demo > 0 && demo + 1 < args.size() ? args[demo + 1] : QStringLiteral(QLM_DEMO_ROOT);
+    const bool detalle = args.contains(QStringLiteral("--detalle"));
+    if (const qsizetype escala = args.indexOf(QStringLiteral("--escala")); escala > 0) {
+        const int n = escala + 1 < args.size() ? args[escala + 1].toInt() : 0;
+        const qsizetype runs = args.indexOf(QStringLiteral("--runs"));
+        gestorAEscala(demoRaiz, raiz.path(), n >= 4 ? n : 200000,
+                      runs > 0 && runs + 1 < args.size() ? std::max(args[runs + 1].toInt(), 1) : 5,
+                      detalle);
+        return g_fallo ? 1 : 0;
+    }
+    const bool soloPrograma = args.contains(QStringLiteral("--programa"));
+    if (!soloPrograma)
+        listado(crypto, raiz.path());
+    if (args.contains(QStringLiteral("--listado")))
+        return g_fallo ? 1 : 0;
+    gestorEnPrograma(demoRaiz, raiz.path(), 10000, 15, detalle);
     if (!soloPrograma)
         duplicar(raiz.filePath(QStringLiteral("copias/")), crypto);
     return g_fallo ? 1 : 0;

@@ -109,6 +109,8 @@ public:
     bool terminado() const { return m_siguiente >= candidatos().size(); }
     // Files still to read; some of them may give no row.
     qsizetype pendientes() const { return candidatos().size() - m_siguiente; }
+    // Stops the reading threads and waits for them; the files not read yet stay unread.
+    void detener();
 
 private:
     struct Candidato
@@ -151,6 +153,11 @@ private:
     std::condition_variable m_leida;
     std::vector<std::thread> m_hilos;
 };
+
+// Ends a listing: its reading threads are stopped before this returns, and what it holds
+// (a few hundred bytes for each file of the folder) is freed on another thread, which in a
+// large folder would otherwise hold the caller's thread for tens of milliseconds.
+void desechar(std::unique_ptr<Listado> listado);
 
 // The date as the list shows it: the user's regional short date and time, in local time. The
 // locale and its format are taken once, the offset from UTC once per quarter of an hour of

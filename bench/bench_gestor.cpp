@@ -402,6 +402,9 @@ void listado(const qlm::TCrypto &crypto, const QString &raiz)
 struct Apertura
 {
     qint64 esperaUs = -1; // the longest pass of the loop, in microseconds
+    // The most processor time the main thread spent in one pass that began after the request,
+    // which a loaded machine does not stretch (the pass that opens the manager aside).
+    qint64 cpuUs = -1;
     qint64 llenaMs = -1;  // from the request to the list complete
     qint64 filas = -1;
     qint64 memoriaKb = -1; // the process's peak resident memory once the list was complete
@@ -437,6 +440,12 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
         if (p.size() == 3)
             esperas.append({p[1].toLongLong(), p[2].toLongLong()});
     };
+    QList<std::array<qint64, 3>> cpus; // from, to, processor time
+    const auto cpu = [&](const QString &mensaje) {
+        const QStringList p = mensaje.split(u' ');
+        if (p.size() == 4)
+            cpus.append({p[1].toLongLong(), p[2].toLongLong(), p[3].toLongLong()});
+    };
     QByteArray resto = bench::leerLineas(
         proceso, limiteMs, [&] { return hastaUs >= 0; },
         [&](const QString &texto) {
@@ -445,6 +454,8 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
                 return;
             if (l->categoria == u"qlm.espera") {
                 espera(l->mensaje);
+            } else if (l->categoria == u"qlm.espera.cpu") {
+                cpu(l->mensaje);
             } else if (l->categoria == u"qlm.gestor" && l->mensaje == u"abriendo" && desdeUs < 0) {
                 desdeUs = l->us;
             } else if (l->categoria == u"qlm.gestor" &&
@@ -461,6 +472,8 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
         const auto l = bench::lineaRegistro(QString::fromUtf8(texto));
         if (l && l->categoria == u"qlm.espera")
             espera(l->mensaje);
+        else if (l && l->categoria == u"qlm.espera.cpu")
+            cpu(l->mensaje);
     }
     // Then the rows the list shows, read by the probe in the program once asked: the passes
     // that reading takes are no longer looked at.
@@ -495,6 +508,11 @@ Apertura abrirPrograma(const QString &programa, const QProcessEnvironment &entor
     a.llenaMs = (hastaUs - desdeUs) / 1000;
     // A pass counts from the request on, and up to the one that completed the list; the stamps
     // of the two log lines are whole milliseconds.
+    a.cpuUs = 0;
+    for (const auto &[de, hasta, us] : cpus) {
+        if (de >= desdeUs && de <= hastaUs + 1000)
+            a.cpuUs = std::max(a.cpuUs, us);
+    }
     a.esperaUs = 0;
     QList<std::pair<qint64, qint64>> dentro; // length, start
     for (const auto &[de, hasta] : esperas) {
@@ -520,7 +538,8 @@ QProcessEnvironment entornoPrograma()
     entorno.insert(
         QStringLiteral("QT_LOGGING_RULES"),
         QStringLiteral(
-            "qlm.gestor.info=true;qlm.espera.debug=true;qlm.sonda.info=true;qt.qpa.*=false"));
+            "qlm.gestor.info=true;qlm.espera.debug=true;qlm.espera.cpu.debug=true;qlm.sonda.info="
+            "true;qt.qpa.*=false"));
     const QString rutas = entorno.value(QStringLiteral("QT_PLUGIN_PATH"));
     entorno.insert(QStringLiteral("QT_PLUGIN_PATH"),
                    QStringLiteral(QLM_SONDAS) +
@@ -566,6 +585,8 @@ struct Aperturas
     qint64 encima = 0; // runs with a pass over 50 ms
     qint64 llenaMs = 0;
     qint64 memoriaKb = 0;
+    qint64 cpuMedianaUs = 0;
+    qint64 cpuMaximaUs = 0;
 };
 
 std::optional<Aperturas> abrirVarias(const Instalacion &inst, int n, int rondas, bool detalle)
@@ -575,6 +596,7 @@ std::optional<Aperturas> abrirVarias(const Instalacion &inst, int n, int rondas,
     QList<qint64> esperas;
     QList<qint64> llenas;
     QList<qint64> memorias;
+    QList<qint64> cpus;
     for (int r = 0; r < rondas; ++r) {
         const Apertura a = abrirPrograma(inst.programa, entorno, n);
         if (a.esperaUs < 0) {
@@ -594,20 +616,24 @@ std::optional<Aperturas> abrirVarias(const Instalacion &inst, int n, int rondas,
         esperas.append(a.esperaUs);
         llenas.append(a.llenaMs);
         memorias.append(a.memoriaKb);
+        cpus.append(a.cpuUs);
         if (detalle)
-            std::printf("  run %2d: list complete after %lld ms, peak memory %lld MiB; longest "
-                        "passes (ms@ms):%s\n",
+            std::printf("  run %2d: list complete after %lld ms, peak memory %lld MiB, most "
+                        "processor in a pass %.1f ms; longest passes (ms@ms):%s\n",
                         r, static_cast<long long>(a.llenaMs),
-                        static_cast<long long>(a.memoriaKb / 1024), qPrintable(a.detalle));
+                        static_cast<long long>(a.memoriaKb / 1024), double(a.cpuUs) / 1e3,
+                        qPrintable(a.detalle));
     }
     Aperturas s;
     s.encima = std::count_if(esperas.begin(), esperas.end(), [](qint64 us) { return us > 50000; });
-    for (QList<qint64> *v : {&esperas, &llenas, &memorias})
+    for (QList<qint64> *v : {&esperas, &llenas, &memorias, &cpus})
         std::sort(v->begin(), v->end());
     s.esperaMedianaUs = esperas[rondas / 2];
     s.esperaMaximaUs = esperas.last();
     s.llenaMs = llenas[rondas / 2];
     s.memoriaKb = memorias[rondas / 2];
+    s.cpuMedianaUs = cpus[rondas / 2];
+    s.cpuMaximaUs = cpus.last();
     std::printf("QUELM07 (%s), manager's first opening over %d reports, %d runs: list complete "
                 "after %lld ms, peak memory %lld MiB (medians)\n",
                 qPrintable(QGuiApplication::platformName()), n + inst.propios, rondas,
@@ -617,6 +643,9 @@ std::optional<Aperturas> abrirVarias(const Instalacion &inst, int n, int rondas,
                 "judged)\n",
                 double(s.esperaMedianaUs) / 1e3, double(s.esperaMaximaUs) / 1e3,
                 static_cast<long long>(s.encima), rondas);
+    std::printf("most processor time of the main thread in one pass after the manager's opening "
+                "(which a loaded machine does not stretch): median %.1f ms, max %.1f ms\n",
+                double(s.cpuMedianaUs) / 1e3, double(s.cpuMaximaUs) / 1e3);
     return s;
 }
 

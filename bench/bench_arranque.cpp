@@ -19,8 +19,8 @@
 // the texts of every row. All lines are stamped with the monotonic clock the processes share.
 // Runs on the platform bench::plataformaDeBanco() gives: QT_QPA_PLATFORM when set, else the
 // display when there is one (the manager opens on the main window's first activation, which
-// needs a window manager), else offscreen. Its ratios mean something only in a plain build, pinned to two cores
-// with the other load of the machine kept off them:
+// needs a window manager), else offscreen. Its ratios mean something only in a plain build, pinned
+// to two cores with the other load of the machine kept off them:
 //
 //     taskset -c 2,3 bench_arranque [--otra DEMO] [N ...]        default: 1000 10000
 //

@@ -1,21 +1,28 @@
-// The report manager where the user waits, in one process (offscreen unless told otherwise):
-// - listing 1,000 reports against the bare reading and decryption of the same files, both
-//   through the project's cipher and through OpenSSL alone, and the processor time per
-//   report at 100 and at 10,000 (the listing grows linearly). The listing reads on several
-//   threads, the bare decryption on one: the goal (<= 1.3) is judged on the processor time,
-//   all threads together, and the time waited is printed beside it;
+// The report manager where the user waits, in one process (on the platform
+// bench::plataformaDeBanco() gives):
+// - listing 1,000 reports against its floor: each file read, deciphered through OpenSSL and
+//   told its state by the listing's own state check, on one thread, the names taken before the
+//   clock. The listing on one reading thread beside the caller (goal <= 1.15 x the floor in
+//   processor time, all threads together), on two, and on this process's usual number (goal:
+//   time waited <= decryption alone on one thread); the floor on three threads at once shows
+//   how much of the threads' extra processor time is the system's. Then the processor time per
+//   report at 100 and at 10,000 (the listing grows linearly);
 // - the manager's first opening over 10,000 reports in the real program, started as a process
-//   on the platform given (offscreen unless told otherwise; the manager opens on the main
-//   window's activation): the longest pass of the program's event loop from the request to the
-//   list complete, median and maximum over 15 runs (goal: none over 50 ms), with every report
-//   listed with the state it was written with, as a probe loaded into the program reads the
-//   rows (bench/SondaListas.cpp);
+//   (the manager opens on the main window's activation): the longest pass of the program's
+//   event loop from the request to the list complete, median and maximum over 15 runs (goal:
+//   none over 50 ms), and the most processor time its main thread spent in one pass, with
+//   every report listed with the state it was written with, as a probe loaded into the program
+//   reads the rows (bench/SondaListas.cpp);
 // - duplicating k of 1,000 reports through the command, list refreshed (goal: 40 copies at
-//   most 10 times one copy).
-// Times are medians over several rounds, the compared ones taken alternately; nothing fails
-// on time, but a listing with the wrong rows or states (the reports are written in three
-// states: only a listing that deciphered them shows them), or copies that are not there,
-// fails the run.
+//   most 10 times one copy);
+// - with --escala N (200,000 unless told), only the opening, with none of its reports, N/4 and
+//   N, and the program's peak memory: the memory per report stays the same (linear).
+// Times are medians over several rounds, the compared ones taken alternately. Goals that hold a
+// time against a floor or another measure are printed, not judged: the machine's load decides
+// a close call. The run fails on what a faulty program misses on any machine: a listing with
+// the wrong rows or states (the reports are written in three states: only a listing that
+// deciphered them shows them), copies that are not there, a listing whose processor time per
+// report grows with the folder, or memory that grows faster than the list.
 
 #include "tests/support/SoporteInforme.h"
 
@@ -51,12 +58,12 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -341,11 +348,12 @@ void listado(const qlm::TCrypto &crypto, const QString &raiz)
     linea("the project's cipher (read, deciphered; one thread)", 2);
     linea("the floor on three threads at once", 3);
     for (qsizetype k = 0; k < hilos.size(); ++k) {
-        const QByteArray que = QStringLiteral("the listing, %1 reading thread%2 beside the caller%3")
-                                   .arg(hilos[k])
-                                   .arg(hilos[k] == 1 ? QString() : QStringLiteral("s"))
-                                   .arg(hilos[k] == usuales ? QStringLiteral(" (usual here)") : QString())
-                                   .toUtf8();
+        const QByteArray que =
+            QStringLiteral("the listing, %1 reading thread%2 beside the caller%3")
+                .arg(hilos[k])
+                .arg(hilos[k] == 1 ? QString() : QStringLiteral("s"))
+                .arg(hilos[k] == usuales ? QStringLiteral(" (usual here)") : QString())
+                .toUtf8();
         linea(que.constData(), 4 + k);
     }
     const double aSuelo = double(t[4].cpu) / double(t[0].cpu);
@@ -405,11 +413,11 @@ struct Apertura
     // The most processor time the main thread spent in one pass that began after the request,
     // which a loaded machine does not stretch (the pass that opens the manager aside).
     qint64 cpuUs = -1;
-    qint64 llenaMs = -1;  // from the request to the list complete
+    qint64 llenaMs = -1; // from the request to the list complete
     qint64 filas = -1;
     qint64 memoriaKb = -1; // the process's peak resident memory once the list was complete
-    QString detalle;  // the longest passes, each "length@start" in ms from the request
-    QString filasMal; // what is wrong with the rows the list showed
+    QString detalle;       // the longest passes, each "length@start" in ms from the request
+    QString filasMal;      // what is wrong with the rows the list showed
 };
 
 // The peak resident memory of a running process, in KiB; -1 when it cannot be read.
@@ -742,8 +750,10 @@ void duplicar(const QString &carpetaPrograma, const qlm::TCrypto &crypto)
         if (k == 1)
             uno = double(t);
         std::printf("duplicating %2d of 1,000 reports: %8.1f ms\n", k, ms(t));
+        // Each copy is written whole and synced: the disk's other load weighs on the ratio.
         if (k == 40)
-            std::printf("ratio 40 copies/one copy: %.2f (goal <= 10)\n", double(t) / uno);
+            std::printf("ratio 40 copies/one copy: %.2f (goal <= 10: %s; printed, not judged)\n",
+                        double(t) / uno, double(t) / uno <= 10 ? "met" : "NOT MET");
     }
 }
 

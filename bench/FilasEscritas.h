@@ -75,7 +75,7 @@ inline QString
 comprobarFilas(const QList<QStringList> &filas, int n,
                const std::function<std::pair<QString, QString>(const QStringList &)> &nombreYEstado)
 {
-    static const QRegularExpression escrito(QStringLiteral("^Informe(\\d{5})$"));
+    static const QRegularExpression escrito(QStringLiteral("^Informe(\\d{5,})$"));
     QSet<int> vistos;
     int mal = 0;
     QString primero;

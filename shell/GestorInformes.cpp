@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cerrno>
@@ -301,7 +302,7 @@ int hilosLectura()
 }
 
 Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Busqueda> busqueda,
-                 Recorrido recorrido)
+                 Recorrido recorrido, int hilos)
     : m_dir(carpeta), m_crypto(crypto), m_busqueda(std::move(busqueda))
 {
     if (recorrido == Recorrido::Aqui) {
@@ -311,8 +312,7 @@ Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Bu
     }
     // The caller's thread reads too: it takes any file no thread has begun. The first
     // thread walks the folder when that is left to it.
-    const int hilos = hilosLectura();
-    for (int i = 0; i < hilos; ++i) {
+    for (int i = 0; i < std::max(hilos, 1); ++i) {
         m_hilos.emplace_back([this, recorre = i == 0 && recorrido == Recorrido::Aparte] {
             if (recorre)
                 recorrer();
@@ -323,11 +323,27 @@ Listado::Listado(const QString &carpeta, const TCrypto &crypto, std::optional<Bu
 
 Listado::~Listado()
 {
+    detener();
+    if (m_carpeta >= 0)
+        ::close(m_carpeta);
+}
+
+void Listado::detener()
+{
     m_parar = true;
     for (std::thread &h : m_hilos)
         h.join();
-    if (m_carpeta >= 0)
-        ::close(m_carpeta);
+    m_hilos.clear();
+}
+
+void desechar(std::unique_ptr<Listado> listado)
+{
+    if (!listado)
+        return;
+    // The threads read through the caller's cipher: they end here, before the caller may
+    // drop it.
+    listado->detener();
+    QThreadPool::globalInstance()->start([l = listado.release()] { delete l; });
 }
 
 void Listado::recorrer()
@@ -349,6 +365,12 @@ void Listado::recorrer()
         }
     }
     m_lecturas = std::make_unique<Lectura[]>(size_t(m_candidatos.size()));
+    // Sized once here, off the caller's thread when the walk is done aside: grown as the
+    // names come, the set would be copied whole on the caller's thread at each doubling, the
+    // last ones costing tens of milliseconds in a large folder.
+    m_vistos.reserve(m_candidatos.size());
+    if (m_hayBd)
+        m_vistosSinCaso.reserve(m_candidatos.size());
     m_recorrido.store(true, std::memory_order_release);
     m_recorrido.notify_all();
 }
@@ -484,9 +506,9 @@ void Listado::avanzar(QList<Entrada> &destino, qsizetype maximo, const QDeadline
 }
 
 QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
-                      const std::optional<Busqueda> &busqueda)
+                      const std::optional<Busqueda> &busqueda, int hilos)
 {
-    Listado listado(carpeta, crypto, busqueda);
+    Listado listado(carpeta, crypto, busqueda, Listado::Recorrido::Aqui, hilos);
     QList<Entrada> entradas;
     entradas.reserve(listado.pendientes());
     listado.avanzar(entradas, listado.pendientes());

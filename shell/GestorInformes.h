@@ -67,13 +67,16 @@ struct Busqueda
 // entered. Each is listed with the state it opens with: files of the older cipher form are
 // converted as they are listed, as opening converts them, and a file that does not open is
 // listed as damaged and never stops the listing.
-QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
-                      const std::optional<Busqueda> &busqueda = std::nullopt);
-
 // The threads a large listing reads on beside the caller's: one fewer than the cores this
 // process may run on (its affinity, not the machine's), so that none takes the caller's core
 // and wakes it late; at least one, at most four.
 int hilosLectura();
+
+// `hilos`: the reading threads of a large listing beside the caller's (hilosLectura() unless
+// told; at least one).
+QList<Entrada> listar(const QString &carpeta, const TCrypto &crypto,
+                      const std::optional<Busqueda> &busqueda = std::nullopt,
+                      int hilos = hilosLectura());
 
 // The same listing taken a few files at a time, so that a window can show its first rows
 // and stay responsive while it reads the rest. The folder is walked once by names only: no
@@ -87,7 +90,8 @@ class Listado
 public:
     enum class Recorrido { Aqui, Aparte };
     Listado(const QString &carpeta, const TCrypto &crypto,
-            std::optional<Busqueda> busqueda = std::nullopt, Recorrido recorrido = Recorrido::Aqui);
+            std::optional<Busqueda> busqueda = std::nullopt, Recorrido recorrido = Recorrido::Aqui,
+            int hilos = hilosLectura());
     ~Listado();
     Listado(const Listado &) = delete;
     Listado &operator=(const Listado &) = delete;
@@ -105,6 +109,8 @@ public:
     bool terminado() const { return m_siguiente >= candidatos().size(); }
     // Files still to read; some of them may give no row.
     qsizetype pendientes() const { return candidatos().size() - m_siguiente; }
+    // Stops the reading threads and waits for them; the files not read yet stay unread.
+    void detener();
 
 private:
     struct Candidato
@@ -147,6 +153,11 @@ private:
     std::condition_variable m_leida;
     std::vector<std::thread> m_hilos;
 };
+
+// Ends a listing: its reading threads are stopped before this returns, and what it holds
+// (a few hundred bytes for each file of the folder) is freed on another thread, which in a
+// large folder would otherwise hold the caller's thread for tens of milliseconds.
+void desechar(std::unique_ptr<Listado> listado);
 
 // The date as the list shows it: the user's regional short date and time, in local time. The
 // locale and its format are taken once, the offset from UTC once per quarter of an hour of

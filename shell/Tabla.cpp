@@ -56,6 +56,13 @@ const QColor kCrema(0xFF, 0xFB, 0xF0);
 constexpr qsizetype kPrimerTramo = 256;
 constexpr qint64 kTramoMs = 8;
 constexpr qsizetype kPaso = 32;
+// The tree lays every row out again whenever rows are added, which takes milliseconds per
+// hundred thousand rows. Up to this many rows that is nothing and each slice shows its rows at
+// once; beyond it rows wait and are added in batches of an eighth of the rows shown, each in a
+// pass of the loop of its own, so that the tree's work over the whole folder stays a few
+// times its size and no pass adds the reading of a slice to it.
+constexpr int kFilasLigeras = 4096;
+constexpr qsizetype kFraccionLote = 8;
 const QString kSeleccionar = QStringLiteral("Tiene que seleccionar al menos un documento.");
 const QString kSeleccionarVal = QStringLiteral("Te que seleccionar al menys un document.");
 const QString kNoPertenece = QStringLiteral("Este informe no pertenece a este programa.");
@@ -307,7 +314,11 @@ void TUPanel::Conectar()
     connect(m_relleno, &QTimer::timeout, this, &TUPanel::Rellenar);
 }
 
-TUPanel::~TUPanel() = default;
+TUPanel::~TUPanel()
+{
+    DescartarPorMostrar();
+    gestor::desechar(std::move(m_listado));
+}
 
 QAction *TUPanel::Accion(const QString &nombre) const
 {
@@ -416,6 +427,7 @@ void TUPanel::showEvent(QShowEvent *event)
     // The window appears first: even walking the folder waits for the event loop, and every
     // row comes through it.
     m_relleno->stop();
+    DescartarPorMostrar();
     m_lista.clear();
     cuadro->clear();
     // The files are read from now on, while the window is drawn; the rows come after.
@@ -463,7 +475,7 @@ void TUPanel::NuevoListado()
     }
     if (!m_crypto)
         m_crypto = std::make_unique<TCrypto>();
-    m_listado.reset();
+    gestor::desechar(std::move(m_listado));
     m_listado = std::make_unique<gestor::Listado>(Carpeta(), *m_crypto, busqueda,
                                                   gestor::Listado::Recorrido::Aparte);
 }
@@ -475,6 +487,7 @@ void TUPanel::IniciarRelleno(qsizetype primerTramo)
     if (!m_rellenoPendiente || !m_listado)
         NuevoListado();
     m_rellenoPendiente = false;
+    DescartarPorMostrar();
     m_lista.clear();
     m_lista.reserve(m_listado->pendientes());
     cuadro->clear();
@@ -501,17 +514,49 @@ void TUPanel::Rellenar()
         m_relleno->stop();
         return;
     }
+    // A batch for a large tree is added in a pass that reads nothing.
+    if (LoteListo()) {
+        MostrarFilas();
+        if (m_listado->terminado())
+            RellenoTerminado();
+        return;
+    }
     // The limit holds inside the reading too: a file a reading thread still holds is left for
     // the next slice rather than waited for.
     const QDeadlineTimer limite(kTramoMs, Qt::PreciseTimer);
     do {
-        const qsizetype desde = m_lista.size();
-        m_listado->avanzar(m_lista, kPaso, limite);
-        AnadirFilas(desde);
+        const qsizetype desde = m_porMostrar.size();
+        m_listado->avanzar(m_porMostrar, kPaso, limite);
+        m_filasPorMostrar.append(Filas(m_porMostrar, desde));
     } while (!m_listado->terminado() && !limite.hasExpired());
-    ActualizarTotales();
-    if (m_listado->terminado())
+    if (cuadro->topLevelItemCount() < kFilasLigeras && !m_porMostrar.isEmpty())
+        MostrarFilas();
+    if (m_listado->terminado() && m_porMostrar.isEmpty())
         RellenoTerminado();
+}
+
+bool TUPanel::LoteListo() const
+{
+    return !m_porMostrar.isEmpty() &&
+           (m_listado->terminado() ||
+            m_porMostrar.size() >=
+                std::max(kPaso, qsizetype(cuadro->topLevelItemCount()) / kFraccionLote));
+}
+
+void TUPanel::MostrarFilas()
+{
+    m_lista.append(std::move(m_porMostrar));
+    m_porMostrar.clear();
+    cuadro->addTopLevelItems(m_filasPorMostrar);
+    m_filasPorMostrar.clear();
+    ActualizarTotales();
+}
+
+void TUPanel::DescartarPorMostrar()
+{
+    qDeleteAll(m_filasPorMostrar);
+    m_filasPorMostrar.clear();
+    m_porMostrar.clear();
 }
 
 void TUPanel::TerminarRelleno()
@@ -521,17 +566,17 @@ void TUPanel::TerminarRelleno()
     if (!m_listado)
         return;
     m_relleno->stop();
-    const qsizetype desde = m_lista.size();
-    m_listado->avanzar(m_lista, m_listado->pendientes());
-    AnadirFilas(desde);
-    ActualizarTotales();
+    const qsizetype desde = m_porMostrar.size();
+    m_listado->avanzar(m_porMostrar, m_listado->pendientes());
+    m_filasPorMostrar.append(Filas(m_porMostrar, desde));
+    MostrarFilas();
     RellenoTerminado();
 }
 
 void TUPanel::RellenoTerminado()
 {
     m_relleno->stop();
-    m_listado.reset();
+    gestor::desechar(std::move(m_listado));
     // What a benchmark of the whole program waits for: the list whole, as the user sees it,
     // with the states it shows.
     if (lcGestor().isInfoEnabled()) {
@@ -557,6 +602,11 @@ void TUPanel::Reconstruir()
 
 void TUPanel::AnadirFilas(qsizetype desde)
 {
+    cuadro->addTopLevelItems(Filas(m_lista, desde));
+}
+
+QList<QTreeWidgetItem *> TUPanel::Filas(const QList<gestor::Entrada> &entradas, qsizetype desde)
+{
     const QString danado =
         porIdioma(Idioma(),
                   QStringLiteral("Informe dañado: no se puede leer. Puede exportarlo o "
@@ -567,9 +617,9 @@ void TUPanel::AnadirFilas(qsizetype desde)
         QStringLiteral("  (") +
         porIdioma(Idioma(), QStringLiteral("dañado"), QStringLiteral("danyat")) + u')';
     QList<QTreeWidgetItem *> filas;
-    filas.reserve(m_lista.size() - desde);
-    for (qsizetype i = desde; i < m_lista.size(); ++i) {
-        const gestor::Entrada &e = m_lista[i];
+    filas.reserve(entradas.size() - desde);
+    for (qsizetype i = desde; i < entradas.size(); ++i) {
+        const gestor::Entrada &e = entradas[i];
         auto *item =
             new QTreeWidgetItem({e.nombre, m_fechas.texto(e.fecha), gestor::textoEstado(e.estado)});
         item->setTextAlignment(1, Qt::AlignCenter);
@@ -594,7 +644,7 @@ void TUPanel::AnadirFilas(qsizetype desde)
         }
         filas.append(item);
     }
-    cuadro->addTopLevelItems(filas);
+    return filas;
 }
 
 void TUPanel::ActualizarTotales()

@@ -19,6 +19,7 @@ class QTextBrowser;
 class QTimer;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace qlm {
 
@@ -102,6 +103,12 @@ private:
     void Rellenar();
     void RellenoTerminado();
     void AnadirFilas(qsizetype desde);
+    // The rows of entries from `desde` on, not yet in the tree.
+    QList<QTreeWidgetItem *> Filas(const QList<gestor::Entrada> &entradas, qsizetype desde);
+    // The rows read and not shown yet make a batch to add.
+    bool LoteListo() const;
+    void MostrarFilas();
+    void DescartarPorMostrar();
     void ActualizarTotales();
     QList<int> Seleccionadas() const;
     bool Abierto(const QString &nombre) const;
@@ -120,6 +127,9 @@ private:
 
     TFPrincipal *m_principal;
     QList<gestor::Entrada> m_lista;
+    // Read and made into rows, not in the tree yet: Lista() holds only the rows shown.
+    QList<gestor::Entrada> m_porMostrar;
+    QList<QTreeWidgetItem *> m_filasPorMostrar;
     std::unique_ptr<TCrypto> m_crypto;
     std::unique_ptr<gestor::Listado> m_listado;
     QTimer *m_relleno;

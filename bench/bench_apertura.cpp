@@ -137,15 +137,17 @@ Apertura abrir(const QString &programa, const QProcessEnvironment &entorno,
         tomar(QString::fromUtf8(l));
     if (reposo && hasta >= 0) {
         constexpr int kReposoMs = 2000;
-        bench::leerLineas(proceso, 500, [] { return false; }, [](const QString &) {});
+        bench::leerLineas(
+            proceso, 500, [] { return false; }, [](const QString &) {});
         QElapsedTimer reloj;
         reloj.start();
         const qint64 antes = ocupadoUs(proceso.processId());
-        bench::leerLineas(proceso, kReposoMs, [] { return false; }, [](const QString &) {});
+        bench::leerLineas(
+            proceso, kReposoMs, [] { return false; }, [](const QString &) {});
         const qint64 despues = ocupadoUs(proceso.processId());
-        *reposo = antes < 0 || despues < 0 ? -1
-                                           : double(despues - antes) /
-                                                 double(reloj.nsecsElapsed() / 1000);
+        *reposo = antes < 0 || despues < 0
+                      ? -1
+                      : double(despues - antes) / double(reloj.nsecsElapsed() / 1000);
     }
     proceso.kill();
     proceso.waitForFinished(5000);

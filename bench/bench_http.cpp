@@ -255,8 +255,8 @@ struct Medida
 
 // Runs the request once into `m`; checks that an accepted body is the reply's and a refused one
 // ends as a reply that cannot be read.
-void ronda(Servidor &servidor, const Respuesta &r, bool aceptada, const char *motivo,
-           int pausaUs, Medida &m)
+void ronda(Servidor &servidor, const Respuesta &r, bool aceptada, const char *motivo, int pausaUs,
+           Medida &m)
 {
     {
         std::thread hilo = servidor.atender(r);
@@ -347,8 +347,7 @@ void rondaLineas(const QList<QByteArray> &respuestas, Medida &m)
 
 // Two sizes of the same work, round by round in turn, so that a change in the machine's load
 // falls on both alike; the best round of each.
-template <typename Ronda>
-std::pair<Medida, Medida> aLaPar(Ronda ronda)
+template <typename Ronda> std::pair<Medida, Medida> aLaPar(Ronda ronda)
 {
     constexpr int kRondasPar = 7;
     Medida a, b;
@@ -363,7 +362,8 @@ void linea(const char *nombre, qint64 cuerpo, const Medida &m)
 {
     std::printf("%-44s %8.1f MiB  %8.3f s  %7.1f ns/byte  peak +%6.1f MiB  piece %6lld KiB  %s\n",
                 nombre, double(cuerpo) / (1 << 20), m.segundos, m.segundos * 1e9 / double(cuerpo),
-                m.picoMiB, static_cast<long long>(m.piezaMayor / 1024), m.correcta ? "ok" : "WRONG");
+                m.picoMiB, static_cast<long long>(m.piezaMayor / 1024),
+                m.correcta ? "ok" : "WRONG");
 }
 
 } // namespace
@@ -423,7 +423,9 @@ int main(int argc, char *argv[])
         const bool cumple = cifra <= tope;
         cumplidas = cumplidas && (cumple || !juzgada);
         std::printf("%s: %.2f %s (goal <= %.1f%s) %s\n", que, cifra, unidad, tope, nota,
-                    !juzgada ? "not judged in this build" : cumple ? "ok" : "MISSED");
+                    !juzgada ? "not judged in this build"
+                    : cumple ? "ok"
+                             : "MISSED");
     };
     std::printf("\n");
     meta("one-byte chunks, cost per byte at 4x the size",

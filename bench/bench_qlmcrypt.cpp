@@ -141,12 +141,12 @@ int main(int argc, char *argv[])
     // child starts its program.
     const QString pequenoCifrado = dir.filePath(QStringLiteral("pequeno.bd"));
     const QString pequenoVuelta = dir.filePath(QStringLiteral("pequeno-vuelta.bin"));
-    const Medida pe = ejecutar({{qlmcrypt, QStringLiteral("enc"), QStringLiteral("--padded"),
-                                 QStringLiteral("--passphrase-file"), clave, pequeno,
-                                 pequenoCifrado}});
-    const Medida pd = ejecutar({{qlmcrypt, QStringLiteral("dec"), QStringLiteral("--padded"),
-                                 QStringLiteral("--passphrase-file"), clave, pequenoCifrado,
-                                 pequenoVuelta}});
+    const Medida pe =
+        ejecutar({{qlmcrypt, QStringLiteral("enc"), QStringLiteral("--padded"),
+                   QStringLiteral("--passphrase-file"), clave, pequeno, pequenoCifrado}});
+    const Medida pd =
+        ejecutar({{qlmcrypt, QStringLiteral("dec"), QStringLiteral("--padded"),
+                   QStringLiteral("--passphrase-file"), clave, pequenoCifrado, pequenoVuelta}});
     if (pe.ns < 0 || pd.ns < 0 || leer(pequenoVuelta) != leer(pequeno)) {
         std::fprintf(stderr, "the round trip of the small file failed\n");
         return 1;

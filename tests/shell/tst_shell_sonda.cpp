@@ -94,10 +94,9 @@ void TstShellSonda::reposoSinCoste()
     girar(3000);
     const qint64 ocupado = ocupadoUs() - antes;
     const qint64 pared = reloj.nsecsElapsed() / 1000;
-    QVERIFY2(ocupado * 5 < pared,
-             qPrintable(QStringLiteral("the idle loop ran %1 ms of %2 ms")
-                            .arg(ocupado / 1000)
-                            .arg(pared / 1000)));
+    QVERIFY2(ocupado * 5 < pared, qPrintable(QStringLiteral("the idle loop ran %1 ms of %2 ms")
+                                                 .arg(ocupado / 1000)
+                                                 .arg(pared / 1000)));
 }
 
 void TstShellSonda::paseLargo()

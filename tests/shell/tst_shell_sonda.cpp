@@ -28,16 +28,10 @@ void recoger(QtMsgType, const QMessageLogContext &contexto, const QString &mensa
         g_lineas.append({categoria, mensaje});
 }
 
-qint64 ahoraUs()
+// The process's processor time; the test's other threads do nothing.
+qint64 procesadorUs()
 {
-    return QDeadlineTimer::current().deadlineNSecs() / 1000;
-}
-
-qint64 cpuUs()
-{
-    timespec t = {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+    return qint64(std::clock()) * 1000000 / CLOCKS_PER_SEC;
 }
 
 // How long this thread has run or stood ready to run, in microseconds: a loop that never
@@ -51,7 +45,7 @@ qint64 ocupadoUs()
         if (campos.size() >= 2)
             return (campos[0].toLongLong() + campos[1].toLongLong()) / 1000;
     }
-    return cpuUs();
+    return procesadorUs();
 }
 
 // Runs the loop for `ms` milliseconds.
@@ -106,11 +100,12 @@ void TstShellSonda::paseLargo()
     qlm::SondaEspera sonda;
     qint64 de = 0, hasta = 0;
     QTimer::singleShot(10, this, [&] {
-        de = ahoraUs();
-        const qint64 cpu = cpuUs();
-        while (cpuUs() - cpu < 30000) {
+        // The clock of the log's stamps.
+        de = QDeadlineTimer::current().deadlineNSecs() / 1000;
+        const qint64 cpu = procesadorUs();
+        while (procesadorUs() - cpu < 30000) {
         }
-        hasta = ahoraUs();
+        hasta = QDeadlineTimer::current().deadlineNSecs() / 1000;
     });
     girar(300);
     QVERIFY(hasta > 0);
@@ -137,7 +132,8 @@ void TstShellSonda::paseLargo()
     for (const QStringList &c : std::as_const(cpus)) {
         if (c.mid(0, 2) != pase)
             continue;
-        QVERIFY(c[2].toLongLong() >= 30000);
+        // Nearly all the process's work was this thread's.
+        QVERIFY(c[2].toLongLong() >= 25000);
         // The clock is read just before the processor time at either end.
         QVERIFY(c[2].toLongLong() <= largo + 1000);
         return;

@@ -1,16 +1,19 @@
 // How long the user's input waits while the report manager first opens over a large folder,
 // in the real program: QUELM07 started as a process on a copy of the demo installation holding
-// N more reports (default 10,000), on the platform the environment gives (offscreen unless
-// told otherwise; on X the manager opens on the main window's first activation, which needs a
-// window manager). The program's own probe logs every pass of its event loop that held it
-// 2 ms or more, with the processor time its main thread spent in it. Each pass is counted
-// whole, from its start to its end: a pass that began before the manager was asked for (the
-// main window's own drawing) held the user's input all the same. Per run: the pass that
-// builds and shows the manager, and the longest pass from it to the list complete, both on
-// the clock and in processor time; over the runs their medians and maxima, and how many runs
-// held input over 50 ms (goal: none). Nothing fails on time; a run whose manager never
-// opens, or whose list lacks a report or shows one in another state than it was written in,
-// fails the benchmark.
+// N more reports (default 10,000), on the benchmarks' platform (QT_QPA_PLATFORM when set, else
+// the display when there is one, else offscreen; printed first. On X the manager opens on the
+// main window's first activation, which needs a window manager). The program's own probe logs
+// every pass of its event loop that held it 2 ms or more, with the processor time its main
+// thread spent in it. Each pass is counted whole, from its start to its end: a pass that began
+// before the manager was asked for (the main window's own drawing) held the user's input all
+// the same. Per run: the pass that builds and shows the manager, and the longest pass from it
+// to the list complete, both on the clock and in processor time; over the runs their medians
+// and maxima, and how many runs held input over 50 ms (goal: none; printed, not judged: a
+// time against a floor, which a loaded machine stretches). A run whose manager never opens, or
+// whose list lacks a report or shows one in another state than it was written in, fails the
+// benchmark; so does a program that, left alone after its last run, keeps its main thread
+// running or ready to run more than a fifth of the time (the probe must cost nothing while
+// nothing happens: a loop that never sleeps takes it all, however loaded the machine).
 //
 //     bench_apertura [--runs R] [--detalle] [--demo KORVENAT] [N]
 //
@@ -20,11 +23,13 @@
 
 #include "bench/FilasEscritas.h"
 #include "bench/LineasProceso.h"
+#include "bench/Plataforma.h"
 #include "core/SystemPassphrase.h"
 #include "core/TCrypto.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -80,7 +85,22 @@ bool preparar(const QString &demo, const QString &destino, int n, QString *esper
     return true;
 }
 
-Apertura abrir(const QString &programa, const QProcessEnvironment &entorno)
+// How long the program's main thread ran or stood ready to run, in microseconds: a loop that
+// never sleeps counts its whole time here however loaded the machine is. -1 when the kernel
+// keeps no such count.
+qint64 ocupadoUs(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/task/%1/schedstat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> campos = f.readAll().split(' ');
+    return campos.size() < 2 ? -1 : (campos[0].toLongLong() + campos[1].toLongLong()) / 1000;
+}
+
+// With `reposo`, the program is left alone a while once its list is complete, and the share of
+// that time its main thread ran or waited to run is given there.
+Apertura abrir(const QString &programa, const QProcessEnvironment &entorno,
+               double *reposo = nullptr)
 {
     QProcess proceso;
     bench::arrancarConRegistro(proceso, programa, entorno);
@@ -115,6 +135,20 @@ Apertura abrir(const QString &programa, const QProcessEnvironment &entorno)
     resto += proceso.readAllStandardError();
     for (const QByteArray &l : resto.split('\n'))
         tomar(QString::fromUtf8(l));
+    if (reposo && hasta >= 0) {
+        constexpr int kReposoMs = 2000;
+        bench::leerLineas(
+            proceso, 500, [] { return false; }, [](const QString &) {});
+        QElapsedTimer reloj;
+        reloj.start();
+        const qint64 antes = ocupadoUs(proceso.processId());
+        bench::leerLineas(
+            proceso, kReposoMs, [] { return false; }, [](const QString &) {});
+        const qint64 despues = ocupadoUs(proceso.processId());
+        *reposo = antes < 0 || despues < 0
+                      ? -1
+                      : double(despues - antes) / double(reloj.nsecsElapsed() / 1000);
+    }
     proceso.kill();
     proceso.waitForFinished(5000);
     if (desde < 0 || hasta < 0)
@@ -160,6 +194,7 @@ qint64 maximo(const QList<qint64> &v)
 
 int main(int argc, char *argv[])
 {
+    const QString plataforma = bench::plataformaDeBanco();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     int rondas = 20;
@@ -187,9 +222,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "NOT DONE: laying out the installation\n");
         return 1;
     }
+    std::printf("platform: %s\n", qPrintable(plataforma));
+    std::fflush(stdout);
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    if (!entorno.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     entorno.remove(QStringLiteral("QLM_PASSPHRASE_FILE"));
     entorno.insert(QStringLiteral("QT_LOGGING_RULES"),
                    QStringLiteral("qlm.gestor.info=true;qlm.espera.debug=true;"
@@ -202,8 +237,9 @@ int main(int argc, char *argv[])
     abrir(programa, entorno);
     QList<qint64> abreReloj, abreCpu, largos, cpus, llenas;
     int encima = 0;
+    double reposo = -1;
     for (int r = 0; r < rondas; ++r) {
-        const Apertura a = abrir(programa, entorno);
+        const Apertura a = abrir(programa, entorno, r == rondas - 1 ? &reposo : nullptr);
         if (a.llenaMs < 0) {
             std::fprintf(stderr, "NOT DONE: the manager's opening was not seen in the program "
                                  "(no window manager to activate its window?)\n");
@@ -227,7 +263,6 @@ int main(int argc, char *argv[])
                         r, static_cast<long long>(a.llenaMs), ms(a.abre.largo()), ms(a.abre.cpu),
                         ms(a.antes), ms(a.largo.largo()), ms(a.largo.de - a.abre.de), ms(a.cpu));
     }
-    const QString plataforma = entorno.value(QStringLiteral("QT_QPA_PLATFORM"));
     std::printf("QUELM07 (%s), manager's first opening over %d reports, %d runs: list complete "
                 "after %lld ms (median)\n",
                 qPrintable(plataforma), n, rondas, static_cast<long long>(mediana(llenas)));
@@ -240,5 +275,14 @@ int main(int argc, char *argv[])
                 "pass: median %.1f ms, max %.1f ms\n",
                 ms(mediana(largos)), ms(maximo(largos)), encima, rondas, ms(mediana(cpus)),
                 ms(maximo(cpus)));
-    return 0;
+    // The probe that measures must not itself keep the program awake: a program left alone
+    // sleeps, one whose loop never sleeps spends the whole time running or waiting to.
+    const bool despierto = reposo > 0.2;
+    if (reposo < 0)
+        std::printf("idle program with its probe on: main thread's time not kept by this kernel\n");
+    else
+        std::printf("idle program with its probe on: main thread running or ready to run %.1f %% "
+                    "of 2 s (goal <= 20 %%) %s\n",
+                    100 * reposo, despierto ? "MISSED" : "ok");
+    return despierto ? 1 : 0;
 }

@@ -6,6 +6,8 @@
 // allocator is told to keep large blocks, so that each result of the cipher lands in the pages
 // of the round before. Otherwise every round maps 64 MiB anew and half the time measured is
 // the kernel handing out pages. The page faults of the timed rounds are printed beside them.
+// The throughput against OpenSSL's is printed, not judged: it is held against another
+// program's, and a loaded machine decides a close call; a wrong output fails the run.
 
 #include "core/TCrypto.h"
 

@@ -1,17 +1,23 @@
 // The submission's HTTP client reading large replies from a loopback server: bodies in chunks
 // of one byte and of 64 KiB, and by their length, up to the largest body taken (64 MiB) and
-// beyond it. For each, the processor time of the client's thread and the peak memory of the
-// process while the request runs. Goals: reading stays linear (one-byte chunks cost per byte
-// at four times the size what they cost at one), a reply beyond the limits is refused after
-// work in proportion to what the limits allow, and the memory of a body stays within 1.5
-// times the body (the larger one-byte-chunk body, and 64 MiB in 64 KiB chunks and by its
-// length). Then the reader alone, fed three bytes at a time, on replies with long lines (a
-// header line, a trailer line, of 15,000 and of 60,000 bytes, near the head's limit; chunk-size
-// lines with extensions of 250 and 1,000 bytes): the cost at four times the line length
-// stays about four times the cost (goal <= 6; a search that starts again from the line's
-// first byte with every piece grows with the square of the length). The work is checked: an
-// accepted body is the one sent, byte for byte in its pattern and size; a refused one ends the
-// request as a reply that cannot be read.
+// beyond it. For each, the processor time of the client's thread, the peak memory of the
+// process while the request runs, and the most the socket took in ahead of the reader at once.
+// Goals: reading stays linear (one-byte chunks cost per byte at four times the size what they
+// cost at one), a reply beyond the limits is refused after work in proportion to what the
+// limits allow, the memory of a body stays within 1.5 times the body (the larger one-byte-chunk
+// body, and 64 MiB in 64 KiB chunks and by its length), and a server faster than its reader
+// gets no more than a mebibyte ahead of it. Then the reader alone, fed three bytes at a time, on
+// replies with long lines (a header line, a trailer line, of 7,500 and of 60,000 bytes, near
+// the head's limit; chunk-size lines with extensions of 125 and 1,000 bytes): the cost at eight
+// times the line length stays about eight times the cost (goal <= 12; a search that starts
+// again from the line's first byte with every piece grows with the square of the length). The
+// work is checked: an accepted body is the one sent, byte for byte in its pattern and size; a
+// refused one ends the request as a reply that cannot be read. A wrong reply or a missed goal
+// fails the run: every goal is a ratio between sizes or against the body, or a bound, which a
+// faulty reader misses by far on any machine; the two sizes of each ratio are measured round by
+// round in turn. Under the address sanitizer the memory is the heap the program holds, as the
+// sanitizer's allocator tells it, not the resident memory its quarantine and shadow swell; the
+// one-byte-chunk body is not judged there (see below).
 //
 //     bench_http [MiB]    (the body of the larger one-byte-chunk round; 16 unless told)
 
@@ -22,6 +28,7 @@
 #include <QFile>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <netinet/in.h>
@@ -29,6 +36,15 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator interface (GCC ships no header for it).
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void *, size_t),
+                                              void (*)(const volatile void *));
+size_t __sanitizer_get_allocated_size(const volatile void *);
+}
+#endif
 
 using namespace qlm;
 
@@ -140,6 +156,50 @@ double segundosDelHilo()
            double(uso.ru_utime.tv_usec + uso.ru_stime.tv_usec) / 1e6;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer the resident memory says little of the reader's: freed blocks
+// wait in its quarantine and every byte has its shadow. The sanitizer's allocator then tells
+// each block given and taken back, and the peak is that of the bytes the program holds.
+std::atomic<qint64> g_vivos{0};
+std::atomic<qint64> g_pico{0};
+
+void alReservar(const volatile void *, size_t bytes)
+{
+    const qint64 vivos = g_vivos.fetch_add(qint64(bytes)) + qint64(bytes);
+    qint64 pico = g_pico.load();
+    while (vivos > pico && !g_pico.compare_exchange_weak(pico, vivos)) {
+    }
+}
+
+void alLiberar(const volatile void *bloque)
+{
+    if (bloque)
+        g_vivos.fetch_sub(qint64(__sanitizer_get_allocated_size(bloque)));
+}
+
+const char *const kMedidaMemoria = "heap held (the sanitizer's allocator)";
+constexpr bool kMemoriaReservada = true;
+
+void empezarMedidaMemoria()
+{
+    __sanitizer_install_malloc_and_free_hooks(alReservar, alLiberar);
+}
+
+double picoMiB()
+{
+    return double(g_pico.load()) / (1 << 20);
+}
+
+void reiniciarPico()
+{
+    g_pico.store(g_vivos.load());
+}
+#else
+const char *const kMedidaMemoria = "resident memory";
+constexpr bool kMemoriaReservada = false;
+
+void empezarMedidaMemoria() {}
+
 // Peak resident memory of the process, MiB; resettable where the kernel allows it.
 double picoMiB()
 {
@@ -159,20 +219,46 @@ void reiniciarPico()
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }
+#endif
+
+// The pieces of body the reader is handed, one per read of the socket: the largest is what the
+// socket took in ahead of the reader. `pausaUs` holds the reader after each piece, as the
+// submission window drawing its progress does, so that a server faster than the reading is
+// seen as one: the operating system then has the reply's bytes ready whenever the socket reads.
+class Piezas : public IhttpGrafico
+{
+public:
+    explicit Piezas(int pausaUs) : m_pausaUs(pausaUs) {}
+    void recibirDatos(qint64 recibidos, qint64, bool) override
+    {
+        m_mayor = std::max(m_mayor, recibidos - m_antes);
+        m_antes = recibidos;
+        if (m_pausaUs > 0)
+            usleep(useconds_t(m_pausaUs));
+    }
+    void enviarDatos(qint64) override {}
+    qint64 mayor() const { return m_mayor; }
+
+private:
+    int m_pausaUs;
+    qint64 m_antes = 0;
+    qint64 m_mayor = 0;
+};
 
 struct Medida
 {
+    qint64 piezaMayor = 0;
     double segundos = 1e9; // the best round
     double picoMiB = 0;    // the largest growth of the peak over the rounds
     bool correcta = true;
 };
 
-// Runs the request; checks that an accepted body is the reply's and a refused one ends as
-// a reply that cannot be read.
-Medida medir(Servidor &servidor, const Respuesta &r, bool aceptada, const char *motivo)
+// Runs the request once into `m`; checks that an accepted body is the reply's and a refused one
+// ends as a reply that cannot be read.
+void ronda(Servidor &servidor, const Respuesta &r, bool aceptada, const char *motivo, int pausaUs,
+           Medida &m)
 {
-    Medida m;
-    for (int ronda = 0; ronda < kRondas; ++ronda) {
+    {
         std::thread hilo = servidor.atender(r);
         reiniciarPico();
         const double base = picoMiB();
@@ -180,10 +266,14 @@ Medida medir(Servidor &servidor, const Respuesta &r, bool aceptada, const char *
         bool ok = false;
         qint64 recibido = -1;
         QByteArray muestra;
+        qint64 piezaRonda = 0;
         {
             ThttpRTC http;
+            Piezas piezas(pausaUs);
+            http.SetGrafico(&piezas);
             ok = http.Post(QStringLiteral("127.0.0.1"), servidor.puerto(), {QStringLiteral("a=1")},
                            QStringLiteral("/korvenat/obtener"));
+            piezaRonda = piezas.mayor();
             if (http.Respuesta()) {
                 recibido = http.Respuesta()->size();
                 muestra = http.Respuesta()->right(1);
@@ -201,8 +291,17 @@ Medida medir(Servidor &servidor, const Respuesta &r, bool aceptada, const char *
         }
         m.segundos = std::min(m.segundos, segundosDelHilo() - antes);
         m.picoMiB = std::max(m.picoMiB, picoMiB() - base);
+        m.piezaMayor = std::max(m.piezaMayor, piezaRonda);
         hilo.join();
     }
+}
+
+Medida medir(Servidor &servidor, const Respuesta &r, bool aceptada, const char *motivo,
+             int pausaUs = 0)
+{
+    Medida m;
+    for (int i = 0; i < kRondas; ++i)
+        ronda(servidor, r, aceptada, motivo, pausaUs, m);
     return m;
 }
 
@@ -220,14 +319,12 @@ QList<QByteArray> lineasLargas(qsizetype largo)
                 "0\r\n\r\n"};
 }
 
-// The reader alone, given each reply three bytes at a time, many times over per round.
-Medida medirLineas(qsizetype largo)
+// The reader alone, given each reply three bytes at a time, many times over, into `m`.
+void rondaLineas(const QList<QByteArray> &respuestas, Medida &m)
 {
     constexpr int kVeces = 100;
     constexpr qsizetype kPaso = 3;
-    const QList<QByteArray> respuestas = lineasLargas(largo);
-    Medida m;
-    for (int ronda = 0; ronda < kRondas; ++ronda) {
+    {
         const double antes = segundosDelHilo();
         for (int vez = 0; vez < kVeces; ++vez) {
             for (const QByteArray &r : respuestas) {
@@ -246,14 +343,27 @@ Medida medirLineas(qsizetype largo)
         }
         m.segundos = std::min(m.segundos, segundosDelHilo() - antes);
     }
-    return m;
+}
+
+// Two sizes of the same work, round by round in turn, so that a change in the machine's load
+// falls on both alike; the best round of each.
+template <typename Ronda> std::pair<Medida, Medida> aLaPar(Ronda ronda)
+{
+    constexpr int kRondasPar = 7;
+    Medida a, b;
+    for (int i = 0; i < kRondasPar; ++i) {
+        ronda(false, a);
+        ronda(true, b);
+    }
+    return {a, b};
 }
 
 void linea(const char *nombre, qint64 cuerpo, const Medida &m)
 {
-    std::printf("%-44s %8.1f MiB  %8.3f s  %7.1f ns/byte  peak +%6.1f MiB  %s\n", nombre,
-                double(cuerpo) / (1 << 20), m.segundos, m.segundos * 1e9 / double(cuerpo),
-                m.picoMiB, m.correcta ? "ok" : "WRONG");
+    std::printf("%-44s %8.1f MiB  %8.3f s  %7.1f ns/byte  peak +%6.1f MiB  piece %6lld KiB  %s\n",
+                nombre, double(cuerpo) / (1 << 20), m.segundos, m.segundos * 1e9 / double(cuerpo),
+                m.picoMiB, static_cast<long long>(m.piezaMayor / 1024),
+                m.correcta ? "ok" : "WRONG");
 }
 
 } // namespace
@@ -261,6 +371,7 @@ void linea(const char *nombre, qint64 cuerpo, const Medida &m)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    empezarMedidaMemoria();
     const qint64 mib = argc > 1 ? QByteArray(argv[1]).toLongLong() : 16;
     if (mib < 4) {
         std::fprintf(stderr, "usage: bench_http [MiB >= 4]\n");
@@ -273,9 +384,10 @@ int main(int argc, char *argv[])
 
     const qint64 grande = mib << 20;
     const qint64 pequeno = grande / 4;
-    const Medida uno = medir(servidor, unoAUno(pequeno), true, nullptr);
+    const auto [uno, cuatro] = aLaPar([&](bool mayor, Medida &m) {
+        ronda(servidor, unoAUno(mayor ? grande : pequeno), true, nullptr, 0, m);
+    });
     linea("one-byte chunks", unoAUno(pequeno).cuerpo, uno);
-    const Medida cuatro = medir(servidor, unoAUno(grande), true, nullptr);
     linea("one-byte chunks, four times as much", unoAUno(grande).cuerpo, cuatro);
     // 64 MiB of one-byte chunks: refused once it has taken the most a
     // reply may take on the wire.
@@ -283,39 +395,69 @@ int main(int argc, char *argv[])
     const Medida sobre =
         medir(servidor, unoAUno(limite + (1 << 20)), false, "the reply takes too many bytes");
     linea("one-byte chunks beyond the limit (refused)", unoAUno(limite + (1 << 20)).cuerpo, sobre);
-    const Medida trozos = medir(servidor, enTrozos(limite / 65536), true, nullptr);
+    // The largest bodies come from a server faster than their reader.
+    constexpr int kPausaUs = 1000;
+    const Medida trozos = medir(servidor, enTrozos(limite / 65536), true, nullptr, kPausaUs);
     linea("64 KiB chunks, the largest body", limite, trozos);
     const Medida trozosSobre =
         medir(servidor, enTrozos(limite / 65536 + 1), false, "the reply is too long");
     linea("64 KiB chunks beyond the limit (refused)", limite + 65536, trozosSobre);
-    const Medida longitud = medir(servidor, porLongitud(limite), true, nullptr);
+    const Medida longitud = medir(servidor, porLongitud(limite), true, nullptr, kPausaUs);
     linea("by its length, the largest body", limite, longitud);
 
-    const Medida cortas = medirLineas(15000);
-    std::printf("%-44s %8.3f s  %s\n", "lines of 15,000 bytes, 3 bytes at a time", cortas.segundos,
+    const QList<QByteArray> conCortas = lineasLargas(7500);
+    const QList<QByteArray> conLargas = lineasLargas(60000);
+    const auto [cortas, largas] =
+        aLaPar([&](bool mayor, Medida &m) { rondaLineas(mayor ? conLargas : conCortas, m); });
+    std::printf("%-44s %8.3f s  %s\n", "lines of 7,500 bytes, 3 bytes at a time", cortas.segundos,
                 cortas.correcta ? "ok" : "WRONG");
-    const Medida largas = medirLineas(60000);
     std::printf("%-44s %8.3f s  %s\n", "lines of 60,000 bytes, 3 bytes at a time", largas.segundos,
                 largas.correcta ? "ok" : "WRONG");
 
-    const double lineal = (cuatro.segundos / double(unoAUno(grande).cuerpo)) /
-                          (uno.segundos / double(unoAUno(pequeno).cuerpo));
-    std::printf("\none-byte chunks, cost per byte at 4x the size: %.2f x (goal <= 1.5)\n", lineal);
-    std::printf(
-        "peak memory of the larger body in one-byte chunks: %.2f x the body (goal <= 1.5)\n",
-        cuatro.picoMiB * (1 << 20) / double(unoAUno(grande).cuerpo));
-    std::printf("long lines 3 bytes at a time, cost at 4x the line length: %.2f x (goal <= 6; "
-                "4 is linear)\n",
-                largas.segundos / cortas.segundos);
-    std::printf("peak memory of the largest body in 64 KiB chunks: %.2f x the body (goal <= 1.5)\n",
-                trozos.picoMiB * (1 << 20) / double(limite));
-    std::printf("peak memory of the largest body by its length: %.2f x the body (goal <= 1.5)\n",
-                longitud.picoMiB * (1 << 20) / double(limite));
+    // Each goal here is a ratio whose sound and faulty figures lie far apart on any machine
+    // (a cost that grows with the square of the length, a body held twice over): a missed
+    // one fails the run.
+    bool cumplidas = true;
+    const auto meta = [&](const char *que, double cifra, double tope, const char *unidad,
+                          const char *nota = "", bool juzgada = true) {
+        const bool cumple = cifra <= tope;
+        cumplidas = cumplidas && (cumple || !juzgada);
+        std::printf("%s: %.2f %s (goal <= %.1f%s) %s\n", que, cifra, unidad, tope, nota,
+                    !juzgada ? "not judged in this build"
+                    : cumple ? "ok"
+                             : "MISSED");
+    };
+    std::printf("\n");
+    meta("one-byte chunks, cost per byte at 4x the size",
+         (cuatro.segundos / double(unoAUno(grande).cuerpo)) /
+             (uno.segundos / double(unoAUno(pequeno).cuerpo)),
+         1.5, "x", "; 1 is linear");
+    meta("long lines 3 bytes at a time, cost at 8x the line length",
+         largas.segundos / cortas.segundos, 12, "x", "; 8 is linear");
+    // What the socket holds ahead of a slower reader is bounded whatever the reply; without a
+    // bound it takes what the operating system has buffered, megabytes.
+    meta("most taken in ahead of the reader at once, 64 KiB chunks",
+         double(trozos.piezaMayor) / (1 << 20), 1, "MiB");
+    meta("most taken in ahead of the reader at once, by its length",
+         double(longitud.piezaMayor) / (1 << 20), 1, "MiB");
+    std::printf("memory measured: %s\n", kMedidaMemoria);
+    // The one-byte-chunk body grows past a mebibyte, and the reader reserves room for the
+    // largest body then, of which only what is written takes memory: the heap the sanitizer
+    // counts holds the whole reserve.
+    meta("peak memory of the larger body in one-byte chunks",
+         cuatro.picoMiB * (1 << 20) / double(unoAUno(grande).cuerpo), 1.5, "x the body", "",
+         !kMemoriaReservada);
+    meta("peak memory of the largest body in 64 KiB chunks",
+         trozos.picoMiB * (1 << 20) / double(limite), 1.5, "x the body");
+    meta("peak memory of the largest body by its length",
+         longitud.picoMiB * (1 << 20) / double(limite), 1.5, "x the body");
 
     const bool todas = uno.correcta && cuatro.correcta && sobre.correcta && trozos.correcta &&
                        trozosSobre.correcta && longitud.correcta && cortas.correcta &&
                        largas.correcta;
     if (!todas)
         std::fprintf(stderr, "bench_http: a reply was not read as it should be\n");
-    return todas ? 0 : 1;
+    if (!cumplidas)
+        std::fprintf(stderr, "bench_http: a goal was missed\n");
+    return todas && cumplidas ? 0 : 1;
 }

@@ -1,7 +1,10 @@
 // The towns picker as a user meets it: the time to decipher and read the towns list, and
 // the time each keystroke of a town's name takes to narrow the list, select the first match
-// and repaint. Goal: well under a frame (16 ms) per keystroke.
+// and repaint. Goal: well under a frame (16 ms) per keystroke, printed, not judged: a time
+// against a floor, which a loaded machine stretches. On the benchmarks' platform
+// (bench/Plataforma.h), printed first; fails when typing a name does not find it.
 
+#include "bench/Plataforma.h"
 #include "core/TCrypto.h"
 #include "listas/ListasTexto.h"
 #include "listas/ModeloLista.h"
@@ -49,8 +52,7 @@ double ms(const QElapsedTimer &t)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::printf("platform: %s\n", qPrintable(bench::plataformaDeBanco()));
     QTemporaryDir dir;
     const QString clave = dir.path() + QStringLiteral("/sistema.key");
     {

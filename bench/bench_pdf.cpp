@@ -2,8 +2,10 @@
 // document converter alone on the same input: what the generation adds to the converter. The
 // two are timed in turn, round after round, and every PDF either writes must hold the
 // report's values as pdftotext reads them; a PDF missing or without them fails the run.
-// Run with QT_QPA_PLATFORM=offscreen.
+// On the benchmarks' platform (bench/Plataforma.h), printed first; the time added is printed,
+// not judged: it is held against another program's.
 
+#include "bench/Plataforma.h"
 #include "tests/paginas/InformePrueba.h"
 #include "tests/support/AbridorFalso.h"
 
@@ -81,6 +83,7 @@ bool cifrarDesde(const QString &fuente, const QString &destino)
 
 int main(int argc, char *argv[])
 {
+    std::printf("platform: %s\n", qPrintable(bench::plataformaDeBanco()));
     QApplication app(argc, argv);
     qlm::dialogos::setModoPrueba(true);
     // The desktop's opener stands aside: nothing is shown while the rounds run.

@@ -4,7 +4,12 @@
 // time of openssl plus the sync, and at most 32 MiB of memory whatever the size of the file.
 // The work is checked: the enciphered file is the file format (salt, vector, cipher text of
 // the padded length), `openssl enc -d` with the key the format derives turns its cipher text
-// back into the plain file, and qlmcrypt deciphers it back as well.
+// back into the plain file, and qlmcrypt deciphers it back as well. The memory goal fails the
+// run when missed, as a wrong file does: qlmcrypt on a file of one mebibyte, beside the large
+// one, must not take more memory for the larger (a program that holds the file takes its size
+// and more), and, outside the sanitizers (whose runtime alone takes about 32 MiB), at most
+// 32 MiB. The time is printed, not judged: it is held against another program's, and a loaded
+// machine decides a close call.
 //
 //     bench_qlmcrypt [MiB]
 
@@ -95,6 +100,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     const QString plano = dir.filePath(QStringLiteral("plano.bin"));
     const QString clave = dir.filePath(QStringLiteral("sistema.key"));
+    const QString pequeno = dir.filePath(QStringLiteral("pequeno.bin"));
     {
         QFile f(plano);
         if (!f.open(QIODevice::WriteOnly))
@@ -104,6 +110,8 @@ int main(int argc, char *argv[])
             for (qsizetype j = 0; j < trozo.size(); ++j)
                 trozo[j] = char((i * 7919 + j * 31) >> 3);
             f.write(trozo);
+            if (i == 0 && !escribir(pequeno, trozo))
+                return 1;
         }
         QFile k(clave);
         if (!k.open(QIODevice::WriteOnly))
@@ -128,6 +136,21 @@ int main(int argc, char *argv[])
                                   {QStringLiteral("sync"), a}};
     };
 
+    // qlmcrypt on a file of one mebibyte first: what its memory takes beyond that grows with the
+    // file. Before any file is read here: a child's peak counts this process's own until the
+    // child starts its program.
+    const QString pequenoCifrado = dir.filePath(QStringLiteral("pequeno.bd"));
+    const QString pequenoVuelta = dir.filePath(QStringLiteral("pequeno-vuelta.bin"));
+    const Medida pe =
+        ejecutar({{qlmcrypt, QStringLiteral("enc"), QStringLiteral("--padded"),
+                   QStringLiteral("--passphrase-file"), clave, pequeno, pequenoCifrado}});
+    const Medida pd =
+        ejecutar({{qlmcrypt, QStringLiteral("dec"), QStringLiteral("--padded"),
+                   QStringLiteral("--passphrase-file"), clave, pequenoCifrado, pequenoVuelta}});
+    if (pe.ns < 0 || pd.ns < 0 || leer(pequenoVuelta) != leer(pequeno)) {
+        std::fprintf(stderr, "the round trip of the small file failed\n");
+        return 1;
+    }
     QList<Medida> enc, dec, sslEnc, sslDec;
     for (int r = 0; r < kRondas; ++r) {
         sslEnc.append(ejecutar(openssl(true, plano, ssl)));
@@ -177,9 +200,22 @@ int main(int argc, char *argv[])
                 double(e.ns) / 1e6, e.maxKiB, double(se.ns) / 1e6, se.maxKiB);
     std::printf("decipher: qlmcrypt %.0f ms, %ld KiB peak; openssl + sync %.0f ms, %ld KiB\n",
                 double(d.ns) / 1e6, d.maxKiB, double(sd.ns) / 1e6, sd.maxKiB);
-    std::printf("ratio time encipher %.2f, decipher %.2f (goal <= 1.0); peak memory %.1f MiB "
-                "(goal <= 32)\n",
-                double(e.ns) / double(se.ns), double(d.ns) / double(sd.ns),
-                double(std::max(e.maxKiB, d.maxKiB)) / 1024.0);
-    return 0;
+    std::printf("ratio time encipher %.2f, decipher %.2f (goal <= 1.0; printed, not judged)\n",
+                double(e.ns) / double(se.ns), double(d.ns) / double(sd.ns));
+    const double pico = double(std::max(e.maxKiB, d.maxKiB)) / 1024.0;
+    const double crece = pico - double(std::max(pe.maxKiB, pd.maxKiB)) / 1024.0;
+    // A program that holds the file grows by its size at least; one that streams it, not at all.
+    const bool creceBien = crece <= 8;
+    std::printf("peak memory beyond that of a 1 MiB file: %+.1f MiB (goal <= 8) %s\n", crece,
+                creceBien ? "ok" : "MISSED");
+#if defined(QLM_QLMCRYPT_SANEADO)
+    const bool picoBien = true;
+    std::printf("peak memory %.1f MiB (goal <= 32) not judged: qlmcrypt runs under the "
+                "sanitizers\n",
+                pico);
+#else
+    const bool picoBien = pico <= 32;
+    std::printf("peak memory %.1f MiB (goal <= 32) %s\n", pico, picoBien ? "ok" : "MISSED");
+#endif
+    return creceBien && picoBien ? 0 : 1;
 }

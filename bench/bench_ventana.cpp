@@ -1,9 +1,11 @@
 // Opening a filled report in its window with the five pages, from the command until the
-// window is painted (goal: 120 ms), as the median of several rounds. Offscreen unless told
-// otherwise. After each opening, outside the time, the fields of every page must show what
-// was typed into the report before it was saved: a window that opened faster by not filling
-// them fails.
+// window is painted (goal: 120 ms, printed, not judged: a time against a floor, which a loaded
+// machine stretches), as the median of several rounds. On the benchmarks' platform
+// (bench/Plataforma.h), printed first. After each opening, outside the time, the fields of every
+// page must show what was typed into the report before it was saved: a window that opened faster by
+// not filling them fails.
 
+#include "bench/Plataforma.h"
 #include "tests/paginas/InformePrueba.h"
 
 #include "gui/Dialogos.h"
@@ -120,8 +122,7 @@ Apertura abrirYPintar(const QString &nombre)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::printf("platform: %s\n", qPrintable(bench::plataformaDeBanco()));
     QApplication app(argc, argv);
     qlm::dialogos::setModoPrueba(true);
     QTemporaryDir tmp;

@@ -1,5 +1,7 @@
 #include "shell/SondaEspera.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
 
@@ -29,27 +31,44 @@ qint64 cpuUs()
 
 } // namespace
 
+// A pass begins with the first event the loop hands out after it went back to wait for more,
+// and ends when it goes back again (each turn of the loop says so before it looks for input,
+// whether it then sleeps or not). A timer of its own, due at every pass, would keep the loop
+// from ever sleeping. What the loop does before its first event (reading the window system's
+// queue) is left out, as is the program's start before the loop first runs: no input is taken
+// there either way.
 SondaEspera::SondaEspera()
 {
-    // A timer due at every pass: the gap between two of its turns is one pass of the loop.
-    if (lcEspera().isDebugEnabled())
-        startTimer(0);
+    if (!lcEspera().isDebugEnabled())
+        return;
+    QCoreApplication::instance()->installEventFilter(this);
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &SondaEspera::vuelta);
 }
 
-void SondaEspera::timerEvent(QTimerEvent *)
+bool SondaEspera::eventFilter(QObject *, QEvent *)
 {
-    const qint64 ahora = ahoraUs();
-    const bool cpu = lcEsperaCpu().isDebugEnabled();
-    const qint64 cpuAhora = cpu ? cpuUs() : 0;
-    if (m_ultimo >= 0 && ahora - m_ultimo >= kUmbralUs) {
-        qCDebug(lcEspera, "espera %lld %lld", static_cast<long long>(m_ultimo),
-                static_cast<long long>(ahora));
-        if (cpu && m_cpuUltimo >= 0)
-            qCDebug(lcEsperaCpu, "cpu %lld %lld %lld", static_cast<long long>(m_ultimo),
-                    static_cast<long long>(ahora), static_cast<long long>(cpuAhora - m_cpuUltimo));
+    if (m_enBucle && m_desde < 0) {
+        m_desde = ahoraUs();
+        m_cpuDesde = lcEsperaCpu().isDebugEnabled() ? cpuUs() : 0;
     }
-    m_ultimo = ahora;
-    m_cpuUltimo = cpuAhora;
+    return false;
+}
+
+void SondaEspera::vuelta()
+{
+    m_enBucle = true;
+    if (m_desde < 0)
+        return;
+    const qint64 ahora = ahoraUs();
+    if (ahora - m_desde >= kUmbralUs) {
+        qCDebug(lcEspera, "espera %lld %lld", static_cast<long long>(m_desde),
+                static_cast<long long>(ahora));
+        if (lcEsperaCpu().isDebugEnabled())
+            qCDebug(lcEsperaCpu, "cpu %lld %lld %lld", static_cast<long long>(m_desde),
+                    static_cast<long long>(ahora), static_cast<long long>(cpuUs() - m_cpuDesde));
+    }
+    m_desde = -1;
 }
 
 } // namespace qlm

@@ -10,18 +10,22 @@ namespace qlm {
 // clock that Qt's "%{time boot}" stamps use. With "qlm.espera.cpu" enabled at debug level too,
 // each such pass is logged again as "cpu <from> <to> <us>" with the processor time the
 // program's main thread spent in it, which a loaded machine does not stretch. Not enabled, it
-// does nothing at all.
+// does nothing at all; enabled, it does nothing while nothing happens: it wakes no loop of its
+// own, it only looks at what the loop hands out.
 class SondaEspera : public QObject
 {
 public:
     SondaEspera();
 
 protected:
-    void timerEvent(QTimerEvent *event) override;
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
-    qint64 m_ultimo = -1;
-    qint64 m_cpuUltimo = -1;
+    void vuelta();
+
+    bool m_enBucle = false;
+    qint64 m_desde = -1;
+    qint64 m_cpuDesde = 0;
 };
 
 } // namespace qlm

@@ -17,7 +17,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
 #include <sched.h>
+#include <signal.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using namespace qlm;
@@ -34,6 +40,7 @@ private Q_SLOTS:
     void conversionAlListar();
     void listadoGrande();
     void hilosSegunAfinidad();
+    void franjaConHilosRetenidos();
     void estadoEnCualquierCodificacion_data();
     void estadoEnCualquierCodificacion();
     void estadoComoAlAbrir_data();
@@ -273,6 +280,90 @@ void TstGestorFicheros::listadoGrande()
     {
         gestor::Listado(m_dir->path(), m_crypto, std::nullopt, gestor::Listado::Recorrido::Aparte);
     }
+}
+
+void TstGestorFicheros::franjaConHilosRetenidos()
+{
+    // Every reading thread held in the opening of a file, as a lease the test keeps on the file
+    // holds any opening for reading: a slice with a time limit ends on time, and leaves the held
+    // files and all behind them for the next slice, which lists them all once they open.
+    const int hilos = gestor::hilosLectura();
+    QStringList esperados;
+    QStringList retenidos;
+    for (int i = 0; i < hilos; ++i) {
+        esperados.append(u"Retenido%1"_s.arg(i));
+        retenidos.append(ruta(esperados.last() + u".qlm"_s));
+        QVERIFY(prueba::escribirInforme(retenidos.last(), {u"Validada"_s}));
+    }
+    // The ".qlm" files come first: the threads, started as the listing is made, take them.
+    for (int i = 0; i < 100; ++i) {
+        esperados.append(u"Libre%1"_s.arg(i, 3, 10, QChar(u'0')));
+        QVERIFY(prueba::escribirInforme(ruta(esperados.last() + u".bd"_s)));
+    }
+    // The holder of a lease is told of an opening by SIGIO, which would end the process.
+    struct sigaction ignorar = {};
+    ignorar.sa_handler = SIG_IGN;
+    struct sigaction antes = {};
+    QCOMPARE(sigaction(SIGIO, &ignorar, &antes), 0);
+    std::vector<int> arriendos;
+    std::mutex cerrojo;
+    bool soltados = false;
+    const auto soltar = [&] {
+        const std::lock_guard<std::mutex> l(cerrojo);
+        for (const int fd : arriendos) {
+            fcntl(fd, F_SETLEASE, F_UNLCK);
+            close(fd);
+        }
+        arriendos.clear();
+        soltados = true;
+    };
+    // A slice that waits for the held files has them let go after a while, late.
+    std::mutex cerrojoGuarda;
+    std::condition_variable fin;
+    bool acabado = false;
+    std::thread guarda([&] {
+        std::unique_lock<std::mutex> l(cerrojoGuarda);
+        if (!fin.wait_for(l, std::chrono::seconds(10), [&] { return acabado; }))
+            soltar();
+    });
+    const auto limpiar = qScopeGuard([&] {
+        {
+            const std::lock_guard<std::mutex> l(cerrojoGuarda);
+            acabado = true;
+        }
+        fin.notify_all();
+        guarda.join();
+        soltar();
+        sigaction(SIGIO, &antes, nullptr);
+    });
+    for (const QString &f : std::as_const(retenidos)) {
+        const int fd = open(QFile::encodeName(f).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        const std::lock_guard<std::mutex> l(cerrojo);
+        arriendos.push_back(fd);
+        QVERIFY2(fcntl(fd, F_SETLEASE, F_WRLCK) == 0, strerror(errno));
+    }
+
+    gestor::Listado listado(m_dir->path(), m_crypto);
+    // A lease whose file someone waits to open is being broken down to a reading one.
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(arriendos.begin(), arriendos.end(),
+                                         [](int fd) { return fcntl(fd, F_GETLEASE) == F_RDLCK; }),
+                             10000);
+    QList<gestor::Entrada> lista;
+    listado.avanzar(lista, listado.pendientes(), QDeadlineTimer(200));
+    {
+        const std::lock_guard<std::mutex> l(cerrojo);
+        QVERIFY2(!soltados, "the slice waited past its limit for the files the threads hold");
+    }
+    QVERIFY(lista.isEmpty());
+    QCOMPARE(listado.pendientes(), esperados.size());
+    soltar();
+    listado.avanzar(lista, listado.pendientes());
+    QVERIFY(listado.terminado());
+    QStringList listados = nombres(lista);
+    listados.sort();
+    esperados.sort();
+    QCOMPARE(listados, esperados);
 }
 
 void TstGestorFicheros::hilosSegunAfinidad()

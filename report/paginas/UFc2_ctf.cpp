@@ -306,6 +306,13 @@ void TFc2_ctf::bt_visorClick()
     const QString texto = ruta->text();
     if (texto.isEmpty())
         return;
+    // The row's copy reached through a link is not the report's: it is not opened here
+    // either, whatever the link points to.
+    if (m_pagina &&
+        adjuntos::trasEnlace(m_pagina->CarpetaSolicitudes(), m_pagina->Informe(), texto)) {
+        m_pagina->avisarEnlace(true, texto, this);
+        return;
+    }
     if (abrirDocumento(this, texto))
         return;
     mensaje(segun(QStringLiteral("El fichero ha sido eliminado manualmente del directorio del "

@@ -289,7 +289,7 @@ void TFrame_entidadespag5::AbrirAdjunto(int fila)
 
 // A file reached through a link is not the report's: it is neither opened nor deleted, and
 // the user is told why, as the file may well exist.
-void TFrame_entidadespag5::avisarEnlace(bool abrir, const QString &ruta)
+void TFrame_entidadespag5::avisarEnlace(bool abrir, const QString &ruta, QWidget *sobre)
 {
     const QString carpeta = QDir::toNativeSeparators(QFileInfo(ruta).absolutePath());
     const QString es =
@@ -304,8 +304,8 @@ void TFrame_entidadespag5::avisarEnlace(bool abrir, const QString &ruta)
               : QStringLiteral("El fitxer no s'ha esborrat perquè no està en el directori de "
                                "l'informe: en el seu lloc hi ha un enllaç a un altre lloc. "
                                "Ubicat en: ");
-    dialogos::mensaje(this, titulo(), segun(es, val) + carpeta, dialogos::Icono::Aviso,
-                      QMessageBox::Ok);
+    dialogos::mensaje(sobre ? sobre : this, titulo(), segun(es, val) + carpeta,
+                      dialogos::Icono::Aviso, QMessageBox::Ok);
 }
 
 } // namespace qlm

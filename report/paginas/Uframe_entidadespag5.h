@@ -44,6 +44,9 @@ public:
     // The reports folder and the report's name, as the window holding the page knows them.
     QString CarpetaSolicitudes() const;
     QString Informe() const;
+    // Says why a file reached through a link is neither opened nor deleted, over `sobre` (the
+    // page when none is given).
+    void avisarEnlace(bool abrir, const QString &ruta, QWidget *sobre = nullptr);
     // The copies of the other rows than `fila` (for the one-copy-per-name rule).
     QStringList OtrosAdjuntos(int fila) const;
     // The window's record of attachment changes not yet saved; null without a window (the
@@ -64,7 +67,6 @@ public:
 private:
     void adjuntarsClick(TCheckBoxEx *pulsada);
     void habilitarTabla(bool activa);
-    void avisarEnlace(bool abrir, const QString &ruta);
 
     std::unique_ptr<Ui::Pagina5> m_ui;
     TGrupoEx *m_grupo;

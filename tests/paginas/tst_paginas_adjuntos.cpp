@@ -822,8 +822,8 @@ void TstPaginasAdjuntos::ficheroTrasEnlace_data()
     QTest::addColumn<QString>("accion");
     QTest::addColumn<QString>("enlace"); // what stands in place of the report's folder or copy
     QTest::addColumn<int>("idioma");
-    for (const QString &accion :
-         {QStringLiteral("abrir"), QStringLiteral("eliminar"), QStringLiteral("eliminar todos")}) {
+    for (const QString &accion : {QStringLiteral("abrir"), QStringLiteral("visualizar"),
+                                  QStringLiteral("eliminar"), QStringLiteral("eliminar todos")}) {
         for (const QString &enlace :
              {QStringLiteral("carpeta"), QStringLiteral("copia"), QStringLiteral("copia rota")})
             QTest::addRow("%s, %s", qPrintable(accion), qPrintable(enlace))
@@ -866,6 +866,9 @@ void TstPaginasAdjuntos::ficheroTrasEnlace()
     m_tabla->setCurrentCell(1, 0);
     if (accion == u"abrir") {
         Q_EMIT m_tabla->cellDoubleClicked(1, 0);
+    } else if (accion == u"visualizar") {
+        // The attachment dialog's viewer, on the row being modified.
+        conDialogo(m_pagina->Action3(), [](TFc2_ctf *d) { d->bt_visor->click(); });
     } else if (accion == u"eliminar") {
         m_pagina->Action2()->trigger();
     } else {
@@ -880,7 +883,7 @@ void TstPaginasAdjuntos::ficheroTrasEnlace()
             avisos.append(m);
     }
     QCOMPARE(avisos.size(), 1);
-    const bool abrir = accion == u"abrir";
+    const bool abrir = accion == u"abrir" || accion == u"visualizar";
     const QString esperado =
         (idioma == 0
              ? (abrir ? QStringLiteral("El fichero no se abre porque no está en el directorio "

@@ -6,11 +6,11 @@
 // more for a while. Prints the medians of those times, with QUELM07's first paints of its main
 // window and of the report manager beside them, and the ratios of QUELM07's last picture, its
 // list complete, to the bare program's and to the minimal lister's (goal: <= 1.5 x at both
-// sizes). The ratios are printed, not judged: a time against another program's is a close call
-// that the machine's load decides, and no lister, the minimal one included, comes near the bare
-// window with thousands of reports to read. A run whose list does not hold every report the
-// benchmark wrote, each once and with the state it was written with, fails the benchmark:
-// only a lister that deciphered the reports shows their states.
+// sizes), each the median of the ratios within a round. The ratios are printed, not judged: a time
+// against another program's is a close call that the machine's load decides, and no lister, the
+// minimal one included, comes near the bare window with thousands of reports to read. A run whose
+// list does not hold every report the benchmark wrote, each once and with the state it was written
+// with, fails the benchmark: only a lister that deciphered the reports shows their states.
 //
 // The pictures are taken from Qt's own log of the widgets' flushes to the screen. The lists
 // are read from outside the programs' code: a probe (the generic plugin "sondalistas") that
@@ -18,9 +18,8 @@
 // count, and, once the benchmark has its time and asks through the program's standard input,
 // the texts of every row. All lines are stamped with the monotonic clock the processes share.
 // Runs on the platform bench::plataformaDeBanco() gives: QT_QPA_PLATFORM when set, else the
-// display when there is one (the manager opens on the main window's first activation, which
-// needs a window manager), else offscreen. Its ratios mean something only in a plain build, pinned
-// to two cores with the other load of the machine kept off them:
+// display when there is one, else offscreen. Its ratios mean something only in a plain build,
+// pinned to two cores with the other load of the machine kept off them:
 //
 //     taskset -c 2,3 bench_arranque [--otra DEMO] [N ...]        default: 1000 10000
 //
@@ -191,6 +190,22 @@ qint64 mediana(QList<qint64> v)
     return v.isEmpty() ? -1 : v[v.size() / 2];
 }
 
+// The median of the ratios of two programs' times taken in the same round: a change of the
+// machine's load between rounds moves both sides of a pair alike, where it would move one
+// median and not the other.
+double medianaDeCocientes(const QList<qint64> &a, const QList<qint64> &b)
+{
+    QList<double> v;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (b[i] > 0)
+            v.append(double(a[i]) / double(b[i]));
+    }
+    std::sort(v.begin(), v.end());
+    return v.isEmpty()    ? -1
+           : v.size() % 2 ? v[v.size() / 2]
+                          : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
 // A copy of the demo installation with `n` reports more in its reports folder, enciphered
 // with the installation's own passphrase, each with the state `bench::estadoEscrito` gives
 // its number; `total` is then the number of reports it holds, `qlm` the number of them in
@@ -323,11 +338,18 @@ int main(int argc, char *argv[])
                 medidas[q].append(p);
             }
         }
-        auto medianaDe = [&](qsizetype q, qint64 Pintados::*campo) {
+        auto valores = [&](qsizetype q, qint64 Pintados::*campo) {
             QList<qint64> v;
             for (const Pintados &p : medidas[q])
                 v.append(p.*campo);
-            return mediana(v);
+            return v;
+        };
+        auto medianaDe = [&](qsizetype q, qint64 Pintados::*campo) {
+            return mediana(valores(q, campo));
+        };
+        auto cociente = [&](qsizetype q, qsizetype frente) {
+            return medianaDeCocientes(valores(q, &Pintados::pantalla),
+                                      valores(frente, &Pintados::pantalla));
         };
         // Every program is timed to its last picture on the screen.
         const double base = double(medianaDe(0, &Pintados::pantalla));
@@ -335,7 +357,7 @@ int main(int argc, char *argv[])
         std::printf("%5d reports: bare window %.0f ms (first paint %lld ms); minimal lister, "
                     "list complete %.0f ms (%.2f x bare; first paint of every row %lld ms)\n",
                     n, base, static_cast<long long>(medianaDe(0, &Pintados::principal)), minima,
-                    minima / base, static_cast<long long>(medianaDe(1, &Pintados::lista)));
+                    cociente(1, 0), static_cast<long long>(medianaDe(1, &Pintados::lista)));
         for (qsizetype q = 2; q < programas.size(); ++q) {
             const QByteArray nombre = programas[q].nombre.toUtf8();
             const char *cual = nombre.constData();
@@ -346,10 +368,10 @@ int main(int argc, char *argv[])
                         "ms, every row %lld ms\n",
                         n, cual, static_cast<long long>(principal), static_cast<long long>(gestor),
                         static_cast<long long>(medianaDe(q, &Pintados::lista)));
-            const double aMinima = double(lista) / minima;
+            const double aMinima = cociente(q, 1);
             std::printf("%5d reports: %s list complete %lld ms (%.2f x bare; %.2f x the minimal "
                         "lister, goal <= 1.5: %s; printed, not judged)\n",
-                        n, cual, static_cast<long long>(lista), double(lista) / base, aMinima,
+                        n, cual, static_cast<long long>(lista), cociente(q, 0), aMinima,
                         aMinima <= 1.5 ? "met" : "NOT MET");
         }
     }

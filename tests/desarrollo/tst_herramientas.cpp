@@ -13,7 +13,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -36,6 +39,7 @@ private Q_SLOTS:
     void volcadoDeTextos();
     void volcadoIni();
     void navegacion();
+    void generadorDeLaCompilacion();
     void mapaLectora();
     void ayudaDelAviso_data();
     void ayudaDelAviso();
@@ -143,6 +147,30 @@ void TstHerramientas::navegacion()
         qlm::UNavegador::CargarNavegacion(m_inst->programa() + u"Listas/Navegacion2.bd"_s, &error);
     QVERIFY2(cifrado, qPrintable(error));
     QCOMPARE(cifrado->toBytes(), doc.toBytes());
+}
+
+// The build writes the shipped navigation list with a program of its own, where no desktop
+// gives a runtime folder: it says nothing in the build's output and leaves nothing behind.
+void TstHerramientas::generadorDeLaCompilacion()
+{
+    QTemporaryDir temporal;
+    QTemporaryDir salida;
+    QVERIFY(temporal.isValid() && salida.isValid());
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.remove(u"XDG_RUNTIME_DIR"_s);
+    entorno.insert(u"TMPDIR"_s, temporal.path());
+    entorno.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    QProcess generador;
+    generador.setProcessEnvironment(entorno);
+    const QString xml = salida.filePath(u"Navegacion.xml"_s);
+    generador.start(QStringLiteral(QLM_GENERA_NAVEGACION), {xml, QStringLiteral(QLM_TEXTOS_ES)});
+    QVERIFY2(generador.waitForFinished(60000), "the navigation generator did not end in 60 s");
+    QCOMPARE(generador.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(generador.readAllStandardError()), QString());
+    QCOMPARE(QString::fromLocal8Bit(generador.readAllStandardOutput()), QString());
+    QVERIFY(QFileInfo(xml).size() > 0);
+    QCOMPARE(QDir(temporal.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
 }
 
 // The report window's hidden button writes the barcode reader's map into the program folder.

@@ -153,18 +153,14 @@ QStringList TstPaginasAdjuntos::copias() const
 
 void TstPaginasAdjuntos::conDialogo(QAction *accion, const std::function<void(TFc2_ctf *)> &dentro)
 {
-    bool visto = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *d = m_pagina->findChild<TFc2_ctf *>();
-        QVERIFY(d);
-        QVERIFY(d->isVisible());
-        visto = true;
-        dentro(d);
-        if (d->isVisible())
-            d->Cancelar->trigger();
-    });
-    accion->trigger();
-    QVERIFY(visto);
+    QVERIFY2(prueba::enVentanaModal<TFc2_ctf>(
+                 QStringLiteral("the attachment dialog"), [accion] { accion->trigger(); },
+                 [&dentro](TFc2_ctf *d) {
+                     dentro(d);
+                     if (d->isVisible())
+                         d->Cancelar->trigger();
+                 }),
+             "the attachment dialog did not open");
 }
 
 void TstPaginasAdjuntos::anadir(TFc2_ctf *d, const QString &descripcion, const QString &ruta)

@@ -190,8 +190,7 @@ void TstHerramientas::ayudaDelAviso()
                 m_inst->programa() + u"ayuda/ajuda_sensecodi.html"_s);
     bool mostrada = false;
     QVERIFY2(prueba::enVentanaModal<qlm::TFAyuda00>(
-                 u"the help page of failed submissions"_s,
-                 [&] { mostrada = aviso.BitBtn3Click(); },
+                 u"the help page of failed submissions"_s, [&] { mostrada = aviso.BitBtn3Click(); },
                  [&](qlm::TFAyuda00 *ayuda) {
                      visto = ayuda->windowTitle();
                      textoBoton = ayuda->Action1()->text();

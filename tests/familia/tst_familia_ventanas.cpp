@@ -244,17 +244,17 @@ void TstFamiliaVentanas::cajasSobreSuVentana()
         const bool hecho = prueba::enVentanaModal<TUPanel>(
             u"the report manager"_s, [p] { p->Accion(u"Panel"_s)->trigger(); },
             [&](TUPanel *panel) {
-            QTRY_VERIFY(!panel->Rellenando());
-            dueno = panel;
-            if (caso == u"importar") {
-                dialogos::responderFichero(roto);
-                panel->Accion(u"Importar"_s)->trigger();
-            } else {
-                panel->cuadro->topLevelItem(0)->setSelected(true);
-                panel->Accion(u"Eliminar"_s)->trigger();
-            }
-            panel->reject();
-        });
+                QTRY_VERIFY(!panel->Rellenando());
+                dueno = panel;
+                if (caso == u"importar") {
+                    dialogos::responderFichero(roto);
+                    panel->Accion(u"Importar"_s)->trigger();
+                } else {
+                    panel->cuadro->topLevelItem(0)->setSelected(true);
+                    panel->Accion(u"Eliminar"_s)->trigger();
+                }
+                panel->reject();
+            });
         QVERIFY2(hecho, "the report manager did not open");
     } else if (caso == u"adjunto") {
         QVERIFY(quelm());
@@ -270,18 +270,18 @@ void TstFamiliaVentanas::cajasSobreSuVentana()
         const bool hecho = prueba::enVentanaModal<TFc2_ctf>(
             u"the attachment dialog"_s, [v] { v->Frame_pag51->Action1()->trigger(); },
             [&](TFc2_ctf *dialogo) {
-            // Where the user left it: its right part beyond the screen's edge.
-            dialogo->move(pantalla.right() - dialogo->width() / 2,
-                          pantalla.bottom() - 2 * dialogo->height());
-            dueno = dialogo;
-            for (const QString &fichero : {a, b}) {
-                dialogo->descripcion->setText(u"Parte"_s);
-                dialogos::responderFichero(fichero);
-                dialogo->bt_ruta->click();
-                dialogo->Aceptar->trigger();
-            }
-            dialogo->Cancelar->trigger();
-        });
+                // Where the user left it: its right part beyond the screen's edge.
+                dialogo->move(pantalla.right() - dialogo->width() / 2,
+                              pantalla.bottom() - 2 * dialogo->height());
+                dueno = dialogo;
+                for (const QString &fichero : {a, b}) {
+                    dialogo->descripcion->setText(u"Parte"_s);
+                    dialogos::responderFichero(fichero);
+                    dialogo->bt_ruta->click();
+                    dialogo->Aceptar->trigger();
+                }
+                dialogo->Cancelar->trigger();
+            });
         QVERIFY2(hecho, "the attachment dialog did not open");
     } else if (caso == u"rivido") {
         auto rivido =

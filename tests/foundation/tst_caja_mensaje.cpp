@@ -24,10 +24,9 @@ namespace {
 // none came.
 bool enCaja(const std::function<void()> &abrir, std::function<void(QWidget *)> paso)
 {
-    return prueba::enVentanaModal<QWidget>(QStringLiteral("the message box"), abrir,
-                                           std::move(paso), [](QWidget *w) {
-                                               return w->objectName() == u"cajaMensaje";
-                                           });
+    return prueba::enVentanaModal<QWidget>(
+        QStringLiteral("the message box"), abrir, std::move(paso),
+        [](QWidget *w) { return w->objectName() == u"cajaMensaje"; });
 }
 
 } // namespace
@@ -106,33 +105,35 @@ void TstCajaMensaje::textoDeFuera()
     QFETCH(QString, texto);
     QFETCH(QString, leido);
     QMessageBox::StandardButton r = QMessageBox::NoButton;
-    const bool vista = enCaja([&] { r = dialogos::mensaje(nullptr, QStringLiteral("Montador"), texto); }, [&](QWidget *caja) {
-        // A failed check leaves the box answered all the same.
-        const auto cerrar = qScopeGuard([caja] {
-            if (caja->isVisible())
-                static_cast<QDialog *>(caja)->done(0);
+    const bool vista = enCaja(
+        [&] { r = dialogos::mensaje(nullptr, QStringLiteral("Montador"), texto); },
+        [&](QWidget *caja) {
+            // A failed check leaves the box answered all the same.
+            const auto cerrar = qScopeGuard([caja] {
+                if (caja->isVisible())
+                    static_cast<QDialog *>(caja)->done(0);
+            });
+            const QRect zona = caja->screen()->availableGeometry();
+            QVERIFY2(zona.contains(caja->frameGeometry()),
+                     qPrintable(QStringLiteral("%1x%2").arg(caja->width()).arg(caja->height())));
+            auto *area = caja->findChild<QTextEdit *>(QStringLiteral("textoMensaje"));
+            QVERIFY(area);
+            QCOMPARE(area->toPlainText(), leido);
+            QVERIFY(QRect(QPoint(), caja->size())
+                        .contains(QRect(area->mapTo(caja, QPoint()), area->size())));
+            // No line runs past the text's right edge: what does not fit goes down, and scrolls.
+            QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+            QVERIFY(area->document()->size().width() <= area->viewport()->width() + 1);
+            if (area->verticalScrollBar()->maximum() > 0)
+                QVERIFY(area->verticalScrollBar()->isVisible());
+            auto *botones = caja->findChild<QDialogButtonBox *>();
+            QVERIFY(botones);
+            QAbstractButton *aceptar = botones->buttons().value(0);
+            QVERIFY(aceptar && aceptar->isVisible());
+            QVERIFY(QRect(QPoint(), caja->size())
+                        .contains(QRect(aceptar->mapTo(caja, QPoint()), aceptar->size())));
+            aceptar->click();
         });
-        const QRect zona = caja->screen()->availableGeometry();
-        QVERIFY2(zona.contains(caja->frameGeometry()),
-                 qPrintable(QStringLiteral("%1x%2").arg(caja->width()).arg(caja->height())));
-        auto *area = caja->findChild<QTextEdit *>(QStringLiteral("textoMensaje"));
-        QVERIFY(area);
-        QCOMPARE(area->toPlainText(), leido);
-        QVERIFY(QRect(QPoint(), caja->size())
-                    .contains(QRect(area->mapTo(caja, QPoint()), area->size())));
-        // No line runs past the text's right edge: what does not fit goes down, and scrolls.
-        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
-        QVERIFY(area->document()->size().width() <= area->viewport()->width() + 1);
-        if (area->verticalScrollBar()->maximum() > 0)
-            QVERIFY(area->verticalScrollBar()->isVisible());
-        auto *botones = caja->findChild<QDialogButtonBox *>();
-        QVERIFY(botones);
-        QAbstractButton *aceptar = botones->buttons().value(0);
-        QVERIFY(aceptar && aceptar->isVisible());
-        QVERIFY(QRect(QPoint(), caja->size())
-                    .contains(QRect(aceptar->mapTo(caja, QPoint()), aceptar->size())));
-        aceptar->click();
-    });
     QVERIFY2(vista, "the message box did not open");
     QCOMPARE(r, QMessageBox::Ok);
 }

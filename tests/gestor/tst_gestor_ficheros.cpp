@@ -711,7 +711,7 @@ void TstGestorFicheros::interrupciones()
         QProcess proceso;
         proceso.start(QStringLiteral(QLM_CORTE_OPERACION),
                       {dir, operacion, u"Informe"_s, u"Nuevo"_s, QString::number(corte)});
-        const QString espera = prueba::esperarFin(proceso, u"the operation cut at a write"_s);
+        const QString espera = prueba::esperarFin(proceso, u"the operation cut at a step"_s);
         QVERIFY2(espera.isEmpty(), qPrintable(espera));
         terminado = proceso.exitStatus() == QProcess::NormalExit;
         if (terminado)

@@ -349,6 +349,8 @@ void TstPaginasAdjuntos::dialogoDeArranque()
     QPointer<TFc2_ctf> d = new TFc2_ctf(propietario.get());
     QVERIFY(d->parent() == propietario.get());
     bool mostrado = false;
+    // Any window that shows is closed at once; one that will not close fails the test.
+    prueba::vigilarModales();
     QTimer vigia;
     connect(&vigia, &QTimer::timeout, this, [&] {
         if (QWidget *modal = QApplication::activeModalWidget()) {

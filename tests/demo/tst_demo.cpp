@@ -1,6 +1,8 @@
 // The demo's own scripts as a newcomer starts them, without a terminal (no controlling
 // terminal, standard input at its end, no runtime folder): the real server stand-ins on a
 // demo installation whose programs are stand-ins of their own (programa_demo.cpp).
+#include "tests/support/Plazos.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -149,7 +151,8 @@ void TstDemo::actualizacionSinTerminal()
     QVERIFY(demo.valida());
     auto sesion = demo.iniciar(QStringLiteral("sesion-demo.sh"),
                                {demo.build(), QStringLiteral("--lanzador")});
-    QVERIFY(sesion->waitForFinished(kEspera));
+    const QString espera = prueba::esperarFin(*sesion, QStringLiteral("the demo session"), kEspera);
+    QVERIFY2(espera.isEmpty(), qPrintable(espera));
     const QString salida = QString::fromUtf8(sesion->readAll());
     QCOMPARE(sesion->exitStatus(), QProcess::NormalExit);
     QVERIFY2(sesion->exitCode() == 0, qPrintable(salida));
@@ -223,7 +226,8 @@ void TstDemo::segundaDemoRechazada()
     if (!argumentos.isEmpty())
         argumentos.first() = demo.build();
     auto segunda = demo.iniciar(script, argumentos);
-    QVERIFY(segunda->waitForFinished(kEspera));
+    QString espera = prueba::esperarFin(*segunda, QStringLiteral("the second demo"), kEspera);
+    QVERIFY2(espera.isEmpty(), qPrintable(espera));
     const QString salida = QString::fromUtf8(segunda->readAll());
     QCOMPARE(segunda->exitCode(), 1);
     QVERIFY2(salida.startsWith(QStringLiteral("A demo of %1 is already running").arg(demo.build())),
@@ -236,7 +240,8 @@ void TstDemo::segundaDemoRechazada()
     QFile fin(demo.raiz() + QStringLiteral("/fin"));
     QVERIFY(fin.open(QIODevice::WriteOnly));
     fin.close();
-    QVERIFY(primera->waitForFinished(kEspera));
+    espera = prueba::esperarFin(*primera, QStringLiteral("the first demo, told to end"), kEspera);
+    QVERIFY2(espera.isEmpty(), qPrintable(espera));
     QCOMPARE(primera->exitCode(), 0);
     QCOMPARE(demo.programas().last(), QStringLiteral("QUELM07 fin"));
     QVERIFY(!escucha(puerto));

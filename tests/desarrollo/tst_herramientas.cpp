@@ -1,3 +1,4 @@
+#include "tests/support/Esperas.h"
 #include "tests/support/InstalacionPrueba.h"
 
 #include "docs/UCamposLectora.h"
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
-#include <QTimer>
 
 #include <memory>
 
@@ -214,18 +214,20 @@ void TstHerramientas::ayudaDelAviso()
     QString textoBoton;
     QSize tamano;
     QString fichero;
-    QTimer::singleShot(0, this, [&] {
-        if (auto *ayuda = qobject_cast<qlm::TFAyuda00 *>(QApplication::activeModalWidget())) {
-            visto = ayuda->windowTitle();
-            textoBoton = ayuda->Action1()->text();
-            tamano = ayuda->size();
-            fichero = ayuda->FicheroCargado();
-            ayuda->Action1()->trigger();
-        }
-    });
     QFile::copy(InstalacionPrueba::datosPrograma() + u"/ayuda/ajuda_sensecodi.html"_s,
                 m_inst->programa() + u"ayuda/ajuda_sensecodi.html"_s);
-    QVERIFY(aviso.BitBtn3Click());
+    bool mostrada = false;
+    QVERIFY2(prueba::enVentanaModal<qlm::TFAyuda00>(
+                 u"the help page of failed submissions"_s, [&] { mostrada = aviso.BitBtn3Click(); },
+                 [&](qlm::TFAyuda00 *ayuda) {
+                     visto = ayuda->windowTitle();
+                     textoBoton = ayuda->Action1()->text();
+                     tamano = ayuda->size();
+                     fichero = ayuda->FicheroCargado();
+                     ayuda->Action1()->trigger();
+                 }),
+             "the help page of failed submissions did not open");
+    QVERIFY(mostrada);
     QCOMPARE(visto, titulo);
     QCOMPARE(textoBoton, boton);
     QCOMPARE(tamano, QSize(450, 450));

@@ -4,6 +4,7 @@
 #include "gui/UFSocket.h"
 #include "net/MensajesConexion.h"
 #include "tests/envio/ServidorFijo.h"
+#include "tests/support/Esperas.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -54,22 +55,22 @@ private Q_SLOTS:
         QVERIFY(servidor.escuchar());
         tfConexion conexion = pedidoDePrueba(servidor.puerto());
 
+        // A window the cancel leaves open fails the row instead of holding the program.
+        prueba::vigilarModales();
         AlMostrar filtro;
-        QTimer sondeo;
         if (alMostrar) {
             qApp->installEventFilter(&filtro);
         } else {
             // The first pass of events after the window says it is connecting falls while the
             // request is still being prepared.
-            sondeo.setInterval(0);
-            connect(&sondeo, &QTimer::timeout, this, [&sondeo] {
-                auto *ventana = qobject_cast<TFSocket *>(QApplication::activeModalWidget());
-                if (ventana && !ventana->Lmensaje->text().isEmpty()) {
-                    sondeo.stop();
-                    QTest::mouseClick(ventana->BCancelar, Qt::LeftButton);
-                }
-            });
-            sondeo.start();
+            prueba::alAparecer<TFSocket>(
+                QStringLiteral("the connection window saying it is connecting"),
+                [](TFSocket *ventana) { QTest::mouseClick(ventana->BCancelar, Qt::LeftButton); },
+                [](TFSocket *ventana) {
+                    return ventana == QApplication::activeModalWidget() &&
+                           !ventana->Lmensaje->text().isEmpty();
+                },
+                prueba::kLimiteEsperaMs, 0);
         }
         const int resultado = TFSocket::EjecutarConexion(conexion, QStringLiteral("es"));
         qApp->removeEventFilter(&filtro);

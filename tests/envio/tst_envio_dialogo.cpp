@@ -7,6 +7,7 @@
 #include "net/MensajesConexion.h"
 #include "tests/envio/ServidorFijo.h"
 #include "tests/support/EsperaEnCaja.h"
+#include "tests/support/Esperas.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -21,6 +22,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         dialogos::setModoPrueba(true);
+        // The window runs its own modal loop: one that its request never ends fails the test
+        // instead of holding the program.
+        prueba::vigilarModales();
         // The receive limit is a second; nothing else may end a request first.
         ThttpRTC::Tiempos t;
         t.conexionMs = 60000;
@@ -152,6 +156,11 @@ private Q_SLOTS:
         const int intervalo = ritmo == 0 ? 3600000 : ritmo < 20 ? int(1000 / ritmo) : 50;
         ServidorGoteo servidor(respuesta, intervalo, respuesta.size(), ritmo < 20 ? 1 : ritmo / 20);
         QVERIFY(servidor.escuchar());
+        // The window is up for the whole reply on a line that works, for the limit on one
+        // that does not.
+        const prueba::PlazoModales plazo(
+            prueba::kLimiteEsperaMs +
+            (caja.isEmpty() ? int(respuesta.size() * 1000 / ritmo) : dos.recepcionMs));
         tfConexion conexion = pedidoDePrueba(servidor.puerto());
         dialogos::limpiar();
         int cortadasAlMostrar = -1;

@@ -4,6 +4,7 @@
 // window and the encrypted log as they must be.
 
 #include "tests/envio/AgenciaPrueba.h"
+#include "tests/support/Esperas.h"
 #include "tests/support/SoporteInforme.h"
 
 #include "core/Configuracion.h"
@@ -213,6 +214,9 @@ private Q_SLOTS:
     void initTestCase()
     {
         dialogos::setModoPrueba(true);
+        // The connection window and the windows answered from timers are real modal windows:
+        // one left open fails its test instead of holding the rest.
+        prueba::vigilarModales();
         QVERIFY2(agencia.iniciar(), qPrintable(agencia.error()));
         control = agencia.controlable();
         ThttpRTC::setAutoridadesAdicionales(agencia.autoridades());
@@ -683,17 +687,17 @@ private Q_SLOTS:
         QString boton;
         // Looked at on every pass of the event loop, the window's own passes included: the
         // button is pressed at the first pass that shows the message, whatever the load.
-        QTimer pulsar;
-        pulsar.setInterval(0);
-        connect(&pulsar, &QTimer::timeout, this, [&] {
-            auto *dialogo = qobject_cast<TFSocket *>(QApplication::activeModalWidget());
-            if (!dialogo || dialogo->Lmensaje->text() != cuando)
-                return;
-            boton = dialogo->BCancelar->text();
-            pulsar.stop();
-            QTest::mouseClick(dialogo->BCancelar, Qt::LeftButton);
-        });
-        pulsar.start();
+        prueba::alAparecer<TFSocket>(
+            QStringLiteral("the connection window saying \"%1\"").arg(cuando),
+            [&boton](TFSocket *dialogo) {
+                boton = dialogo->BCancelar->text();
+                QTest::mouseClick(dialogo->BCancelar, Qt::LeftButton);
+            },
+            [&cuando](TFSocket *dialogo) {
+                return dialogo == QApplication::activeModalWidget() &&
+                       dialogo->Lmensaje->text() == cuando;
+            },
+            prueba::kLimiteEsperaMs, 0);
         InteraccionPrueba ui;
         enviar(ui);
         QCOMPARE(boton, QStringLiteral("Sortir"));
@@ -765,14 +769,12 @@ private Q_SLOTS:
         }
         TFPrincipal principalReal(programa());
         principalReal.SetVersion(QStringLiteral("1.0.0"));
-        // The first activation opens the report manager, modal; it is closed at once.
-        QTimer cierrePanel;
-        QObject::connect(&cierrePanel, &QTimer::timeout, &cierrePanel, [] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (modal && modal->objectName() == u"UPanel")
-                modal->close();
-        });
-        cierrePanel.start(5);
+        // The main window, once shown and at rest, opens the report manager, modal; it is
+        // closed at once.
+        prueba::alAparecer<QDialog>(
+            QStringLiteral("the report manager of the main window's first showing"),
+            [](QDialog *panel) { panel->close(); },
+            [](QDialog *d) { return d->objectName() == u"UPanel"; });
         principalReal.show();
         QMdiSubWindow *sub = principalReal.AnadirVentana(ventana);
         VentanaMinima *v = ventana;

@@ -4,6 +4,7 @@
 
 #include "tests/gestor/CierrePrincipal.h"
 #include "tests/gestor/InformesPrueba.h"
+#include "tests/support/Esperas.h"
 #include "tests/support/InstalacionPrueba.h"
 #include "tests/support/PortapapelesSinTexto.h"
 
@@ -38,7 +39,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -68,30 +68,6 @@ QString copiar(QWidget *donde)
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(donde, Qt::Key_C, Qt::ControlModifier);
     return QGuiApplication::clipboard()->text();
-}
-
-// Runs `accion` on the first visible window of that class once a modal loop shows it; gives
-// up after half a minute, so that a window that never came cannot act in a later test.
-template <class T> void alAparecer(std::function<void(T *)> accion)
-{
-    auto *t = new QTimer;
-    t->setInterval(5);
-    QObject::connect(t, &QTimer::timeout, t, [t, accion, intentos = 6000]() mutable {
-        if (--intentos == 0) {
-            t->stop();
-            t->deleteLater();
-            return;
-        }
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *d = qobject_cast<T *>(w); d && d->isVisible()) {
-                t->stop();
-                t->deleteLater();
-                accion(d);
-                return;
-            }
-        }
-    });
-    t->start();
 }
 
 // Along one axis the box is centred over `centro`, or against the screen's edge that kept it
@@ -164,13 +140,15 @@ TFPrincipal *TstFamiliaVentanas::quelm()
     m_principal->UsarVentanasInforme([] { return CrearFSolProgramas(); });
     m_principal->show();
     // The first activation's report manager, out of the way.
-    bool cerrado = false;
-    alAparecer<TUPanel>([&cerrado](TUPanel *panel) {
-        panel->reject();
-        cerrado = true;
-    });
+    auto cerrado = std::make_shared<bool>(false);
+    prueba::alAparecer<TUPanel>(u"the report manager of the first activation"_s,
+                                [cerrado](TUPanel *panel) {
+                                    panel->reject();
+                                    *cerrado = true;
+                                });
     m_principal->FormActivate();
-    if (!QTest::qWaitFor([&cerrado] { return cerrado; }))
+    // A moment past the manager's own wait, which names it.
+    if (!QTest::qWaitFor([cerrado] { return *cerrado; }, prueba::kLimiteEsperaMs + 1000))
         return nullptr;
     return m_principal.get();
 }
@@ -263,22 +241,21 @@ void TstFamiliaVentanas::cajasSobreSuVentana()
         QVERIFY(prueba::escribirInforme(m_inst->programa() + u"Solicitudes/Caso.qlm"_s));
         const QString roto = carpeta.filePath(u"Roto.qlm"_s);
         QVERIFY(prueba::escribirBytes(roto, "no es un informe"));
-        bool hecho = false;
-        alAparecer<TUPanel>([&](TUPanel *panel) {
-            QTRY_VERIFY(!panel->Rellenando());
-            dueno = panel;
-            if (caso == u"importar") {
-                dialogos::responderFichero(roto);
-                panel->Accion(u"Importar"_s)->trigger();
-            } else {
-                panel->cuadro->topLevelItem(0)->setSelected(true);
-                panel->Accion(u"Eliminar"_s)->trigger();
-            }
-            hecho = true;
-            panel->reject();
-        });
-        p->Accion(u"Panel"_s)->trigger();
-        QVERIFY(hecho);
+        const bool hecho = prueba::enVentanaModal<TUPanel>(
+            u"the report manager"_s, [p] { p->Accion(u"Panel"_s)->trigger(); },
+            [&](TUPanel *panel) {
+                QTRY_VERIFY(!panel->Rellenando());
+                dueno = panel;
+                if (caso == u"importar") {
+                    dialogos::responderFichero(roto);
+                    panel->Accion(u"Importar"_s)->trigger();
+                } else {
+                    panel->cuadro->topLevelItem(0)->setSelected(true);
+                    panel->Accion(u"Eliminar"_s)->trigger();
+                }
+                panel->reject();
+            });
+        QVERIFY2(hecho, "the report manager did not open");
     } else if (caso == u"adjunto") {
         QVERIFY(quelm());
         TFSolProgramas *v = informe();
@@ -290,23 +267,22 @@ void TstFamiliaVentanas::cajasSobreSuVentana()
         auto *adjuntar = v->Frame_pag51->findChild<QCheckBox *>(u"adjuntars"_s);
         QVERIFY(adjuntar);
         adjuntar->setChecked(true);
-        bool hecho = false;
-        alAparecer<TFc2_ctf>([&](TFc2_ctf *dialogo) {
-            // Where the user left it: its right part beyond the screen's edge.
-            dialogo->move(pantalla.right() - dialogo->width() / 2,
-                          pantalla.bottom() - 2 * dialogo->height());
-            dueno = dialogo;
-            for (const QString &fichero : {a, b}) {
-                dialogo->descripcion->setText(u"Parte"_s);
-                dialogos::responderFichero(fichero);
-                dialogo->bt_ruta->click();
-                dialogo->Aceptar->trigger();
-            }
-            hecho = true;
-            dialogo->Cancelar->trigger();
-        });
-        v->Frame_pag51->Action1()->trigger();
-        QVERIFY(hecho);
+        const bool hecho = prueba::enVentanaModal<TFc2_ctf>(
+            u"the attachment dialog"_s, [v] { v->Frame_pag51->Action1()->trigger(); },
+            [&](TFc2_ctf *dialogo) {
+                // Where the user left it: its right part beyond the screen's edge.
+                dialogo->move(pantalla.right() - dialogo->width() / 2,
+                              pantalla.bottom() - 2 * dialogo->height());
+                dueno = dialogo;
+                for (const QString &fichero : {a, b}) {
+                    dialogo->descripcion->setText(u"Parte"_s);
+                    dialogos::responderFichero(fichero);
+                    dialogo->bt_ruta->click();
+                    dialogo->Aceptar->trigger();
+                }
+                dialogo->Cancelar->trigger();
+            });
+        QVERIFY2(hecho, "the attachment dialog did not open");
     } else if (caso == u"rivido") {
         auto rivido =
             std::make_unique<lanzador::TFPrincipal>(carpeta.path(), carpeta.filePath(u"Rivido"_s));

@@ -2,6 +2,7 @@
 // the window's close, showing text that is not ours as the characters it holds and always
 // whole on the screen.
 #include "gui/Dialogos.h"
+#include "tests/support/Esperas.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <functional>
 
@@ -20,18 +20,13 @@ using namespace qlm;
 
 namespace {
 
-// Runs `paso` on the message box once it is open and modal, then lets the box go on.
-void cuandoAbierta(std::function<void(QWidget *)> paso, int intentos = 500)
+// Runs `paso` on the message box that `abrir` opens, once it is open and modal; false when
+// none came.
+bool enCaja(const std::function<void()> &abrir, std::function<void(QWidget *)> paso)
 {
-    QTimer::singleShot(10, qApp, [=] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && w->objectName() == u"cajaMensaje")
-            paso(w);
-        else if (intentos > 0)
-            cuandoAbierta(paso, intentos - 1);
-        else if (w)
-            w->close(); // some other modal window: the test fails rather than waits
-    });
+    return prueba::enVentanaModal<QWidget>(
+        QStringLiteral("the message box"), abrir, std::move(paso),
+        [](QWidget *w) { return w->objectName() == u"cajaMensaje"; });
 }
 
 } // namespace
@@ -72,16 +67,21 @@ void TstCajaMensaje::respuestas()
     QFETCH(int, porDefecto);
     QFETCH(QString, gesto);
     QFETCH(int, esperado);
-    cuandoAbierta([gesto](QWidget *caja) {
-        if (gesto == u"close")
-            caja->close();
-        else
-            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : caja,
-                            gesto == u"Return" ? Qt::Key_Return : Qt::Key_Escape);
-    });
-    const auto r = dialogos::mensaje(
-        nullptr, QStringLiteral("Título"), QStringLiteral("¿Seguro?"), dialogos::Icono::Pregunta,
-        QMessageBox::StandardButtons(botones), QMessageBox::StandardButton(porDefecto));
+    QMessageBox::StandardButton r = QMessageBox::NoButton;
+    const bool vista = enCaja(
+        [&] {
+            r = dialogos::mensaje(nullptr, QStringLiteral("Título"), QStringLiteral("¿Seguro?"),
+                                  dialogos::Icono::Pregunta, QMessageBox::StandardButtons(botones),
+                                  QMessageBox::StandardButton(porDefecto));
+        },
+        [gesto](QWidget *caja) {
+            if (gesto == u"close")
+                caja->close();
+            else
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : caja,
+                                gesto == u"Return" ? Qt::Key_Return : Qt::Key_Escape);
+        });
+    QVERIFY2(vista, "the message box did not open");
     QCOMPARE(int(r), esperado);
 }
 
@@ -104,37 +104,37 @@ void TstCajaMensaje::textoDeFuera()
 {
     QFETCH(QString, texto);
     QFETCH(QString, leido);
-    bool vista = false;
-    cuandoAbierta([&](QWidget *caja) {
-        vista = true;
-        // A failed check leaves the box answered all the same.
-        const auto cerrar = qScopeGuard([caja] {
-            if (caja->isVisible())
-                static_cast<QDialog *>(caja)->done(0);
+    QMessageBox::StandardButton r = QMessageBox::NoButton;
+    const bool vista = enCaja(
+        [&] { r = dialogos::mensaje(nullptr, QStringLiteral("Montador"), texto); },
+        [&](QWidget *caja) {
+            // A failed check leaves the box answered all the same.
+            const auto cerrar = qScopeGuard([caja] {
+                if (caja->isVisible())
+                    static_cast<QDialog *>(caja)->done(0);
+            });
+            const QRect zona = caja->screen()->availableGeometry();
+            QVERIFY2(zona.contains(caja->frameGeometry()),
+                     qPrintable(QStringLiteral("%1x%2").arg(caja->width()).arg(caja->height())));
+            auto *area = caja->findChild<QTextEdit *>(QStringLiteral("textoMensaje"));
+            QVERIFY(area);
+            QCOMPARE(area->toPlainText(), leido);
+            QVERIFY(QRect(QPoint(), caja->size())
+                        .contains(QRect(area->mapTo(caja, QPoint()), area->size())));
+            // No line runs past the text's right edge: what does not fit goes down, and scrolls.
+            QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
+            QVERIFY(area->document()->size().width() <= area->viewport()->width() + 1);
+            if (area->verticalScrollBar()->maximum() > 0)
+                QVERIFY(area->verticalScrollBar()->isVisible());
+            auto *botones = caja->findChild<QDialogButtonBox *>();
+            QVERIFY(botones);
+            QAbstractButton *aceptar = botones->buttons().value(0);
+            QVERIFY(aceptar && aceptar->isVisible());
+            QVERIFY(QRect(QPoint(), caja->size())
+                        .contains(QRect(aceptar->mapTo(caja, QPoint()), aceptar->size())));
+            aceptar->click();
         });
-        const QRect zona = caja->screen()->availableGeometry();
-        QVERIFY2(zona.contains(caja->frameGeometry()),
-                 qPrintable(QStringLiteral("%1x%2").arg(caja->width()).arg(caja->height())));
-        auto *area = caja->findChild<QTextEdit *>(QStringLiteral("textoMensaje"));
-        QVERIFY(area);
-        QCOMPARE(area->toPlainText(), leido);
-        QVERIFY(QRect(QPoint(), caja->size())
-                    .contains(QRect(area->mapTo(caja, QPoint()), area->size())));
-        // No line runs past the text's right edge: what does not fit goes down, and scrolls.
-        QCOMPARE(area->horizontalScrollBar()->maximum(), 0);
-        QVERIFY(area->document()->size().width() <= area->viewport()->width() + 1);
-        if (area->verticalScrollBar()->maximum() > 0)
-            QVERIFY(area->verticalScrollBar()->isVisible());
-        auto *botones = caja->findChild<QDialogButtonBox *>();
-        QVERIFY(botones);
-        QAbstractButton *aceptar = botones->buttons().value(0);
-        QVERIFY(aceptar && aceptar->isVisible());
-        QVERIFY(QRect(QPoint(), caja->size())
-                    .contains(QRect(aceptar->mapTo(caja, QPoint()), aceptar->size())));
-        aceptar->click();
-    });
-    const auto r = dialogos::mensaje(nullptr, QStringLiteral("Montador"), texto);
-    QVERIFY(vista);
+    QVERIFY2(vista, "the message box did not open");
     QCOMPARE(r, QMessageBox::Ok);
 }
 

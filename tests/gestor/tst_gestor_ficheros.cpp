@@ -2,6 +2,7 @@
 // its commands.
 
 #include "tests/gestor/InformesPrueba.h"
+#include "tests/support/Plazos.h"
 
 #include "docs/Uinformes.h"
 #include "report/Informe.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
@@ -258,8 +260,12 @@ void TstGestorFicheros::listadoGrande()
          {gestor::Listado::Recorrido::Aqui, gestor::Listado::Recorrido::Aparte}) {
         gestor::Listado listado(m_dir->path(), m_crypto, std::nullopt, recorrido);
         QList<gestor::Entrada> lista;
-        while (!listado.terminado())
+        QElapsedTimer reloj;
+        reloj.start();
+        while (!listado.terminado() && reloj.elapsed() < prueba::kLimiteEsperaMs)
             listado.avanzar(lista, 1);
+        QVERIFY2(listado.terminado(),
+                 qPrintable(prueba::textoEspera(prueba::kLimiteEsperaMs, u"the listing to end"_s)));
         comparar(lista, false);
         if (QTest::currentTestFailed())
             return;
@@ -796,7 +802,8 @@ void TstGestorFicheros::interrupciones()
         QProcess proceso;
         proceso.start(QStringLiteral(QLM_CORTE_OPERACION),
                       {dir, operacion, u"Informe"_s, u"Nuevo"_s, QString::number(corte)});
-        QVERIFY(proceso.waitForFinished(120000));
+        const QString espera = prueba::esperarFin(proceso, u"the operation cut at a step"_s);
+        QVERIFY2(espera.isEmpty(), qPrintable(espera));
         terminado = proceso.exitStatus() == QProcess::NormalExit;
         if (terminado)
             QCOMPARE(proceso.exitCode(), 0);
@@ -872,7 +879,8 @@ void TstGestorFicheros::escriturasCortadas()
     QProcess proceso;
     proceso.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     proceso.start(QStringLiteral(QLM_CORTE_ESCRITURA), {escritura, dir, corte});
-    QVERIFY(proceso.waitForFinished(60000));
+    const QString espera = prueba::esperarFin(proceso, u"the write cut halfway"_s);
+    QVERIFY2(espera.isEmpty(), qPrintable(espera));
     if (corte == u"matar") {
         QCOMPARE(proceso.exitStatus(), QProcess::CrashExit);
     } else {

@@ -1,4 +1,5 @@
 #include "tests/lanzador/InstalacionPrueba.h"
+#include "tests/support/Plazos.h"
 
 #include "launcher/Lanzador.h"
 
@@ -392,10 +393,12 @@ void TstLanzadorProcesos::actualizadoresRechazadosTerminan()
     renovador.start(m_carpeta + QStringLiteral("/Renovador"),
                     {QString::number(lanzador), QStringLiteral("oculto"), QStringLiteral("es"),
                      QStringLiteral("4")});
-    QVERIFY(montador.waitForFinished(60000));
+    QString espera = prueba::esperarFin(montador, QStringLiteral("the refused Montador"));
+    QVERIFY2(espera.isEmpty(), qPrintable(espera));
     QCOMPARE(montador.exitStatus(), QProcess::NormalExit);
     QCOMPARE(montador.exitCode(), 0);
-    QVERIFY(renovador.waitForFinished(60000));
+    espera = prueba::esperarFin(renovador, QStringLiteral("the refused Renovador"));
+    QVERIFY2(espera.isEmpty(), qPrintable(espera));
     QCOMPARE(renovador.exitCode(), 4);
     QVERIFY(renovador.readAllStandardOutput().contains("cerrado por el lanzador"));
     // Nothing of the family is left open: the launcher may close.

@@ -7,6 +7,7 @@
 #include "tests/netconfig/ManejoVentana.h"
 #include "tests/support/CajasReales.h"
 #include "tests/support/ConfCompartida.h"
+#include "tests/support/Esperas.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,36 +43,15 @@ const QString kClave = u"Cl4ve-Secreta"_s;
             return QStringLiteral(texto);                                                          \
     } while (false)
 
-// Closes every open dialog, so that a failed drive still lets the call return.
-void cerrarTodo()
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
-            d->reject();
-    }
-}
-
-// Runs `paso` on the first modal window that `es` recognises; polls every 10 ms and gives
-// up (closing everything) after `intentos` polls.
-void cuandoModal(std::function<bool(QWidget *)> es, std::function<void(QWidget *)> paso,
-                 int intentos = 1000)
-{
-    QTimer::singleShot(10, qApp, [=] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (w && es(w))
-            paso(w);
-        else if (intentos > 0)
-            cuandoModal(es, paso, intentos - 1);
-        else
-            cerrarTodo();
-    });
-}
-
-// Answers the next message box with OK, keeping its text.
+// Answers the library's next message box with OK, keeping its text.
 void responderCaja(QStringList *textos)
 {
-    cuandoModal([](QWidget *w) { return w->objectName() == u"cajaMensaje"_s; },
-                [textos](QWidget *w) { prueba::responderCaja(w, textos, nullptr); });
+    alAparecer<QWidget>(
+        u"the library's message box"_s,
+        [textos](QWidget *w) { prueba::responderCaja(w, textos, nullptr); },
+        [](QWidget *w) {
+            return w->objectName() == u"cajaMensaje"_s && w == QApplication::activeModalWidget();
+        });
 }
 
 bool esVentana(QWidget *w)
@@ -130,14 +110,16 @@ void TstEnlazadorAnfitrion::cleanup()
 
 QString TstEnlazadorAnfitrion::abrir(const std::function<QString(QWidget *)> &conducir)
 {
-    QString fallo = u"the window did not open"_s;
-    cuandoModal(esVentana, [&](QWidget *ventana) {
-        fallo = conducir(ventana);
-        if (!fallo.isEmpty())
-            cerrarTodo();
-    });
-    m_abrirConfigurador();
-    return fallo;
+    QString fallo;
+    const bool abierta = enVentanaModal<QWidget>(
+        u"the connection settings window"_s, [this] { m_abrirConfigurador(); },
+        [&](QWidget *ventana) {
+            fallo = conducir(ventana);
+            if (!fallo.isEmpty())
+                cerrarModales();
+        },
+        esVentana);
+    return abierta ? fallo : u"the window did not open"_s;
 }
 
 void TstEnlazadorAnfitrion::cambiaTodoYVuelve()

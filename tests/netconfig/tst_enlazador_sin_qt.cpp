@@ -4,10 +4,12 @@
 
 #include "core/TCrypto.h"
 #include "tests/netconfig/ManejoVentana.h"
+#include "tests/support/Esperas.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRadioButton>
 #include <QTest>
@@ -24,23 +26,34 @@ using namespace Qt::StringLiterals;
 namespace {
 
 bool g_conducida = false;
+QElapsedTimer g_desde;
 
-void conducir(int intentos)
+// Whatever the drive left open is closed, so that the library's call returns and the program
+// can tell what went wrong.
+void conducir()
 {
     QWidget *v = QApplication::activeModalWidget();
     if (!v || v->objectName() != u"TFConexionInternet"_s) {
-        if (intentos > 0)
-            QTimer::singleShot(10, [intentos] { conducir(intentos - 1); });
+        if (g_desde.elapsed() < prueba::kLimiteEsperaMs) {
+            QTimer::singleShot(10, conducir);
+            return;
+        }
+        std::fprintf(stderr, "FAIL: %s\n",
+                     qPrintable(prueba::textoEspera(prueba::kLimiteEsperaMs,
+                                                    u"the connection settings window"_s)));
+        prueba::cerrarModales();
         return;
     }
     prueba::pulsar(prueba::hijo<QRadioButton>(v, "RadioButton1"));
     prueba::pulsarAccion(v, "Action1");
     g_conducida = !v->isVisible();
+    prueba::cerrarModales();
 }
 
 void alCrearLaAplicacion()
 {
-    QTimer::singleShot(10, [] { conducir(1000); });
+    g_desde.start();
+    QTimer::singleShot(10, conducir);
 }
 
 int fallo(const char *texto)

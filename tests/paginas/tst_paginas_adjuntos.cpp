@@ -153,18 +153,14 @@ QStringList TstPaginasAdjuntos::copias() const
 
 void TstPaginasAdjuntos::conDialogo(QAction *accion, const std::function<void(TFc2_ctf *)> &dentro)
 {
-    bool visto = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *d = m_pagina->findChild<TFc2_ctf *>();
-        QVERIFY(d);
-        QVERIFY(d->isVisible());
-        visto = true;
-        dentro(d);
-        if (d->isVisible())
-            d->Cancelar->trigger();
-    });
-    accion->trigger();
-    QVERIFY(visto);
+    QVERIFY2(prueba::enVentanaModal<TFc2_ctf>(
+                 QStringLiteral("the attachment dialog"), [accion] { accion->trigger(); },
+                 [&dentro](TFc2_ctf *d) {
+                     dentro(d);
+                     if (d->isVisible())
+                         d->Cancelar->trigger();
+                 }),
+             "the attachment dialog did not open");
 }
 
 void TstPaginasAdjuntos::anadir(TFc2_ctf *d, const QString &descripcion, const QString &ruta)
@@ -353,6 +349,8 @@ void TstPaginasAdjuntos::dialogoDeArranque()
     QPointer<TFc2_ctf> d = new TFc2_ctf(propietario.get());
     QVERIFY(d->parent() == propietario.get());
     bool mostrado = false;
+    // Any window that shows is closed at once; one that will not close fails the test.
+    prueba::vigilarModales();
     QTimer vigia;
     connect(&vigia, &QTimer::timeout, this, [&] {
         if (QWidget *modal = QApplication::activeModalWidget()) {

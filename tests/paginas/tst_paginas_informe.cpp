@@ -4,6 +4,7 @@
 // the page keys and buttons; the page checks; the reader-field map.
 
 #include "tests/paginas/InformePrueba.h"
+#include "tests/support/Esperas.h"
 
 #include "core/InformeFichero.h"
 #include "core/TCrypto.h"
@@ -36,7 +37,6 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QTextDocument>
-#include <QTimer>
 
 using namespace qlm;
 using namespace Qt::StringLiterals;
@@ -947,15 +947,14 @@ void TstPaginasInforme::errorDePresentacion()
 {
     m_principal->idioma = 1;
     QString mostrado;
-    QTimer responder;
-    connect(&responder, &QTimer::timeout, this, [&] {
-        if (auto *aviso = qobject_cast<TFPresentar *>(QApplication::activeModalWidget())) {
-            mostrado = aviso->ayuda->toPlainText();
-            aviso->BitBtn2->click();
-        }
-    });
-    responder.start(20);
-    MostrarErrorPresentacion(nullptr, QStringLiteral("Informe duplicado"));
+    QVERIFY2(prueba::enVentanaModal<TFPresentar>(
+                 QStringLiteral("the notice of the failed submission"),
+                 [] { MostrarErrorPresentacion(nullptr, QStringLiteral("Informe duplicado")); },
+                 [&mostrado](TFPresentar *aviso) {
+                     mostrado = aviso->ayuda->toPlainText();
+                     aviso->BitBtn2->click();
+                 }),
+             "the notice of the failed submission did not open");
     QVERIFY(mostrado.startsWith(QStringLiteral("Ha ocorregut el següent error")));
     QVERIFY(mostrado.contains(QStringLiteral("\n\nInforme duplicado\n\n")));
 }

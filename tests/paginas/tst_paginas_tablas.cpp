@@ -22,7 +22,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -126,17 +125,14 @@ class TstPaginasTablas : public QObject
     void conDialogo(const std::function<void(TFc2_ctf *)> &dentro)
     {
         TFrame_entidadespag5 *pagina = m_ventana->Frame_pag51;
-        bool visto = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *d = pagina->findChild<TFc2_ctf *>();
-            QVERIFY(d && d->isVisible());
-            visto = true;
-            dentro(d);
-            if (d->isVisible())
-                d->Cancelar->trigger();
-        });
-        pagina->Action1()->trigger();
-        QVERIFY(visto);
+        QVERIFY2(prueba::enVentanaModal<TFc2_ctf>(
+                     u"the attachment dialog"_s, [pagina] { pagina->Action1()->trigger(); },
+                     [&dentro](TFc2_ctf *d) {
+                         dentro(d);
+                         if (d->isVisible())
+                             d->Cancelar->trigger();
+                     }),
+                 "the attachment dialog did not open");
     }
 
     static void anadir(TFc2_ctf *d, const QString &descripcion, const QString &ruta)

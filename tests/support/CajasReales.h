@@ -2,7 +2,11 @@
 
 // Real message boxes, as the user meets them (the dialogs' test mode off): each box, once it
 // is open and modal, has its text and its buttons' captions recorded and is answered with its
-// first button. Works across a library's own copy of the box, by the box's names.
+// first button. Works across a library's own copy of the box, by the box's names. A modal
+// window it cannot answer, or a box its answer leaves open, fails the test past the limit of
+// `vigilarModales` and is closed.
+
+#include "tests/support/Esperas.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -34,6 +38,7 @@ class CajasReales
 public:
     CajasReales()
     {
+        vigilarModales();
         m_mirar.setInterval(20);
         QObject::connect(&m_mirar, &QTimer::timeout, [this] {
             responderCaja(QApplication::activeModalWidget(), &textos, &botones);

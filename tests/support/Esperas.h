@@ -4,6 +4,8 @@
 // that waits for a window that never comes, or for a modal loop nothing answers, must say so,
 // not sit idle until CTest kills it without a word.
 
+#include "tests/support/Plazos.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -12,13 +14,10 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 namespace prueba {
-
-// Far above what any single wait takes on a loaded machine under the sanitizers, far below
-// CTest's limit for a whole test program.
-inline constexpr int kLimiteEsperaMs = 30000;
 
 // Closes every modal window, innermost first, so that the loops a failed test is stuck in end.
 inline void cerrarModales()
@@ -57,6 +56,20 @@ inline QString nombreVentana(const QWidget *w)
     return nombre;
 }
 
+// How long a modal window may stay open with nothing closing it.
+inline int &limiteModales()
+{
+    static int limite = kLimiteEsperaMs;
+    return limite;
+}
+
+// The windows a test's own steps are driving right now: not idle, whatever their time open.
+inline QList<QPointer<QWidget>> &conducidas()
+{
+    static QList<QPointer<QWidget>> lista;
+    return lista;
+}
+
 // Watches the modal windows for the whole test program: one that stays open longer than the
 // limit, with nothing in the test answering it, fails the test that opened it and is closed,
 // so that the loop the test waits in ends.
@@ -74,18 +87,18 @@ protected:
     void timerEvent(QTimerEvent *) override
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (modal != m_modal || pruebaActual() != m_prueba) {
+        if (modal != m_modal || pruebaActual() != m_prueba || conducidas().contains(modal)) {
             m_modal = modal;
             m_prueba = pruebaActual();
             m_desde.start();
             return;
         }
-        if (!modal || m_desde.elapsed() < kLimiteEsperaMs)
+        if (!modal || m_desde.elapsed() < limiteModales())
             return;
-        const QString texto =
-            QStringLiteral("the modal window %1 stayed open %2 s with nothing answering it")
-                .arg(nombreVentana(modal))
-                .arg(kLimiteEsperaMs / 1000);
+        const QString texto = QStringLiteral("the modal window %1 stayed open %2 s and nothing "
+                                             "in the test closed it")
+                                  .arg(nombreVentana(modal))
+                                  .arg(limiteModales() / 1000);
         QTest::qFail(qPrintable(texto), __FILE__, __LINE__);
         cerrarModales();
         m_desde.start();
@@ -105,19 +118,47 @@ private:
 
 } // namespace detalle
 
-// Runs `accion` on the first visible window of class T for which `listo` holds, once it shows
-// (usually in the modal loop the test's next step starts), looked for every 5 ms. When none
-// has shown within `limiteMs`, the test fails naming `que` and the modal windows are closed;
-// so they are when `accion` fails the test, which would otherwise leave its window's loop
-// running. Every modal window is watched meanwhile (`GuardaModales`).
-template <class T>
-void alAparecer(
-    const QString &que, std::function<void(T *)> accion,
-    std::function<bool(T *)> listo = [](T *) { return true; }, int limiteMs = kLimiteEsperaMs)
+// From now on, a modal window open longer than the limit with nothing closing it fails the test
+// that opened it and is closed: for tests that answer modal windows from a timer, or wait in a
+// modal loop that the code under test should end.
+inline void vigilarModales()
 {
     detalle::GuardaModales::instalar();
+}
+
+// A longer limit for the modal windows while it lives, for a modal loop that rightly waits on
+// something slow (a download at a set pace): tie it to what is awaited.
+class PlazoModales
+{
+public:
+    explicit PlazoModales(int limiteMs) : m_antes(detalle::limiteModales())
+    {
+        vigilarModales();
+        detalle::limiteModales() = limiteMs;
+    }
+    ~PlazoModales() { detalle::limiteModales() = m_antes; }
+    PlazoModales(const PlazoModales &) = delete;
+    PlazoModales &operator=(const PlazoModales &) = delete;
+
+private:
+    int m_antes;
+};
+
+// Runs `accion` on the first visible window of class T for which `listo` holds, once it shows
+// (usually in the modal loop the test's next step starts), looked for every `intervaloMs`. When
+// none has shown within `limiteMs`, the test fails naming `que` and the modal windows are
+// closed; so they are when `accion` fails the test, which would otherwise leave its window's
+// loop running. Every modal window is watched meanwhile (`vigilarModales`), the one `accion`
+// drives apart while it runs. Deleting the timer returned gives the wait up.
+template <class T>
+QPointer<QTimer> alAparecer(
+    const QString &que, std::function<void(T *)> accion,
+    std::function<bool(T *)> listo = [](T *) { return true; }, int limiteMs = kLimiteEsperaMs,
+    int intervaloMs = 5)
+{
+    vigilarModales();
     auto *t = new QTimer(qApp);
-    t->setInterval(5);
+    t->setInterval(intervaloMs);
     auto reloj = std::make_shared<QElapsedTimer>();
     reloj->start();
     const QByteArray prueba = detalle::pruebaActual();
@@ -132,7 +173,10 @@ void alAparecer(
             if (d && d->isVisible() && listo(d)) {
                 t->stop();
                 t->deleteLater();
+                const QPointer<QWidget> conducida(d);
+                detalle::conducidas().append(conducida);
                 accion(d);
+                detalle::conducidas().removeAll(conducida);
                 if (QTest::currentTestFailed())
                     cerrarModales();
                 return;
@@ -141,13 +185,35 @@ void alAparecer(
         if (reloj->elapsed() > limiteMs) {
             t->stop();
             t->deleteLater();
-            QTest::qFail(
-                qPrintable(QStringLiteral("waited %1 s for %2").arg(limiteMs / 1000).arg(que)),
-                __FILE__, __LINE__);
+            QTest::qFail(qPrintable(textoEspera(limiteMs, que)), __FILE__, __LINE__);
             cerrarModales();
         }
     });
     t->start();
+    return t;
+}
+
+// Runs `abrir`, which opens a modal window of class T, and `dentro` on that window once its
+// loop runs (`alAparecer`, the window the active modal one and `listo`). False when `abrir`
+// returned and no such window had come: a later one is left alone.
+template <class T>
+bool enVentanaModal(
+    const QString &que, const std::function<void()> &abrir, std::function<void(T *)> dentro,
+    std::function<bool(T *)> listo = [](T *) { return true; })
+{
+    auto visto = std::make_shared<bool>(false);
+    const QPointer<QTimer> espera = alAparecer<T>(
+        que,
+        [visto, dentro = std::move(dentro)](T *d) {
+            *visto = true;
+            dentro(d);
+        },
+        [listo = std::move(listo)](T *d) {
+            return d == QApplication::activeModalWidget() && listo(d);
+        });
+    abrir();
+    delete espera.data();
+    return *visto;
 }
 
 } // namespace prueba

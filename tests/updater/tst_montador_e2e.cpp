@@ -739,6 +739,8 @@ void TestMontadorE2E::qtTextsInTheUsersLanguage()
     dialogos::setModoPrueba(false);
     const auto volver = qScopeGuard([] { dialogos::setModoPrueba(true); });
     QStringList vistos;
+    // A box or dialog the timer cannot answer fails the row instead of holding the program.
+    prueba::vigilarModales();
     QTimer mirar;
     mirar.setInterval(20);
     connect(&mirar, &QTimer::timeout, this, [&] {

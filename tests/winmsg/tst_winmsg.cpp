@@ -3,6 +3,8 @@
 #include "winmsg/MessageWindow.h"
 #include "winmsg/WindowDirectory.h"
 
+#include "tests/support/Plazos.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -687,11 +689,14 @@ private Q_SLOTS:
         worker.start();
         MessageWindow *window = nullptr;
         const auto stop = qScopeGuard([&] {
-            if (window)
-                QMetaObject::invokeMethod(
-                    window, [window] { delete window; }, Qt::BlockingQueuedConnection);
-            worker.quit();
-            worker.wait();
+            // The worker deletes the window and ends its own loop; one stuck in a handler
+            // stops the test with a word instead of holding it.
+            QMetaObject::invokeMethod(&anchor, [&window] {
+                delete window;
+                window = nullptr;
+                QThread::currentThread()->quit();
+            });
+            prueba::esperarHilo(worker, QStringLiteral("the window's own thread"));
         });
         QThread *handlerThread = nullptr;
         QMetaObject::invokeMethod(

@@ -13,8 +13,8 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QLabel>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -169,8 +169,9 @@ void TstHerramientas::generadorDeLaCompilacion()
     QCOMPARE(QString::fromLocal8Bit(generador.readAllStandardError()), QString());
     QCOMPARE(QString::fromLocal8Bit(generador.readAllStandardOutput()), QString());
     QVERIFY(QFileInfo(xml).size() > 0);
-    QCOMPARE(QDir(temporal.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList());
+    QCOMPARE(
+        QDir(temporal.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QStringList());
 }
 
 // The report window's hidden button writes the barcode reader's map into the program folder.

@@ -8,6 +8,9 @@ packages=(
     qt6-httpserver-dev qt6-websockets-dev tinyproxy clang libclang-rt-14-dev clang-format
     libssl-dev openssl libzip-dev libzint-dev libzxing-dev
     xvfb xauth xdg-utils poppler-utils strace
+    # A real desktop for the first opening's test: a window manager that activates windows,
+    # and the tools that find, focus and type into them.
+    openbox xdotool x11-utils
     # The two font sets the layout tests run under (cmake/fuentes-*.conf.in).
     fontconfig fonts-dejavu-core fonts-urw-base35
 )

@@ -184,10 +184,10 @@ QString falta(const Programa &programa, const Pintados &p)
     return QString();
 }
 
-qint64 mediana(QList<qint64> v)
+template <typename T> T mediana(QList<T> v)
 {
     std::sort(v.begin(), v.end());
-    return v.isEmpty() ? -1 : v[v.size() / 2];
+    return v.isEmpty() ? T(-1) : v[v.size() / 2];
 }
 
 // The median of the ratios of two programs' times taken in the same round: a change of the
@@ -200,10 +200,7 @@ double medianaDeCocientes(const QList<qint64> &a, const QList<qint64> &b)
         if (b[i] > 0)
             v.append(double(a[i]) / double(b[i]));
     }
-    std::sort(v.begin(), v.end());
-    return v.isEmpty()    ? -1
-           : v.size() % 2 ? v[v.size() / 2]
-                          : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    return mediana(v);
 }
 
 // A copy of the demo installation with `n` reports more in its reports folder, enciphered

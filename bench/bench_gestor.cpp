@@ -382,8 +382,13 @@ void listado(const qlm::TCrypto &crypto, const QString &raiz)
         if (!llenar(carpeta, tamanos[i], crypto))
             return fallo("laying out the reports");
         const QStringList estas = rutasDe(carpeta);
+        // Every round must list the folder whole, not only the last one.
+        completo = true;
         const QList<Tiempos> m = alternas(
-            {[&] { completo = listadoCompleto(qlm::gestor::listar(carpeta, crypto), tamanos[i]); },
+            {[&] {
+                 completo =
+                     listadoCompleto(qlm::gestor::listar(carpeta, crypto), tamanos[i]) && completo;
+             },
              [&] { descifrarOpenSsl(estas); }},
             tamanos[i] > 1000 ? 5 : kRondasListado);
         if (!completo)

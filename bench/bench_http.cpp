@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cstdio>
@@ -418,10 +419,12 @@ int main(int argc, char *argv[])
     // (a cost that grows with the square of the length, a body held twice over): a missed
     // one fails the run.
     bool cumplidas = true;
+    // `falla`, when given, is where a judged figure fails the run: past the goal by more than
+    // a loaded machine moves it, short of what the fault it guards against gives.
     const auto meta = [&](const char *que, double cifra, double tope, const char *unidad,
-                          const char *nota = "", bool juzgada = true) {
+                          const char *nota = "", bool juzgada = true, double falla = 0) {
         const bool cumple = cifra <= tope;
-        cumplidas = cumplidas && (cumple || !juzgada);
+        cumplidas = cumplidas && (cifra <= std::max(tope, falla) || !juzgada);
         std::printf("%s: %.2f %s (goal <= %.1f%s) %s\n", que, cifra, unidad, tope, nota,
                     !juzgada ? "not judged in this build"
                     : cumple ? "ok"
@@ -431,7 +434,8 @@ int main(int argc, char *argv[])
     meta("one-byte chunks, cost per byte at 4x the size",
          (cuatro.segundos / double(unoAUno(grande).cuerpo)) /
              (uno.segundos / double(unoAUno(pequeno).cuerpo)),
-         1.5, "x", "; 1 is linear");
+         1.5, "x", "; 1 is linear, a reader quadratic in the body 4; the run fails past 2.5", true,
+         2.5);
     meta("long lines 3 bytes at a time, cost at 8x the line length",
          largas.segundos / cortas.segundos, 12, "x", "; 8 is linear");
     // What the socket holds ahead of a slower reader is bounded whatever the reply; without a

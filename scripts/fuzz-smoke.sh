@@ -25,7 +25,6 @@ cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-mkdir -p "$build/artifacts"
 # Addresses decide the order of hashes of pointers, and the engine takes compared values
 # (pointers among them) as material for its mutations: the targets run without address
 # randomisation (they fix Qt's hash seed themselves), and everything they see is the same
@@ -38,12 +37,22 @@ if ! "${fijo[@]}" true 2>/dev/null; then
     fijo=()
 fi
 lugar=/tmp/qlm-fuzz-smoke
-exec 9>>/tmp/qlm-fuzz-smoke.lock
-flock 9
+cerrojo=/tmp/qlm-fuzz-smoke.lock
+# A shared folder: the lock is ours or it is not used, and a run holding it too long is said.
+if [ -L "$cerrojo" ] || { [ -e "$cerrojo" ] && [ ! -O "$cerrojo" ]; }; then
+    echo "$cerrojo is a link or belongs to another user: not used" >&2
+    exit 1
+fi
+exec 9>>"$cerrojo"
+if ! flock -w 1800 9; then
+    echo "another fuzzing step has held $lugar for 30 minutes; giving up" >&2
+    exit 1
+fi
 
-# pasada FOLDER-OF-TARGETS FOLDER-OF-SEEDS FIGURES-FILE
+# pasada FOLDER-OF-TARGETS FOLDER-OF-SEEDS FIGURES-FILE FOLDER-OF-LOGS
 pasada() {
-    local targets=$1 fuzzdir=$2 cifras=$3
+    local targets=$1 fuzzdir=$2 cifras=$3 registros=$4
+    mkdir -p "$registros/artifacts"
     : >"$cifras"
     for corpus in "$fuzzdir"/corpus/*/; do
         target=$(basename "$corpus")
@@ -92,20 +101,20 @@ pasada() {
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
             "${fijo[@]}" "$lugar/$target" -seed=1 -runs="$n" -reload=0 "${extra[@]}" -timeout=60 \
             -rss_limit_mb=2048 -artifact_prefix="$lugar/artefactos/" -print_final_stats=1 \
-            -seed_inputs="@$lugar/semillas.txt" "$lugar/nuevas") 2>"$build/$target.log" ||
+            -seed_inputs="@$lugar/semillas.txt" "$lugar/nuevas") 2>"$registros/$target.log" ||
             status=$?
         for a in "$lugar"/artefactos/*; do
-            [ -e "$a" ] && mv "$a" "$build/artifacts/$target-$(basename "$a")"
+            [ -e "$a" ] && mv "$a" "$registros/artifacts/$target-$(basename "$a")"
         done
         rm -rf "$lugar"
-        grep -E "^(stat::number_of_executed_units|stat::new_units_added)" "$build/$target.log" |
+        grep -E "^(stat::number_of_executed_units|stat::new_units_added)" "$registros/$target.log" |
             tee -a "$cifras" || true
         if [ "$status" -ne 0 ]; then
-            tail -n 40 "$build/$target.log"
-            echo "$target failed; see $build/$target.log and $build/artifacts/" >&2
+            tail -n 40 "$registros/$target.log" >&2
+            echo "$target failed; see $registros/$target.log and $registros/artifacts/" >&2
             exit "$status"
         fi
-        read=$(sed -n 's/^INFO: seed corpus: files: \([0-9]*\) .*/\1/p' "$build/$target.log" |
+        read=$(sed -n 's/^INFO: seed corpus: files: \([0-9]*\) .*/\1/p' "$registros/$target.log" |
             head -n 1)
         echo "seed files read: ${read:-0} of $listed"
         if [ "${read:-0}" -ne "$listed" ]; then
@@ -120,7 +129,7 @@ primeras=$(mktemp)
 segundas=$(mktemp)
 otra=$(mktemp -d)
 trap 'rm -rf "$primeras" "$segundas" "$otra"' EXIT
-pasada "$build" tests/fuzz "$primeras"
+pasada "$build" tests/fuzz "$primeras" "$build"
 if [ "$dos_veces" -eq 1 ]; then
     # The same targets and seeds from a folder whose path is of another length: the figures
     # may depend on neither the folder nor the run.
@@ -131,7 +140,7 @@ if [ "$dos_veces" -eq 1 ]; then
     done
     cp -r tests/fuzz/corpus tests/fuzz/regressions "$copia/fuzz/"
     echo "== the same step again from $copia"
-    pasada "$copia/bin" "$copia/fuzz" "$segundas" >/dev/null
+    pasada "$copia/bin" "$copia/fuzz" "$segundas" "$build/segunda" >/dev/null
     if ! diff -u "$primeras" "$segundas"; then
         echo "the fuzzing step gave other figures the second time, from another folder" >&2
         exit 1

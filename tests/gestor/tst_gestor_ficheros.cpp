@@ -323,13 +323,14 @@ void TstGestorFicheros::franjaConHilosRetenidos()
         arriendos.clear();
         soltados = true;
     };
-    // A slice that waits for the held files has them let go after a while, late.
+    // A slice that waits for the held files has them let go after a while, late: well after
+    // the wait for the leases' breaks below may end, and before the system breaks them itself.
     std::mutex cerrojoGuarda;
     std::condition_variable fin;
     bool acabado = false;
     std::thread guarda([&] {
         std::unique_lock<std::mutex> l(cerrojoGuarda);
-        if (!fin.wait_for(l, std::chrono::seconds(10), [&] { return acabado; }))
+        if (!fin.wait_for(l, std::chrono::seconds(30), [&] { return acabado; }))
             soltar();
     });
     const auto limpiar = qScopeGuard([&] {

@@ -47,6 +47,13 @@ bool TrasReposo::eventFilter(QObject *objeto, QEvent *evento)
             contar();
         m_ocupada = true;
         break;
+    case QEvent::WindowActivate:
+        // A window the user has activated is there to be used, exposed or not as far as the
+        // window system told.
+        if (m_temporizador == 0 && objeto == m_ventana)
+            contar();
+        m_ocupada = true;
+        break;
     case QEvent::Resize:
     case QEvent::LayoutRequest:
     case QEvent::UpdateRequest:

@@ -52,7 +52,9 @@ std::optional<Rechazo> Comprobar(const AjustesProxy &a, bool valenciano)
                                         .arg(nombre, caracter),
                        campo};
     }
-    if (!a.directo && proxy::HostProxy(a.servidor).isEmpty()) {
+    // A server the programs read is taken, as older settings wrote it ("http://host"), and
+    // stored bare.
+    if (!a.directo && proxy::HostDelAjuste(a.servidor).isEmpty()) {
         return Rechazo{valenciano ? QStringLiteral("El servidor del PROXY ha de ser un nom d'equip "
                                                    "o una adreça IP.")
                                   : QStringLiteral("El servidor del PROXY debe ser un nombre de "
@@ -71,7 +73,7 @@ std::optional<Rechazo> Comprobar(const AjustesProxy &a, bool valenciano)
 
 QString ServidorGuardado(const AjustesProxy &a)
 {
-    const QString host = a.directo ? QString() : proxy::HostProxy(a.servidor);
+    const QString host = a.directo ? QString() : proxy::HostDelAjuste(a.servidor);
     return host.isEmpty() ? a.servidor : host;
 }
 

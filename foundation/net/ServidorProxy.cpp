@@ -86,10 +86,15 @@ std::optional<quint16> PuertoProxy(const QString &puerto)
     return static_cast<quint16>(n);
 }
 
+QString HostDelAjuste(const QString &servidor)
+{
+    return HostProxy(servidor.startsWith(kHttp, Qt::CaseInsensitive) ? servidor.mid(kHttp.size())
+                                                                     : servidor);
+}
+
 std::optional<ServidorProxy> LeerProxy(const QString &servidor, const QString &puerto)
 {
-    const QString host = HostProxy(
-        servidor.startsWith(kHttp, Qt::CaseInsensitive) ? servidor.mid(kHttp.size()) : servidor);
+    const QString host = HostDelAjuste(servidor);
     if (host.isEmpty())
         return std::nullopt;
     if (puerto.isEmpty())

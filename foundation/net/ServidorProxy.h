@@ -20,6 +20,10 @@ struct ServidorProxy
 // scheme, a port, a path, blanks, half an address).
 QString HostProxy(const QString &servidor);
 
+// The host of a proxy-server setting as the programs read it: a leading "http://" (settings
+// written by hand or by earlier versions) taken away, then as HostProxy.
+QString HostDelAjuste(const QString &servidor);
+
 // A port setting: decimal digits only, 1 to 65535.
 std::optional<quint16> PuertoProxy(const QString &puerto);
 

@@ -306,7 +306,6 @@ void TstConexionInternet::servidorDelProxy_data()
     QTest::newRow("port in the server") << u"proxy:3128"_s << es << QString();
     QTest::newRow("blank") << u" "_s << es << QString();
     QTest::newRow("path and query") << u"proxy/x?y"_s << es << QString();
-    QTest::newRow("address with a scheme") << u"http://proxy.example"_s << es << QString();
     // The resolver would read these as other addresses than the ones written.
     QTest::newRow("IPv4 with a leading zero") << u"010.0.0.1"_s << es << QString();
     QTest::newRow("IPv4 cut short") << u"10.1"_s << es << QString();
@@ -318,6 +317,9 @@ void TstConexionInternet::servidorDelProxy_data()
     QTest::newRow("host name") << u"proxy.example"_s << es << u"proxy.example"_s;
     QTest::newRow("intranet name") << u"proxy_interno"_s << es << u"proxy_interno"_s;
     QTest::newRow("IPv4") << u"10.0.0.1"_s << u"val"_s << u"10.0.0.1"_s;
+    // As older settings hold it: the programs read it, so the window takes it, stored bare.
+    QTest::newRow("host with the scheme older settings wrote")
+        << u"HTTP://proxy.example"_s << es << u"proxy.example"_s;
 }
 
 // A proxy server that is neither a host name nor an address is refused like a bad port, in

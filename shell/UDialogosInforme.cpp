@@ -83,19 +83,7 @@ QValidator::State ValidadorNombre::validate(QString &texto, int &posicion) const
     // Composed first, as every field takes its text: a letter and its accent apart are one
     // accented letter, and refused as one.
     const QString compuesto = campo::Compuesto(texto);
-    QStringList fuera;
-    for (qsizetype i = 0; i < compuesto.size(); ++i) {
-        if (caracterValido(compuesto[i]))
-            continue;
-        const qsizetype n = compuesto[i].isHighSurrogate() && i + 1 < compuesto.size() &&
-                                    compuesto[i + 1].isLowSurrogate()
-                                ? 2
-                                : 1;
-        if (const QString c = compuesto.mid(i, n); !fuera.contains(c))
-            fuera.append(c);
-        i += n - 1;
-    }
-    if (!fuera.isEmpty()) {
+    if (const QStringList fuera = campo::Fuera(compuesto, caracterValido); !fuera.isEmpty()) {
         if (m_rechazo)
             m_rechazo(fuera);
         return Invalid;

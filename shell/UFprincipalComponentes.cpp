@@ -206,9 +206,7 @@ void TFPrincipal::CrearAcciones()
     connect(pegar, &QAction::triggered, this, [] { pegado::Pegar(QApplication::focusWidget()); });
     // Pegar looks ready only when there is text to paste: a list of files or a picture on the
     // clipboard pastes nothing, as an empty clipboard does.
-    const auto pegable = [pegar] {
-        pegar->setEnabled(pegado::TieneTexto(QGuiApplication::clipboard()->mimeData()));
-    };
+    const auto pegable = [pegar] { pegar->setEnabled(pegado::PortapapelesConTexto()); };
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, pegar, pegable);
     pegable();
     connect(acercade, &QAction::triggered, this, &TFPrincipal::AcercadeExecute);

@@ -63,12 +63,17 @@ QString PrimeroFuera(QStringView texto)
 
 QStringList Fuera(QStringView texto)
 {
+    return Fuera(texto, [](QChar c) { return inWin1252(c.unicode()); });
+}
+
+QStringList Fuera(QStringView texto, bool (*admitido)(QChar))
+{
     const QString compuesto = Compuesto(texto);
     QStringList fuera;
     for (qsizetype i = 0; i < compuesto.size();) {
         const qsizetype n = largoEn(compuesto, i);
         const QString caracter = compuesto.mid(i, n);
-        if (!inWin1252(compuesto[i].unicode()) && !fuera.contains(caracter))
+        if (!admitido(compuesto[i]) && !fuera.contains(caracter))
             fuera.append(caracter);
         i += n;
     }

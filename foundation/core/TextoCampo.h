@@ -35,5 +35,8 @@ QString PrimeroFuera(QStringView texto);
 // Every character of the composed text that has no byte in the code page, each once, whole,
 // in the order they first appear: what a field tells the user it left out or replaced.
 QStringList Fuera(QStringView texto);
+// The same, for a field of its own rule: each character of the composed text that `admitido`
+// refuses, once, in order.
+QStringList Fuera(QStringView texto, bool (*admitido)(QChar));
 
 } // namespace qlm::campo

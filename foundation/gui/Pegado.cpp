@@ -44,12 +44,12 @@ QClipboard::Mode modoDe(const QKeyEvent *tecla)
     return QClipboard::Clipboard;
 }
 
-bool portapapelesConTexto(QClipboard::Mode modo = QClipboard::Clipboard)
+} // namespace
+
+bool PortapapelesConTexto(QClipboard::Mode modo)
 {
     return TieneTexto(QGuiApplication::clipboard()->mimeData(modo));
 }
-
-} // namespace
 
 bool TieneTexto(const QMimeData *datos)
 {
@@ -69,7 +69,7 @@ bool TieneTexto(const QMimeData *datos)
 
 void Pegar(QWidget *campo)
 {
-    if (!portapapelesConTexto())
+    if (!PortapapelesConTexto())
         return;
     if (auto *linea = qobject_cast<QLineEdit *>(campo))
         linea->paste();
@@ -97,7 +97,7 @@ bool GuardaPegado::eventFilter(QObject *objeto, QEvent *evento)
         if (!tecla->matches(QKeySequence::Paste))
             return false;
         const QLineEdit *linea = lineaDe(objeto);
-        if (!linea || linea->isReadOnly() || portapapelesConTexto(modoDe(tecla)))
+        if (!linea || linea->isReadOnly() || PortapapelesConTexto(modoDe(tecla)))
             return false;
         tecla->accept();
         return true;
@@ -107,7 +107,7 @@ bool GuardaPegado::eventFilter(QObject *objeto, QEvent *evento)
         // included: the same menu, with Paste off.
         auto *linea = qobject_cast<QLineEdit *>(objeto);
         if (!linea || linea->isReadOnly() || linea->contextMenuPolicy() != Qt::DefaultContextMenu ||
-            portapapelesConTexto())
+            PortapapelesConTexto())
             return false;
         QMenu *menu = linea->createStandardContextMenu();
         const QString pegar = QCoreApplication::translate("QLineEdit", "&Paste");
@@ -136,7 +136,7 @@ bool GuardaPegado::eventFilter(QObject *objeto, QEvent *evento)
         const auto *linea = qobject_cast<QLineEdit *>(objeto);
         if (clic->button() != Qt::MiddleButton || !linea || linea->isReadOnly() ||
             !QGuiApplication::clipboard()->supportsSelection() ||
-            portapapelesConTexto(QClipboard::Selection))
+            PortapapelesConTexto(QClipboard::Selection))
             return false;
         evento->accept();
         return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QClipboard>
 #include <QObject>
 
 class QMimeData;
@@ -15,6 +16,8 @@ namespace qlm::pegado {
 // programs offer a copied or dragged file with a text twin ("file:///..."), and Qt would
 // turn the addresses into text even without one: neither is text the user meant to type.
 bool TieneTexto(const QMimeData *datos);
+// Whether the clipboard (or the mouse selection) holds what TieneTexto calls text.
+bool PortapapelesConTexto(QClipboard::Mode modo = QClipboard::Clipboard);
 
 // The Paste command of a menu: pastes the clipboard into the line edit or memo given (the
 // focused one), only when the clipboard holds text. Other widgets are left alone.

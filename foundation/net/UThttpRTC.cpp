@@ -434,7 +434,7 @@ void ThttpRTC::alLeer()
     }
     // The reply's time counts from its first byte (the server may think for as long as the
     // receive limit allows), also when it comes before the whole request is out.
-    if (m_fase != Fase::Esperando || m_bytesFase == 0)
+    if (m_fase != Fase::Esperando || m_plazo.total() == 0)
         fase(Fase::Esperando);
     avance(datos.size());
     const LectorHttp::Estado estado = m_lector.leer(datos);
@@ -542,7 +542,6 @@ void ThttpRTC::fallarSinRespuesta(QAbstractSocket::SocketError error)
 void ThttpRTC::fase(Fase f)
 {
     m_fase = f;
-    m_bytesFase = 0;
     if (!m_cronometro.isValid())
         m_cronometro.start();
     qint64 limite = m_tiempos.conexionMs;
@@ -559,7 +558,6 @@ void ThttpRTC::fase(Fase f)
 // its limit moves enough of them.
 void ThttpRTC::avance(qint64 bytes)
 {
-    m_bytesFase += bytes;
     m_plazo.avance(bytes, m_cronometro.elapsed());
     rearmar();
 }

@@ -74,8 +74,8 @@ public:
         int recepcionMs = 20000;
         // What one second of SetTimeoutRecepcion lasts; tests shorten it.
         int msPorSegundo = 1000;
-        // Bytes per second of the clock (whatever msPorSegundo says): far below any working
-        // line, the low-speed floor common download tools use.
+        // Bytes per real second (msPorSegundo scales only the receive limit): far below any
+        // working line, the low-speed floor common download tools use.
         qint64 ritmoMinimo = 1024;
     };
     // The limits every new client starts with (tests set short ones).
@@ -165,8 +165,7 @@ private:
     QByteArray m_autoridad; // host[:port] as the Host header and the tunnel name it
     Fase m_fase = Fase::Conectando;
     QElapsedTimer m_cronometro;
-    PlazoConRitmo m_plazo;  // of the phase, on m_cronometro
-    qint64 m_bytesFase = 0; // sent or received since the phase began
+    PlazoConRitmo m_plazo; // of the phase, on m_cronometro
     bool m_reenviado = false;
     QString m_erroresTls;
     LectorHttp m_tunel{true};

@@ -205,7 +205,8 @@ void TstShellApertura::primeraApertura()
     for (const char *falta : {"Xvfb", "openbox", "xdotool", "xprop"}) {
         if (x11 && (openbox || qstrcmp(falta, "openbox") != 0) &&
             QStandardPaths::findExecutable(QString::fromLatin1(falta)).isEmpty())
-            QSKIP(qPrintable(u"%1 is not installed"_s.arg(QString::fromLatin1(falta))));
+            QFAIL(qPrintable(
+                u"%1 is not installed: the set-up installs it"_s.arg(QString::fromLatin1(falta))));
     }
 
     Pantalla pantalla;

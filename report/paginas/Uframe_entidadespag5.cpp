@@ -292,18 +292,14 @@ void TFrame_entidadespag5::AbrirAdjunto(int fila)
 void TFrame_entidadespag5::avisarEnlace(bool abrir, const QString &ruta, QWidget *sobre)
 {
     const QString carpeta = QDir::toNativeSeparators(QFileInfo(ruta).absolutePath());
-    const QString es =
-        abrir ? QStringLiteral("El fichero no se abre porque no está en el directorio del "
-                               "informe: en su lugar hay un enlace a otro sitio. Ubicado en: ")
-              : QStringLiteral("El fichero no se ha borrado porque no está en el directorio del "
-                               "informe: en su lugar hay un enlace a otro sitio. Ubicado en: ");
-    const QString val =
-        abrir ? QStringLiteral("El fitxer no s'obri perquè no està en el directori de "
-                               "l'informe: en el seu lloc hi ha un enllaç a un altre lloc. "
-                               "Ubicat en: ")
-              : QStringLiteral("El fitxer no s'ha esborrat perquè no està en el directori de "
-                               "l'informe: en el seu lloc hi ha un enllaç a un altre lloc. "
-                               "Ubicat en: ");
+    const QString es = (abrir ? QStringLiteral("El fichero no se abre")
+                              : QStringLiteral("El fichero no se ha borrado")) +
+                       QStringLiteral(" porque no está en el directorio del informe: en su lugar "
+                                      "hay un enlace a otro sitio. Ubicado en: ");
+    const QString val = (abrir ? QStringLiteral("El fitxer no s'obri")
+                               : QStringLiteral("El fitxer no s'ha esborrat")) +
+                        QStringLiteral(" perquè no està en el directori de l'informe: en el seu "
+                                       "lloc hi ha un enllaç a un altre lloc. Ubicat en: ");
     dialogos::mensaje(sobre ? sobre : this, titulo(), segun(es, val) + carpeta,
                       dialogos::Icono::Aviso, QMessageBox::Ok);
 }
